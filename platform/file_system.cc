@@ -1,0 +1,441 @@
+// File system layer over POSIX: the call table and the file, path and folder operations.
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace brz::fs {
+namespace {
+
+void FillStat(const struct stat& st, FileStat* out) {
+  out->is_folder = S_ISDIR(st.st_mode);
+  out->is_link = S_ISLNK(st.st_mode);
+  out->size = st.st_size;
+  out->mtime = st.st_mtime;
+  out->owner = st.st_uid;
+  out->mode = st.st_mode & 0777;
+}
+
+int RealOpen(const char* path, int how) {
+  int flags = O_CLOEXEC;
+  if (how == kOpenRead) flags |= O_RDONLY;
+  else if (how == kOpenReadWrite) flags |= O_RDWR;
+  else flags |= O_RDWR | O_CREAT;
+  int fd;
+  do fd = ::open(path, flags, 0666);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int RealClose(int fd) { return ::close(fd); }
+
+int64_t RealRead(int fd, void* buffer, size_t count) {
+  ssize_t r;
+  do r = ::read(fd, buffer, count);
+  while (r < 0 && errno == EINTR);
+  return r;
+}
+
+int64_t RealWrite(int fd, const void* buffer, size_t count) {
+  ssize_t r;
+  do r = ::write(fd, buffer, count);
+  while (r < 0 && errno == EINTR);
+  return r;
+}
+
+int64_t RealSeek(int fd, int64_t offset, int from) {
+  int whence = from == kFromEnd ? SEEK_END : from == kFromCurrent ? SEEK_CUR : SEEK_SET;
+  return ::lseek(fd, static_cast<off_t>(offset), whence);
+}
+
+int RealTruncate(int fd, int64_t length) { return ::ftruncate(fd, static_cast<off_t>(length)); }
+
+int RealFstat(int fd, FileStat* out) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return -1;
+  FillStat(st, out);
+  return 0;
+}
+
+int RealStat(const char* path, FileStat* out) {
+  struct stat st;
+  if (::stat(path, &st) != 0) return -1;
+  FillStat(st, out);
+  return 0;
+}
+
+int RealLstat(const char* path, FileStat* out) {
+  struct stat st;
+  if (::lstat(path, &st) != 0) return -1;
+  FillStat(st, out);
+  return 0;
+}
+
+int RealLock(int fd, int how) {
+  int op = how == kLockShared ? LOCK_SH | LOCK_NB : how == kLockExclusive ? LOCK_EX | LOCK_NB : LOCK_UN;
+  int r;
+  do r = ::flock(fd, op);
+  while (r < 0 && errno == EINTR);
+  return r;
+}
+
+int RealSync(int fd) { return ::fsync(fd); }
+int RealUnlink(const char* path) { return ::unlink(path); }
+int RealRename(const char* from, const char* to) { return ::rename(from, to); }
+int RealMkdir(const char* path, int mode) { return ::mkdir(path, static_cast<mode_t>(mode)); }
+int RealRmdir(const char* path) { return ::rmdir(path); }
+
+int RealList(const char* folder, std::vector<FolderEntry>* out) {
+  out->clear();
+  DIR* dir = ::opendir(folder);
+  if (dir == nullptr) return -1;
+  int dir_fd = ::dirfd(dir);
+  while (struct dirent* e = ::readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    FolderEntry entry;
+    entry.name = e->d_name;
+    struct stat st;
+    if (::fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      entry.is_link = S_ISLNK(st.st_mode);
+      entry.is_folder = S_ISDIR(st.st_mode);
+    }
+    out->push_back(std::move(entry));
+  }
+  ::closedir(dir);
+  return 0;
+}
+
+const SysCalls kRealCalls = {RealOpen,  RealClose, RealRead,   RealWrite,  RealSeek,
+                             RealTruncate, RealFstat, RealStat, RealLstat, RealLock,
+                             RealSync,  RealUnlink, RealRename, RealMkdir, RealRmdir,
+                             RealList};
+
+SysCalls g_calls = kRealCalls;
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+bool ListSorted(const std::string& folder, std::vector<FolderEntry>* out) {
+  if (Calls().list(folder.empty() ? "." : folder.c_str(), out) != 0) return false;
+  std::sort(out->begin(), out->end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return true;
+}
+
+// Path at which a file named `path` is created or replaced: an existing name (any case), else
+// the bare name in the existing folder (any case); "" when the folder does not exist.
+std::string ResolveForCreate(const std::string& path) {
+  FileStat st;
+  if (Calls().stat(path.c_str(), &st) == 0) return path;
+  std::string found = ResolveExisting(path.c_str());
+  if (!found.empty()) return found;
+  std::string folder = FolderOf(path);
+  if (folder.empty()) return path;
+  std::string real_folder = ResolveExisting(folder.c_str());
+  if (real_folder.empty()) return "";
+  return JoinPath(real_folder, BareNameOf(path));
+}
+
+// True when another handle holds a lock on the existing file at `path`.
+bool HeldByAnother(const std::string& path) {
+  int fd = Calls().open(path.c_str(), kOpenRead);
+  if (fd < 0) return false;
+  bool held = Calls().lock(fd, kLockExclusive) != 0;
+  Calls().close(fd);
+  return held;
+}
+
+bool MatchFrom(const char* p, const char* n) {
+  const char* star_p = nullptr;
+  const char* star_n = nullptr;
+  while (*n != '\0') {
+    if (*p == '*') {
+      star_p = p++;
+      star_n = n;
+    } else if (*p != '\0' && (*p == '?' || LowerAscii(*p) == LowerAscii(*n))) {
+      ++p;
+      ++n;
+    } else if (star_p != nullptr) {
+      p = star_p + 1;
+      n = ++star_n;
+    } else {
+      return false;
+    }
+  }
+  while (*p == '*') ++p;
+  return *p == '\0';
+}
+
+}  // namespace
+
+SysCalls& Calls() { return g_calls; }
+const SysCalls& RealCalls() { return kRealCalls; }
+
+std::string NormalizePath(const char* path) {
+  std::string p = path != nullptr ? path : "";
+  std::replace(p.begin(), p.end(), '\\', '/');
+  return p;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  std::string f = NormalizePath(folder.c_str());
+  std::string n = NormalizePath(name.c_str());
+  if (f.empty()) return n;
+  if (f.back() == '/') return f + n;
+  return f + "/" + n;
+}
+
+std::string FolderOf(const std::string& path) {
+  std::string p = NormalizePath(path.c_str());
+  size_t slash = p.rfind('/');
+  if (slash == std::string::npos) return "";
+  if (slash == 0) return "/";
+  return p.substr(0, slash);
+}
+
+std::string BareNameOf(const std::string& path) {
+  std::string p = NormalizePath(path.c_str());
+  size_t slash = p.rfind('/');
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+std::string ResolveExisting(const char* path) {
+  std::string p = NormalizePath(path);
+  if (p.empty()) return "";
+  FileStat st;
+  if (Calls().stat(p.c_str(), &st) == 0) return p;
+  std::string current = p[0] == '/' ? "/" : "";
+  size_t start = 0;
+  while (start <= p.size()) {
+    size_t slash = p.find('/', start);
+    if (slash == std::string::npos) slash = p.size();
+    std::string part = p.substr(start, slash - start);
+    start = slash + 1;
+    if (part.empty()) continue;
+    std::string candidate = JoinPath(current, part);
+    if (part == "." || part == ".." || Calls().stat(candidate.c_str(), &st) == 0) {
+      current = candidate;
+      continue;
+    }
+    std::vector<FolderEntry> entries;
+    if (!ListSorted(current, &entries)) return "";
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [&](const FolderEntry& e) { return EqualIgnoringCase(e.name, part); });
+    if (it == entries.end()) return "";
+    current = JoinPath(current, it->name);
+  }
+  return current;
+}
+
+bool IsPlainName(const char* name) {
+  if (name == nullptr || name[0] == '\0' || name[0] == '.') return false;
+  size_t length = 0;
+  for (const char* c = name; *c != '\0'; ++c, ++length) {
+    bool ok = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
+              *c == '_' || *c == '-' || *c == '.';
+    if (!ok || length >= 255) return false;
+  }
+  return true;
+}
+
+bool ResolveInFolder(const std::string& folder, const char* name, std::string* out) {
+  out->clear();
+  if (!IsPlainName(name)) return false;
+  *out = JoinPath(folder, name);
+  return true;
+}
+
+bool WildcardMatch(const char* pattern, const char* name) {
+  if (MatchFrom(pattern, name)) return true;
+  size_t n = std::strlen(pattern);
+  if (n >= 2 && pattern[n - 2] == '.' && pattern[n - 1] == '*') {
+    std::string base(pattern, n - 2);
+    return MatchFrom(base.c_str(), name);
+  }
+  return false;
+}
+
+int OpenExisting(const char* path, bool read_only, bool shared) {
+  std::string p = ResolveExisting(path);
+  if (p.empty()) return -1;
+  int fd = Calls().open(p.c_str(), read_only ? kOpenRead : kOpenReadWrite);
+  if (fd < 0) return -1;
+  FileStat st;
+  if (Calls().fstat(fd, &st) != 0 || st.is_folder ||
+      Calls().lock(fd, shared ? kLockShared : kLockExclusive) != 0) {
+    Calls().close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int Create(const char* path) {
+  std::string p = ResolveForCreate(NormalizePath(path));
+  if (p.empty()) return -1;
+  int fd = Calls().open(p.c_str(), kOpenCreateReadWrite);
+  if (fd < 0) return -1;
+  FileStat st;
+  if (Calls().fstat(fd, &st) != 0 || st.is_folder || Calls().lock(fd, kLockExclusive) != 0 ||
+      Calls().truncate(fd, 0) != 0) {
+    Calls().close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int64_t Seek(int fd, int64_t offset) {
+  if (fd < 0 || offset < 0) return -1;
+  return Calls().seek(fd, offset, kFromStart);
+}
+
+int64_t SeekEnd(int fd) {
+  if (fd < 0) return -1;
+  return Calls().seek(fd, 0, kFromEnd);
+}
+
+int64_t Read(int fd, void* buffer, size_t count) {
+  if (fd < 0) return -1;
+  size_t done = 0;
+  while (done < count) {
+    int64_t r = Calls().read(fd, static_cast<char*>(buffer) + done, count - done);
+    if (r < 0) return -1;
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return static_cast<int64_t>(done);
+}
+
+int64_t Write(int fd, const void* buffer, size_t count) {
+  if (fd < 0) return -1;
+  int64_t position = Calls().seek(fd, 0, kFromCurrent);
+  if (position < 0 || static_cast<uint64_t>(position) + count > static_cast<uint64_t>(kMaxFileSize))
+    return -1;
+  size_t done = 0;
+  while (done < count) {
+    int64_t w = Calls().write(fd, static_cast<const char*>(buffer) + done, count - done);
+    if (w <= 0) return -1;
+    done += static_cast<size_t>(w);
+  }
+  return static_cast<int64_t>(done);
+}
+
+bool Truncate(int fd, int64_t length) {
+  if (fd < 0 || length < 0 || length > kMaxFileSize) return false;
+  return Calls().truncate(fd, length) == 0;
+}
+
+int64_t Size(int fd) {
+  FileStat st;
+  if (fd < 0 || Calls().fstat(fd, &st) != 0) return -1;
+  return st.size;
+}
+
+bool Close(int fd) { return fd >= 0 && Calls().close(fd) == 0; }
+
+bool Delete(const char* path) {
+  std::string p = ResolveExisting(path);
+  FileStat st;
+  if (p.empty() || Calls().stat(p.c_str(), &st) != 0 || st.is_folder || HeldByAnother(p))
+    return false;
+  return Calls().unlink(p.c_str()) == 0;
+}
+
+bool ExistsExact(const char* path) { return !ResolveExisting(path).empty(); }
+
+std::string FindFirstMatch(const char* pattern) {
+  std::string p = NormalizePath(pattern);
+  std::string bare = BareNameOf(p);
+  if (bare.empty()) return "";
+  if (!HasWildcard(bare)) {
+    std::string found = ResolveExisting(p.c_str());
+    return found.empty() ? "" : BareNameOf(found);
+  }
+  std::string folder = FolderOf(p);
+  if (!folder.empty()) {
+    folder = ResolveExisting(folder.c_str());
+    if (folder.empty()) return "";
+  }
+  std::vector<FolderEntry> entries;
+  if (!ListSorted(folder, &entries)) return "";
+  for (const FolderEntry& e : entries)
+    if (WildcardMatch(bare.c_str(), e.name.c_str())) return e.name;
+  return "";
+}
+
+bool Stat(const char* path, FileStat* out) {
+  std::string p = ResolveExisting(path);
+  return !p.empty() && Calls().stat(p.c_str(), out) == 0;
+}
+
+bool LinkStat(const char* path, FileStat* out) {
+  return Calls().lstat(NormalizePath(path).c_str(), out) == 0;
+}
+
+uint32_t CurrentUserId() { return static_cast<uint32_t>(::getuid()); }
+
+bool ListFolder(const char* folder, std::vector<FolderEntry>* out) {
+  out->clear();
+  std::string p = ResolveExisting(folder);
+  return !p.empty() && ListSorted(p, out);
+}
+
+bool MakeFolder(const char* path, int mode) {
+  std::string p = NormalizePath(path);
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  FileStat st;
+  std::string existing = ResolveExisting(p.c_str());
+  if (!existing.empty()) return Calls().stat(existing.c_str(), &st) == 0 && st.is_folder;
+  std::string target = ResolveForCreate(p);
+  return !target.empty() && Calls().mkdir(target.c_str(), mode) == 0;
+}
+
+bool RemoveFolder(const char* path) { return Calls().rmdir(NormalizePath(path).c_str()) == 0; }
+
+bool RemoveEntry(const char* path) { return Calls().unlink(NormalizePath(path).c_str()) == 0; }
+
+bool Rename(const char* from, const char* to) {
+  std::string source = ResolveExisting(from);
+  if (source.empty() || HeldByAnother(source)) return false;
+  std::string target = ResolveForCreate(NormalizePath(to));
+  if (target.empty() || HeldByAnother(target)) return false;
+  return Calls().rename(source.c_str(), target.c_str()) == 0;
+}
+
+std::string TempNameBeside(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  std::string p = NormalizePath(path.c_str());
+  std::string name = BareNameOf(p) + "." + std::to_string(::getpid()) + "-" +
+                     std::to_string(counter.fetch_add(1)) + ".new";
+  return JoinPath(FolderOf(p), name);
+}
+
+bool ReplaceFileContents(const char* path, const void* data, size_t size) {
+  std::string target = ResolveForCreate(NormalizePath(path));
+  if (target.empty() || HeldByAnother(target)) return false;
+  std::string temp = TempNameBeside(target);
+  int fd = Create(temp.c_str());
+  if (fd < 0) return false;
+  bool ok = Write(fd, data, size) == static_cast<int64_t>(size) && Calls().sync(fd) == 0;
+  ok = Close(fd) && ok;
+  if (ok && Calls().rename(temp.c_str(), target.c_str()) == 0) return true;
+  Calls().unlink(temp.c_str());
+  return false;
+}
+
+}  // namespace brz::fs

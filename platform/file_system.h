@@ -1,0 +1,178 @@
+// File system layer: the one table of POSIX file calls and the file, path and folder operations
+// built on it (share modes, `\` read as `/`, case-insensitive lookup of existing names, wildcard
+// matching, the 2^31-1 byte limit, plain-name checks, folder primitives).
+// Every file access of the program goes through here; tests replace the table to inject errors.
+#ifndef BRZ_PLATFORM_FILE_SYSTEM_H_
+#define BRZ_PLATFORM_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace brz::fs {
+
+// Largest size a file may reach: every stored offset is a signed 32-bit number.
+inline constexpr int64_t kMaxFileSize = 0x7FFFFFFF;
+
+// What a status query reports about a path or an open file.
+struct FileStat {
+  bool is_folder = false;
+  bool is_link = false;  // only from `SysCalls::lstat` / `LinkStat`
+  int64_t size = 0;
+  int64_t mtime = 0;     // modification time, seconds since 1970-01-01 UTC
+  uint32_t owner = 0;    // user id of the owner
+  uint32_t mode = 0;     // permission bits (0777 mask)
+};
+
+// One entry of a folder listing.
+struct FolderEntry {
+  std::string name;  // bare name, as stored on disc
+  bool is_folder = false;
+  bool is_link = false;  // a symbolic link (then is_folder is false)
+};
+
+// How `SysCalls::open` opens a path.
+enum OpenHow : int {
+  kOpenRead = 0,            // existing, read only
+  kOpenReadWrite = 1,       // existing, read and write
+  kOpenCreateReadWrite = 2  // read and write, created when missing, never truncated
+};
+
+// Where `SysCalls::seek` counts from.
+enum SeekFrom : int { kFromStart = 0, kFromCurrent = 1, kFromEnd = 2 };
+
+// Advisory whole-file locks for `SysCalls::lock`; never blocking.
+enum LockHow : int { kLockShared = 1, kLockExclusive = 2, kUnlock = 3 };
+
+// The one table of system calls. Each entry gives -1 on failure (0 or a count on success).
+// Tests may overwrite entries (keep a copy of the old table to call through and restore it).
+struct SysCalls {
+  int (*open)(const char* path, int how);
+  int (*close)(int fd);
+  int64_t (*read)(int fd, void* buffer, size_t count);
+  int64_t (*write)(int fd, const void* buffer, size_t count);
+  int64_t (*seek)(int fd, int64_t offset, int from);  // SeekFrom
+  int (*truncate)(int fd, int64_t length);
+  int (*fstat)(int fd, FileStat* out);
+  int (*stat)(const char* path, FileStat* out);   // follows links
+  int (*lstat)(const char* path, FileStat* out);  // does not follow links
+  int (*lock)(int fd, int how);
+  int (*sync)(int fd);
+  int (*unlink)(const char* path);
+  int (*rename)(const char* from, const char* to);
+  int (*mkdir)(const char* path, int mode);
+  int (*rmdir)(const char* path);
+  int (*list)(const char* folder, std::vector<FolderEntry>* out);  // without "." and ".."
+};
+
+// The table in use (mutable, for tests) and the table of the real calls.
+SysCalls& Calls();
+const SysCalls& RealCalls();
+
+// --- Paths ---
+
+// Gives the path with every `\` replaced by `/`.
+std::string NormalizePath(const char* path);
+
+// Joins a folder and a name with one "/" (a trailing `/` or `\` of the folder is not doubled;
+// an empty folder gives the name alone).
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+// Gives the folder part of a path ("" when it has none) and its bare name.
+std::string FolderOf(const std::string& path);
+std::string BareNameOf(const std::string& path);
+
+// Gives the normalised path of an existing file or folder: the exact name when it exists, else
+// the first name that matches each component without regard to ASCII case; "" when none exists.
+std::string ResolveExisting(const char* path);
+
+// True for a plain name from outside input: 1-255 ASCII letters, digits, `_`, `-` and `.`, not
+// starting with `.` (so no `/`, `\`, NUL, "." or "..").
+bool IsPlainName(const char* name);
+
+// Puts folder/name into *out and gives true when `name` is a plain name; else false, *out empty.
+bool ResolveInFolder(const std::string& folder, const char* name, std::string* out);
+
+// True when `name` (a bare name) matches `pattern` with `*` and `?`, ignoring ASCII case.
+// As on the original system, a pattern ending in ".*" also matches names without an extension.
+bool WildcardMatch(const char* pattern, const char* name);
+
+// --- Open files (fd = -1 means no file) ---
+
+// Opens an existing file (never a folder). `shared` takes a shared lock, else an exclusive one;
+// fails (-1) when the lock is refused because another handle holds a conflicting lock.
+int OpenExisting(const char* path, bool read_only, bool shared);
+
+// Creates a file or truncates an existing one (found also without regard to case), read/write,
+// exclusive; fails without truncating when another handle holds a lock on it.
+int Create(const char* path);
+
+// Moves to an absolute offset / to the end; gives the new position or -1.
+int64_t Seek(int fd, int64_t offset);
+int64_t SeekEnd(int fd);
+
+// Reads up to `count` bytes (fewer only at the end of the file); gives the number read or -1.
+int64_t Read(int fd, void* buffer, size_t count);
+
+// Writes all `count` bytes at the current position; gives `count`, or -1 on failure or when the
+// file would grow past kMaxFileSize (then nothing is written).
+int64_t Write(int fd, const void* buffer, size_t count);
+
+// Cuts the file at `length`; gives true on success.
+bool Truncate(int fd, int64_t length);
+
+// Size of an open file, or -1.
+int64_t Size(int fd);
+
+// Closes the handle (its lock goes with it). Gives true on success.
+bool Close(int fd);
+
+// --- Names on disc ---
+
+// Deletes a file (the name found also without regard to case); fails while another handle holds
+// a lock on it, as deleting an open file fails on the original system.
+bool Delete(const char* path);
+
+// True when an existing file or folder has this name (no wildcards; case fallback as above).
+bool ExistsExact(const char* path);
+
+// Gives the bare name of the first entry (files and folders, in name order) that matches the
+// wildcard pattern in the last component of `pattern`; "" when none.
+std::string FindFirstMatch(const char* pattern);
+
+// Status of a path (case fallback as above); false when it does not exist.
+bool Stat(const char* path, FileStat* out);
+
+// Status of the exact path itself, a link not followed (no case fallback).
+bool LinkStat(const char* path, FileStat* out);
+
+// User id of this process (to check that a folder is ours).
+uint32_t CurrentUserId();
+
+// Entries of a folder in name order, without "." and ".."; false when it cannot be listed.
+bool ListFolder(const char* folder, std::vector<FolderEntry>* out);
+
+// Makes one folder level with the permission bits (less the umask); true also when it exists
+// as a folder. Removes an empty folder (the exact path, a link is not followed).
+bool MakeFolder(const char* path, int mode = 0777);
+bool RemoveFolder(const char* path);
+
+// Removes a file or link by its exact path (no case fallback, no lock test, link not followed).
+bool RemoveEntry(const char* path);
+
+// Renames a file or folder, replacing an existing target file.
+bool Rename(const char* from, const char* to);
+
+// --- Writing a whole file in place ---
+
+// A temporary name in the same folder as `path` for writing its replacement.
+std::string TempNameBeside(const std::string& path);
+
+// Writes the bytes to a temporary file beside `path`, flushes it and renames it over `path`,
+// so that a failure leaves the old file whole. Gives true on success (nothing stays on failure).
+bool ReplaceFileContents(const char* path, const void* data, size_t size);
+
+}  // namespace brz::fs
+
+#endif  // BRZ_PLATFORM_FILE_SYSTEM_H_

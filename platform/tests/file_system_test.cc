@@ -1,0 +1,252 @@
+// Tests of the file system layer: paths, names, share modes, case fallback, limits, injected errors.
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace brz::fs {
+namespace {
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "fs_test_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(dir_);
+    ASSERT_TRUE(MakeFolder(dir_.c_str()));
+  }
+  void TearDown() override {
+    Calls() = RealCalls();
+    std::filesystem::remove_all(dir_);
+  }
+  std::string Path(const std::string& name) { return JoinPath(dir_, name); }
+  void MakeFile(const std::string& name, const std::string& bytes) {
+    int fd = Create(Path(name).c_str());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(Write(fd, bytes.data(), bytes.size()), static_cast<int64_t>(bytes.size()));
+    Close(fd);
+  }
+  std::string ReadAll(const std::string& path) {
+    int fd = OpenExisting(path.c_str(), true, true);
+    if (fd < 0) return "<none>";
+    std::string bytes(static_cast<size_t>(Size(fd)), '\0');
+    int64_t got = Read(fd, bytes.data(), bytes.size());
+    Close(fd);
+    return got == static_cast<int64_t>(bytes.size()) ? bytes : "<short>";
+  }
+  std::string dir_;
+};
+
+TEST(PathTest, JoinSplitAndNormalise) {
+  EXPECT_EQ(NormalizePath("a\\b\\c.txt"), "a/b/c.txt");
+  struct { const char* folder; const char* name; const char* joined; } joins[] = {
+      {"a", "b", "a/b"}, {"a/", "b", "a/b"}, {"a\\", "b\\c", "a/b/c"}, {"", "b", "b"}, {"/", "b", "/b"}};
+  for (const auto& j : joins) EXPECT_EQ(JoinPath(j.folder, j.name), j.joined) << j.folder;
+  struct { const char* path; const char* folder; const char* bare; } splits[] = {
+      {"a/b/c.txt", "a/b", "c.txt"}, {"c.txt", "", "c.txt"}, {"/c", "/", "c"}, {"x\\y", "x", "y"}};
+  for (const auto& s : splits) {
+    EXPECT_EQ(FolderOf(s.path), s.folder) << s.path;
+    EXPECT_EQ(BareNameOf(s.path), s.bare) << s.path;
+  }
+}
+
+TEST(PathTest, PlainNames) {
+  struct { const char* name; bool plain; } cases[] = {
+      {"alice", true},  {"Bob_2-x.edb", true}, {"", false},       {".hidden", false},
+      {"..", false},    {"a/b", false},        {"a\\b", false},   {"a b", false},
+      {"*", false},     {"a?", false},         {"\xC0\xC1", false}, {"a.b.c", true}};
+  for (const auto& c : cases) EXPECT_EQ(IsPlainName(c.name), c.plain) << c.name;
+  EXPECT_FALSE(IsPlainName(std::string(256, 'a').c_str()));
+  EXPECT_TRUE(IsPlainName(std::string(255, 'a').c_str()));
+  std::string out;
+  EXPECT_TRUE(ResolveInFolder("users", "alice", &out));
+  EXPECT_EQ(out, "users/alice");
+  EXPECT_FALSE(ResolveInFolder("users", "../etc", &out));
+  EXPECT_EQ(out, "");
+}
+
+TEST(PathTest, Wildcards) {
+  struct { const char* pattern; const char* name; bool match; } cases[] = {
+      {"*.$$$", "A.$$$", true},   {"*.bin", "X.BIN", true},  {"bx????.$$$", "bx0001.$$$", true},
+      {"bx????.$$$", "bx001.$$$", false}, {"*.*", "noext", true}, {"abc.*", "abc", true},
+      {"abc.*", "abcd", false},   {"*", "", true},           {"a*b*c", "aXXbYYc", true},
+      {"a*b*c", "aXXbYY", false}, {"[ab]", "a", false},      {"[ab]", "[AB]", true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST_F(FileSystemTest, CaseFallbackAndBackslashes) {
+  ASSERT_TRUE(MakeFolder(Path("DATA").c_str()));
+  MakeFile("DATA/ABC.BIN", "xyz");
+  std::string lower = Path("data/abc.bin");
+  EXPECT_EQ(ResolveExisting(lower.c_str()), Path("DATA/ABC.BIN"));
+  std::string back = dir_ + "\\Data\\Abc.Bin";
+  EXPECT_EQ(ReadAll(ResolveExisting(back.c_str())), "xyz");
+  EXPECT_EQ(ResolveExisting(Path("data/missing.bin").c_str()), "");
+  // Creating under another case truncates the existing file rather than adding a second one.
+  int fd = Create(Path("data/abc.bin").c_str());
+  ASSERT_GE(fd, 0);
+  Close(fd);
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(ListFolder(Path("DATA").c_str(), &entries));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "ABC.BIN");
+  FileStat st;
+  ASSERT_TRUE(Stat(lower.c_str(), &st));
+  EXPECT_EQ(st.size, 0);
+}
+
+TEST_F(FileSystemTest, ShareModes) {
+  MakeFile("f", "abc");
+  std::string f = Path("f");
+  int exclusive = OpenExisting(f.c_str(), false, false);
+  ASSERT_GE(exclusive, 0);
+  EXPECT_EQ(OpenExisting(f.c_str(), true, true), -1);
+  EXPECT_EQ(OpenExisting(f.c_str(), true, false), -1);
+  EXPECT_EQ(Create(f.c_str()), -1);
+  EXPECT_FALSE(Delete(f.c_str()));
+  Close(exclusive);
+  EXPECT_EQ(ReadAll(f), "abc");  // the refused create did not truncate
+
+  int a = OpenExisting(f.c_str(), true, true);
+  int b = OpenExisting(f.c_str(), false, true);
+  EXPECT_GE(a, 0);
+  EXPECT_GE(b, 0);
+  EXPECT_EQ(OpenExisting(f.c_str(), false, false), -1);
+  Close(a);
+  Close(b);
+  EXPECT_TRUE(Delete(f.c_str()));
+  EXPECT_FALSE(ExistsExact(f.c_str()));
+}
+
+TEST_F(FileSystemTest, ExclusiveOpenRefusedInAnotherProcess) {
+  MakeFile("f", "abc");
+  std::string f = Path("f");
+  int fd = OpenExisting(f.c_str(), false, false);
+  ASSERT_GE(fd, 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    Close(fd);  // the child's copy shares the lock; drop it to test a fresh open
+    int other = OpenExisting(f.c_str(), true, true);
+    ::_exit(other < 0 ? 0 : 1);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  Close(fd);
+}
+
+TEST_F(FileSystemTest, FolderIsNotAFile) {
+  ASSERT_TRUE(MakeFolder(Path("sub").c_str()));
+  EXPECT_TRUE(MakeFolder(Path("sub").c_str()));  // already there
+  EXPECT_EQ(OpenExisting(Path("sub").c_str(), true, true), -1);
+  EXPECT_EQ(Create(Path("sub").c_str()), -1);
+  EXPECT_FALSE(Delete(Path("sub").c_str()));
+  MakeFile("plain", "");
+  EXPECT_FALSE(MakeFolder(Path("plain").c_str()));
+  EXPECT_TRUE(RemoveFolder(Path("sub").c_str()));
+  EXPECT_FALSE(ExistsExact(Path("sub").c_str()));
+  EXPECT_EQ(Create(Path("nofolder/x").c_str()), -1);
+}
+
+TEST_F(FileSystemTest, FirstMatchIgnoresCaseInNameOrder) {
+  MakeFile("b.$$$", "");
+  MakeFile("A.$$$", "");
+  MakeFile("c.txt", "");
+  EXPECT_EQ(FindFirstMatch(Path("*.$$$").c_str()), "A.$$$");
+  EXPECT_EQ(FindFirstMatch(Path("*.TXT").c_str()), "c.txt");
+  EXPECT_EQ(FindFirstMatch(Path("C.TXT").c_str()), "c.txt");
+  EXPECT_EQ(FindFirstMatch(Path("*.doc").c_str()), "");
+  EXPECT_EQ(FindFirstMatch(Path("nofolder/*.txt").c_str()), "");
+}
+
+TEST_F(FileSystemTest, SizeLimit) {
+  int fd = Create(Path("big").c_str());
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(Seek(fd, kMaxFileSize - 1), kMaxFileSize - 1);
+  EXPECT_EQ(Write(fd, "ab", 2), -1);
+  EXPECT_EQ(Size(fd), 0);  // nothing written
+  EXPECT_EQ(Write(fd, "a", 1), 1);
+  EXPECT_EQ(Size(fd), kMaxFileSize);
+  EXPECT_TRUE(Truncate(fd, 0));
+  Close(fd);
+}
+
+TEST_F(FileSystemTest, ReadAndWriteGoOnAfterShortTransfers) {
+  static int64_t (*real_read)(int, void*, size_t);
+  static int64_t (*real_write)(int, const void*, size_t);
+  real_read = RealCalls().read;
+  real_write = RealCalls().write;
+  Calls().write = [](int fd, const void* b, size_t n) { return real_write(fd, b, n > 3 ? 3 : n); };
+  Calls().read = [](int fd, void* b, size_t n) { return real_read(fd, b, n > 2 ? 2 : n); };
+  MakeFile("f", "0123456789");
+  EXPECT_EQ(ReadAll(Path("f")), "0123456789");
+}
+
+TEST_F(FileSystemTest, InjectedErrorsAreReported) {
+  MakeFile("f", "0123456789");
+  int fd = OpenExisting(Path("f").c_str(), false, false);
+  ASSERT_GE(fd, 0);
+  Calls().write = [](int, const void*, size_t) -> int64_t { return -1; };
+  Calls().read = [](int, void*, size_t) -> int64_t { return -1; };
+  char buffer[4];
+  EXPECT_EQ(Write(fd, "x", 1), -1);
+  EXPECT_EQ(Read(fd, buffer, sizeof buffer), -1);
+  Close(fd);
+}
+
+TEST_F(FileSystemTest, ReplaceFileContents) {
+  MakeFile("s.ini", "old");
+  std::string target = Path("s.ini");
+  ASSERT_TRUE(ReplaceFileContents(target.c_str(), "new text", 8));
+  EXPECT_EQ(ReadAll(target), "new text");
+
+  Calls().write = [](int, const void*, size_t) -> int64_t { return -1; };
+  EXPECT_FALSE(ReplaceFileContents(target.c_str(), "lost", 4));
+  Calls() = RealCalls();
+  EXPECT_EQ(ReadAll(target), "new text");
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(ListFolder(dir_.c_str(), &entries));
+  ASSERT_EQ(entries.size(), 1u);  // no temporary file left behind
+
+  int held = OpenExisting(target.c_str(), true, false);
+  EXPECT_FALSE(ReplaceFileContents(target.c_str(), "x", 1));
+  Close(held);
+}
+
+TEST_F(FileSystemTest, FolderPrimitives) {
+  ASSERT_TRUE(MakeFolder(Path("b").c_str()));
+  MakeFile("a", "12345");
+  MakeFile("c", "");
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(ListFolder(dir_.c_str(), &entries));
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].name, "a");
+  EXPECT_FALSE(entries[0].is_folder);
+  EXPECT_EQ(entries[1].name, "b");
+  EXPECT_TRUE(entries[1].is_folder);
+  FileStat st;
+  ASSERT_TRUE(Stat(Path("A").c_str(), &st));
+  EXPECT_EQ(st.size, 5);
+  EXPECT_GT(st.mtime, 0);
+  EXPECT_FALSE(st.is_folder);
+  EXPECT_TRUE(Rename(Path("a").c_str(), Path("c").c_str()));  // replaces c
+  EXPECT_EQ(ReadAll(Path("c")), "12345");
+  EXPECT_FALSE(ExistsExact(Path("a").c_str()));
+  EXPECT_FALSE(RemoveFolder(Path("missing").c_str()));
+  ASSERT_TRUE(LinkStat(Path("b").c_str(), &st));
+  EXPECT_TRUE(st.is_folder);
+  EXPECT_EQ(st.owner, CurrentUserId());
+  EXPECT_TRUE(RemoveEntry(Path("c").c_str()));
+  EXPECT_FALSE(ExistsExact(Path("c").c_str()));
+}
+
+}  // namespace
+}  // namespace brz::fs
