@@ -1,0 +1,209 @@
+// Tests of the log file: header and line bytes, rotation, the switch, redirection, bad names.
+#include "text/log_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/file_system.h"
+
+namespace {
+
+constexpr char kHeaderTail[] = "\r\nO.K.\r\n----------------------------\r\n\r\n";
+constexpr char kStamp[] = "05/03/2024 (07:08:09) - ";
+
+std::string Header(const std::string& name) { return "New log. file created:\r\n" + name + kHeaderTail; }
+
+class LogFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "brz_log_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    RemoveTree(dir_);
+    ASSERT_TRUE(brz::fs::MakeFolder(dir_.c_str()));
+    SystemTime fixed{2024, 3, 2, 5, 7, 8, 9, 0};
+    SetFixedSystemTime(&fixed);
+  }
+  void TearDown() override {
+    Brz_SetLogFile(nullptr);
+    SetFixedSystemTime(nullptr);
+    RemoveTree(dir_);
+  }
+
+  static void RemoveTree(const std::string& folder) {
+    std::vector<brz::fs::FolderEntry> entries;
+    if (!brz::fs::ListFolder(folder.c_str(), &entries)) return;
+    for (const auto& e : entries) {
+      std::string path = brz::fs::JoinPath(folder, e.name);
+      if (e.is_folder) {
+        RemoveTree(path);
+      } else {
+        brz::fs::Delete(path.c_str());
+      }
+    }
+    brz::fs::RemoveFolder(folder.c_str());
+  }
+
+  std::string Path(const std::string& name) const { return brz::fs::JoinPath(dir_, name); }
+
+  void Put(const std::string& name, const std::string& bytes) const {
+    int fd = brz::fs::Create(Path(name).c_str());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(brz::fs::Write(fd, bytes.data(), bytes.size()), static_cast<int64_t>(bytes.size()));
+    brz::fs::Close(fd);
+  }
+
+  // The file's bytes, or "<none>" when it does not exist.
+  std::string Get(const std::string& name) const {
+    int fd = brz::fs::OpenExisting(Path(name).c_str(), true, true);
+    if (fd < 0) return "<none>";
+    std::string bytes(static_cast<size_t>(brz::fs::Size(fd)), '\0');
+    brz::fs::Read(fd, bytes.data(), bytes.size());
+    brz::fs::Close(fd);
+    return bytes;
+  }
+
+  std::vector<std::string> Names() const {
+    std::vector<brz::fs::FolderEntry> entries;
+    brz::fs::ListFolder(dir_.c_str(), &entries);
+    std::vector<std::string> names;
+    for (const auto& e : entries) names.push_back(e.name);
+    return names;
+  }
+
+  std::string dir_;
+};
+
+}  // namespace
+
+TEST_F(LogFileTest, NewFileGetsHeaderThenStampedLines) {
+  std::string log = Path("run.log");
+  Brz_SetLogFile(log.c_str());
+  EXPECT_EQ(Get("run.log"), "<none>");  // the first line makes the file
+  Brz_WriteToLogFile("hello");
+  Brz_WriteToLogFile("");
+  Brz_WriteToLogFile(nullptr);
+  EXPECT_EQ(Get("run.log"), Header(log) + kStamp + "hello\r\n" + kStamp + "\r\n" + kStamp + "\r\n");
+}
+
+TEST_F(LogFileTest, ExistingFileIsAppendedWithoutHeader) {
+  std::string log = Path("run.log");
+  Brz_SetLogFile(log.c_str());
+  Put("run.log", "earlier\r\n");
+  Brz_WriteToLogFile("more");
+  EXPECT_EQ(Get("run.log"), std::string("earlier\r\n") + kStamp + "more\r\n");
+}
+
+TEST_F(LogFileTest, NothingIsWrittenWithoutLogFileOrWithSwitchOff) {
+  Brz_SetLogFile(nullptr);
+  Brz_WriteToLogFile("lost");
+  EXPECT_TRUE(Names().empty());
+
+  std::string log = Path("run.log");
+  Brz_SetLogFile(log.c_str());
+  EXPECT_EQ(Brz_SetLogFileON(0), 0);
+  Brz_WriteToLogFile("off");
+  EXPECT_EQ(Get("run.log"), "<none>");
+  EXPECT_EQ(Brz_SetLogFileON(7), 7);
+  Brz_WriteToLogFile("on");
+  EXPECT_EQ(Get("run.log"), Header(log) + kStamp + "on\r\n");
+}
+
+TEST_F(LogFileTest, SettingTheLogKeepsFourPreviousLogs) {
+  Put("run.log", "L0");
+  for (int n = 1; n <= 4; ++n) Put("run.lo" + std::to_string(n), "L" + std::to_string(n));
+  std::string log = Path("run.log");
+  Brz_SetLogFile(log.c_str());
+  EXPECT_EQ(Get("run.log"), "<none>");
+  EXPECT_EQ(Get("run.lo1"), "L0");
+  EXPECT_EQ(Get("run.lo2"), "L1");
+  EXPECT_EQ(Get("run.lo3"), "L2");
+  EXPECT_EQ(Get("run.lo4"), "L3");
+  Brz_WriteToLogFile("x");
+  EXPECT_EQ(Get("run.log"), Header(log) + kStamp + "x\r\n");
+
+  Brz_SetLogFile(log.c_str());  // with gaps: only what exists moves
+  EXPECT_EQ(Get("run.lo1"), Header(log) + kStamp + "x\r\n");
+  EXPECT_EQ(Get("run.lo2"), "L0");
+  EXPECT_EQ(Get("run.lo4"), "L2");
+  EXPECT_EQ(Names().size(), 4u);
+}
+
+TEST_F(LogFileTest, RotatedNamesCutOnlyTheLastComponentsExtension) {
+  ASSERT_TRUE(brz::fs::MakeFolder(Path(".brz").c_str()));
+  struct Case {
+    const char* log;
+    const char* first_older;
+  } cases[] = {
+      {"runlog", "runlog.lo1"},
+      {"a.b.log", "a.b.lo1"},
+      {".brz/run", ".brz/run.lo1"},  // the dot of a folder is not an extension
+      {".hidden", ".hidden.lo1"},
+  };
+  for (const Case& c : cases) {
+    Put(c.log, "old");
+    Brz_SetLogFile(Path(c.log).c_str());
+    EXPECT_EQ(Get(c.first_older), "old") << c.log;
+    EXPECT_EQ(Get(c.log), "<none>") << c.log;
+  }
+  EXPECT_EQ(Get(".lo1"), "<none>");
+}
+
+TEST_F(LogFileTest, NullEmptyAndTooLongNamesTurnLoggingOffAndMoveNothing) {
+  std::string log = Path("run.log");
+  Put("run.log", "L0");
+  Brz_SetLogFile(log.c_str());
+  Put("run.log", "L0");
+  std::string too_long = dir_ + "/" + std::string(261 - dir_.size(), 'n');
+  ASSERT_EQ(too_long.size(), 262u);
+  const char* names[] = {nullptr, "", too_long.c_str()};
+  for (const char* name : names) {
+    Brz_SetLogFile(name);
+    Brz_WriteToLogFile("lost");
+    EXPECT_EQ(Get("run.log"), "L0");
+    EXPECT_EQ(Get("run.lo1"), "L0");
+    EXPECT_EQ(Names().size(), 2u);
+  }
+}
+
+TEST_F(LogFileTest, RedirectionNotesBothWaysInBothLogs) {
+  std::string main_log = Path("main.log");
+  std::string module_log = Path("module.log");
+  Brz_SetLogFile(main_log.c_str());
+  Brz_WriteToLogFile("before");
+  EXPECT_EQ(Brz_NewLogFile(module_log.c_str()), module_log.c_str());
+  Brz_WriteToLogFile("inside");
+  Brz_RestoreLogFile();
+  Brz_WriteToLogFile("after");
+  std::string s = kStamp;
+  EXPECT_EQ(Get("main.log"), Header(main_log) + s + "before\r\n" + s + "\r\n" + s + "log file redirected to:\r\n" +
+                                 s + "\r\n" + s + module_log + "\r\n" + s + module_log + "\r\n" + s + "\r\n" + s +
+                                 "log file restored...\r\n" + s + "\r\n" + s + "after\r\n");
+  EXPECT_EQ(Get("module.log"), Header(module_log) + s + "inside\r\n" + s + "\r\n" + s + "log file off!\r\n" + s +
+                                   "GO BACK to saved log file!\r\n");
+}
+
+TEST_F(LogFileTest, KillDeletesTheCurrentLog) {
+  Brz_SetLogFile(nullptr);
+  EXPECT_EQ(Brz_KillLogFile(), 0);
+  Brz_SetLogFile(Path("run.log").c_str());
+  Brz_WriteToLogFile("x");
+  EXPECT_NE(Brz_KillLogFile(), 0);
+  EXPECT_EQ(Get("run.log"), "<none>");
+  EXPECT_EQ(Brz_KillLogFile(), 0);
+}
+
+TEST_F(LogFileTest, UnwritableLogLosesTheLineQuietly) {
+  Brz_SetLogFile(Path("missing/run.log").c_str());
+  Brz_WriteToLogFile("lost");
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(LogFileTest, CurrentDateAndTimeIsTheUtcClock) {
+  uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  Brz_GetCurDateAndTime(&year, &month, &day, &hour, &minute, &second);
+  EXPECT_EQ(std::vector<int>({year, month, day, hour, minute, second}), std::vector<int>({2024, 3, 5, 7, 8, 9}));
+  Brz_GetCurDateAndTime(nullptr, nullptr, &day, nullptr, nullptr, nullptr);
+  EXPECT_EQ(day, 5);
+}
