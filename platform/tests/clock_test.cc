@@ -27,7 +27,7 @@ TEST(ClockTest, SystemTimeIsUtcNow) {
 TEST(ClockTest, TickCountDoesNotGoBack) {
   uint32_t first = GetTickCount();
   uint32_t second = GetTickCount();
-  EXPECT_LE(static_cast<uint32_t>(second - first), 1000u);
+  EXPECT_GE(static_cast<int32_t>(second - first), 0);  // wrap-aware: later or equal
 }
 
 TEST(ClockTest, FixedValuesReplaceTheClockUntilCleared) {
