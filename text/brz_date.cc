@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/clock.h"
 #include "storage/coding.h"
+#include "text/log_file.h"
 
 namespace {
 
@@ -139,9 +139,9 @@ int32_t BRZDate::Set(unsigned short d, unsigned short m, int y) {
 }
 
 void BRZDate::Today() {
-  SystemTime now;
-  GetSystemTime(&now);
-  Set(now.day, now.month, now.year);
+  uint16_t y = 0, m = 0, d = 0;
+  Brz_GetCurDateAndTime(&y, &m, &d, nullptr, nullptr, nullptr);
+  Set(d, m, y);
 }
 
 void BRZDate::Year(int new_year) {
