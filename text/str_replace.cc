@@ -8,8 +8,8 @@ namespace {
 
 constexpr size_t kUnbounded = SIZE_MAX;
 
-// Replaces the first occurrence of search at or after from. Returns the position just after the replacement,
-// or null when there is none or the result would not fit; *refused tells which.
+// Replaces the first occurrence of search at or after from. Returns where the next search starts, or null when
+// there is none or the result would not fit; *refused tells which.
 char* ReplaceFrom(char* buffer, size_t capacity, char* from, const char* search, const char* replacement,
                   bool* refused) {
   *refused = false;
@@ -27,7 +27,15 @@ char* ReplaceFrom(char* buffer, size_t capacity, char* from, const char* search,
   const size_t tail_length = length - static_cast<size_t>(tail - buffer);
   std::memmove(found + replacement_length, tail, tail_length + 1);
   if (replacement_length > 0) std::memcpy(found, replacement, replacement_length);
-  return found + replacement_length;
+  if (replacement_length < search_length) {
+    // The text before found holds no occurrence, so the next one starts at most search_length - 1 bytes before
+    // the replacement: searching from there finds what a search from the start would, and the text shrinks.
+    const size_t back = search_length - 1;
+    return static_cast<size_t>(found - buffer) > back ? found - back : buffer;
+  }
+  // A replacement as long or longer: go on with the occurrences that do not lie inside it. The distance to the
+  // end of the text shrinks at every step, so the replacing ends even when the replacement holds the search.
+  return found + replacement_length - search_length + 1;
 }
 
 }  // namespace

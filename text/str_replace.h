@@ -11,8 +11,10 @@ bool StrReplaceFirst(char* buffer, size_t capacity, const char* search, const ch
 // As above. REQUIRES: buffer holds the result.
 bool StrReplaceFirst(char* buffer, const char* search, const char* replacement);
 
-// Replaces every occurrence of search, each search going on after the text just put in (a replacement may
-// contain the searched text). False when it stopped at a replacement that would not fit (the ones before stay).
+// Replaces occurrences of search until none is left, as repeated StrReplaceFirst would; a replacement at least as
+// long as search is not searched again, so one that holds search (or makes a new occurrence with the text before
+// it) ends the replacing instead of looping. False when it stopped at a replacement that would not fit (the ones
+// before stay).
 bool StrReplaceAll(char* buffer, size_t capacity, const char* search, const char* replacement);
 // As above. REQUIRES: buffer holds the result.
 void StrReplaceAll(char* buffer, const char* search, const char* replacement);
