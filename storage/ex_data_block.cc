@@ -1,0 +1,479 @@
+// ExDataBlock: the paged block store, its header coding, page cache and work file.
+#include "storage/ex_data_block.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "storage/coding.h"
+#include "text/log_file.h"
+
+namespace {
+
+constexpr char kCreateError[] = "BrzExDataBlock::Create";
+constexpr char kJoinError[] = "ExDataBlock::Join -> Label not found in defined position";
+constexpr char kRestoreLabelError[] = "Restore error!\nLabel not found!";
+constexpr char kRestorePageSizeError[] = "Can't restore!\nDifferent page size!";
+
+constexpr int kLabelAt = 0;
+constexpr int kPageSizeAt = 32;
+constexpr int kItemSizeAt = 36;
+constexpr int kItemsOnPageAt = 40;
+constexpr int kMaxPageAt = 44;
+constexpr int kBytesOnLastPageAt = 48;
+constexpr int kItemsOnLastPageAt = 52;
+constexpr int kReservedAt = 56;
+static_assert(kReservedAt + kExDataBlockReservedSize == kExDataBlockHeaderSize);
+
+void SetStandardLabel(char* label) {
+  std::memset(label, 0, kExDataBlockLabelSize);
+  std::memcpy(label, kExDataBlockLabel, sizeof kExDataBlockLabel - 1);
+}
+
+}  // namespace
+
+// A header as read from a file, before it is taken over.
+struct ExDataBlock::Header {
+  char label[kExDataBlockLabelSize];
+  uint32_t page_size, item_size, items_on_page, max_page, bytes_on_last_page, items_on_last_page;
+  unsigned char reserved[kExDataBlockReservedSize];
+
+  bool HasStandardLabel() const {
+    char standard[kExDataBlockLabelSize];
+    SetStandardLabel(standard);
+    return std::memcmp(label, standard, kExDataBlockLabelSize) == 0;
+  }
+
+  // True when the sizes describe a usable block whose bytes from `offset` lie within a file of
+  // `file_size` bytes.
+  bool Sound(int64_t offset, int64_t file_size) const {
+    if (page_size == 0 || page_size > kExDataBlockMaxPageSize || item_size > page_size) return false;
+    if (item_size == 0) {
+      if (items_on_page != 0) return false;
+    } else if (items_on_page != page_size / item_size || items_on_last_page > items_on_page) {
+      return false;
+    }
+    if (bytes_on_last_page > page_size) return false;
+    uint64_t end = static_cast<uint64_t>(offset) + kExDataBlockHeaderSize +
+                   static_cast<uint64_t>(max_page) * page_size + bytes_on_last_page;
+    return end <= static_cast<uint64_t>(file_size);
+  }
+};
+
+ExDataBlock::ExDataBlock() {
+  std::memset(label_, 0, sizeof label_);
+  std::memset(reserved_, 0, sizeof reserved_);
+}
+
+ExDataBlock::~ExDataBlock() { FreeAndCloseAll(1); }
+
+void ExDataBlock::Message(WindowHandle owner, const char* text) const {
+  current_SysMessage()->StopMessage(owner, text);
+}
+
+bool ExDataBlock::ReadHeader(FileHandle file, int32_t offset, Header* out) const {
+  unsigned char b[kExDataBlockHeaderSize];
+  if (file == kNoFile || offset < 0 || FileSeek(file, offset) != offset ||
+      FileRead(file, b, sizeof b) != kExDataBlockHeaderSize)
+    return false;
+  std::memcpy(out->label, b + kLabelAt, kExDataBlockLabelSize);
+  out->page_size = DecodeFixed32(b + kPageSizeAt);
+  out->item_size = DecodeFixed32(b + kItemSizeAt);
+  out->items_on_page = DecodeFixed32(b + kItemsOnPageAt);
+  out->max_page = DecodeFixed32(b + kMaxPageAt);
+  out->bytes_on_last_page = DecodeFixed32(b + kBytesOnLastPageAt);
+  out->items_on_last_page = DecodeFixed32(b + kItemsOnLastPageAt);
+  std::memcpy(out->reserved, b + kReservedAt, kExDataBlockReservedSize);
+  return true;
+}
+
+void ExDataBlock::TakeHeader(const Header& h) {
+  std::memcpy(label_, h.label, sizeof label_);
+  page_size_ = h.page_size;
+  item_size_ = h.item_size;
+  items_on_page_ = h.items_on_page;
+  max_page_ = h.max_page;
+  bytes_on_last_page_ = h.bytes_on_last_page;
+  items_on_last_page_ = h.items_on_last_page;
+  std::memcpy(reserved_, h.reserved, sizeof reserved_);
+}
+
+void ExDataBlock::EncodeHeader(unsigned char* b) const {
+  std::memcpy(b + kLabelAt, label_, kExDataBlockLabelSize);
+  EncodeFixed32(b + kPageSizeAt, page_size_);
+  EncodeFixed32(b + kItemSizeAt, item_size_);
+  EncodeFixed32(b + kItemsOnPageAt, items_on_page_);
+  EncodeFixed32(b + kMaxPageAt, max_page_);
+  EncodeFixed32(b + kBytesOnLastPageAt, bytes_on_last_page_);
+  EncodeFixed32(b + kItemsOnLastPageAt, items_on_last_page_);
+  std::memcpy(b + kReservedAt, reserved_, kExDataBlockReservedSize);
+}
+
+// Writes the header as held in memory at offset 0 of the work file.
+bool ExDataBlock::WriteHeader() {
+  unsigned char b[kExDataBlockHeaderSize];
+  EncodeHeader(b);
+  return FileSeek(file_, 0) == 0 && FileWrite(file_, b, sizeof b) == kExDataBlockHeaderSize;
+}
+
+bool ExDataBlock::AllocatePage() {
+  if (page_size_ == 0 || page_size_ > kExDataBlockMaxPageSize) return false;
+  page_.reset(new (std::nothrow) char[page_size_]());
+  return page_ != nullptr;
+}
+
+// Copies pages 0..MaxPage of the saved block whose page 0 starts at `first_page_pos` of
+// `source` to the work file at FirstPagePos, a full page each; leaves no page loaded.
+bool ExDataBlock::CopyPagesFrom(FileHandle source, int32_t first_page_pos) {
+  cur_page_ = -1;
+  cur_item_ = nullptr;
+  if (FileSeek(file_, first_page_pos_) != first_page_pos_) return false;
+  for (uint32_t p = 0; p <= max_page_; ++p) {
+    uint32_t bytes = p == max_page_ ? bytes_on_last_page_ : page_size_;
+    std::memset(page_.get(), 0, page_size_);
+    if (bytes > 0) {
+      int64_t at = first_page_pos + static_cast<int64_t>(p) * page_size_;
+      if (FileSeek(source, static_cast<int32_t>(at)) != at ||
+          FileRead(source, page_.get(), bytes) != static_cast<int32_t>(bytes))
+        return false;
+    }
+    if (FileWrite(file_, page_.get(), page_size_) != static_cast<int32_t>(page_size_)) return false;
+  }
+  return true;
+}
+
+int ExDataBlock::Create(WindowHandle owner, uint32_t page_size, const char* name) {
+  return Create(owner, page_size, 0, name, kNoFile, 0);
+}
+
+int ExDataBlock::Create(WindowHandle owner, uint32_t page_size, uint32_t item_size,
+                        const char* name) {
+  return Create(owner, page_size, item_size, name, kNoFile, 0);
+}
+
+int ExDataBlock::Create(WindowHandle owner, uint32_t page_size, uint32_t item_size,
+                        const char* name, FileHandle source, int32_t source_offset) {
+  Release(1);
+  const char* shown = name != nullptr ? name : "";
+  file_ = FileCreate(name);
+  if (file_ == kNoFile) {
+    Message(owner, shown);
+    return 0;
+  }
+  work_name_ = shown;
+  char zeros[kExDataBlockHeaderSize] = {};
+  if (FileWrite(file_, zeros, sizeof zeros) != kExDataBlockHeaderSize) {
+    Message(owner, shown);
+    Release(1);
+    return 0;
+  }
+  first_page_pos_ = kExDataBlockHeaderSize;
+  SetStandardLabel(label_);
+  std::memset(reserved_, 0, sizeof reserved_);
+  page_size_ = page_size;
+  if (source != kNoFile) {
+    Header h;
+    if (!ReadHeader(source, source_offset, &h) || !h.Sound(source_offset, FileGetSize(source))) {
+      Brz_WriteToLogFile("ExDataBlock: no sound block at the source offset");
+      Message(owner, kRestoreLabelError);
+      Release(1);
+      return 0;
+    }
+    TakeHeader(h);
+  }
+  if ((source == kNoFile && item_size > page_size_) || !AllocatePage()) {
+    Message(owner, kCreateError);
+    Release(1);
+    return 0;
+  }
+  bool ok = source == kNoFile
+                ? Reset(item_size) == 0
+                : CopyPagesFrom(source, source_offset + kExDataBlockHeaderSize);
+  if (ok) ok = WriteHeader();
+  cur_page_ = -1;
+  if (ok) ok = RestorePage(0) == 1;
+  if (!ok) {
+    Message(owner, shown);
+    Release(1);
+    return 0;
+  }
+  return 1;
+}
+
+int ExDataBlock::Restore(WindowHandle owner, const char* name, FileHandle source,
+                         int32_t source_offset) {
+  return Create(owner, 0, 0, name, source, source_offset);
+}
+
+int ExDataBlock::RestoreData(WindowHandle owner, FileHandle source, int32_t source_offset) {
+  if (!Writable()) return 0;
+  Header h;
+  if (!ReadHeader(source, source_offset, &h) ||
+      std::memcmp(h.label, label_, sizeof label_) != 0) {
+    Message(owner, kRestoreLabelError);
+    return 0;
+  }
+  if (h.page_size != page_size_) {
+    Message(owner, kRestorePageSizeError);
+    return 0;
+  }
+  if (!h.Sound(source_offset, FileGetSize(source))) {
+    Brz_WriteToLogFile("ExDataBlock: the saved block does not fit its file");
+    Message(owner, kRestoreLabelError);
+    return 0;
+  }
+  TakeHeader(h);
+  if (!CopyPagesFrom(source, source_offset + kExDataBlockHeaderSize) || RestorePage(0) != 1) {
+    Brz_WriteToLogFile("ExDataBlock: the saved block could not be copied");
+    return 0;
+  }
+  return 1;
+}
+
+int32_t ExDataBlock::Save(FileHandle file) {
+  if (page_ == nullptr || file == kNoFile) return -1;
+  if (!work_name_.empty() && FlushCurPage() != 1) return -1;
+  int32_t start = FileSeekEnd(file);
+  if (start < 0) return -1;
+  unsigned char b[kExDataBlockHeaderSize];
+  EncodeHeader(b);
+  if (FileWrite(file, b, sizeof b) != kExDataBlockHeaderSize) return -1;
+  for (uint32_t p = 0; p <= max_page_; ++p) {
+    if (RestorePage(static_cast<int32_t>(p)) != 1) return -1;
+    uint32_t bytes = p == max_page_ ? bytes_on_last_page_ : page_size_;
+    // The file may be shared with readers (a block joined to it): seek to the end each time.
+    if (bytes > 0 && (FileSeekEnd(file) < 0 ||
+                      FileWrite(file, page_.get(), bytes) != static_cast<int32_t>(bytes)))
+      return -1;
+  }
+  return start;
+}
+
+int ExDataBlock::Join(WindowHandle owner, FileHandle file, int32_t offset) {
+  FreeAndCloseAll(1);
+  Header h;
+  if (!ReadHeader(file, offset, &h) || !h.HasStandardLabel() ||
+      !h.Sound(offset, FileGetSize(file))) {
+    Message(owner, kJoinError);
+    return 0;
+  }
+  TakeHeader(h);
+  if (!AllocatePage()) {
+    Message(owner, kCreateError);
+    return 0;
+  }
+  file_ = file;
+  first_page_pos_ = offset + kExDataBlockHeaderSize;
+  cur_page_ = -1;
+  if (RestorePage(0) != 1) {
+    FreeAndCloseAll(1);
+    Message(owner, kJoinError);
+    return 0;
+  }
+  return 1;
+}
+
+int ExDataBlock::Continue(WindowHandle owner, const char* name) {
+  Release(0);
+  const char* shown = name != nullptr ? name : "";
+  file_ = FileOpenExisting(name, 0, 1);
+  if (file_ == kNoFile) {
+    Message(owner, shown);
+    return 0;
+  }
+  work_name_ = shown;
+  Header h;
+  if (!ReadHeader(file_, 0, &h) || !h.HasStandardLabel() || !h.Sound(0, FileGetSize(file_))) {
+    Brz_WriteToLogFile("ExDataBlock: the work file holds no sound block header");
+    Message(owner, shown);
+    Release(0);
+    return 0;
+  }
+  TakeHeader(h);
+  first_page_pos_ = kExDataBlockHeaderSize;
+  if (!AllocatePage()) {
+    Message(owner, kCreateError);
+    Release(1);
+    return 0;
+  }
+  cur_page_ = -1;
+  if (RestorePage(0) != 1) {
+    Message(owner, shown);
+    Release(0);
+    return 0;
+  }
+  return 1;
+}
+
+int ExDataBlock::Reset(uint32_t item_size) {
+  if (item_size > page_size_) return -1;
+  item_size_ = item_size;
+  items_on_page_ = item_size == 0 ? 0 : page_size_ / item_size;
+  max_page_ = 0;
+  bytes_on_last_page_ = 0;
+  items_on_last_page_ = 0;
+  int result = 0;
+  if (!work_name_.empty() && file_ != kNoFile && FileGetSize(file_) != kExDataBlockHeaderSize) {
+    if (FileTruncate(file_) != 1 || !WriteHeader()) result = -1;
+    first_page_pos_ = kExDataBlockHeaderSize;
+  }
+  cur_page_ = 0;
+  cur_page_pos_ = first_page_pos_;
+  cur_item_ = nullptr;
+  if (page_ != nullptr) std::memset(page_.get(), 0, page_size_);
+  return result;
+}
+
+void ExDataBlock::FreeAndCloseAll(int delete_file) {
+  Release(delete_file);
+  handler_text_.reset();
+}
+
+void ExDataBlock::Release(int delete_file) {
+  page_.reset();
+  if (!work_name_.empty()) {
+    FileClose(file_);
+    if (delete_file != 0) FileDelete(work_name_.c_str());
+    work_name_.clear();
+  }
+  file_ = kNoFile;
+  cur_page_ = -1;
+  cur_item_ = nullptr;
+}
+
+// Starts page MaxPage + 1 as the current and last page (after the current page was written).
+bool ExDataBlock::StartNewPage() {
+  int64_t next_end = first_page_pos_ + (static_cast<int64_t>(max_page_) + 2) * page_size_;
+  if (next_end > 0x7FFFFFFF || !WriteBack()) return false;
+  ++max_page_;
+  cur_page_ = static_cast<int32_t>(max_page_);
+  cur_page_pos_ = static_cast<int32_t>(first_page_pos_ + static_cast<int64_t>(max_page_) * page_size_);
+  bytes_on_last_page_ = 0;
+  items_on_last_page_ = 0;
+  std::memset(page_.get(), 0, page_size_);
+  return true;
+}
+
+int32_t ExDataBlock::GetMem(uint32_t n) {
+  if (!Writable() || item_size_ != 0 || n > page_size_) return -1;
+  if (RestorePage(static_cast<int32_t>(max_page_)) != 1) return -1;
+  if (bytes_on_last_page_ + n > page_size_ && !StartNewPage()) return -1;
+  uint32_t at = bytes_on_last_page_;
+  cur_item_ = page_.get() + at;
+  bytes_on_last_page_ += n;
+  return static_cast<int32_t>(static_cast<int64_t>(cur_page_) * page_size_ + at);
+}
+
+char* ExDataBlock::FixGetMem() {
+  if (!Writable() || item_size_ == 0) return nullptr;
+  if (RestorePage(static_cast<int32_t>(max_page_)) != 1) return nullptr;
+  if (items_on_last_page_ >= items_on_page_ && !StartNewPage()) return nullptr;
+  cur_item_ = page_.get() + static_cast<size_t>(items_on_last_page_) * item_size_;
+  ++items_on_last_page_;
+  bytes_on_last_page_ = items_on_last_page_ * item_size_;
+  return cur_item_;
+}
+
+char* ExDataBlock::JmpTo(int32_t position) {
+  if (page_ == nullptr || position < 0) return nullptr;
+  uint32_t page = static_cast<uint32_t>(position) / page_size_;
+  uint32_t at = static_cast<uint32_t>(position) % page_size_;
+  if (page > max_page_ || (page == max_page_ && at >= bytes_on_last_page_)) return nullptr;
+  if (RestorePage(static_cast<int32_t>(page)) != 1) return nullptr;
+  cur_item_ = page_.get() + at;
+  return cur_item_;
+}
+
+char* ExDataBlock::FixJumpTo(int32_t n) {
+  if (page_ == nullptr || n < 0 || items_on_page_ == 0 || n > FixGetMaxUsedNum()) return nullptr;
+  uint32_t page = static_cast<uint32_t>(n) / items_on_page_;
+  if (RestorePage(static_cast<int32_t>(page)) != 1) return nullptr;
+  cur_item_ = page_.get() + static_cast<size_t>(static_cast<uint32_t>(n) % items_on_page_) * item_size_;
+  return cur_item_;
+}
+
+int32_t ExDataBlock::FixGetMaxUsedNum() const {
+  int64_t last = static_cast<int64_t>(items_on_page_) * max_page_ + items_on_last_page_ - 1;
+  return last > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(last);
+}
+
+// Writes the current page back where the block writes at all; false only when a write was due
+// and failed.
+bool ExDataBlock::WriteBack() {
+  if (work_name_.empty() && !force_write_) return true;
+  return FlushCurPage() == 1;
+}
+
+int ExDataBlock::RestorePage(int32_t page) {
+  if (page == -1 || (page == cur_page_ && page_ != nullptr)) return 1;
+  if (page_ == nullptr || page < -1 || static_cast<uint32_t>(page) > max_page_) return 0;
+  if (cur_page_ != -1 && !WriteBack()) {
+    Brz_WriteToLogFile("ExDataBlock: a page could not be written back; the page stays loaded");
+    return 0;
+  }
+  cur_page_ = page;
+  cur_page_pos_ = static_cast<int32_t>(first_page_pos_ + static_cast<int64_t>(page) * page_size_);
+  cur_item_ = nullptr;
+  uint32_t bytes = static_cast<uint32_t>(page) == max_page_ ? bytes_on_last_page_ : page_size_;
+  for (;;) {
+    int32_t got = 0;
+    if (bytes > 0 && FileSeek(file_, cur_page_pos_) == cur_page_pos_)
+      got = FileRead(file_, page_.get(), bytes);
+    if (got < 0) got = 0;
+    std::memset(page_.get() + got, 0, page_size_ - static_cast<uint32_t>(got));
+    if (static_cast<uint32_t>(got) == bytes) return 1;
+    if (HError(kExDataBlockShortRead) != kExDataBlockRetry) break;
+  }
+  Brz_WriteToLogFile("ExDataBlock: a page was read short");
+  cur_page_ = -1;
+  return 0;
+}
+
+int ExDataBlock::FlushCurPage() {
+  if (page_ == nullptr || file_ == kNoFile) return 0;
+  if (force_write_) return FlushCurPageEx();
+  if (work_name_.empty()) return 0;
+  if (cur_page_ == -1) return 1;
+  return FileSeek(file_, cur_page_pos_) == cur_page_pos_ &&
+                 FileWrite(file_, page_.get(), page_size_) == static_cast<int32_t>(page_size_)
+             ? 1
+             : 0;
+}
+
+int ExDataBlock::FlushCurPageEx() {
+  if (page_ == nullptr || file_ == kNoFile) return 0;
+  if (cur_page_ == -1) return 1;
+  uint32_t bytes = static_cast<uint32_t>(cur_page_) == max_page_ ? bytes_on_last_page_ : page_size_;
+  if (bytes == 0) return 1;
+  return FileSeek(file_, cur_page_pos_) == cur_page_pos_ &&
+                 FileWrite(file_, page_.get(), bytes) == static_cast<int32_t>(bytes)
+             ? 1
+             : 0;
+}
+
+void ExDataBlock::SetErrHandling(ExDataBlockProc_RW_Error* handler, const char* text) {
+  handler_ = handler;
+  handler_text_.reset(text != nullptr ? new (std::nothrow) std::string(text) : nullptr);
+}
+
+int ExDataBlock::HError(int32_t code) {
+  if (handler_ == nullptr || handler_text_ == nullptr) return 1;
+  ExDataBlockErrorInfo info;
+  info.code = code;
+  std::snprintf(info.text, sizeof info.text, "%s", handler_text_->c_str());
+  info.answer = 1;
+  handler_->HandleError(&info);
+  return info.answer;
+}
+
+void ExDataBlock::ShowStatus() const {
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "{\nDBS.PageSize = %u;\nDBS.ItemSize = %u;\nDBS.ItemsOnPage = %u;\nDBS.MaxPage = %u;\n"
+                "DBS.BytesOnLastPage = %u;\nDBS.ItemsOnLastPage = %u;\n}\nFirstPagePos = %d;\n"
+                "CurPage = %u;\nCurPagePos = %d;",
+                page_size_, item_size_, items_on_page_, max_page_, bytes_on_last_page_,
+                items_on_last_page_, first_page_pos_, static_cast<uint32_t>(cur_page_),
+                cur_page_pos_);
+  Message(nullptr, text);
+}

@@ -1,0 +1,165 @@
+// ExDataBlock: a paged store of fixed or variable items with one page cached in memory. It lives
+// in its own work file (writable) or is joined read-only to a block saved inside a larger file.
+//
+// Saved block: a 120-byte header, then the pages. Header (little-endian): label char[32]
+// ("Ex. Data Block Label V.1999\r\n", NUL-padded), u32 PageSize, u32 ItemSize (0 = variable
+// items), u32 ItemsOnPage, u32 MaxPage, u32 BytesOnLastPage, u32 ItemsOnLastPage, 64 reserved
+// bytes. Pages 0..MaxPage-1 take PageSize bytes, the last page BytesOnLastPage bytes. In a work
+// file every page takes PageSize bytes.
+#ifndef BRZ_STORAGE_EX_DATA_BLOCK_H_
+#define BRZ_STORAGE_EX_DATA_BLOCK_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/sys_message.h"
+#include "storage/file_functions.h"
+
+// The label of a saved block and the sizes of its header.
+inline constexpr char kExDataBlockLabel[] = "Ex. Data Block Label V.1999\r\n";
+inline constexpr int kExDataBlockLabelSize = 32;
+inline constexpr int kExDataBlockHeaderSize = 120;
+inline constexpr int kExDataBlockReservedSize = 64;
+
+// Largest page size accepted from a caller or a file header (16 MiB).
+inline constexpr uint32_t kExDataBlockMaxPageSize = 16u << 20;
+
+// Error code given to the read error handler when a page was read short.
+inline constexpr int32_t kExDataBlockShortRead = 2;
+// Handler answer asking for another attempt.
+inline constexpr int32_t kExDataBlockRetry = 2;
+
+// What the read error handler is told and answers.
+struct ExDataBlockErrorInfo {
+  int32_t code = 0;     // kExDataBlockShortRead
+  char text[260] = {};  // the handler text, cut to 259 characters
+  int32_t answer = 1;   // kExDataBlockRetry reads again; anything else gives up
+};
+
+// Read error handler installed by ExDataBlock::SetErrHandling.
+class ExDataBlockProc_RW_Error {
+ public:
+  virtual ~ExDataBlockProc_RW_Error() = default;
+  // Decides what to do about a failed read; sets info->answer.
+  virtual void HandleError(ExDataBlockErrorInfo* info) = 0;
+};
+
+class ExDataBlock {
+ public:
+  // No page, no file, header and state zero.
+  ExDataBlock();
+  // FreeAndCloseAll(1).
+  ~ExDataBlock();
+  ExDataBlock(const ExDataBlock&) = delete;
+  ExDataBlock& operator=(const ExDataBlock&) = delete;
+
+  // Makes a new, empty work file `name` for variable items / fixed items of `item_size` bytes.
+  int Create(WindowHandle owner, uint32_t page_size, const char* name);
+  int Create(WindowHandle owner, uint32_t page_size, uint32_t item_size, const char* name);
+  // Makes a new work file `name`; with a source (not kNoFile) the block saved at `source_offset`
+  // of it is copied in and its header replaces the given sizes. A block in use is released first
+  // (its work file deleted; an installed error handler stays).
+  // Gives 1, or 0 after a message (the file name; "BrzExDataBlock::Create" when the page buffer
+  // cannot be had or the sizes are unusable; "Restore error!\nLabel not found!" when the saved
+  // header is not a sound block within the source file).
+  int Create(WindowHandle owner, uint32_t page_size, uint32_t item_size, const char* name,
+             FileHandle source, int32_t source_offset);
+  // Create with the saved block's sizes; the label is not checked.
+  int Restore(WindowHandle owner, const char* name, FileHandle source, int32_t source_offset);
+  // Refills a writable block from a saved block with the same label and page size.
+  // Gives 1, or 0 after "Restore error!\nLabel not found!" / "Can't restore!\nDifferent page size!".
+  int RestoreData(WindowHandle owner, FileHandle source, int32_t source_offset);
+  // Appends the block at the end of the open file; gives its offset there, or -1 when the
+  // current page cannot be written back or a page cannot be read or written.
+  int32_t Save(FileHandle file);
+  // Attaches read-only to the block saved at `offset` of the open file (the caller keeps and
+  // closes the file). Gives 1, or 0 after "ExDataBlock::Join -> Label not found in defined
+  // position" (also for a header whose sizes do not fit the block or the file).
+  int Join(WindowHandle owner, FileHandle file, int32_t offset);
+  // Reopens an existing work file (read/write, shared) with the state its header holds (as it was
+  // at Create or at the last truncating Reset). A block in use is released first (file kept).
+  // Gives 1, or 0 after a message (the file name when it cannot be opened or is not a block).
+  int Continue(WindowHandle owner, const char* name);
+  // Empties the block for items of `item_size` bytes (0: variable items). Gives 0; -1 (nothing
+  // changed) when item_size exceeds the page size, -1 also when the work file cannot be reset.
+  int Reset(uint32_t item_size = 0);
+  // Releases the page buffer and the handler text; an own work file is closed (and deleted when
+  // `delete_file` is non-zero), a joined file is forgotten. The header keeps its values.
+  void FreeAndCloseAll(int delete_file = 1);
+
+  // Reserves a variable item of n bytes behind the last one; gives its position, or -1 (no work
+  // file, fixed items, n > page size, a page that cannot be written back, the 2^31-1 limit).
+  int32_t GetMem(uint32_t n);
+  // Appends one fixed item; gives a pointer to it (also CurItemPtr), or null as GetMem refuses.
+  char* FixGetMem();
+  // Pointer to the variable item at `position`, loading its page; null when the position lies
+  // behind the last item or its page cannot be loaded.
+  char* JmpTo(int32_t position);
+  // Pointer to fixed item n, loading its page; null when n < 0, n > FixGetMaxUsedNum() or the
+  // page cannot be loaded.
+  char* FixJumpTo(int32_t n);
+  // Number of the last fixed item (-1 when empty).
+  int32_t FixGetMaxUsedNum() const;
+  uint32_t GetPageSize() const { return page_size_; }
+  uint32_t GetFixStep() const { return item_size_; }
+  // Item last reached by GetMem, FixGetMem, JmpTo or FixJumpTo (valid until a page switch).
+  char* CurItemPtr() const { return cur_item_; }
+
+  // Makes page p current (-1 or the current page: nothing to do). The current page is written
+  // back first; when that fails the page stays current and 0 is given. A short read asks the
+  // error handler; without a retry the page is left unloaded and 0 is given. Else 1.
+  int RestorePage(int32_t page);
+  // Writes the current page back: 0 for a joined block outside force-write mode; in force-write
+  // mode FlushCurPageEx; else the whole page at its place, 1 when all of it was written.
+  int FlushCurPage();
+  // Writes the current page in place (BytesOnLastPage bytes for the last page); 1 when written.
+  int FlushCurPageEx();
+  // Non-zero lets a joined block write its pages back in place.
+  void SetForceWriteMode(int flag) { force_write_ = flag != 0; }
+  // Installs the read error handler and a copy of its text (a null text: none).
+  void SetErrHandling(ExDataBlockProc_RW_Error* handler, const char* text);
+  // 1 without a handler or text; else the handler's answer for the error code.
+  int HError(int32_t code);
+  // Shows the header numbers and the page state in a message with no owner.
+  void ShowStatus() const;
+  // The page buffer does not move: these have no effect.
+  void LockMem() {}
+  void UnLockMem() {}
+
+ private:
+  struct Header;
+  bool ReadHeader(FileHandle file, int32_t offset, Header* out) const;
+  void TakeHeader(const Header& h);
+  void EncodeHeader(unsigned char* b) const;
+  bool WriteHeader();
+  void Release(int delete_file);
+  bool AllocatePage();
+  bool CopyPagesFrom(FileHandle source, int32_t first_page_pos);
+  bool WriteBack();
+  bool StartNewPage();
+  bool Writable() const { return file_ != kNoFile && !work_name_.empty() && page_ != nullptr; }
+  void Message(WindowHandle owner, const char* text) const;
+
+  char label_[kExDataBlockLabelSize];
+  uint32_t page_size_ = 0;
+  uint32_t item_size_ = 0;
+  uint32_t items_on_page_ = 0;
+  uint32_t max_page_ = 0;
+  uint32_t bytes_on_last_page_ = 0;
+  uint32_t items_on_last_page_ = 0;
+  unsigned char reserved_[kExDataBlockReservedSize];
+
+  std::unique_ptr<char[]> page_;
+  FileHandle file_ = kNoFile;
+  std::string work_name_;  // present only for an own work file
+  int32_t first_page_pos_ = 0;
+  int32_t cur_page_ = -1;
+  int32_t cur_page_pos_ = 0;
+  char* cur_item_ = nullptr;
+  bool force_write_ = false;
+  ExDataBlockProc_RW_Error* handler_ = nullptr;
+  std::unique_ptr<std::string> handler_text_;
+};
+
+#endif  // BRZ_STORAGE_EX_DATA_BLOCK_H_

@@ -1,0 +1,485 @@
+// Tests of ExDataBlock: saved bytes, join in place, work files, bad headers, I/O failures.
+#include "storage/ex_data_block.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/sys_message.h"
+#include "storage/coding.h"
+#include "storage/file_functions.h"
+
+namespace {
+
+class RecordingReceiver : public SysMessage {
+ public:
+  void StopMessage(WindowHandle, const char* text) override { texts.push_back(text); }
+  std::vector<std::string> texts;
+};
+
+class CountingHandler : public ExDataBlockProc_RW_Error {
+ public:
+  explicit CountingHandler(std::vector<int32_t> answers) : answers_(std::move(answers)) {}
+  void HandleError(ExDataBlockErrorInfo* info) override {
+    codes.push_back(info->code);
+    texts.push_back(info->text);
+    EXPECT_EQ(info->answer, 1);
+    info->answer = calls < answers_.size() ? answers_[calls] : 1;
+    ++calls;
+  }
+  size_t calls = 0;
+  std::vector<int32_t> codes;
+  std::vector<std::string> texts;
+
+ private:
+  std::vector<int32_t> answers_;
+};
+
+class ExDataBlockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "edb_test_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    previous_ = set_current_SysMessage(&receiver_);
+  }
+  void TearDown() override {
+    brz::fs::Calls() = brz::fs::RealCalls();
+    set_current_SysMessage(previous_);
+    std::filesystem::remove_all(dir_);
+  }
+  std::string Path(const std::string& name) { return dir_ + "/" + name; }
+
+  // The whole file as bytes.
+  std::string Bytes(const std::string& name) {
+    FileHandle f = FileOpenExisting(Path(name).c_str(), 1, 1);
+    std::string b(FileGetSize(f), '\0');
+    EXPECT_EQ(FileRead(f, b.data(), static_cast<uint32_t>(b.size())), static_cast<int32_t>(b.size()));
+    FileClose(f);
+    return b;
+  }
+
+  // A block of `count` fixed items of `item` bytes, item i filled with the byte 'A' + i.
+  void FillFixed(ExDataBlock* block, uint32_t page, uint32_t item, int count) {
+    ASSERT_EQ(block->Create(nullptr, page, item, Path("work.$$$").c_str()), 1);
+    for (int i = 0; i < count; ++i) {
+      char* p = block->FixGetMem();
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(block->CurItemPtr(), p);
+      std::memset(p, 'A' + i, item);
+    }
+  }
+
+  // Saves `block` at the end of the file `name` (created when `fresh`); gives the offset.
+  int32_t SaveInto(ExDataBlock* block, const std::string& name, bool fresh) {
+    FileHandle f = fresh ? FileCreate(Path(name).c_str()) : FileOpenExisting(Path(name).c_str(), 0, 0);
+    EXPECT_NE(f, kNoFile);
+    int32_t at = block->Save(f);
+    FileClose(f);
+    return at;
+  }
+
+  // Checks that fixed item i of `block` holds `item` bytes 'A' + i, for i < count.
+  void ExpectFixed(ExDataBlock* block, uint32_t item, int count) {
+    EXPECT_EQ(block->FixGetMaxUsedNum(), count - 1);
+    for (int i = count - 1; i >= 0; --i) {
+      const char* p = block->FixJumpTo(i);
+      ASSERT_NE(p, nullptr) << i;
+      EXPECT_EQ(std::string(p, item), std::string(item, static_cast<char>('A' + i))) << i;
+    }
+    EXPECT_EQ(block->FixJumpTo(count), nullptr);
+  }
+
+  RecordingReceiver receiver_;
+  SysMessage* previous_ = nullptr;
+  std::string dir_;
+};
+
+TEST_F(ExDataBlockTest, SavedFixedBlockBytes) {
+  ExDataBlock block;
+  FillFixed(&block, 100, 30, 4);
+  ASSERT_EQ(SaveInto(&block, "b.bin", true), 0);
+  std::string b = Bytes("b.bin");
+  ASSERT_EQ(b.size(), 250u);  // 120 + 1 x 100 + 30
+  EXPECT_EQ(b.substr(0, 32), std::string("Ex. Data Block Label V.1999\r\n\0\0\0", 32));
+  const uint32_t fields[] = {100, 30, 3, 1, 30, 1};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(DecodeFixed32(b.data() + 32 + 4 * i), fields[i]) << i;
+  EXPECT_EQ(b.substr(56, 64), std::string(64, '\0'));
+  EXPECT_EQ(b.substr(120, 90), std::string(30, 'A') + std::string(30, 'B') + std::string(30, 'C'));
+  EXPECT_EQ(b.substr(220, 30), std::string(30, 'D'));  // item 3 opens page 1
+  EXPECT_TRUE(receiver_.texts.empty());
+}
+
+TEST_F(ExDataBlockTest, NewBlockCountsAndRefusals) {
+  ExDataBlock block;
+  EXPECT_EQ(block.FixGetMem(), nullptr);  // no work file
+  EXPECT_EQ(block.GetMem(1), -1);
+  EXPECT_EQ(block.JmpTo(0), nullptr);
+  ASSERT_EQ(block.Create(nullptr, 100, 30, Path("w.$$$").c_str()), 1);
+  EXPECT_EQ(block.FixGetMaxUsedNum(), -1);
+  EXPECT_EQ(block.FixJumpTo(0), nullptr);
+  EXPECT_NE(block.FixGetMem(), nullptr);
+  EXPECT_EQ(block.FixGetMaxUsedNum(), 0);
+  EXPECT_EQ(block.FixJumpTo(-1), nullptr);
+  EXPECT_EQ(block.GetMem(10), -1);  // fixed items
+  EXPECT_EQ(block.GetPageSize(), 100u);
+  EXPECT_EQ(block.GetFixStep(), 30u);
+  EXPECT_EQ(block.Reset(101), -1);  // larger than a page: refused, nothing changed
+  EXPECT_EQ(block.FixGetMaxUsedNum(), 0);
+  EXPECT_EQ(block.Reset(), 0);
+  EXPECT_EQ(block.FixGetMem(), nullptr);  // variable items now
+  EXPECT_EQ(block.GetMem(101), -1);
+  EXPECT_EQ(block.GetMem(100), 0);  // exactly one page
+  EXPECT_EQ(block.GetMem(1), 100);
+}
+
+TEST_F(ExDataBlockTest, VariableItemsPositionsAndSavedLength) {
+  ExDataBlock block;
+  ASSERT_EQ(block.Create(nullptr, 100, Path("v.$$$").c_str()), 1);
+  const struct { uint32_t size; int32_t position; char fill; } items[] = {
+      {60, 0, 'x'}, {40, 60, 'y'}, {1, 100, 'z'}};
+  for (const auto& item : items) {
+    ASSERT_EQ(block.GetMem(item.size), item.position);
+    std::memset(block.CurItemPtr(), item.fill, item.size);
+  }
+  ASSERT_EQ(SaveInto(&block, "v.bin", true), 0);
+  EXPECT_EQ(Bytes("v.bin").size(), 221u);
+
+  FileHandle f = FileOpenExisting(Path("v.bin").c_str(), 1, 1);
+  ExDataBlock joined;
+  ASSERT_EQ(joined.Join(nullptr, f, 0), 1);
+  for (const auto& item : items) {
+    const char* p = joined.JmpTo(item.position);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(std::string(p, item.size), std::string(item.size, item.fill));
+  }
+  EXPECT_EQ(joined.JmpTo(101), nullptr);  // behind the last item
+  EXPECT_EQ(joined.JmpTo(-1), nullptr);
+  EXPECT_EQ(joined.GetMem(1), -1);  // read-only
+  EXPECT_EQ(joined.FlushCurPage(), 0);
+  joined.FreeAndCloseAll();
+  FileClose(f);
+}
+
+TEST_F(ExDataBlockTest, EmptyLastPageSavesOnlyFullPages) {
+  ExDataBlock block;
+  ASSERT_EQ(block.Create(nullptr, 100, Path("v.$$$").c_str()), 1);
+  ASSERT_EQ(block.GetMem(100), 0);
+  ASSERT_EQ(block.GetMem(100), 100);
+  ASSERT_EQ(block.GetMem(1), 200);
+  ASSERT_EQ(block.Reset(), 0);  // empties it
+  ASSERT_EQ(SaveInto(&block, "e.bin", true), 0);
+  EXPECT_EQ(Bytes("e.bin").size(), 120u);
+}
+
+TEST_F(ExDataBlockTest, BlocksAppendedIntoALargerFileJoinInPlace) {
+  // A file with a small header of its own, then two saved blocks.
+  FileHandle f = FileCreate(Path("ref.bin").c_str());
+  ASSERT_EQ(FileWrite(f, "HEAD\0\0\0", 7), 7);
+  FileClose(f);
+  ExDataBlock a;
+  FillFixed(&a, 100, 30, 4);
+  ExDataBlock b;
+  ASSERT_EQ(b.Create(nullptr, 64, 8, Path("b.$$$").c_str()), 1);
+  for (int i = 0; i < 20; ++i) std::memset(b.FixGetMem(), 'A' + i, 8);
+  int32_t at_a = SaveInto(&a, "ref.bin", false);
+  int32_t at_b = SaveInto(&b, "ref.bin", false);
+  EXPECT_EQ(at_a, 7);
+  EXPECT_EQ(at_b, 7 + 250);
+  EXPECT_EQ(Bytes("ref.bin").size(), 257u + 120 + 2 * 64 + 4 * 8);
+
+  f = FileOpenExisting(Path("ref.bin").c_str(), 1, 1);
+  ExDataBlock ja, jb;
+  ASSERT_EQ(ja.Join(nullptr, f, at_a), 1);
+  ASSERT_EQ(jb.Join(nullptr, f, at_b), 1);
+  // Both joined blocks share one handle: interleaved reads must each seek.
+  ExpectFixed(&jb, 8, 20);
+  ExpectFixed(&ja, 30, 4);
+  EXPECT_EQ(ja.FixGetMem(), nullptr);
+  // A joined block can be saved into another file: the same bytes come out.
+  ASSERT_EQ(SaveInto(&jb, "copy.bin", true), 0);
+  EXPECT_EQ(Bytes("copy.bin"), Bytes("ref.bin").substr(at_b));
+  ja.FreeAndCloseAll();
+  jb.FreeAndCloseAll();
+  EXPECT_EQ(FileSeekEnd(f), 257 + 280);  // the caller's file stays open
+  FileClose(f);
+  EXPECT_TRUE(receiver_.texts.empty());
+}
+
+TEST_F(ExDataBlockTest, SaveIntoTheFileTheBlockIsJoinedTo) {
+  ExDataBlock a;
+  FillFixed(&a, 100, 30, 4);
+  ASSERT_EQ(SaveInto(&a, "same.bin", true), 0);
+  FileHandle f = FileOpenExisting(Path("same.bin").c_str(), 0, 0);
+  ExDataBlock joined;
+  ASSERT_EQ(joined.Join(nullptr, f, 0), 1);
+  ASSERT_EQ(joined.Save(f), 250);
+  ExDataBlock second;
+  ASSERT_EQ(second.Join(nullptr, f, 250), 1);
+  ExpectFixed(&second, 30, 4);
+  joined.FreeAndCloseAll();
+  second.FreeAndCloseAll();
+  FileClose(f);
+}
+
+TEST_F(ExDataBlockTest, BadHeadersAreReportedAndJoinFails) {
+  ExDataBlock good;
+  FillFixed(&good, 100, 30, 4);
+  ASSERT_EQ(SaveInto(&good, "good.bin", true), 0);
+  const std::string bytes = Bytes("good.bin");
+  struct Case {
+    const char* what;
+    int at;         // byte offset of a u32 to change, or -1
+    uint32_t value;
+    size_t keep;    // bytes of the file kept
+    int32_t join_at;
+  };
+  const Case cases[] = {
+      {"offset without a label", -1, 0, 250, 7},
+      {"negative offset", -1, 0, 250, -1},
+      {"offset behind the end", -1, 0, 250, 1000},
+      {"header cut short", -1, 0, 100, 0},
+      {"pages cut off", -1, 0, 249, 0},
+      {"other label", 0, 0x20202020, 250, 0},
+      {"page size 0", 32, 0, 250, 0},
+      {"huge page size", 32, 0xFFFFFFF0u, 250, 0},
+      {"item larger than page", 36, 101, 250, 0},
+      {"items on page wrong", 40, 4, 250, 0},
+      {"variable block with items on page", 36, 0, 250, 0},
+      {"more items on last page than fit", 52, 4, 250, 0},
+      {"bytes on last page beyond page", 48, 101, 250, 0},
+      {"max page beyond the file", 44, 0x10000000u, 250, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string b = bytes.substr(0, c.keep);
+    if (c.at >= 0) EncodeFixed32(b.data() + c.at, c.value);
+    FileHandle f = FileCreate(Path("bad.bin").c_str());
+    ASSERT_EQ(FileWrite(f, b.data(), static_cast<uint32_t>(b.size())), static_cast<int32_t>(b.size()));
+    receiver_.texts.clear();
+    ExDataBlock block;
+    EXPECT_EQ(block.Join(nullptr, f, c.join_at), 0);
+    ASSERT_EQ(receiver_.texts.size(), 1u);
+    EXPECT_EQ(receiver_.texts[0], "ExDataBlock::Join -> Label not found in defined position");
+    EXPECT_EQ(block.FixJumpTo(0), nullptr);  // unusable, no crash
+    EXPECT_EQ(block.JmpTo(0), nullptr);
+    ExDataBlock restored;  // the same header through Restore
+    receiver_.texts.clear();
+    if (c.at != 0) {
+      EXPECT_EQ(restored.Restore(nullptr, Path("r.$$$").c_str(), f, c.join_at), 0);
+      ASSERT_EQ(receiver_.texts.size(), 1u);
+      EXPECT_EQ(receiver_.texts[0], "Restore error!\nLabel not found!");
+      EXPECT_FALSE(brz::fs::ExistsExact(Path("r.$$$").c_str()));  // no work file stays
+    }
+    FileClose(f);
+  }
+}
+
+TEST_F(ExDataBlockTest, RestoreCopiesASavedBlockIntoAWritableOne) {
+  ExDataBlock saved;
+  FillFixed(&saved, 100, 30, 4);
+  ASSERT_EQ(SaveInto(&saved, "s.bin", true), 0);
+  saved.FreeAndCloseAll();
+  FileHandle f = FileOpenExisting(Path("s.bin").c_str(), 1, 1);
+  ExDataBlock block;
+  ASSERT_EQ(block.Restore(nullptr, Path("r.$$$").c_str(), f, 0), 1);
+  FileClose(f);
+  EXPECT_EQ(block.GetPageSize(), 100u);
+  EXPECT_EQ(block.GetFixStep(), 30u);
+  ExpectFixed(&block, 30, 4);
+  std::memset(block.FixGetMem(), 'E', 30);  // writable: it grows
+  ExpectFixed(&block, 30, 5);
+  // In the work file every page takes a full page.
+  EXPECT_EQ(block.FlushCurPage(), 1);
+  brz::fs::FileStat st;
+  ASSERT_TRUE(brz::fs::Stat(Path("r.$$$").c_str(), &st));  // held exclusively: only a stat
+  EXPECT_EQ(st.size, 120 + 2 * 100);
+}
+
+TEST_F(ExDataBlockTest, RestoreDataChecksLabelAndPageSize) {
+  ExDataBlock source;
+  FillFixed(&source, 100, 30, 5);
+  ASSERT_EQ(SaveInto(&source, "s.bin", true), 0);
+  FileHandle f = FileOpenExisting(Path("s.bin").c_str(), 1, 1);
+
+  ExDataBlock same;
+  ASSERT_EQ(same.Create(nullptr, 100, 10, Path("a.$$$").c_str()), 1);
+  for (int i = 0; i < 25; ++i) std::memset(same.FixGetMem(), 'z', 10);
+  ASSERT_EQ(same.RestoreData(nullptr, f, 0), 1);
+  ExpectFixed(&same, 30, 5);
+  EXPECT_TRUE(receiver_.texts.empty());
+
+  ExDataBlock other;
+  ASSERT_EQ(other.Create(nullptr, 64, 8, Path("b.$$$").c_str()), 1);
+  EXPECT_EQ(other.RestoreData(nullptr, f, 0), 0);
+  EXPECT_EQ(other.RestoreData(nullptr, f, 3), 0);
+  EXPECT_EQ(receiver_.texts,
+            (std::vector<std::string>{"Can't restore!\nDifferent page size!",
+                                      "Restore error!\nLabel not found!"}));
+  ExDataBlock joined;  // not writable
+  ASSERT_EQ(joined.Join(nullptr, f, 0), 1);
+  EXPECT_EQ(joined.RestoreData(nullptr, f, 0), 0);
+  joined.FreeAndCloseAll();
+  FileClose(f);
+}
+
+TEST_F(ExDataBlockTest, PagesAreWrittenBackOnEverySwitch) {
+  ExDataBlock block;
+  FillFixed(&block, 64, 8, 40);  // 5 pages
+  // Change items through the pointers only; the page switch writes them back.
+  std::memset(block.FixJumpTo(3), 'a', 8);
+  std::memset(block.FixJumpTo(37), 'b', 8);
+  EXPECT_EQ(std::string(block.FixJumpTo(3), 8), std::string(8, 'a'));
+  EXPECT_EQ(std::string(block.FixJumpTo(37), 8), std::string(8, 'b'));
+  EXPECT_EQ(std::string(block.FixJumpTo(20), 8), std::string(8, 'A' + 20));
+  EXPECT_EQ(block.RestorePage(99), 0);  // no such page
+}
+
+TEST_F(ExDataBlockTest, WorkFileLifetimeAndContinue) {
+  {
+    ExDataBlock block;
+    FillFixed(&block, 100, 30, 2);
+    EXPECT_TRUE(brz::fs::ExistsExact(Path("work.$$$").c_str()));
+  }
+  EXPECT_FALSE(brz::fs::ExistsExact(Path("work.$$$").c_str()));  // the destructor deletes it
+
+  // Continue sees the block as its header was written at Create: here a restored block.
+  ExDataBlock saved;
+  FillFixed(&saved, 100, 30, 4);
+  ASSERT_EQ(SaveInto(&saved, "s.bin", true), 0);
+  saved.FreeAndCloseAll();
+  FileHandle f = FileOpenExisting(Path("s.bin").c_str(), 1, 1);
+  ExDataBlock first;
+  ASSERT_EQ(first.Restore(nullptr, Path("keep.$$$").c_str(), f, 0), 1);
+  FileClose(f);
+  first.FreeAndCloseAll(0);
+  EXPECT_TRUE(brz::fs::ExistsExact(Path("keep.$$$").c_str()));
+  ExDataBlock again;
+  ASSERT_EQ(again.Continue(nullptr, Path("keep.$$$").c_str()), 1);
+  ExpectFixed(&again, 30, 4);
+  again.FreeAndCloseAll();
+  EXPECT_FALSE(brz::fs::ExistsExact(Path("keep.$$$").c_str()));
+
+  ExDataBlock missing;
+  EXPECT_EQ(missing.Continue(nullptr, Path("none.$$$").c_str()), 0);
+  FileHandle junk = FileCreate(Path("junk.$$$").c_str());
+  FileWrite(junk, "not a block", 11);
+  FileClose(junk);
+  EXPECT_EQ(missing.Continue(nullptr, Path("junk.$$$").c_str()), 0);
+  EXPECT_EQ(receiver_.texts, (std::vector<std::string>{Path("none.$$$"), Path("junk.$$$")}));
+  EXPECT_TRUE(brz::fs::ExistsExact(Path("junk.$$$").c_str()));  // a refused file is kept
+}
+
+TEST_F(ExDataBlockTest, CreateFailures) {
+  ExDataBlock block;
+  EXPECT_EQ(block.Create(nullptr, 100, Path("no/such/w.$$$").c_str()), 0);
+  EXPECT_EQ(block.Create(nullptr, 0, Path("w.$$$").c_str()), 0);
+  EXPECT_EQ(block.Create(nullptr, 100, 200, Path("w.$$$").c_str()), 0);
+  EXPECT_EQ(receiver_.texts, (std::vector<std::string>{Path("no/such/w.$$$"), "BrzExDataBlock::Create",
+                                                       "BrzExDataBlock::Create"}));
+  EXPECT_FALSE(brz::fs::ExistsExact(Path("w.$$$").c_str()));
+  // A work file another block holds cannot be taken over.
+  ExDataBlock holder;
+  ASSERT_EQ(holder.Create(nullptr, 100, Path("w.$$$").c_str()), 1);
+  EXPECT_EQ(block.Create(nullptr, 100, Path("w.$$$").c_str()), 0);
+}
+
+TEST_F(ExDataBlockTest, ShortReadAsksTheHandlerAndGivesNoItem) {
+  ExDataBlock saved;
+  FillFixed(&saved, 100, 30, 5);
+  ASSERT_EQ(SaveInto(&saved, "s.bin", true), 0);
+  FileHandle f = FileOpenExisting(Path("s.bin").c_str(), 0, 1);
+  ExDataBlock joined, plain;
+  ASSERT_EQ(joined.Join(nullptr, f, 0), 1);
+  ASSERT_EQ(plain.Join(nullptr, f, 0), 1);
+  CountingHandler handler({kExDataBlockRetry, 1});
+  std::string long_text(300, 't');
+  joined.SetErrHandling(&handler, long_text.c_str());
+  ASSERT_TRUE(brz::fs::Truncate(f, 120 + 100 + 10));  // the file shrinks behind the blocks' back
+  EXPECT_EQ(joined.FixJumpTo(4), nullptr);
+  EXPECT_EQ(handler.calls, 2u);  // retried once, then given up
+  EXPECT_EQ(handler.codes, (std::vector<int32_t>{kExDataBlockShortRead, kExDataBlockShortRead}));
+  EXPECT_EQ(handler.texts[0], std::string(259, 't'));
+  EXPECT_NE(joined.FixJumpTo(0), nullptr);  // other pages still load
+  EXPECT_EQ(plain.FixJumpTo(4), nullptr);   // no handler: no item either
+  EXPECT_EQ(plain.FixJumpTo(3), nullptr);   // nor a partly read one on the same page
+  EXPECT_EQ(handler.calls, 2u);
+  joined.SetErrHandling(&handler, nullptr);
+  EXPECT_EQ(joined.HError(kExDataBlockShortRead), 1);  // no text: the handler is not called
+  EXPECT_EQ(handler.calls, 2u);
+  ExDataBlock late;
+  EXPECT_EQ(late.Join(nullptr, f, 0), 0);  // the header no longer fits the file
+  joined.FreeAndCloseAll();
+  plain.FreeAndCloseAll();
+  FileClose(f);
+}
+
+TEST_F(ExDataBlockTest, FailedWriteBackKeepsThePageAndIsReported) {
+  ExDataBlock block;
+  FillFixed(&block, 64, 8, 12);  // pages 0 and 1 (4 items on page 1)
+  std::memset(block.FixJumpTo(10), 'q', 8);  // changed on the current page 1
+  brz::fs::Calls().write = [](int, const void*, size_t) -> int64_t { return -1; };
+  EXPECT_EQ(block.FixJumpTo(0), nullptr);  // cannot leave page 1 without losing the change
+  EXPECT_EQ(block.FlushCurPage(), 0);
+  EXPECT_EQ(block.Save(kNoFile), -1);
+  for (int i = 12; i < 16; ++i) ASSERT_NE(block.FixGetMem(), nullptr);  // page 1 has room
+  EXPECT_EQ(block.FixGetMem(), nullptr);  // a full page cannot be written back
+  EXPECT_EQ(block.FixGetMaxUsedNum(), 15);
+  brz::fs::Calls() = brz::fs::RealCalls();
+  EXPECT_NE(block.FixJumpTo(0), nullptr);
+  EXPECT_EQ(std::string(block.FixJumpTo(10), 8), std::string(8, 'q'));
+
+  ExDataBlock variable;
+  ASSERT_EQ(variable.Create(nullptr, 100, Path("v.$$$").c_str()), 1);
+  ASSERT_EQ(variable.GetMem(90), 0);
+  brz::fs::Calls().write = [](int, const void*, size_t) -> int64_t { return -1; };
+  EXPECT_EQ(variable.GetMem(20), -1);
+  FileHandle out = FileCreate(Path("out.bin").c_str());
+  EXPECT_EQ(variable.Save(out), -1);
+  brz::fs::Calls() = brz::fs::RealCalls();
+  EXPECT_EQ(variable.GetMem(20), 100);
+  EXPECT_EQ(variable.Save(out), 0);
+  FileClose(out);
+}
+
+TEST_F(ExDataBlockTest, ForceWriteChangesAJoinedBlockInPlace) {
+  ExDataBlock saved;
+  FillFixed(&saved, 100, 30, 4);
+  ASSERT_EQ(SaveInto(&saved, "s.bin", true), 0);
+  FileHandle f = FileOpenExisting(Path("s.bin").c_str(), 0, 0);
+  ExDataBlock joined;
+  ASSERT_EQ(joined.Join(nullptr, f, 0), 1);
+  std::memset(joined.FixJumpTo(3), 'w', 30);
+  EXPECT_EQ(joined.FixJumpTo(0)[0], 'A');  // without force-write the change is dropped
+  EXPECT_EQ(joined.FixJumpTo(3)[0], 'D');
+  joined.SetForceWriteMode(1);
+  std::memset(joined.FixJumpTo(3), 'w', 30);
+  EXPECT_EQ(joined.FlushCurPage(), 1);
+  joined.FreeAndCloseAll();
+  FileClose(f);
+  std::string b = Bytes("s.bin");
+  ASSERT_EQ(b.size(), 250u);  // only the last page's 30 bytes were written
+  EXPECT_EQ(b.substr(220), std::string(30, 'w'));
+}
+
+TEST_F(ExDataBlockTest, ShowStatusText) {
+  ExDataBlock block;
+  FillFixed(&block, 100, 30, 4);
+  block.ShowStatus();
+  ASSERT_EQ(receiver_.texts.size(), 1u);
+  EXPECT_EQ(receiver_.texts[0],
+            "{\nDBS.PageSize = 100;\nDBS.ItemSize = 30;\nDBS.ItemsOnPage = 3;\nDBS.MaxPage = 1;\n"
+            "DBS.BytesOnLastPage = 30;\nDBS.ItemsOnLastPage = 1;\n}\nFirstPagePos = 120;\n"
+            "CurPage = 1;\nCurPagePos = 220;");
+  block.FreeAndCloseAll();
+  block.ShowStatus();
+  EXPECT_NE(receiver_.texts[1].find("CurPage = 4294967295;"), std::string::npos);
+}
+
+}  // namespace
