@@ -2,12 +2,14 @@
 #include "text/lang_text.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "text/case_conversion.h"
 #include "text/code_pages.h"
 #include "text/lang_names.h"
 #include "text/lang_table.h"
+#include "text/translit.h"
 
 namespace {
 
@@ -140,4 +142,30 @@ int32_t StrBuildLineExc(char* out, int32_t out_size, uint8_t default_language, c
     if (marked) line.Put('>');
   }
   return line.Finish(out_size);
+}
+
+int32_t StrRemoveAllExceptions(char* text, int32_t text_size, uint8_t language, int32_t mode,
+                               int16_t* overflow) {
+  if (overflow) *overflow = 0;
+  if (text == nullptr || text_size <= 0) return 0;
+  std::vector<char> copy(text, text + std::strlen(text) + 1);
+  char* parts[kMaxTextParts];
+  uint8_t languages[kMaxTextParts];
+  const int32_t last = StrDivByExceptions(copy.data(), language, parts, languages, kMaxTextParts, overflow);
+  std::string result;
+  std::vector<char> latin;
+  for (int32_t i = 0; i <= last; ++i) {
+    if (languages[i] == language || mode == 0) {
+      result += parts[i];
+    } else if (mode == 1) {
+      latin.assign(2 * std::strlen(parts[i]) + 2, '\0');
+      Transliterate(latin.data(), static_cast<int32_t>(latin.size()), parts[i], languages[i], 1);
+      for (const char* c = latin.data(); *c != '\0'; ++c) {
+        result += static_cast<char>(ChrGetSubst(static_cast<uint8_t>(*c), languages[i]));
+      }
+    }
+  }
+  BoundedOut out(text, text_size);
+  out.Put(result.c_str());
+  return out.Finish(text_size);
 }

@@ -147,3 +147,70 @@ TEST(LangTextTest, StrBuildLineExcIsBounded) {
   EXPECT_EQ(StrBuildLineExc(&untouched, 0, 2, nullptr, nullptr, -1, kPartKeep), 0);
   EXPECT_EQ(untouched, 'x');
 }
+
+namespace {
+
+// StrRemoveAllExceptions on a copy of text in a buffer of size bytes (0: just the text's own size).
+std::string RemoveRuns(const char* text, uint8_t language, int32_t mode, int32_t size = 0,
+                       int32_t* fitted = nullptr, int16_t* overflow = nullptr) {
+  std::vector<char> buffer(text, text + std::strlen(text) + 1);
+  if (size > 0) buffer.resize(size, 'x');
+  int16_t flag = -1;
+  int32_t result = StrRemoveAllExceptions(buffer.data(), static_cast<int32_t>(buffer.size()), language, mode,
+                                          &flag);
+  if (fitted) *fitted = result;
+  if (overflow) *overflow = flag;
+  return std::string(buffer.data());
+}
+
+}  // namespace
+
+TEST(LangTextTest, StrRemoveAllExceptionsModes) {
+  struct Case {
+    const char* text;
+    int language;
+    int mode;
+    const char* result;
+  } cases[] = {
+      {"abc<[ru]xyz>def", 2, 0, "abcxyzdef"},
+      {"abc<[ru]xyz>def", 2, 2, "abcdef"},
+      {"a<[ru]b>c", 18, 2, "abc"},                // a run in the text's own language is kept
+      {"a<U+1055>b", 2, 0, "a1055b"},
+      {"a<U+1055>b", 2, 5, "ab"},
+      {"plain", 2, 1, "plain"},
+      // Mode 1: Щукин (Windows-1251) in a Russian run becomes Shukin.
+      {"Name <[ru]\xD9\xF3\xEA\xE8\xED>", 2, 1, "Name Shukin"},
+      // Mode 1: a Unicode run becomes the Latin substitute of its unit (233 = e acute).
+      {"caf<U+233>", 2, 1, "cafe"},
+      // Mode 1: a Polish run (Windows-1250) ł ó becomes l o.
+      {"x<[pl]\xB3\xF3>", 2, 1, "xlo"},
+  };
+  for (const Case& c : cases) {
+    int32_t fitted = -1;
+    EXPECT_EQ(RemoveRuns(c.text, static_cast<uint8_t>(c.language), c.mode, 64, &fitted), c.result) << c.text;
+    EXPECT_EQ(fitted, 1) << c.text;
+  }
+}
+
+TEST(LangTextTest, StrRemoveAllExceptionsStaysInItsBuffer) {
+  // Seven Щ (2 Latin letters each) outgrow the 13 bytes of "<[ru]ЩЩЩЩЩЩЩ>": the result is cut, not overrun.
+  const char* text = "<[ru]\xD9\xD9\xD9\xD9\xD9\xD9\xD9>";
+  int32_t fitted = -1;
+  EXPECT_EQ(RemoveRuns(text, 2, 1, 0, &fitted), "SHSHSHSHSHSHS");
+  EXPECT_EQ(fitted, 0);
+  EXPECT_EQ(RemoveRuns(text, 2, 1, 15, &fitted), "SHSHSHSHSHSHSH");
+  EXPECT_EQ(fitted, 1);
+}
+
+TEST(LangTextTest, StrRemoveAllExceptionsOverflow) {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "a<[ru]b>";  // 40 parts
+  int16_t overflow = -1;
+  std::string kept = RemoveRuns(text.c_str(), 2, 0, 0, nullptr, &overflow);
+  EXPECT_EQ(overflow, 1);
+  std::string first_32_parts;
+  for (int i = 0; i < 16; ++i) first_32_parts += "ab";
+  EXPECT_EQ(kept, first_32_parts);
+  RemoveRuns("a<[ru]b>", 2, 0, 0, nullptr, &overflow);
+  EXPECT_EQ(overflow, 0);
+}
