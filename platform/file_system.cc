@@ -84,7 +84,9 @@ int RealLock(int fd, int how) {
   int r;
   do r = ::flock(fd, op);
   while (r < 0 && errno == EINTR);
-  return r;
+  // Only a lock held by another handle refuses; a file system without locks (ENOLCK, EINVAL,
+  // EOPNOTSUPP) opens the file unlocked, as a share mode cannot be kept there anyway.
+  return r < 0 && errno == EWOULDBLOCK ? -1 : 0;
 }
 
 int RealSync(int fd) { return ::fsync(fd); }

@@ -42,7 +42,8 @@ enum OpenHow : int {
 // Where `SysCalls::seek` counts from.
 enum SeekFrom : int { kFromStart = 0, kFromCurrent = 1, kFromEnd = 2 };
 
-// Advisory whole-file locks for `SysCalls::lock`; never blocking.
+// Advisory whole-file locks for `SysCalls::lock`; never blocking; -1 only when another handle
+// holds a conflicting lock.
 enum LockHow : int { kLockShared = 1, kLockExclusive = 2, kUnlock = 3 };
 
 // The one table of system calls. Each entry gives -1 on failure (0 or a count on success).

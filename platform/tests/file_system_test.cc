@@ -246,6 +246,17 @@ TEST_F(FileSystemTest, FolderPrimitives) {
   EXPECT_EQ(st.owner, CurrentUserId());
   EXPECT_TRUE(RemoveEntry(Path("c").c_str()));
   EXPECT_FALSE(ExistsExact(Path("c").c_str()));
+  // A link to a folder is listed as a link, and removing it leaves the folder.
+  std::filesystem::create_directory_symlink(Path("b"), Path("link"));
+  ASSERT_TRUE(ListFolder(dir_.c_str(), &entries));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].name, "link");
+  EXPECT_TRUE(entries[1].is_link);
+  EXPECT_FALSE(entries[1].is_folder);
+  ASSERT_TRUE(LinkStat(Path("link").c_str(), &st));
+  EXPECT_TRUE(st.is_link);
+  EXPECT_TRUE(RemoveEntry(Path("link").c_str()));
+  EXPECT_TRUE(ExistsExact(Path("b").c_str()));
 }
 
 }  // namespace
