@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/file_system.h"
 #include "storage/coding.h"
 #include "text/log_file.h"
 
@@ -56,7 +57,7 @@ struct ExDataBlock::Header {
     if (bytes_on_last_page > page_size) return false;
     uint64_t end = static_cast<uint64_t>(offset) + kExDataBlockHeaderSize +
                    static_cast<uint64_t>(max_page) * page_size + bytes_on_last_page;
-    return end <= static_cast<uint64_t>(file_size);
+    return end <= static_cast<uint64_t>(file_size) && end <= 0x7FFFFFFFu;
   }
 };
 
@@ -224,7 +225,8 @@ int ExDataBlock::RestoreData(WindowHandle owner, FileHandle source, int32_t sour
   }
   TakeHeader(h);
   if (!CopyPagesFrom(source, source_offset + kExDataBlockHeaderSize) || RestorePage(0) != 1) {
-    Brz_WriteToLogFile("ExDataBlock: the saved block could not be copied");
+    Brz_WriteToLogFile("ExDataBlock: the saved block could not be copied; the block is emptied");
+    Reset(item_size_);
     return 0;
   }
   return 1;
@@ -237,16 +239,17 @@ int32_t ExDataBlock::Save(FileHandle file) {
   if (start < 0) return -1;
   unsigned char b[kExDataBlockHeaderSize];
   EncodeHeader(b);
-  if (FileWrite(file, b, sizeof b) != kExDataBlockHeaderSize) return -1;
-  for (uint32_t p = 0; p <= max_page_; ++p) {
-    if (RestorePage(static_cast<int32_t>(p)) != 1) return -1;
+  bool ok = FileWrite(file, b, sizeof b) == kExDataBlockHeaderSize;
+  for (uint32_t p = 0; ok && p <= max_page_; ++p) {
+    ok = RestorePage(static_cast<int32_t>(p)) == 1;
     uint32_t bytes = p == max_page_ ? bytes_on_last_page_ : page_size_;
     // The file may be shared with readers (a block joined to it): seek to the end each time.
-    if (bytes > 0 && (FileSeekEnd(file) < 0 ||
-                      FileWrite(file, page_.get(), bytes) != static_cast<int32_t>(bytes)))
-      return -1;
+    if (ok && bytes > 0)
+      ok = FileSeekEnd(file) >= 0 && FileWrite(file, page_.get(), bytes) == static_cast<int32_t>(bytes);
   }
-  return start;
+  if (ok) return start;
+  brz::fs::Truncate(file, start);  // no half-written block stays behind
+  return -1;
 }
 
 int ExDataBlock::Join(WindowHandle owner, FileHandle file, int32_t offset) {

@@ -68,10 +68,12 @@ class ExDataBlock {
   // Create with the saved block's sizes; the label is not checked.
   int Restore(WindowHandle owner, const char* name, FileHandle source, int32_t source_offset);
   // Refills a writable block from a saved block with the same label and page size.
-  // Gives 1, or 0 after "Restore error!\nLabel not found!" / "Can't restore!\nDifferent page size!".
+  // Gives 1, or 0 after "Restore error!\nLabel not found!" / "Can't restore!\nDifferent page size!"
+  // (nothing changed); 0 also when the copy fails midway (then the block is left empty).
   int RestoreData(WindowHandle owner, FileHandle source, int32_t source_offset);
   // Appends the block at the end of the open file; gives its offset there, or -1 when the
-  // current page cannot be written back or a page cannot be read or written.
+  // current page cannot be written back or a page cannot be read or written (then the file is
+  // cut back to its old end).
   int32_t Save(FileHandle file);
   // Attaches read-only to the block saved at `offset` of the open file (the caller keeps and
   // closes the file). Gives 1, or 0 after "ExDataBlock::Join -> Label not found in defined

@@ -409,6 +409,11 @@ TEST_F(ExDataBlockTest, ShortReadAsksTheHandlerAndGivesNoItem) {
   EXPECT_NE(joined.FixJumpTo(0), nullptr);  // other pages still load
   EXPECT_EQ(plain.FixJumpTo(4), nullptr);   // no handler: no item either
   EXPECT_EQ(plain.FixJumpTo(3), nullptr);   // nor a partly read one on the same page
+  FileHandle out = FileCreate(Path("out.bin").c_str());
+  ASSERT_EQ(FileWrite(out, "before", 6), 6);
+  EXPECT_EQ(plain.Save(out), -1);  // page 1 cannot be read: the file is cut back
+  EXPECT_EQ(FileGetSize(out), 6u);
+  FileClose(out);
   EXPECT_EQ(handler.calls, 2u);
   joined.SetErrHandling(&handler, nullptr);
   EXPECT_EQ(joined.HError(kExDataBlockShortRead), 1);  // no text: the handler is not called
