@@ -1,0 +1,318 @@
+// The code-page converter's machinery: the building steps of a language, the search of a form in a
+// symbol set, the special symbols, and the two conversions (single-byte text to UTF-8 and back).
+#include "text/code_page_converter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "text/lang_table.h"
+#include "text/str_copy.h"
+
+namespace {
+
+constexpr uint16_t kQuestion = '?';
+constexpr uint16_t kFullStop = '.';
+constexpr int32_t kWindowsKind = 1;
+constexpr int32_t kUtf8Kind = 5;
+
+// The ten special symbols as Latin-1 (and Unicode) codes.
+constexpr uint8_t kSymbolCodes[SpSymbolsStru::kCount] = {0xA7, 0xA9, 0xAE, 0xB0, 0xB1,
+                                                         0xB2, 0xB3, 0xBC, 0xBD, 0xBE};
+
+int32_t KindWidth(int32_t kind) {
+  if (kind < 0 || kind >= kCodePageKindCount) return 0;
+  return GetCodePageKind(kind).width;
+}
+
+// The entry of a form in a built set; null when no letter has it.
+const SymbolSearchEntry* FindForm(const SymbolSet& set, uint16_t form) {
+  auto first = std::lower_bound(set.search.begin(), set.search.end(), form,
+                                [](const SymbolSearchEntry& e, uint16_t f) { return e.form < f; });
+  for (auto it = first; it != set.search.end() && it->form == form; ++it) {
+    if (it->letter >= 0) return &*it;
+  }
+  return nullptr;
+}
+
+// Appends n bytes when they fit before the terminating NUL; false when they do not.
+bool Put(char* destination, int32_t size, int32_t* used, const uint8_t* bytes, int32_t n) {
+  if (*used + n > size - 1) return false;
+  std::memcpy(destination + *used, bytes, n);
+  *used += n;
+  return true;
+}
+
+bool IsContinuation(uint8_t b) {
+  return (b & 0xC0) == 0x80;
+}
+
+// The length of a whole three- or four-byte UTF-8 sequence at text; 0 when there is none.
+int32_t LongSequenceLength(const uint8_t* text) {
+  int32_t n = 0;
+  if (text[0] >= 0xE0 && text[0] <= 0xEF)
+    n = 3;
+  else if (text[0] >= 0xF0 && text[0] <= 0xF4)
+    n = 4;
+  for (int32_t i = 1; i < n; ++i) {
+    if (!IsContinuation(text[i])) return 0;
+  }
+  return n;
+}
+
+}  // namespace
+
+SpSymbolsStru::SpSymbolsStru(uint8_t language_id) : language(language_id) {
+  std::fill(std::begin(forms), std::end(forms), 0);
+}
+
+void SpSymbolsStru::fill_forms(int32_t kind) {
+  const int32_t width = KindWidth(kind);
+  const bool latin1_language =
+      language == 2 || language == 11 || language == 12 || language == 15 || language == 26;
+  for (int i = 0; i < kCount; ++i) {
+    const uint16_t code = kSymbolCodes[i];
+    uint16_t form = 0;
+    if (width == 1) {
+      if ((kind == 1 || kind == 3) && latin1_language) form = code;
+    } else if (width == 2) {
+      form = code;
+    } else if (width == 3) {
+      form = static_cast<uint16_t>(0xC2 << 8 | code);
+    }
+    forms[i] = form;
+  }
+}
+
+const SymbolSet* BrzLanguage::set_of_kind(int32_t kind) const {
+  for (int32_t i = 0; i <= last_set; ++i) {
+    if (sets[i]->kind == kind) return sets[i].get();
+  }
+  return nullptr;
+}
+
+LangManager::LangManager() : current(-1) {
+  build_russian();
+  build_bulgarian();
+  build_western(2);
+  build_western(26);
+  build_western(15);
+  build_western(11);
+  build_western(12);
+  build_polish();
+  build_moldovian();
+  build_romanian();
+  build_estonian();
+  build_lithuanian();
+  build_latvian();
+  build_czech();
+  build_uzbek();
+  build_ukrainian();
+  build_azerbaijanian();
+  if (current != -1) finish();
+}
+
+LangManager::~LangManager() = default;
+
+void LangManager::begin(uint8_t id, const char* short_code, const char* english_name,
+                        int32_t letter_count, bool with_symbols) {
+  if (current != -1) finish();
+  auto language = std::make_unique<BrzLanguage>();
+  StrCheckCopy(language->short_code, short_code, sizeof language->short_code);
+  StrCheckCopy(language->english_name, english_name, sizeof language->english_name);
+  language->reserved[0] = language->reserved[1] = 0;
+  const int32_t count = letter_count + (with_symbols ? SpSymbolsStru::kCount : 0);
+  language->letters.resize(count);
+  for (int32_t i = 0; i < count; ++i) {
+    language->letters[i] = ConverterLetter{1, i, '?', '?'};
+  }
+  language->last_letter = count - 1;
+  language->last_set = -1;
+  if (with_symbols) language->symbols = std::make_unique<SpSymbolsStru>(id);
+  language->first_symbol = with_symbols ? letter_count : -1;
+  languages[id] = std::move(language);
+  current = id;
+}
+
+void LangManager::register_letter(int32_t letter, int32_t kind, uint16_t lower, uint16_t upper) {
+  BrzLanguage* language = building();
+  if (language == nullptr || letter < 0 || letter > language->last_letter) return;
+  SymbolSet* set = nullptr;
+  for (int32_t i = 0; i <= language->last_set; ++i) {
+    if (language->sets[i]->kind == kind) set = language->sets[i].get();
+  }
+  if (set == nullptr) {
+    if (language->last_set + 1 >= static_cast<int32_t>(std::size(language->sets))) return;
+    auto made = std::make_unique<SymbolSet>();
+    const int32_t n = language->last_letter + 1;
+    made->kind = kind;
+    made->pairs.assign(n, SymbolPair{kQuestion, kQuestion});
+    made->search.resize(2 * n);
+    for (int32_t i = 0; i < n; ++i) {
+      made->search[i] = SymbolSearchEntry{kQuestion, -1, 1};
+      made->search[n + i] = SymbolSearchEntry{kQuestion, -1, 0};
+    }
+    made->last_letter = n - 1;
+    made->last_search = 2 * n - 1;
+    set = made.get();
+    language->sets[++language->last_set] = std::move(made);
+  }
+  const int32_t n = set->last_letter + 1;
+  set->pairs[letter] = SymbolPair{lower, upper};
+  set->search[letter] = SymbolSearchEntry{lower, letter, 1};
+  set->search[n + letter] = SymbolSearchEntry{upper, letter, 0};
+  ConverterLetter& record = language->letters[letter];
+  record = ConverterLetter{1, letter, '?', '?'};
+  if (KindWidth(kind) == 1 && lower < 0x80) {
+    record.translit_lower = static_cast<uint8_t>(lower);
+    record.translit_upper = static_cast<uint8_t>(upper);
+  }
+}
+
+void LangManager::set_attributes(int32_t letter, int32_t kind_of_letter, int32_t base,
+                                 int32_t translit_lower, int32_t translit_upper) {
+  BrzLanguage* language = building();
+  if (language == nullptr || letter < 0 || letter > language->last_letter) return;
+  ConverterLetter& record = language->letters[letter];
+  if (kind_of_letter != kUnchanged) record.kind_of_letter = static_cast<uint8_t>(kind_of_letter);
+  if (base != kUnchanged) record.base = base;
+  if (translit_lower != kUnchanged) record.translit_lower = static_cast<uint8_t>(translit_lower);
+  if (translit_upper != kUnchanged) record.translit_upper = static_cast<uint8_t>(translit_upper);
+}
+
+void LangManager::finish() {
+  BrzLanguage* language = building();
+  if (language == nullptr) {
+    current = -1;
+    return;
+  }
+  if (language->symbols) {
+    for (int32_t s = 0; s <= language->last_set; ++s) {
+      const int32_t kind = language->sets[s]->kind;
+      language->symbols->fill_forms(kind);
+      for (int i = 0; i < SpSymbolsStru::kCount; ++i) {
+        const uint16_t form =
+            language->symbols->forms[i] != 0 ? language->symbols->forms[i] : kFullStop;
+        register_letter(language->first_symbol + i, kind, form, form);
+        set_attributes(language->first_symbol + i, 4, kUnchanged, '.', '.');
+      }
+    }
+  }
+  for (int32_t s = 0; s <= language->last_set; ++s) {
+    std::vector<SymbolSearchEntry>& search = language->sets[s]->search;
+    std::stable_sort(
+        search.begin(), search.end(),
+        [](const SymbolSearchEntry& a, const SymbolSearchEntry& b) { return a.form < b.form; });
+  }
+  current = -1;
+}
+
+bool LangManager::spare0() {
+  return true;
+}
+bool LangManager::spare3() {
+  return true;
+}
+bool LangManager::spare4() {
+  return true;
+}
+
+bool LangManager::to_utf8(char* destination, int32_t size, const char* source,
+                          uint8_t language_id) {
+  if (destination == nullptr || size <= 0) return true;
+  int32_t used = 0;
+  const BrzLanguage* language = languages[language_id].get();
+  const SymbolSet* windows = language != nullptr ? language->set_of_kind(kWindowsKind) : nullptr;
+  const SymbolSet* utf8 = language != nullptr ? language->set_of_kind(kUtf8Kind) : nullptr;
+  for (const uint8_t* p = reinterpret_cast<const uint8_t*>(source); p != nullptr && *p != 0; ++p) {
+    uint8_t out[2] = {'?', 0};
+    int32_t n = 1;
+    const SymbolSearchEntry* found = nullptr;
+    if (*p < 0x80) {
+      out[0] = *p;
+    } else if (windows != nullptr && (found = FindForm(*windows, *p)) != nullptr) {
+      if (utf8 != nullptr) {
+        const SymbolPair& pair = utf8->pairs[found->letter];
+        const uint16_t form = found->is_lower ? pair.lower : pair.upper;
+        if (form >> 8 != 0) {
+          out[0] = static_cast<uint8_t>(form >> 8);
+          out[1] = static_cast<uint8_t>(form & 0xFF);
+          n = 2;
+        } else if (form != 0) {
+          out[0] = static_cast<uint8_t>(form);
+        }
+      } else {
+        const ConverterLetter& letter = language->letters[found->letter];
+        out[0] = found->is_lower ? letter.translit_lower : letter.translit_upper;
+      }
+    }
+    if (!Put(destination, size, &used, out, n)) break;
+  }
+  destination[used] = '\0';
+  return true;
+}
+
+bool LangManager::from_utf8(char* destination, int32_t size, const char* source,
+                            uint8_t language_id) {
+  if (destination == nullptr || size <= 0) return true;
+  int32_t used = 0;
+  bool failed = false;
+  const BrzLanguage* language = languages[language_id].get();
+  const SymbolSet* windows = language != nullptr ? language->set_of_kind(kWindowsKind) : nullptr;
+  const SymbolSet* utf8 = language != nullptr ? language->set_of_kind(kUtf8Kind) : nullptr;
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(source != nullptr ? source : "");
+  while (*p != 0) {
+    if (*p < 0x80) {
+      if (!Put(destination, size, &used, p, 1)) break;
+      ++p;
+      continue;
+    }
+    // A whole sequence of three or four bytes has no single-byte letter form: it is taken as one
+    // character, so that the bytes after it keep their places.
+    const int32_t long_length = LongSequenceLength(p);
+    if (long_length != 0) {
+      const uint8_t unknown = '?';
+      const bool fits = language == nullptr ? Put(destination, size, &used, &unknown, 1)
+                                            : Put(destination, size, &used, p, long_length);
+      if (!fits) break;
+      if (language != nullptr) failed = true;
+      p += long_length;
+      continue;
+    }
+    if (p[1] == 0) break;  // a lone last byte is dropped
+    uint8_t out[2] = {'?', 0};
+    int32_t n = 1;
+    if (language != nullptr) {
+      const SymbolSearchEntry* found =
+          utf8 != nullptr ? FindForm(*utf8, static_cast<uint16_t>(p[0] << 8 | p[1])) : nullptr;
+      if (found != nullptr && windows != nullptr) {
+        const SymbolPair& pair = windows->pairs[found->letter];
+        out[0] = static_cast<uint8_t>((found->is_lower ? pair.lower : pair.upper) & 0xFF);
+      } else {
+        out[0] = p[0];
+        out[1] = p[1];
+        n = 2;
+        failed = true;
+      }
+    }
+    if (!Put(destination, size, &used, out, n)) break;
+    p += 2;
+  }
+  destination[used] = '\0';
+  return !failed;
+}
+
+void LangManager::russian_name(int32_t id, char* buffer, int32_t size) {
+  if (buffer == nullptr || size <= 0) return;
+  const char* name = "Unknown";
+  if (id == 0) {
+    name = "NOT used";
+  } else if (id == 253) {
+    name = "Unicode dec.";
+  } else if (id == 254) {
+    name = "NOT Expected";
+  } else if (id >= 1 && id <= 55 && id != 52 &&
+             LangRussianName(static_cast<uint8_t>(id)) != nullptr) {
+    name = LangRussianName(static_cast<uint8_t>(id));
+  }
+  StrCheckCopy(buffer, name, static_cast<size_t>(size));
+}

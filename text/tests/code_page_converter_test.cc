@@ -1,0 +1,237 @@
+// Tests of the code-page converter: UTF-8 to and from the single-byte texts of the built languages.
+#include "text/code_page_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+LangManager& Manager() {
+  static LangManager manager;
+  return manager;
+}
+
+std::string ToUtf8(const std::string& text, uint8_t language, int32_t size = 256) {
+  char out[256];
+  std::memset(out, 'Z', sizeof out);
+  EXPECT_TRUE(Manager().to_utf8(out, size, text.c_str(), language));
+  return std::string(out);
+}
+
+std::string FromUtf8(const std::string& text, uint8_t language, bool* result, int32_t size = 256) {
+  char out[256];
+  std::memset(out, 'Z', sizeof out);
+  *result = Manager().from_utf8(out, size, text.c_str(), language);
+  return std::string(out);
+}
+
+struct Case {
+  uint8_t language;
+  const char* in;
+  const char* out;
+};
+
+TEST(CodePageConverterTest, ToUtf8ConvertsTheLettersOfEachLanguage) {
+  const Case cases[] = {
+      {18, "\xA8\xE6", "\xD0\x81\xD0\xB6"},      // Ё ж
+      {18, "plain ASCII 09", "plain ASCII 09"},  // ASCII passes through
+      {18, "\xAB", "?"},                         // « is no letter
+      {18, "\xA7", "?"},                         // Russian has no special symbols
+      {6, "\xE9x\xF5", "?x?"},                   // Hungarian is not built
+      {0, "\xE0", "?"},                          // nor is language 0
+      {40, "\xE2", "a"},                         // Latvian ā: no UTF-8 table, the Latin letter
+      {31, "\xF0\xD0", "sS"},                    // Estonian š Š
+      {34, "\xE8\xC8", "cC"},                    // Lithuanian č Č
+      {15, "\xA7\xB0\xBD", "\xC2\xA7\xC2\xB0\xC2\xBD"},  // German § ° ½
+      {26, "\xE9\xDF", "\xC3\xA9\xC3\x9F"},              // French é ß
+      {17, "\xB9\xA3", "\xC4\x85\xC5\x81"},              // Polish ą Ł
+      {29, "\xF8\xD8", "\xC5\x99\xC5\x98"},              // Czech ř Ř
+      {51, "\xBA\xFE", "\xC5\x9F\xC5\xA3"},              // Romanian ş ţ
+      {23, "\xB4\xBA\xAF", "\xD2\x91\xD1\x94\xD0\x87"},  // Ukrainian ґ є Ї
+      {43, "a\xE0", "a?"},                               // Uzbek: only ASCII
+      {1, "\xE0\xF7\xDC", "a\xC3\xA7\xC4\x9E"},          // Azerbaijanian a ç Ğ in Latin script
+      {1, "\xFF\xDF", "\xD0\xB5\xD0\x95"},               // the letter at FF/DF
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ToUtf8(c.in, c.language), c.out)
+        << "language " << int(c.language) << " input " << c.in;
+  }
+}
+
+struct BackCase {
+  uint8_t language;
+  const char* in;
+  const char* out;
+  bool result;
+};
+
+TEST(CodePageConverterTest, FromUtf8ConvertsLetterFormsBack) {
+  const BackCase cases[] = {
+      {26, "\xC3\xA9", "\xE9", true},
+      {18, "\xD0\x81\xD0\xB6 x", "\xA8\xE6 x", true},
+      {15, "\xC2\xA7", "\xA7", true},
+      {1, "\xD0\xB5", "\xFF", true},
+      {26, "a\xD0", "a", true},                     // a lone last byte is dropped
+      {6, "\xD0\xB6z", "?z", true},                 // a language that is not built
+      {26, "\xD0\xB6", "\xD0\xB6", false},          // Cyrillic in French: copied unchanged
+      {26, "\xE2\x82\xAC", "\xE2\x82\xAC", false},  // a three-byte character is copied whole
+      {26, "\xE2\x82\xAC\xC3\xA9", "\xE2\x82\xAC\xE9", false},  // and the letter after it survives
+      {26,
+       "\xF0\x9F\x98\x80"
+       "a",
+       "\xF0\x9F\x98\x80"
+       "a",
+       false},
+      {6,
+       "\xE2\x82\xAC"
+       "a",
+       "?a", true},
+      {26, "\xE2\x82", "\xE2\x82", false},  // a cut sequence falls back to byte pairs
+  };
+  for (const BackCase& c : cases) {
+    bool result = false;
+    EXPECT_EQ(FromUtf8(c.in, c.language, &result), c.out) << "language " << int(c.language);
+    EXPECT_EQ(result, c.result) << "language " << int(c.language) << " input " << c.in;
+  }
+}
+
+TEST(CodePageConverterTest, OutputIsBoundedByTheDestinationSize) {
+  LangManager& manager = Manager();
+  char out[8];
+  // A two-byte character that does not fit ends the conversion; it is never cut in half.
+  std::memset(out, 'Z', sizeof out);
+  manager.to_utf8(out, 2, "\xE6", 18);
+  EXPECT_STREQ(out, "");
+  EXPECT_EQ(out[1], 'Z');
+  std::memset(out, 'Z', sizeof out);
+  manager.to_utf8(out, 4, "a\xE6\xE6", 18);
+  EXPECT_EQ(std::string(out), "a\xD0\xB6");
+  EXPECT_EQ(out[4], 'Z');
+  // Nothing at all is written for a size of 0.
+  std::memset(out, 'Z', sizeof out);
+  manager.to_utf8(out, 0, "abc", 18);
+  EXPECT_EQ(out[0], 'Z');
+  bool result = false;
+  EXPECT_EQ(FromUtf8("abc", 18, &result, 3), "ab");
+  EXPECT_EQ(FromUtf8("a\xD0\xB6", 18, &result, 3), "a\xE6");
+  EXPECT_EQ(FromUtf8("\xE2\x82\xAC", 26, &result, 3), "");
+}
+
+// Every letter of every built language with a UTF-8 table comes back as the byte it was written
+// from.
+TEST(CodePageConverterTest, EveryWindowsLetterRoundTrips) {
+  int built = 0;
+  for (int id = 0; id < 256; ++id) {
+    const BrzLanguage* language = Manager().language(static_cast<uint8_t>(id));
+    if (language == nullptr) continue;
+    ++built;
+    const bool has_utf8 = language->set_of_kind(5) != nullptr;
+    int letters = 0;
+    for (int b = 0x80; b < 0x100; ++b) {
+      const std::string in(1, static_cast<char>(b));
+      const std::string utf8 = ToUtf8(in, static_cast<uint8_t>(id));
+      if (utf8 == "?") continue;
+      ++letters;
+      if (!has_utf8 || utf8.size() == 1) continue;
+      bool result = false;
+      EXPECT_EQ(FromUtf8(utf8, static_cast<uint8_t>(id), &result), in)
+          << "language " << id << " byte " << b;
+      EXPECT_TRUE(result);
+    }
+    if (id != 43) {  // Uzbek has only ASCII letters
+      EXPECT_GT(letters, 0) << "language " << id;
+    }
+  }
+  EXPECT_EQ(built, 17);
+}
+
+// Each language has its number of letters, and every letter has a Windows form (and a UTF-8 form
+// where the language has that table).
+TEST(CodePageConverterTest, EveryLanguageHasAllItsLetters) {
+  const struct {
+    uint8_t id;
+    int letters;
+  } cases[] = {{18, 33}, {5, 33},  {2, 49},  {26, 49}, {15, 49}, {11, 49},
+               {12, 49}, {17, 48}, {55, 31}, {51, 31}, {31, 32}, {34, 32},
+               {40, 33}, {29, 45}, {43, 26}, {23, 37}, {1, 32}};
+  for (const auto& c : cases) {
+    const BrzLanguage* language = Manager().language(c.id);
+    ASSERT_NE(language, nullptr) << int(c.id);
+    const int symbols = language->first_symbol >= 0 ? 10 : 0;
+    EXPECT_EQ(language->last_letter + 1, c.letters + symbols) << int(c.id);
+    const SymbolSet* windows = language->set_of_kind(1);
+    const SymbolSet* utf8 = language->set_of_kind(5);
+    ASSERT_NE(windows, nullptr);
+    for (int i = 0; i < c.letters; ++i) {
+      EXPECT_NE(windows->pairs[i].lower, '?') << int(c.id) << " letter " << i;
+      EXPECT_NE(windows->pairs[i].upper, '?') << int(c.id) << " letter " << i;
+      if (utf8 != nullptr) {
+        EXPECT_NE(utf8->pairs[i].lower, '?') << int(c.id) << " letter " << i;
+      }
+    }
+  }
+}
+
+TEST(CodePageConverterTest, LettersCarryTheirKindBaseAndLatinLetters) {
+  const BrzLanguage* french = Manager().language(26);
+  const BrzLanguage* german = Manager().language(15);
+  const BrzLanguage* russian = Manager().language(18);
+  ASSERT_NE(french, nullptr);
+  ASSERT_NE(german, nullptr);
+  ASSERT_NE(russian, nullptr);
+  EXPECT_STREQ(french->short_code, "fr");
+  EXPECT_STREQ(french->english_name, "French");
+  EXPECT_EQ(french->last_letter, 58);  // 49 letters and 10 special symbols
+  EXPECT_EQ(french->first_symbol, 49);
+  // é (index 11) is a variant of e (index 9); ß (index 37) a form of s (index 36), but a letter in
+  // German.
+  EXPECT_EQ(french->letters[11].kind_of_letter, 2);
+  EXPECT_EQ(french->letters[11].base, 9);
+  EXPECT_EQ(french->letters[11].translit_upper, 'E');
+  EXPECT_EQ(french->letters[37].kind_of_letter, 3);
+  EXPECT_EQ(french->letters[37].base, 36);
+  EXPECT_EQ(german->letters[37].kind_of_letter, 1);
+  EXPECT_EQ(german->letters[37].translit_lower, 's');
+  EXPECT_EQ(french->letters[49].kind_of_letter, 4);
+  // Russian ё (index 6) is a form of е (index 5); the sets exist for kinds 0 to 5 in that order.
+  EXPECT_EQ(russian->letters[6].kind_of_letter, 3);
+  EXPECT_EQ(russian->letters[6].base, 5);
+  EXPECT_EQ(russian->first_symbol, -1);
+  ASSERT_EQ(russian->last_set, 5);
+  for (int k = 0; k <= 5; ++k) EXPECT_EQ(russian->sets[k]->kind, k);
+  // The DOS, KOI8 and ISO tables of Russian: ж is A6 in 866, D6 in KOI8-R, D6 in ISO 8859-5.
+  EXPECT_EQ(russian->sets[0]->pairs[7].lower, 0xA6);
+  EXPECT_EQ(russian->sets[2]->pairs[7].lower, 0xD6);
+  EXPECT_EQ(russian->sets[3]->pairs[7].lower, 0xD6);
+  EXPECT_EQ(russian->sets[4]->pairs[7].upper, 0x0416);
+  EXPECT_EQ(Manager().current, -1);
+}
+
+TEST(CodePageConverterTest, RussianNames) {
+  char name[32];
+  LangManager::russian_name(18, name, sizeof name);
+  EXPECT_STREQ(name, "\xF0\xF3\xF1\xF1\xEA\xE8\xE9");
+  const struct {
+    int32_t id;
+    const char* name;
+  } cases[] = {{0, "NOT used"}, {253, "Unicode dec."}, {254, "NOT Expected"}, {52, "Unknown"},
+               {56, "Unknown"}, {255, "Unknown"},      {-1, "Unknown"}};
+  for (const auto& c : cases) {
+    LangManager::russian_name(c.id, name, sizeof name);
+    EXPECT_STREQ(name, c.name) << c.id;
+  }
+  LangManager::russian_name(0, name, 4);
+  EXPECT_STREQ(name, "NOT");
+}
+
+TEST(CodePageConverterTest, SparesDoNothing) {
+  LangManager manager;
+  ConvertText_abs& converter = manager;
+  EXPECT_TRUE(converter.spare0());
+  EXPECT_TRUE(converter.spare3());
+  EXPECT_TRUE(converter.spare4());
+}
+
+}  // namespace
