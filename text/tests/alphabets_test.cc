@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "text/code_page_tables.h"
+
 namespace {
 
 // The lower-case Windows codes of an alphabet in order, as a byte string.
@@ -138,4 +140,31 @@ TEST(AlphabetsTest, DigraphPartsAreMarked) {
   EXPECT_EQ(BuiltInAlphabet(18).digraph_parts, 0u);
   EXPECT_EQ(BuiltInAlphabet(19).digraph_parts, 0x00CC03C0ull);  // dž dj lj nj
   EXPECT_EQ(BuiltInAlphabet(28).digraph_parts, 0x006600C0ull);  // dž lj nj
+}
+
+// The code-page tables of the converter are made separately: every Windows and DOS code of a letter must be
+// the byte its UTF-16 unit has in the row's code pages.
+TEST(AlphabetsTest, CodesAgreeWithTheCodePageTables) {
+  struct Row {
+    uint8_t id;
+    const SingleBytePage* win;
+    const SingleBytePage* dos;  // null: the DOS codes are typed in
+  } rows[] = {
+      {2, &kAscii, &kAscii},     {43, &kAscii, &kAscii},    {11, &kCp1252, &kCp1252}, {12, &kCp1252, &kCp1252},
+      {15, &kCp1252, &kCp1252},  {26, &kCp1252, &kCp1252},  {6, &kCp1250, &kCp1250},  {17, &kCp1250, &kCp852},
+      {28, &kCp1250, &kCp1250},  {29, &kCp1250, &kCp1250},  {51, &kCp1250, nullptr},  {18, &kCp1251, &kCp866},
+      {5, &kCp1251, &kBulgarianDos}, {23, &kCp1251, nullptr}, {31, &kCp1257, &kCp775}, {34, &kCp1257, nullptr},
+      {40, &kCp1257, nullptr},
+  };
+  for (const Row& row : rows) {
+    const Alphabet& a = BuiltInAlphabet(row.id);
+    for (int i = 0; i < a.count; ++i) {
+      for (const LetterForm* f : {&a.letters[i].lower, &a.letters[i].upper}) {
+        EXPECT_EQ(PageByte(*row.win, f->utf16), f->win) << int(row.id) << " " << i;
+        if (row.dos) {
+          EXPECT_EQ(PageByte(*row.dos, f->utf16), f->dos) << int(row.id) << " " << i;
+        }
+      }
+    }
+  }
 }
