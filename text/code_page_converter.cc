@@ -46,18 +46,6 @@ bool IsContinuation(uint8_t b) {
   return (b & 0xC0) == 0x80;
 }
 
-// The length of a whole three- or four-byte UTF-8 sequence at text; 0 when there is none.
-int32_t LongSequenceLength(const uint8_t* text) {
-  int32_t n = 0;
-  if (text[0] >= 0xE0 && text[0] <= 0xEF)
-    n = 3;
-  else if (text[0] >= 0xF0 && text[0] <= 0xF4)
-    n = 4;
-  for (int32_t i = 1; i < n; ++i) {
-    if (!IsContinuation(text[i])) return 0;
-  }
-  return n;
-}
 
 }  // namespace
 
@@ -109,6 +97,7 @@ LangManager::LangManager() : current(-1) {
   build_ukrainian();
   build_azerbaijanian();
   if (current != -1) finish();
+  build_fast_tables();
 }
 
 LangManager::~LangManager() = default;
@@ -216,27 +205,58 @@ bool LangManager::spare4() {
   return true;
 }
 
-bool LangManager::to_utf8(char* destination, int32_t size, const char* source,
-                          uint8_t language_id) {
-  if (destination == nullptr || size <= 0) return true;
-  int32_t used = 0;
-  const BrzLanguage* language = languages[language_id].get();
-  const SymbolSet* windows = language != nullptr ? language->set_of_kind(kWindowsKind) : nullptr;
-  const SymbolSet* utf8 = language != nullptr ? language->set_of_kind(kUtf8Kind) : nullptr;
-  for (const uint8_t* p = reinterpret_cast<const uint8_t*>(source); p != nullptr && *p != 0; ++p) {
-    uint8_t out[2] = {'?', 0};
-    int32_t n = 1;
-    const SymbolSearchEntry* found = nullptr;
-    if (*p < 0x80) {
-      out[0] = *p;
-    } else if (windows != nullptr && (found = FindForm(*windows, *p)) != nullptr) {
+// The per-byte answers of one built language, worked out once from its symbol sets so that a
+// conversion is one table step a character.
+struct ConverterFastTables {
+  // to UTF-8: the output of each byte of the Windows page (1 or 2 bytes).
+  uint8_t to_utf8[256][2];
+  uint8_t to_utf8_length[256];
+  // from UTF-8: the Windows byte of each two-byte form C2..DF 80..BF; 0 when no letter has it.
+  uint8_t from_pair[32 * 64];
+};
+
+namespace {
+
+// The index of a two-byte UTF-8 form in ConverterFastTables::from_pair; -1 when the two bytes are
+// not a well-formed two-byte sequence.
+int32_t PairIndex(uint8_t lead, uint8_t next) {
+  if (lead < 0xC2 || lead > 0xDF || !IsContinuation(next)) return -1;
+  return (lead - 0xC0) * 64 + (next & 0x3F);
+}
+
+// How many bytes a well-formed sequence that starts with `lead` has; 1 for a byte that cannot
+// start one.
+int32_t SequenceLength(uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 1;
+}
+
+}  // namespace
+
+void LangManager::build_fast_tables() {
+  for (int id = 0; id < 256; ++id) {
+    const BrzLanguage* language = languages[id].get();
+    if (language == nullptr) continue;
+    auto tables = std::make_unique<ConverterFastTables>();
+    const SymbolSet* windows = language->set_of_kind(kWindowsKind);
+    const SymbolSet* utf8 = language->set_of_kind(kUtf8Kind);
+    for (int b = 0; b < 256; ++b) {
+      uint8_t* out = tables->to_utf8[b];
+      out[0] = b < 0x80 ? static_cast<uint8_t>(b) : '?';
+      out[1] = 0;
+      tables->to_utf8_length[b] = 1;
+      const SymbolSearchEntry* found =
+          b >= 0x80 && windows != nullptr ? FindForm(*windows, static_cast<uint16_t>(b)) : nullptr;
+      if (found == nullptr) continue;
       if (utf8 != nullptr) {
         const SymbolPair& pair = utf8->pairs[found->letter];
         const uint16_t form = found->is_lower ? pair.lower : pair.upper;
         if (form >> 8 != 0) {
           out[0] = static_cast<uint8_t>(form >> 8);
           out[1] = static_cast<uint8_t>(form & 0xFF);
-          n = 2;
+          tables->to_utf8_length[b] = 2;
         } else if (form != 0) {
           out[0] = static_cast<uint8_t>(form);
         }
@@ -245,57 +265,84 @@ bool LangManager::to_utf8(char* destination, int32_t size, const char* source,
         out[0] = found->is_lower ? letter.translit_lower : letter.translit_upper;
       }
     }
-    if (!Put(destination, size, &used, out, n)) break;
+    std::memset(tables->from_pair, 0, sizeof tables->from_pair);
+    for (int lead = 0xC2; lead <= 0xDF; ++lead) {
+      for (int next = 0x80; next <= 0xBF; ++next) {
+        const SymbolSearchEntry* found =
+            utf8 != nullptr ? FindForm(*utf8, static_cast<uint16_t>(lead << 8 | next)) : nullptr;
+        if (found == nullptr || windows == nullptr) continue;
+        const SymbolPair& pair = windows->pairs[found->letter];
+        tables->from_pair[PairIndex(static_cast<uint8_t>(lead), static_cast<uint8_t>(next))] =
+            static_cast<uint8_t>((found->is_lower ? pair.lower : pair.upper) & 0xFF);
+      }
+    }
+    fast_[id] = std::move(tables);
   }
-  destination[used] = '\0';
+}
+
+bool LangManager::to_utf8(char* destination, int32_t size, const char* source,
+                          uint8_t language_id) {
+  if (destination == nullptr || size <= 0) return true;
+  const ConverterFastTables* tables = fast_[language_id].get();
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(source != nullptr ? source : "");
+  uint8_t* out = reinterpret_cast<uint8_t*>(destination);
+  uint8_t* const last = out + size - 1;  // room for the terminating NUL
+  for (; *p != 0; ++p) {
+    if (*p < 0x80) {
+      if (out == last) break;
+      *out++ = *p;
+      continue;
+    }
+    if (tables == nullptr) {
+      if (out == last) break;
+      *out++ = '?';
+      continue;
+    }
+    const int32_t n = tables->to_utf8_length[*p];
+    if (last - out < n) break;
+    out[0] = tables->to_utf8[*p][0];
+    if (n == 2) out[1] = tables->to_utf8[*p][1];
+    out += n;
+  }
+  *out = '\0';
   return true;
 }
 
 bool LangManager::from_utf8(char* destination, int32_t size, const char* source,
                             uint8_t language_id) {
   if (destination == nullptr || size <= 0) return true;
+  const ConverterFastTables* tables = fast_[language_id].get();
   int32_t used = 0;
   bool failed = false;
-  const BrzLanguage* language = languages[language_id].get();
-  const SymbolSet* windows = language != nullptr ? language->set_of_kind(kWindowsKind) : nullptr;
-  const SymbolSet* utf8 = language != nullptr ? language->set_of_kind(kUtf8Kind) : nullptr;
   const uint8_t* p = reinterpret_cast<const uint8_t*>(source != nullptr ? source : "");
+  const uint8_t unknown = '?';
   while (*p != 0) {
     if (*p < 0x80) {
-      if (!Put(destination, size, &used, p, 1)) break;
-      ++p;
+      if (used >= size - 1) break;
+      destination[used++] = static_cast<char>(*p++);
       continue;
     }
-    // A whole sequence of three or four bytes has no single-byte letter form: it is taken as one
-    // character, so that the bytes after it keep their places.
-    const int32_t long_length = LongSequenceLength(p);
-    if (long_length != 0) {
-      const uint8_t unknown = '?';
-      const bool fits = language == nullptr ? Put(destination, size, &used, &unknown, 1)
-                                            : Put(destination, size, &used, p, long_length);
-      if (!fits) break;
-      if (language != nullptr) failed = true;
-      p += long_length;
-      continue;
+    // A sequence is the lead byte and the continuation bytes that follow it, up to its length. An
+    // ill-formed or cut one becomes one "?"; it never reaches past the end of the text.
+    const int32_t expected = SequenceLength(*p);
+    int32_t length = 1;
+    while (length < expected && IsContinuation(p[length])) ++length;
+    bool fits;
+    if (length != expected || expected == 1) {
+      fits = Put(destination, size, &used, &unknown, 1);
+      failed = true;
+    } else if (tables == nullptr) {
+      fits = Put(destination, size, &used, &unknown, 1);
+    } else if (const int32_t pair = expected == 2 ? PairIndex(p[0], p[1]) : -1;
+               pair >= 0 && tables->from_pair[pair] != 0) {
+      fits = Put(destination, size, &used, &tables->from_pair[pair], 1);
+    } else {
+      // A character the language has no letter for is copied unchanged.
+      fits = Put(destination, size, &used, p, length);
+      failed = true;
     }
-    if (p[1] == 0) break;  // a lone last byte is dropped
-    uint8_t out[2] = {'?', 0};
-    int32_t n = 1;
-    if (language != nullptr) {
-      const SymbolSearchEntry* found =
-          utf8 != nullptr ? FindForm(*utf8, static_cast<uint16_t>(p[0] << 8 | p[1])) : nullptr;
-      if (found != nullptr && windows != nullptr) {
-        const SymbolPair& pair = windows->pairs[found->letter];
-        out[0] = static_cast<uint8_t>((found->is_lower ? pair.lower : pair.upper) & 0xFF);
-      } else {
-        out[0] = p[0];
-        out[1] = p[1];
-        n = 2;
-        failed = true;
-      }
-    }
-    if (!Put(destination, size, &used, out, n)) break;
-    p += 2;
+    if (!fits) break;
+    p += length;
   }
   destination[used] = '\0';
   return !failed;

@@ -9,6 +9,7 @@
 #include <vector>
 
 struct SingleBytePage;
+struct ConverterFastTables;
 
 // The converter interface. Both conversions write at most `size` bytes including the terminating
 // NUL; a character whose output does not fit ends the conversion (so no UTF-8 sequence is ever
@@ -110,11 +111,10 @@ class LangManager : public ConvertText_abs {
   // a language without a UTF-8 table, its Latin letter); any other byte, or any byte of a language
   // that is not built, as "?".
   bool to_utf8(char* destination, int32_t size, const char* source, uint8_t language) override;
-  // Bytes below 0x80 unchanged; a byte of 0x80 or more is taken with the byte after it as a pair:
-  // the two-byte UTF-8 form of a letter becomes its Windows byte, any other pair is copied
-  // unchanged (result false). A whole three- or four-byte UTF-8 sequence is copied unchanged as one
-  // (result false). For a language that is not built each pair or sequence becomes "?". A lone byte
-  // before the end is dropped.
+  // Bytes below 0x80 unchanged; the two-byte UTF-8 form of a letter becomes its Windows byte; any
+  // other well-formed sequence (two, three or four bytes) is copied unchanged (result false). An
+  // ill-formed or cut sequence becomes one "?" (result false). For a language that is not built
+  // each sequence becomes "?".
   bool from_utf8(char* destination, int32_t size, const char* source, uint8_t language) override;
   bool spare3() override;
   bool spare4() override;
@@ -131,6 +131,10 @@ class LangManager : public ConvertText_abs {
   int32_t current;
 
  private:
+  // Works out the per-byte answers of every built language once its sets are complete.
+  void build_fast_tables();
+  std::unique_ptr<ConverterFastTables> fast_[256];
+
   // Builders of the languages, in the order the constructor calls them.
   void build_russian();
   void build_bulgarian();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <cstring>
 #include <string>
 
@@ -73,7 +75,7 @@ TEST(CodePageConverterTest, FromUtf8ConvertsLetterFormsBack) {
       {18, "\xD0\x81\xD0\xB6 x", "\xA8\xE6 x", true},
       {15, "\xC2\xA7", "\xA7", true},
       {1, "\xD0\xB5", "\xFF", true},
-      {26, "a\xD0", "a", true},                     // a lone last byte is dropped
+      {26, "a\xD0", "a?", false},                   // a cut sequence at the end is one "?"
       {6, "\xD0\xB6z", "?z", true},                 // a language that is not built
       {26, "\xD0\xB6", "\xD0\xB6", false},          // Cyrillic in French: copied unchanged
       {26, "\xE2\x82\xAC", "\xE2\x82\xAC", false},  // a three-byte character is copied whole
@@ -88,7 +90,10 @@ TEST(CodePageConverterTest, FromUtf8ConvertsLetterFormsBack) {
        "\xE2\x82\xAC"
        "a",
        "?a", true},
-      {26, "\xE2\x82", "\xE2\x82", false},  // a cut sequence falls back to byte pairs
+      {26, "\xE2\x82", "?", false},        // a cut sequence is one "?"
+      {26, "\xE2\x82z", "?z", false},      // and what follows it keeps its place
+      {26, "\xD0z\xBF", "?z?", false},     // so do a lead without its continuation, a lone one
+      {18, "\xC0\x80\xFF", "???", false},  // and bytes that start no sequence
   };
   for (const BackCase& c : cases) {
     bool result = false;
@@ -232,6 +237,67 @@ TEST(CodePageConverterTest, SparesDoNothing) {
   EXPECT_TRUE(converter.spare0());
   EXPECT_TRUE(converter.spare3());
   EXPECT_TRUE(converter.spare4());
+}
+
+
+// The Windows code page each built language keeps its texts in, by the iconv name of the published
+// table. Azerbaijanian is left out: its Latin letters sit at Windows-1251 positions of their own.
+const char* PublishedWindowsPage(const BrzLanguage& language) {
+  static const struct {
+    const char* code;
+    const char* page;
+  } pages[] = {{"ru", "CP1251"}, {"bg", "CP1251"}, {"uk", "CP1251"}, {"en", "CP1252"},
+               {"fr", "CP1252"}, {"de", "CP1252"}, {"es", "CP1252"}, {"it", "CP1252"},
+               {"pl", "CP1250"}, {"mo", "CP1250"}, {"ro", "CP1250"}, {"cs", "CP1250"},
+               {"et", "CP1257"}, {"lt", "CP1257"}, {"lv", "CP1257"}};
+  for (const auto& p : pages) {
+    if (std::strcmp(language.short_code, p.code) == 0) return p.page;
+  }
+  return nullptr;
+}
+
+// What the published code page makes of one byte, in UTF-8; empty when the page has no character
+// there.
+std::string PublishedUtf8(const char* page, unsigned char byte) {
+  iconv_t cd = iconv_open("UTF-8", page);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "";
+  char in[1] = {static_cast<char>(byte)};
+  char out[8] = {};
+  char* in_p = in;
+  char* out_p = out;
+  size_t in_left = 1, out_left = sizeof out;
+  const size_t done = iconv(cd, &in_p, &in_left, &out_p, &out_left);
+  iconv_close(cd);
+  if (done == static_cast<size_t>(-1)) return "";
+  return std::string(out, out_p);
+}
+
+// Every byte that the converter maps in a language with a UTF-8 table becomes the character the
+// published Windows code page assigns to it, and that character converts back to the byte. (Uzbek
+// is written in ASCII letters only.)
+TEST(CodePageConverterTest, AgreesWithThePublishedWindowsPages) {
+  int checked_languages = 0;
+  for (int id = 1; id < 256; ++id) {
+    const BrzLanguage* language = Manager().language(static_cast<uint8_t>(id));
+    if (language == nullptr || language->set_of_kind(5) == nullptr) continue;
+    const char* page = PublishedWindowsPage(*language);
+    if (page == nullptr) continue;
+    ++checked_languages;
+    int mapped = 0;
+    for (int b = 0x80; b < 0x100; ++b) {
+      const std::string in(1, static_cast<char>(b));
+      const std::string utf8 = ToUtf8(in, static_cast<uint8_t>(id));
+      if (utf8 == "?") continue;
+      ++mapped;
+      EXPECT_EQ(utf8, PublishedUtf8(page, static_cast<unsigned char>(b)))
+          << language->short_code << " byte " << b;
+      bool result = false;
+      EXPECT_EQ(FromUtf8(utf8, static_cast<uint8_t>(id), &result), in)
+          << language->short_code << " byte " << b;
+    }
+    EXPECT_GT(mapped, 0) << language->short_code;
+  }
+  EXPECT_GE(checked_languages, 12);
 }
 
 }  // namespace
