@@ -1,0 +1,37 @@
+// The text sinks of page output: OutputSream (write a text tagged with a deferred id), the sink that
+// discards everything (OutputSream_empty), and the character sink OutStream (put one character, flush).
+#ifndef BRZ_HTML_OUTPUT_SREAM_H_
+#define BRZ_HTML_OUTPUT_SREAM_H_
+
+#include <cstdint>
+
+// The deferred id of plain text.
+inline constexpr int32_t kPlainText = -1;
+
+// A text sink. Every piece of a page is written through one.
+class OutputSream {
+ public:
+  virtual ~OutputSream() = default;
+  // Takes a text (null counts as empty) tagged with a deferred id (kPlainText: plain text).
+  virtual void write(const char* text, int32_t deferred_id) = 0;
+};
+
+// A sink that discards everything (for writers run only for their side effects).
+class OutputSream_empty : public OutputSream {
+ public:
+  void write(const char* text, int32_t deferred_id) override;
+};
+
+// A character sink: text produced one character at a time.
+class OutStream {
+ public:
+  virtual ~OutStream() = default;
+  // Takes one character.
+  virtual void put_char(char c) = 0;
+  // Passes on whatever is waiting.
+  virtual void flush() = 0;
+  // Puts each character of the text through put_char, in order; a null text puts nothing.
+  void put_text(const char* text);
+};
+
+#endif  // BRZ_HTML_OUTPUT_SREAM_H_
