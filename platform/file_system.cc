@@ -28,6 +28,7 @@ int RealOpen(const char* path, int how) {
   int flags = O_CLOEXEC;
   if (how == kOpenRead) flags |= O_RDONLY;
   else if (how == kOpenReadWrite) flags |= O_RDWR;
+  else if (how == kOpenCreateNew) flags |= O_RDWR | O_CREAT | O_EXCL;
   else flags |= O_RDWR | O_CREAT;
   int fd;
   do fd = ::open(path, flags, 0666);
@@ -295,6 +296,18 @@ int Create(const char* path) {
   FileStat st;
   if (Calls().fstat(fd, &st) != 0 || st.is_folder || Calls().lock(fd, kLockExclusive) != 0 ||
       Calls().truncate(fd, 0) != 0) {
+    Calls().close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int CreateExclusive(const char* path) {
+  const std::string p = NormalizePath(path);
+  if (p.empty()) return -1;
+  const int fd = Calls().open(p.c_str(), kOpenCreateNew);
+  if (fd < 0) return -1;
+  if (Calls().lock(fd, kLockExclusive) != 0) {
     Calls().close(fd);
     return -1;
   }

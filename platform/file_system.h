@@ -36,7 +36,8 @@ struct FolderEntry {
 enum OpenHow : int {
   kOpenRead = 0,            // existing, read only
   kOpenReadWrite = 1,       // existing, read and write
-  kOpenCreateReadWrite = 2  // read and write, created when missing, never truncated
+  kOpenCreateReadWrite = 2,  // read and write, created when missing, never truncated
+  kOpenCreateNew = 3         // read and write, created; fails when the name exists already
 };
 
 // Where `SysCalls::seek` counts from.
@@ -108,6 +109,10 @@ int OpenExisting(const char* path, bool read_only, bool shared);
 // Creates a file or truncates an existing one (found also without regard to case), read/write,
 // exclusive; fails without truncating when another handle holds a lock on it.
 int Create(const char* path);
+
+// Creates a new file, read/write with an exclusive lock; fails (-1) when a file or folder of that
+// name exists already, so two callers can never both create it.
+int CreateExclusive(const char* path);
 
 // Moves to an absolute offset / to the end; gives the new position or -1.
 int64_t Seek(int fd, int64_t offset);

@@ -1,16 +1,16 @@
 // Lock files: testing, taking and removing "<folder>/<name>.lck".
 //
-// Testing and taking a lock of a folder happen while this process holds an exclusive advisory
-// lock on the folder itself, so that no two processes can both see a free (or dead) lock file
-// and both take it, nor remove a lock that another has just taken over. A process that finds the
+// A lock file is created exclusively, so two processes can never both create it. Testing and
+// taking a lock of a folder also happen while this process holds an exclusive advisory lock on
+// the folder itself, so that no process removes a dead lock that another has just taken over. A process that finds the
 // folder busy does not wait: the lock counts as held.
 #include "storage/lock_file.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/process.h"
 #include "storage/coding.h"
 #include "text/str_copy.h"
 
@@ -22,31 +22,8 @@ namespace fs = brz::fs;
 constexpr int kMaxTests = 10;
 constexpr int kMaxDeletions = 10;
 
-// Process id of this process, from the process file system; -1 when it cannot be read.
-int32_t CurrentProcessId() {
-  int fd = fs::Calls().open("/proc/self/stat", fs::kOpenRead);
-  if (fd < 0) return -1;
-  char text[24] = {};
-  const int64_t n = fs::Read(fd, text, sizeof text - 1);
-  fs::Close(fd);
-  if (n <= 0) return -1;
-  int32_t pid = 0;
-  int digits = 0;
-  for (const char* c = text; *c >= '0' && *c <= '9' && digits < 10; ++c, ++digits) {
-    pid = pid * 10 + (*c - '0');
-  }
-  return digits > 0 ? pid : -1;
-}
-
-// True when no process has this id. Where the process file system is missing every id counts as
-// a live process.
-bool ProcessGone(int32_t pid) {
-  fs::FileStat st;
-  if (!fs::LinkStat("/proc/self", &st)) return false;
-  char path[32];
-  std::snprintf(path, sizeof path, "/proc/%d", static_cast<int>(pid));
-  return pid <= 0 || !fs::LinkStat(path, &st);
-}
+// True when no process has this id.
+bool ProcessGone(int32_t pid) { return !brz::ProcessExists(pid); }
 
 // The exclusive advisory lock on a folder while its lock files are tested or taken.
 class FolderGuard {
@@ -118,9 +95,8 @@ int lock_process::TestHeld(bool* held) {
 }
 
 int lock_process::Create(uint8_t flag) {
-  const int32_t pid = CurrentProcessId();
-  if (pid < 0) return kLockNotCreated;
-  const int fd = fs::Create(path_);
+  const int32_t pid = brz::CurrentProcessId();
+  const int fd = fs::CreateExclusive(path_);
   if (fd < 0) return kLockNotCreated;
   unsigned char bytes[kLockFileSize];
   EncodeInt32(bytes, pid);

@@ -143,6 +143,20 @@ TEST_F(FileSystemTest, ExclusiveOpenRefusedInAnotherProcess) {
   Close(fd);
 }
 
+TEST_F(FileSystemTest, ExclusiveCreateFailsWhenTheNameExists) {
+  const int fd = CreateExclusive(Path("new.lck").c_str());
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(CreateExclusive(Path("new.lck").c_str()), -1);
+  Close(fd);
+  EXPECT_EQ(CreateExclusive(Path("new.lck").c_str()), -1);
+  ASSERT_TRUE(MakeFolder(Path("sub").c_str()));
+  EXPECT_EQ(CreateExclusive(Path("sub").c_str()), -1);
+  EXPECT_TRUE(Delete(Path("new.lck").c_str()));
+  const int again = CreateExclusive(Path("new.lck").c_str());
+  EXPECT_GE(again, 0);
+  Close(again);
+}
+
 TEST_F(FileSystemTest, FolderIsNotAFile) {
   ASSERT_TRUE(MakeFolder(Path("sub").c_str()));
   EXPECT_TRUE(MakeFolder(Path("sub").c_str()));  // already there
