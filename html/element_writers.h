@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "html/html_operator.h"
 #include "html/output_sream.h"
@@ -115,6 +116,10 @@ class td_ESpaceFixed : public td_abs {
   void set_nowrap(bool nowrap);
   // The blank picture with the cell's WIDTH and HEIGHT.
   void write_content(OutputSream* out) override;
+
+ private:
+  std::string width_;
+  std::string height_;
 };
 
 // A; HREF is set after ID, CLASS and STYLE.

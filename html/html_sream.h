@@ -46,9 +46,10 @@ class HTML_Sream : public OutputSream {
   bool open(const char* name, ExDataBlock* records, ExDataBlock* strings,
             HtmlDeferredCallback callback);
 
-  // Deferred: appends a record {id, copy of the text}; a text longer than the string block's page is
-  // kept as several records that replay as one. Else the text's bytes go to the file or to standard
-  // output. Null counts as "". Nothing is added. After write_and_off writes are dropped.
+  // Deferred: appends a record {id, copy of the text} (ids below -1 are reserved); a text longer than
+  // the string block's page is kept as several records that replay as one. Else the text's bytes go to
+  // the file or to standard output. Null counts as "". Nothing is added. After write_and_off writes are
+  // dropped.
   void write(const char* text, int32_t deferred_id) override;
 
   // Writes the text into the sink as plain text; a null sink takes nothing.

@@ -1,0 +1,111 @@
+// The escapers of outside text in pages: HTML text, attribute values, JavaScript strings.
+#include "html/html_escape.h"
+
+#include <cstring>
+
+namespace {
+
+bool is_js(HtmlEscape kind) { return kind == HtmlEscape::kJsString || kind == HtmlEscape::kJsChainString; }
+
+// The replacement of the character at p (n > 0 bytes left) and the number of source bytes it stands
+// for (*used); null when the byte is copied as it is.
+const char* replacement(HtmlEscape kind, const char* p, size_t n, size_t* used) {
+  *used = 1;
+  const unsigned char c = static_cast<unsigned char>(*p);
+  if (!is_js(kind)) {
+    switch (c) {
+      case '&': return "&amp;";
+      case '<': return "&lt;";
+      case '>': return "&gt;";
+      case '"': return kind == HtmlEscape::kHtmlAttr ? "&#34;" : nullptr;
+      case '\'': return kind == HtmlEscape::kHtmlAttr ? "&#39;" : nullptr;
+      default: return nullptr;
+    }
+  }
+  switch (c) {
+    case '\\': return "\\\\";
+    case '"': return "\\\"";
+    case '\'': return "\\'";
+    case '<': return "\\x3C";
+    case '>': return "\\x3E";
+    case '&': return "\\x26";
+    case '\r': return kind == HtmlEscape::kJsChainString ? "" : "\\r";
+    case '\n': return kind == HtmlEscape::kJsChainString ? " " : "\\n";
+    case 0xE2:
+      // U+2028 and U+2029 end a line inside a script string.
+      if (n >= 3 && static_cast<unsigned char>(p[1]) == 0x80) {
+        const unsigned char last = static_cast<unsigned char>(p[2]);
+        if (last == 0xA8 || last == 0xA9) {
+          *used = 3;
+          return last == 0xA8 ? "\\u2028" : "\\u2029";
+        }
+      }
+      return nullptr;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void html_escape_append(std::string* out, HtmlEscape kind, const char* text, size_t length) {
+  if (text == nullptr) return;
+  size_t i = 0;
+  while (i < length) {
+    size_t used = 1;
+    const char* r = replacement(kind, text + i, length - i, &used);
+    if (r != nullptr) {
+      out->append(r);
+    } else {
+      out->push_back(text[i]);
+    }
+    i += used;
+  }
+}
+
+std::string html_escape(HtmlEscape kind, const char* text) {
+  std::string out;
+  if (text != nullptr) html_escape_append(&out, kind, text, std::strlen(text));
+  return out;
+}
+
+size_t html_escape_part(char* dst, size_t size, HtmlEscape kind, const char* text, size_t length) {
+  if (size == 0) return 0;
+  size_t at = 0;
+  size_t i = 0;
+  while (text != nullptr && i < length) {
+    size_t used = 1;
+    const char* r = replacement(kind, text + i, length - i, &used);
+    const size_t n = r != nullptr ? std::strlen(r) : 1;
+    if (at + n + 1 > size) break;
+    if (r != nullptr) {
+      std::memcpy(dst + at, r, n);
+    } else {
+      dst[at] = text[i];
+    }
+    at += n;
+    i += used;
+  }
+  dst[at] = '\0';
+  return i;
+}
+
+bool html_escape_to(char* dst, size_t size, HtmlEscape kind, const char* text) {
+  if (size == 0) return false;
+  const size_t length = text != nullptr ? std::strlen(text) : 0;
+  if (html_escape_part(dst, size, kind, text, length) == length) return true;
+  dst[0] = '\0';
+  return false;
+}
+
+namespace {
+
+void write_escaped(OutputSream* out, HtmlEscape kind, const char* text) {
+  if (out == nullptr) return;
+  out->write(html_escape(kind, text).c_str(), kPlainText);
+}
+
+}  // namespace
+
+void html_txt(OutputSream* out, const char* text) { write_escaped(out, HtmlEscape::kHtmlText, text); }
+void html_attr(OutputSream* out, const char* text) { write_escaped(out, HtmlEscape::kHtmlAttr, text); }
+void html_js(OutputSream* out, const char* text) { write_escaped(out, HtmlEscape::kJsString, text); }

@@ -1,0 +1,142 @@
+// Tests of text chains: splitting long texts (on character boundaries), iteration, the JavaScript
+// string form with its separators and escapes, and pool blocks given back.
+#include "html/text_chain.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "html/tests/test_sinks.h"
+#include "storage/ex_data_block.h"
+#include "storage/ex_db_set.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+class TextChainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = stdfs::path(::testing::TempDir()) / (std::string("text_chain_") + info->name());
+    stdfs::remove_all(root_);
+    stdfs::create_directories(root_);
+    pool_ = std::make_unique<ExDBSet>(root_.string().c_str());
+  }
+  void TearDown() override {
+    pool_.reset();
+    stdfs::remove_all(root_);
+  }
+
+  // The texts of the chain, in order.
+  static std::vector<std::string> texts(text_chainA* chain) {
+    std::vector<std::string> out;
+    int32_t length = -1;
+    for (const char* t = chain->tch_first(&length); t != nullptr; t = chain->tch_next(&length)) {
+      EXPECT_EQ(static_cast<size_t>(length), std::string(t).size());
+      out.emplace_back(t);
+    }
+    return out;
+  }
+
+  static std::string js_form(text_chainA* chain) {
+    text_chain_OutputSream stream(chain);
+    RecordingSink sink;
+    stream.write_like_JS_strings(&sink);
+    return sink.text();
+  }
+
+  stdfs::path root_;
+  std::unique_ptr<ExDBSet> pool_;
+};
+
+TEST_F(TextChainTest, TextsComeBackInOrderAndPlain) {
+  text_chainB holder(pool_.get());
+  text_chain_OutputSream stream(holder.chain());
+  stream.write("<p>a</p>", 5);  // the id is ignored
+  stream.write(nullptr, kPlainText);
+  stream.write("b\"\\", kPlainText);
+  EXPECT_EQ(texts(holder.chain()), (std::vector<std::string>{"<p>a</p>", "", "b\"\\"}));
+  EXPECT_EQ(holder.chain()->total_length(), 11);
+  RecordingSink sink;
+  stream.write_Chain(&sink);
+  EXPECT_EQ(sink.text(), "<p>a</p>b\"\\");
+}
+
+TEST_F(TextChainTest, LongTextIsSplitInHalvesAgainAndAgain) {
+  text_chainB holder(pool_.get());
+  const std::string text(20000, 'x');
+  ASSERT_TRUE(holder.chain()->put_text(text.c_str()));
+  const std::vector<std::string> parts = texts(holder.chain());
+  ASSERT_EQ(parts.size(), 4u);
+  for (const std::string& part : parts) EXPECT_EQ(part.size(), 5000u);
+
+  text_chainB exact(pool_.get());
+  ASSERT_TRUE(exact.chain()->put_text(std::string(kChainTextMax, 'y').c_str()));
+  EXPECT_EQ(texts(exact.chain()).size(), 1u);
+}
+
+TEST_F(TextChainTest, SplitNeverCutsAUtf8Character) {
+  text_chainB holder(pool_.get());
+  std::string text = "a";  // an odd start, so that half of the length falls inside a character
+  while (text.size() < 9000) text += "\xD0\x96";
+  ASSERT_TRUE(holder.chain()->put_text(text.c_str()));
+  const std::vector<std::string> parts = texts(holder.chain());
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[0] + parts[1], text);
+  for (const std::string& part : parts) {
+    EXPECT_NE(static_cast<unsigned char>(part.front()) & 0xC0, 0x80);
+    EXPECT_NE(static_cast<unsigned char>(part.back()), 0xD0);
+  }
+}
+
+TEST_F(TextChainTest, JsFormOfEmptyAndEscapedTexts) {
+  text_chainB empty(pool_.get());
+  EXPECT_EQ(js_form(empty.chain()), "\"\"");
+
+  text_chainB holder(pool_.get());
+  holder.chain()->put_text("\"\\\r\n");
+  EXPECT_EQ(js_form(holder.chain()), "\"\\\"\\\\ \"");
+
+  text_chainB markup(pool_.get());
+  markup.chain()->put_text("<b>'&'</b></script><!--\xE2\x80\xA8");
+  EXPECT_EQ(js_form(markup.chain()), "\"\\x3Cb\\x3E\\'\\x26\\'\\x3C/b\\x3E\\x3C/script\\x3E\\x3C!--\\u2028\"");
+}
+
+TEST_F(TextChainTest, JsSeparatorGoesBeforeTheTextThatPassesTheCount) {
+  text_chainB holder(pool_.get());
+  const std::string a(1500, 'a');
+  const std::string b(1500, 'b');
+  const std::string c(500, 'c');
+  holder.chain()->put_text(a.c_str());
+  holder.chain()->put_text(b.c_str());
+  holder.chain()->put_text(c.c_str());  // the count restarted at 0 before b: 500 does not pass it
+  EXPECT_EQ(js_form(holder.chain()), "\"" + a + "\"\r\n+\r\n\"" + b + c + "\"");
+}
+
+TEST_F(TextChainTest, BlockGoesBackToThePoolAndTheTraceChainIsCleared) {
+  int index = -1;
+  {
+    text_chainB holder(pool_.get());
+    index = holder.block_index();
+    ASSERT_GE(index, 0);
+    set_trace_chain(holder.chain());
+    EXPECT_EQ(holder.chain()->chain_id(), index);
+  }
+  EXPECT_EQ(trace_chain(), nullptr);
+  text_chainB again(pool_.get());
+  EXPECT_EQ(again.block_index(), index);
+  EXPECT_TRUE(again.chain()->empty());  // the block was emptied for the new chain
+  EXPECT_EQ(again.chain()->tch_first(nullptr), nullptr);
+}
+
+TEST_F(TextChainTest, ChainWithoutABlockRefusesTexts) {
+  text_chainA chain(nullptr, 9);
+  EXPECT_FALSE(chain.put_text("lost"));
+  EXPECT_TRUE(chain.empty());
+  EXPECT_EQ(js_form(&chain), "\"\"");
+}
+
+}  // namespace

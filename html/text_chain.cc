@@ -1,0 +1,186 @@
+// Text chains in storage blocks, and the sink that writes into them.
+#include "html/text_chain.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "storage/coding.h"
+#include "storage/ex_data_block.h"
+#include "storage/ex_db_set.h"
+#include "html/html_escape.h"
+#include "text/big_str.h"
+#include "text/log_file.h"
+
+namespace {
+
+constexpr uint32_t kNodeSize = 12;
+constexpr size_t kEscapeSize = 32768;
+
+text_chainA* g_trace_chain = nullptr;
+
+bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+text_chainA* trace_chain() { return g_trace_chain; }
+
+void set_trace_chain(text_chainA* chain) { g_trace_chain = chain; }
+
+text_chainA::text_chainA(ExDataBlock* block, int32_t chain_id) : chain_id_(chain_id), block_(block) {}
+
+bool text_chainA::put_text(const char* text) {
+  if (text == nullptr) text = "";
+  return put_piece(text, std::strlen(text));
+}
+
+bool text_chainA::put_piece(const char* text, size_t length) {
+  if (length > static_cast<size_t>(kChainTextMax)) {
+    // Halves, the cut moved back to the first byte of a character.
+    size_t cut = length / 2;
+    size_t at = cut;
+    while (at > 0 && is_continuation_byte(text[at])) --at;
+    if (at > 0) cut = at;
+    const bool first_half = put_piece(text, cut);
+    const bool second_half = put_piece(text + cut, length - cut);
+    return first_half && second_half;
+  }
+  const int32_t text_at = block_ != nullptr ? block_->GetMem(static_cast<uint32_t>(length + 1)) : -1;
+  if (text_at >= 0) {
+    char* stored = block_->CurItemPtr();
+    std::memcpy(stored, text, length);
+    stored[length] = '\0';
+  }
+  const int32_t node_at = text_at >= 0 ? block_->GetMem(kNodeSize) : -1;
+  if (node_at < 0) {
+    char line[96];
+    std::snprintf(line, sizeof(line), "(%" PRId32 ") text_chainA::put_text: text of %zu bytes lost",
+                  chain_id_, length);
+    Brz_WriteToLogFile(line);
+    return false;
+  }
+  const text_chain_node node{text_at, -1, static_cast<int32_t>(length)};
+  char* stored = block_->CurItemPtr();
+  EncodeInt32(stored, node.text);
+  EncodeInt32(stored + 4, node.next);
+  EncodeInt32(stored + 8, node.length);
+  if (first_ == -1) {
+    first_ = node_at;
+    last_ = node_at;
+    total_ = node.length;
+    iterator_ = -1;
+    log_node(node, "text_chainA::put_text");
+    return true;
+  }
+  total_ += node.length;
+  char* previous = block_->JmpTo(last_);
+  if (previous != nullptr) EncodeInt32(previous + 4, node_at);
+  last_ = node_at;
+  return true;
+}
+
+bool text_chainA::read_node(int32_t position, text_chain_node* node) const {
+  const char* stored = block_ != nullptr ? block_->JmpTo(position) : nullptr;
+  if (stored == nullptr) return false;
+  node->text = DecodeInt32(stored);
+  node->next = DecodeInt32(stored + 4);
+  node->length = DecodeInt32(stored + 8);
+  return true;
+}
+
+const char* text_chainA::tch_first(int32_t* length) {
+  iterator_ = first_;
+  log_first_ = 1;
+  return tch_next(length);
+}
+
+const char* text_chainA::tch_next(int32_t* length) {
+  if (iterator_ == -1) return nullptr;
+  text_chain_node node;
+  if (!read_node(iterator_, &node)) {
+    iterator_ = -1;
+    return nullptr;
+  }
+  if (log_first_ != 0) {
+    log_node(node, "text_chainA::tch_first");
+    log_first_ = 0;
+  }
+  if (length != nullptr) *length = node.length;
+  iterator_ = node.next;
+  const char* text = block_->JmpTo(node.text);
+  if (text == nullptr) iterator_ = -1;
+  return text;
+}
+
+void text_chainA::log_node(const text_chain_node& node, const char* label) const {
+  char line[160];
+  std::snprintf(line, sizeof(line),
+                "(%" PRId32 ") %.64s: node.text = %" PRId32 "; node.next = %" PRId32
+                "; node.length = %" PRId32 ";",
+                chain_id_, label != nullptr ? label : "", node.text, node.next, node.length);
+  Brz_WriteToLogFile(line);
+}
+
+text_chainB::text_chainB(ExDBSet* pool) : pool_(pool), index_(pool != nullptr ? pool->OcupateBlock() : -1) {
+  ExDataBlock* block = index_ >= 0 ? pool_->Block(index_) : nullptr;
+  if (block != nullptr && block->Reset(0) != 0) {
+    Brz_WriteToLogFile("text_chainB: the pool block cannot be emptied");
+    block = nullptr;
+  }
+  chain_ = std::make_unique<text_chainA>(block, index_);
+}
+
+text_chainB::~text_chainB() {
+  chain_.reset();
+  set_trace_chain(nullptr);
+  if (index_ >= 0) pool_->FreeBlock(index_);
+}
+
+text_chain_OutputSream::text_chain_OutputSream(text_chainA* chain) : chain_(chain) {}
+
+text_chain_OutputSream::~text_chain_OutputSream() = default;
+
+void text_chain_OutputSream::write(const char* text, int32_t) {
+  if (chain_ != nullptr) chain_->put_text(text);
+}
+
+void text_chain_OutputSream::write_Chain(OutputSream* stream) {
+  Brz_WriteToLogFile(">>> text_chain_OutputSream::write_Chain");
+  if (stream != nullptr && chain_ != nullptr) {
+    int32_t length = 0;
+    for (const char* text = chain_->tch_first(&length); text != nullptr;
+         text = chain_->tch_next(&length)) {
+      stream->write(text, kPlainText);
+    }
+  }
+  Brz_WriteToLogFile("<<< text_chain_OutputSream::write_Chain");
+}
+
+void text_chain_OutputSream::write_like_JS_strings(OutputSream* stream) {
+  Brz_WriteToLogFile(">>> text_chain_OutputSream::write_like_JS_strings");
+  if (stream != nullptr) {
+    stream->write("\"", kPlainText);
+    int32_t count = 0;
+    int32_t length = 0;
+    for (const char* text = chain_ != nullptr ? chain_->tch_first(&length) : nullptr; text != nullptr;
+         text = chain_->tch_next(&length)) {
+      count += length;
+      if (count > kChainJsPiece) {
+        stream->write("\"\r\n+\r\n\"", kPlainText);
+        count = 0;
+      }
+      if (!escape_) escape_ = std::make_unique<BigStr>(kEscapeSize);
+      size_t done = 0;
+      const size_t total = static_cast<size_t>(length);
+      while (done < total) {
+        const size_t used = html_escape_part(escape_->chars, escape_->capacity(),
+                                             HtmlEscape::kJsChainString, text + done, total - done);
+        if (used == 0) break;
+        stream->write(escape_->chars, kPlainText);
+        done += used;
+      }
+    }
+    stream->write("\"", kPlainText);
+  }
+  Brz_WriteToLogFile("<<< text_chain_OutputSream::write_like_JS_strings");
+}
