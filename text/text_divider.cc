@@ -85,3 +85,10 @@ int32_t TextDivider::ExDivText(const char* text, uint8_t language, const char* s
   last_word_ = count - 1;
   return last_word_;
 }
+
+int32_t TextDivider::DivText(const char* text, uint8_t language, const char* separators, int32_t lower,
+                             int32_t transliterate) {
+  return ExDivText(text, language, separators, lower != 0 ? 1 : 0, transliterate);
+}
+
+char* TextDivider::GetWordPtr(int32_t i) const { return i >= 0 && i <= last_word_ ? word_table_[i] : nullptr; }

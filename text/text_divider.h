@@ -31,6 +31,11 @@ class TextDivider {
   int32_t ExDivText(const char* text, uint8_t language, const char* separators, int32_t case_mode,
                     int32_t transliterate);
 
+  // ExDivText with case mode 1 (lower) when lower is non-zero, else 0 (case kept).
+  int32_t DivText(const char* text, uint8_t language, const char* separators, int32_t lower, int32_t transliterate);
+  // Word i of the last split; null when i is not 0..last_word().
+  char* GetWordPtr(int32_t i) const;
+
   // The word table: word_table()[0..last_word()] are the words, word_table()[last_word() + 1] is null.
   char* const* word_table() const { return word_table_.get(); }
   int32_t last_word() const { return last_word_; }
