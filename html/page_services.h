@@ -1,7 +1,7 @@
 // What the page writers need of the layers above them: the module (addresses, style sheet, fatal
 // report, converter), the session user (token, block pool, charset, fonts, translation), the site
-// (swap items, state fields, command scripts, zone hooks) and the partial-page project and its
-// handlers. The engine, the user objects and the site implement these interfaces.
+// (main form, swap items, state fields, command scripts, zone hooks) and the partial-page project
+// and its handlers. The engine, the user objects and the site implement these interfaces.
 #ifndef BRZ_HTML_PAGE_SERVICES_H_
 #define BRZ_HTML_PAGE_SERVICES_H_
 
@@ -11,6 +11,7 @@ class ConvertText_abs;
 class ExDBSet;
 class HTML_Sream;
 class OutputSream;
+class htm_SWAP_FORM_abs;
 class htm_SWAP_ansver;
 class htm_SWAP_id;
 class htm_SWAP_item_abs;
@@ -72,6 +73,8 @@ class page_site_abs {
  public:
   virtual page_module_abs* module() = 0;
   virtual page_user_abs* user() = 0;
+  // The site's main form "frm_brz" (owned by the site).
+  virtual htm_SWAP_FORM_abs* page_form() = 0;
   // The swap item of a zone name (not owned; it lives until the site resets its zones), or null.
   virtual htm_SWAP_item_abs* get_swap_item(const char* name) = 0;
   // Puts the request state fields into the system hidden fields; true.
