@@ -13,6 +13,7 @@
 #include "html/tests/page_fakes.h"
 #include "html/tests/test_sinks.h"
 #include "platform/clock.h"
+#include "text/code_page_converter.h"
 
 namespace {
 
@@ -264,6 +265,21 @@ TEST_F(SwapChannelTest, SubmitScripts) {
   char small[16];
   EXPECT_FALSE(form.submit_script(small, sizeof small, false, nullptr, "VCo", nullptr, false));
   EXPECT_STREQ(small, "");
+}
+
+TEST_F(SwapChannelTest, PromptTextsAreConvertedUnlessTheUserHasACharset) {
+  LangManager converter;
+  module_.converter = &converter;
+  brz_htm_SWAP_FORM form(&module_, &user_);
+  const char* caption = "\xC8\xEC\xFF";  // in Windows-1251
+  char buffer[1024];
+  form.prompt_submit_script(buffer, sizeof buffer, nullptr, "SAVELIST", "m", 18, caption, "", true);
+  EXPECT_NE(std::string(buffer).find("prompt('\xD0\x98\xD0\xBC\xD1\x8F','')"), std::string::npos)
+      << buffer;
+  user_.charset = "windows-1251";
+  form.prompt_submit_script(buffer, sizeof buffer, nullptr, "SAVELIST", "m", 18, caption, "", true);
+  EXPECT_NE(std::string(buffer).find(std::string("prompt('") + caption + "','')"), std::string::npos);
+  EXPECT_NE(std::string(buffer).find("call_submit('frm_brz','','',udata)"), std::string::npos);
 }
 
 TEST_F(SwapChannelTest, SubmitScriptsAreValidScriptForAnyText) {
