@@ -1,0 +1,181 @@
+// Tests of the page stream: direct writing to a file and to standard output, deferred records replayed
+// in order with the callback, the Content-type header, long deferred texts, the end of the page, the
+// state log line and a page file that cannot be created.
+#include "html/html_sream.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "storage/ex_data_block.h"
+#include "storage/ex_db_set.h"
+#include "storage/file_functions.h"
+#include "text/log_file.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+std::vector<int32_t> g_asked;
+HTML_Sream* g_stream_seen = nullptr;
+UNIPAGE* g_page_seen = nullptr;
+
+// Handles odd ids by writing a replacement; leaves even ids to their stored text.
+int odd_ids_replaced(int32_t id, HTML_Sream* stream, UNIPAGE* page) {
+  g_asked.push_back(id);
+  g_stream_seen = stream;
+  g_page_seen = page;
+  if (id % 2 == 0) return 0;
+  stream->write(("{" + std::to_string(id) + "}").c_str(), kPlainText);
+  return 1;
+}
+
+class HtmlSreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = stdfs::path(::testing::TempDir()) / (std::string("html_sream_") + info->name());
+    stdfs::remove_all(root_);
+    stdfs::create_directories(root_ / "pool");
+    pool_ = std::make_unique<ExDBSet>((root_ / "pool").string().c_str());
+    records_ = pool_->Block(pool_->OcupateBlock());
+    strings_ = pool_->Block(pool_->OcupateBlock());
+    g_asked.clear();
+    g_stream_seen = nullptr;
+    g_page_seen = nullptr;
+  }
+  void TearDown() override {
+    Brz_SetLogFile(nullptr);
+    pool_.reset();
+    stdfs::remove_all(root_);
+  }
+
+  std::string path(const char* name) const { return (root_ / name).string(); }
+
+  static std::string read_file(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+  UNIPAGE* page() { return reinterpret_cast<UNIPAGE*>(&page_marker_); }
+
+  stdfs::path root_;
+  std::unique_ptr<ExDBSet> pool_;
+  ExDataBlock* records_ = nullptr;
+  ExDataBlock* strings_ = nullptr;
+  int page_marker_ = 0;
+};
+
+TEST_F(HtmlSreamTest, DirectFileGetsTheBytesAsWritten) {
+  HTML_Sream stream(nullptr, "", "", "s.css", nullptr);
+  const std::string name = path("page.htm");
+  ASSERT_TRUE(stream.open(name.c_str(), nullptr, nullptr, nullptr));
+  EXPECT_FALSE(stream.deferred());
+  EXPECT_TRUE(stream.has_file());
+  stream.write("<HTML>", kPlainText);
+  stream.write(nullptr, kPlainText);
+  HTML_Sream::write_text(&stream, "a\r\nb");
+  HTML_Sream::write_text(nullptr, "ignored");
+  EXPECT_EQ(read_file(name), "<HTML>a\r\nb");  // written through at once
+  stream.write_and_off();
+  EXPECT_FALSE(stream.has_file());
+  EXPECT_EQ(read_file(name), "<HTML>a\r\nb");
+}
+
+TEST_F(HtmlSreamTest, DeferredStandardOutputGetsTheHeaderThenTheRecordsInOrder) {
+  HTML_Sream stream(nullptr, "", "", "s.css", page());
+  ASSERT_TRUE(stream.open(nullptr, records_, strings_, odd_ids_replaced));
+  EXPECT_TRUE(stream.deferred());
+  ::testing::internal::CaptureStdout();
+  stream.write("<HTML>", kPlainText);
+  stream.write("one", 1);
+  stream.write(nullptr, kPlainText);
+  stream.write("two", 2);
+  stream.write("</HTML>", kPlainText);
+  EXPECT_EQ(records_->FixGetMaxUsedNum(), 4);  // the null text is a record too
+  stream.write_and_off();
+  stream.write("late", kPlainText);  // after the end nothing more is written
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "Content-type: text/html\n\n<HTML>{1}two</HTML>");
+  EXPECT_EQ(g_asked, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(g_stream_seen, &stream);
+  EXPECT_EQ(g_page_seen, page());
+  EXPECT_FALSE(stream.deferred());
+}
+
+TEST_F(HtmlSreamTest, DeferredFileWithoutCallbackWritesEveryTextAndNoHeader) {
+  HTML_Sream stream(nullptr, "", "", "s.css", nullptr);
+  const std::string name = path("00000000.htm");
+  ASSERT_TRUE(stream.open(name.c_str(), records_, strings_, nullptr));
+  stream.write("a", kPlainText);
+  stream.write("b", 3);
+  EXPECT_EQ(read_file(name), "");  // held until the end
+  stream.write_and_off();
+  EXPECT_EQ(read_file(name), "ab");
+}
+
+TEST_F(HtmlSreamTest, DeferredTextLongerThanAPageReplaysWholeOrIsSkippedWhole) {
+  HTML_Sream stream(nullptr, "", "", "s.css", nullptr);
+  const std::string name = path("long.htm");
+  ASSERT_TRUE(stream.open(name.c_str(), records_, strings_, odd_ids_replaced));
+  std::string big;
+  for (int i = 0; big.size() < 3 * ExDBSet::kPageSize; ++i) big += std::to_string(i) + ",";
+  stream.write(big.c_str(), kPlainText);
+  stream.write(big.c_str(), 5);  // handled by the callback: every piece is skipped
+  stream.write(big.c_str(), 4);  // left to its stored text
+  stream.write_and_off();
+  EXPECT_EQ(read_file(name), big + "{5}" + big);
+  EXPECT_EQ(g_asked, (std::vector<int32_t>{5, 4}));
+}
+
+TEST_F(HtmlSreamTest, StandardOutputStreamWritesThroughWithoutHeader) {
+  HTML_Sream stream(nullptr, "", "", "s.css", nullptr);
+  ASSERT_TRUE(stream.open("", nullptr, nullptr, nullptr));
+  ::testing::internal::CaptureStdout();
+  stream.write("x", kPlainText);
+  stream.write_and_off();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "x");
+}
+
+TEST_F(HtmlSreamTest, LogStateShowsTheFirstFourRecords) {
+  const std::string log = path("brz.log");
+  Brz_SetLogFile(log.c_str());
+  HTML_Sream stream(nullptr, "", "", "s.css", nullptr);
+  ASSERT_TRUE(stream.open(path("p.htm").c_str(), records_, strings_, nullptr));
+  for (const char* t : {"aa", "b", "", "cccc", "d"}) stream.write(t, 7);
+  stream.log_state("UNIPAGE #0");
+  stream.write_and_off();
+  const std::string text = read_file(log);
+  EXPECT_NE(text.find("HTML_Sream UNIPAGE #0:  { 7, 0 } { 7, 3 } { 7, 5 } { 7, 6 }\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(">>> HTML_Sream::write_and_off"), std::string::npos);
+  EXPECT_NE(text.find("<<< HTML_Sream::write_and_off"), std::string::npos);
+}
+
+TEST_F(HtmlSreamTest, PageFileHeldElsewhereCannotBeCreated) {
+  const std::string log = path("brz.log");
+  Brz_SetLogFile(log.c_str());
+  const std::string name = path("held.htm");
+  FileHandle held = FileCreate(name.c_str());
+  ASSERT_NE(held, kNoFile);
+  FileWrite(held, "keep", 4);
+  HTML_Sream stream(nullptr, "", "", "s.css", nullptr);
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(stream.open(name.c_str(), records_, strings_, nullptr));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\nFile creation error!\n\n" + name + "\n");
+  FileClose(held);
+  EXPECT_FALSE(stream.deferred());
+  EXPECT_EQ(read_file(name), "keep");
+  const std::string text = read_file(log);
+  EXPECT_NE(text.find("File creation error!\r\n"), std::string::npos);
+  EXPECT_NE(text.find(name), std::string::npos);
+}
+
+}  // namespace
