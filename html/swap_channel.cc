@@ -13,6 +13,7 @@
 #include "html/page_services.h"
 #include "html/text_chain.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "storage/file_functions.h"
 #include "text/code_page_converter.h"
 #include "text/log_file.h"
@@ -405,10 +406,12 @@ bool iframe_File::make_unique_name() {
     std::snprintf(file_name_, sizeof file_name_, "frm_%.8d.htm", number);
     int n = std::snprintf(path_, sizeof path_, "%s/%s/%s", local_root_, day_folder_, file_name_);
     if (n < 0 || static_cast<size_t>(n) >= sizeof path_) break;
-    if (FileExistsExact(path_)) continue;
-    FileHandle file = FileCreate(path_);
-    if (file == kNoFile) break;
-    FileClose(file);
+    const int file = brz::fs::CreateExclusive(path_);
+    if (file < 0) {
+      if (FileExistsExact(path_)) continue;  // taken: try the next number
+      break;
+    }
+    brz::fs::Close(file);
     return true;
   }
   Brz_WriteToLogFile("iframe_File::make_unique_name: no frame file could be made");
