@@ -1,0 +1,370 @@
+// Tests of FileSet_array: numbered files, the window across file boundaries, modes, resizing,
+// names and the failures of opening and appending.
+#include "storage/file_set_array.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "storage/tests/file_set_test_support.h"
+
+namespace {
+
+using fileset_test::FileSetTest;
+using fileset_test::KeyOf;
+using fileset_test::TestSet;
+
+class FileSetArrayTest : public FileSetTest {
+ protected:
+  void TearDown() override {
+    brz::fs::Calls() = brz::fs::RealCalls();
+    FileSetTest::TearDown();
+  }
+
+  // Makes set.dat with `count` items of 100 bytes, 10 to a file; keys 1000 + i.
+  void MakeSet(TestSet* set, int count) {
+    ASSERT_TRUE(set->fsa_Create(dir_.c_str(), "set", "dat"));
+    for (int i = 0; i < count; ++i)
+      ASSERT_EQ(set->fsa_Append(set->Item(1000 + i, i).data()), i);
+  }
+
+  std::string FileBytes(const std::string& name) {
+    std::string bytes(SizeOf(name), '\0');
+    FileHandle f = FileOpenExisting(Path(name).c_str(), 1, 1);
+    EXPECT_NE(f, kNoFile);
+    FileRead(f, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    FileClose(f);
+    return bytes;
+  }
+};
+
+TEST_F(FileSetArrayTest, ItemsPerFileAndFilePlaces) {
+  TestSet set(96);
+  ASSERT_TRUE(set.fsa_Init());
+  EXPECT_EQ(set.fsa_ItemsPerFile(), 20833333);  // 1999999968 bytes a file
+  FileSetPiece pieces[2];
+  ASSERT_EQ(set.fsa_SplitRange(20833333, 1, pieces), 1);
+  EXPECT_EQ(pieces[0].file, 1);
+  EXPECT_EQ(pieces[0].offset, 0);
+  ASSERT_EQ(set.fsa_SplitRange(20833332, 3, pieces), 2);
+  EXPECT_EQ(pieces[0].file, 0);
+  EXPECT_EQ(pieces[0].offset, 1999999872);
+  EXPECT_EQ(pieces[0].items, 1);
+  EXPECT_EQ(pieces[1].file, 1);
+  EXPECT_EQ(pieces[1].offset, 0);
+  EXPECT_EQ(pieces[1].items, 2);
+}
+
+TEST_F(FileSetArrayTest, FileNames) {
+  struct Case {
+    const char* folder;
+    const char* ext;
+    int64_t n;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"F", "E", 0, "F/N.E"},           {"F", "E", 1, "F/N(00000001).E"},
+      {"F", "E", 127, "F/N(00000127).E"}, {"", "E", 0, "N.E"},
+      {"F", "", 2, "F/N(00000002)"},
+  };
+  for (const Case& c : cases) {
+    char out[kFileSetPathSize];
+    EXPECT_TRUE(FileSet_array::FileSetFileName(c.folder, "N", c.ext, c.n, out));
+    EXPECT_STREQ(out, c.path);
+  }
+  char out[kFileSetPathSize];
+  const std::string long_folder(250, 'f');
+  EXPECT_TRUE(FileSet_array::FileSetFileName(long_folder.c_str(), "N", "E", 0, out));
+  EXPECT_FALSE(FileSet_array::FileSetFileName(long_folder.c_str(), "N", "E", 1, out));
+}
+
+TEST_F(FileSetArrayTest, SplitPath) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* name;
+    const char* ext;
+  };
+  const Case cases[] = {
+      {"C:/data/map.bin", "C:/data", "map", "bin"},
+      {"a.b/c", "a.b", "c", ""},
+      {"map.bin", "", "map", "bin"},
+      {"noext", "", "noext", ""},
+      {"d\\sub\\x.y.z", "d\\sub", "x.y", "z"},
+      {"/map.bin", "/", "map", "bin"},
+      {"tmp/0001ABCD.$$$", "tmp", "0001ABCD", "$$$"},
+  };
+  for (const Case& c : cases) {
+    char folder[kFileSetFolderSize], name[kFileSetNameSize], ext[kFileSetExtSize];
+    ASSERT_TRUE(FileSet_array::fsa_SplitPath(c.path, folder, name, ext)) << c.path;
+    EXPECT_STREQ(folder, c.folder) << c.path;
+    EXPECT_STREQ(name, c.name) << c.path;
+    EXPECT_STREQ(ext, c.ext) << c.path;
+  }
+  char folder[kFileSetFolderSize], name[kFileSetNameSize], ext[kFileSetExtSize];
+  const std::string long_ext = "dir/name." + std::string(kFileSetExtSize, 'e');
+  EXPECT_FALSE(FileSet_array::fsa_SplitPath(long_ext.c_str(), folder, name, ext));
+  EXPECT_STREQ(name, "");
+}
+
+// 100-byte items, 10 to a file: the set continues in numbered files and reads back in order
+// whatever the window, across every file boundary, forward, backward and bypassing the window.
+TEST_F(FileSetArrayTest, GrowsIntoNumberedFilesAndReadsBackInOrder) {
+  for (int32_t window : {256, 4, 1}) {
+    SCOPED_TRACE(window);
+    {
+      TestSet set(100, 1000, 128, window);
+      MakeSet(&set, 25);
+      EXPECT_EQ(set.fsa_LastIndex(), 24);
+      set.fsa_Close();
+    }
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"set(00000001).dat", "set(00000002).dat", "set.dat"}));
+    EXPECT_EQ(SizeOf("set.dat"), 1000);
+    EXPECT_EQ(SizeOf("set(00000001).dat"), 1000);
+    EXPECT_EQ(SizeOf("set(00000002).dat"), 500);
+
+    TestSet set(100, 1000, 128, window);
+    std::string expected_file1;
+    for (int i = 10; i < 20; ++i) {
+      std::vector<char> item = set.Item(1000 + i, i);
+      expected_file1.append(item.data(), item.size());
+    }
+    EXPECT_EQ(FileBytes("set(00000001).dat"), expected_file1);
+
+    ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
+    ASSERT_EQ(set.fsa_LastIndex(), 24);
+    for (int i = 0; i < 25; ++i) {
+      const char* item = static_cast<const char*>(set.fsa_Scan(i, 1));
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(std::string(item, 100), std::string(set.Item(1000 + i, i).data(), 100)) << i;
+    }
+    for (int i = 24; i >= 0; --i) {
+      const void* item = set.fsa_Scan(i, 0);
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(KeyOf(item), 1000u + i);
+      char buffer[100];
+      ASSERT_TRUE(set.fsa_Read(i, buffer));
+      EXPECT_EQ(KeyOf(buffer), 1000u + i);
+    }
+    EXPECT_EQ(set.fsa_Get(25), nullptr);
+    EXPECT_TRUE(recorder_.lines.empty());
+    set.fsa_Close();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+}
+
+TEST_F(FileSetArrayTest, PutIsSeenByReadOnlyAfterFlush) {
+  TestSet set(100, 1000, 128, 4);
+  MakeSet(&set, 25);
+  // The window [8, 11] spans files 0 and 1.
+  for (int i = 8; i < 12; ++i) ASSERT_TRUE(set.fsa_Put(i, set.Item(5000 + i, i).data(), 0));
+  char buffer[100];
+  ASSERT_TRUE(set.fsa_Read(9, buffer));
+  EXPECT_EQ(KeyOf(buffer), 1009u);
+  ASSERT_TRUE(set.fsa_Flush());
+  ASSERT_TRUE(set.fsa_Read(9, buffer));
+  EXPECT_EQ(KeyOf(buffer), 5009u);
+  ASSERT_TRUE(set.fsa_Read(10, buffer));
+  EXPECT_EQ(KeyOf(buffer), 5010u);
+  EXPECT_FALSE(set.fsa_Put(25, buffer, 0));  // only existing items
+
+  // A change through a pointer is written back only when marked.
+  EncodeFixed32(set.fsa_Get(20), 7020);
+  set.fsa_SetChanged();
+  EncodeFixed32(set.fsa_Get(2), 7002);  // not marked: lost when the window moves
+  set.fsa_Close();
+  ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
+  EXPECT_EQ(KeyOf(set.fsa_Get(20)), 7020u);
+  EXPECT_EQ(KeyOf(set.fsa_Get(2)), 1002u);
+  EXPECT_EQ(KeyOf(set.fsa_Get(11)), 5011u);
+}
+
+TEST_F(FileSetArrayTest, MissingSetOpensEmpty) {
+  TestSet set(100, 1000);
+  ASSERT_EQ(set.fsa_Open(dir_.c_str(), "none", "dat", kFileSetReadWriteOld), 1);
+  EXPECT_EQ(set.fsa_LastIndex(), -1);
+  EXPECT_EQ(set.fsa_Append(nullptr), -1);  // mode 3 makes no file
+  EXPECT_EQ(recorder_.lines,
+            std::vector<std::string>{"[FileSet_array] Err. create or open file: " + Path("none.dat")});
+
+  ASSERT_EQ(set.fsa_Open(dir_.c_str(), "none", "dat", kFileSetReadWrite), 1);
+  EXPECT_EQ(set.fsa_LastIndex(), -1);
+  EXPECT_EQ(set.fsa_Append(nullptr), 0);
+  EXPECT_EQ(set.fsa_LastIndex(), 0);
+  set.fsa_Close();
+  EXPECT_EQ(SizeOf("none.dat"), 100);
+  EXPECT_EQ(FileBytes("none.dat"), std::string(100, '\0'));
+  EXPECT_EQ(set.fsa_LastIndex(), -1);  // closed
+}
+
+int64_t g_reads = 0;
+int64_t CountingRead(int fd, void* buffer, size_t count) {
+  ++g_reads;
+  return brz::fs::RealCalls().read(fd, buffer, count);
+}
+
+TEST_F(FileSetArrayTest, JmpLoadsTheRangeOrTheItemAlone) {
+  TestSet set(100, 1000, 128, 4);
+  MakeSet(&set, 20);
+  recorder_.lines.clear();
+  brz::fs::Calls().read = CountingRead;
+
+  EXPECT_EQ(set.fsa_Jmp(5, 5, 20), nullptr);  // to lies beyond the last item
+  EXPECT_EQ(g_reads, 0);
+  EXPECT_TRUE(recorder_.lines.empty());
+
+  // [0, 9] is wider than the window of 4: item 5 is loaded alone.
+  ASSERT_NE(set.fsa_Jmp(5, 0, 9), nullptr);
+  EXPECT_EQ(g_reads, 1);
+  EXPECT_EQ(KeyOf(set.fsa_Get(5)), 1005u);
+  EXPECT_EQ(g_reads, 1);
+  EXPECT_EQ(KeyOf(set.fsa_Get(6)), 1006u);
+  EXPECT_EQ(g_reads, 2);
+
+  // [8, 11] fits: one load over two files serves all four.
+  g_reads = 0;
+  ASSERT_NE(set.fsa_Jmp(9, 8, 11), nullptr);
+  for (int i = 8; i <= 11; ++i) EXPECT_EQ(KeyOf(set.fsa_Get(i)), 1000u + i);
+  EXPECT_EQ(g_reads, 2);  // one read in each file
+}
+
+TEST_F(FileSetArrayTest, ReadersShareWritersDoNot) {
+  {
+    TestSet writer(100, 1000);
+    MakeSet(&writer, 12);
+    writer.fsa_Close();
+  }
+  TestSet reader1(100, 1000), reader2(100, 1000), writer(100, 1000);
+  ASSERT_EQ(reader1.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
+  ASSERT_EQ(reader2.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
+  EXPECT_EQ(KeyOf(reader2.fsa_Get(11)), 1011u);
+  EXPECT_FALSE(reader1.fsa_Put(0, reader1.Item(1, 1).data(), 0));
+  EXPECT_EQ(reader1.fsa_Append(nullptr), -1);
+  recorder_.lines.clear();
+  EXPECT_EQ(writer.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadWriteOld), 0);
+  EXPECT_EQ(recorder_.lines,
+            std::vector<std::string>{"[FileSet_array] Err. create or open file: " + Path("set.dat")});
+  EXPECT_EQ(writer.fsa_LastIndex(), -1);
+  reader1.fsa_Close();
+  reader2.fsa_Close();
+  ASSERT_EQ(writer.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadWriteOld), 1);
+  EXPECT_EQ(writer.fsa_LastIndex(), 11);
+}
+
+TEST_F(FileSetArrayTest, AppendBeyondTheLastFileFails) {
+  TestSet set(100, 1000, 2);
+  MakeSet(&set, 20);
+  recorder_.lines.clear();
+  EXPECT_EQ(set.fsa_Append(nullptr), -1);
+  EXPECT_EQ(recorder_.lines, std::vector<std::string>{"[FileSet_array] Unexpected file no: 2"});
+  EXPECT_EQ(set.fsa_LastIndex(), 19);
+}
+
+TEST_F(FileSetArrayTest, OpenRefusesFilesThatDoNotFitTheLayout) {
+  struct Case {
+    const char* file;
+    int64_t size;
+    const char* bad;
+  };
+  const Case cases[] = {
+      {"set.dat", 500, "set.dat"},                       // a file before the last is short
+      {"set(00000002).dat", 1100, "set(00000002).dat"},  // more items than a file holds
+  };
+  for (const Case& c : cases) {
+    {
+      TestSet set(100, 1000);
+      MakeSet(&set, 25);
+      set.fsa_Close();
+    }
+    std::filesystem::resize_file(Path(c.file), c.size);
+    recorder_.lines.clear();
+    TestSet set(100, 1000);
+    EXPECT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 0);
+    EXPECT_EQ(recorder_.lines,
+              std::vector<std::string>{std::string("[FileSet_array] Invalid file size: ") + Path(c.bad)});
+    EXPECT_EQ(set.fsa_LastIndex(), -1);
+  }
+  // A partial item at the end of the last file does not count.
+  std::filesystem::resize_file(Path("set(00000002).dat"), 550);
+  std::filesystem::resize_file(Path("set.dat"), 1000);
+  TestSet set(100, 1000);
+  EXPECT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
+  EXPECT_EQ(set.fsa_LastIndex(), 24);
+}
+
+TEST_F(FileSetArrayTest, UnusableSizesFailInitialisation) {
+  struct Case {
+    int32_t size;
+    int64_t file_bytes;
+    int32_t files;
+    int32_t window;
+  };
+  const Case cases[] = {
+      {0, 1000, 128, 256}, {1001, 1000, 128, 256}, {100, int64_t{1} << 31, 128, 256},
+      {100, 1000, 0, 256}, {100, 1000, 128, 0},
+  };
+  for (const Case& c : cases) {
+    TestSet set(c.size, c.file_bytes, c.files, c.window);
+    recorder_.lines.clear();
+    EXPECT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadWrite), 0);
+    EXPECT_FALSE(set.fsa_Create(dir_.c_str(), "set", "dat"));
+    EXPECT_EQ(recorder_.lines, (std::vector<std::string>{"[FileSet_array] Unexpected error...",
+                                                         "[FileSet_array] Unexpected error..."}));
+  }
+  EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(FileSetArrayTest, ResizeMakesExactLengths) {
+  TestSet set(100, 1000);
+  MakeSet(&set, 3);
+  ASSERT_TRUE(set.fsa_Resize(25));
+  EXPECT_EQ(set.fsa_LastIndex(), 24);
+  EXPECT_EQ(SizeOf("set.dat"), 1000);
+  EXPECT_EQ(SizeOf("set(00000001).dat"), 1000);
+  EXPECT_EQ(SizeOf("set(00000002).dat"), 500);
+  ASSERT_TRUE(set.fsa_Put(24, set.Item(9, 9).data(), 1));
+  ASSERT_TRUE(set.fsa_Flush());
+  EXPECT_EQ(set.fsa_Append(nullptr), 25);
+
+  ASSERT_TRUE(set.fsa_Resize(0));
+  EXPECT_EQ(set.fsa_LastIndex(), -1);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"set.dat"});
+  EXPECT_EQ(SizeOf("set.dat"), 0);
+
+  ASSERT_TRUE(set.fsa_Resize(10));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"set.dat"});
+  EXPECT_EQ(SizeOf("set.dat"), 1000);
+  EXPECT_EQ(set.fsa_Append(nullptr), 10);
+  EXPECT_EQ(SizeOf("set(00000001).dat"), 100);
+}
+
+TEST_F(FileSetArrayTest, CreateDeletesThePriorSetAndCloseCanDelete) {
+  {
+    TestSet set(100, 1000);
+    MakeSet(&set, 25);
+    set.fsa_Close();
+  }
+  TestSet set(100, 1000);
+  ASSERT_TRUE(set.fsa_Create(dir_.c_str(), "set", "dat"));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"set.dat"});
+  EXPECT_EQ(set.fsa_LastIndex(), -1);
+  for (int i = 0; i < 12; ++i) ASSERT_EQ(set.fsa_Append(nullptr), i);
+  set.fsa_CloseEx(1);
+  EXPECT_TRUE(Entries().empty());
+
+  // A set held open elsewhere cannot be replaced.
+  TestSet holder(100, 1000);
+  MakeSet(&holder, 2);
+  recorder_.lines.clear();
+  EXPECT_FALSE(set.fsa_CreatePath(Path("set.dat").c_str()));
+  EXPECT_EQ(recorder_.lines,
+            (std::vector<std::string>{"[FileSet_array] Can't delete: " + Path("set.dat"),
+                                      "[FileSet_array] Error while deleting prior fileset..."}));
+  EXPECT_EQ(KeyOf(holder.fsa_Get(1)), 1001u);
+}
+
+}  // namespace
