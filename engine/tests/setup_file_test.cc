@@ -1,0 +1,161 @@
+// Tests of reading the setup file: the values, the errors of a missing file, a missing key or a
+// failed redirection, redirection by key and by server name, and the start-up error page.
+#include "engine/setup_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/tests/module_fixtures.h"
+#include "storage/fa_priv_ini_file.h"
+
+namespace {
+
+using module_test::DefaultsLines;
+using module_test::ReadFile;
+using module_test::ScopedEnv;
+using module_test::TempFolder;
+using module_test::WithoutKey;
+using module_test::WriteFile;
+
+class TestModule : public XModule_abs_default {
+ public:
+  TestModule(const char* folder, const char* name, bool keep_open) : XModule_abs_default(folder, name, keep_open) {}
+  const char* module_name() override { return "brz9"; }
+};
+
+// The texts of the error list.
+std::vector<std::string> Errors(const XModule_abs_ini& module) {
+  std::vector<std::string> texts;
+  for (int32_t i = 0; i <= module.last_error_index(); ++i) texts.push_back(module.error_at(i)->text());
+  return texts;
+}
+
+class SetupFileTest : public testing::Test {
+ protected:
+  SetupFileTest() : folder_("setup_file"), root_(folder_.path().string()), server_("SERVER_NAME", nullptr) {}
+
+  void Write(const std::string& text) { WriteFile(root_ + "/brz9x.ini", text); }
+
+  TempFolder folder_;
+  std::string root_;
+  ScopedEnv server_;
+};
+
+TEST_F(SetupFileTest, ReadsTheDefaultsAndKeepsTheFileOpen) {
+  Write("[DEFAULTS]\r\n" + DefaultsLines(root_) + "[DATABASE]\r\nfolder=/data\r\n");
+  TestModule module(root_.c_str(), "brz9x.ini", true);
+  EXPECT_TRUE(module.is_ok());
+  EXPECT_EQ(Errors(module), (std::vector<std::string>{"the startup folder - " + root_}));
+  EXPECT_STREQ(module.mail_domain(), "example.org");
+  EXPECT_STREQ(module.support_email(), "support@example.org");
+  EXPECT_STREQ(module.home_ip(), "127.0.0.1");
+  EXPECT_STREQ(module.home_url(false), "brazenhall.invalid");
+  EXPECT_STREQ(module.home_url(true), "http://brazenhall.invalid");
+  EXPECT_STREQ(module.base_url(), "http://brazenhall.invalid");
+  EXPECT_EQ(module.users_folder(), root_);
+  EXPECT_EQ(module.temp_folder(), root_ + "/temp");
+  EXPECT_STREQ(module.langs(), "en");
+  char buffer[kModuleBufferSize];
+  ASSERT_TRUE(module.fatal_log_folder(buffer));
+  EXPECT_EQ(buffer, root_);
+  ASSERT_TRUE(module.log_file_name(buffer, nullptr));
+  EXPECT_EQ(buffer, root_ + "/log/brz9.log");
+  ASSERT_NE(module.setup_ini(), nullptr);
+  char value[64];
+  module.setup_ini()->GetString("DATABASE", "folder", value, sizeof(value), "");
+  EXPECT_STREQ(value, "/data");
+
+  TestModule closed(root_.c_str(), "brz9x.ini", false);
+  EXPECT_TRUE(closed.is_ok());
+  EXPECT_EQ(closed.setup_ini(), nullptr);
+}
+
+TEST_F(SetupFileTest, AMissingOrEmptyKeyStopsReadingThere) {
+  const std::string full = "[DEFAULTS]\r\n" + DefaultsLines(root_);
+  for (const char* key : {"home_IP", "eMail_DomainName", "mount_pt_patterns", "temp"}) {
+    Write(WithoutKey(full, key));
+    TestModule module(root_.c_str(), "brz9x.ini", true);
+    EXPECT_FALSE(module.is_ok()) << key;
+    std::vector<std::string> errors = Errors(module);
+    ASSERT_EQ(errors.size(), 3u) << key;  // the startup note, the error, then "OK" "false"
+    EXPECT_EQ(errors[1], std::string("lost entry in section 'DEFAULTS': ") + key);
+    EXPECT_EQ(errors[2], "OKfalse");
+  }
+  Write(WithoutKey(full, "home_IP"));
+  TestModule module(root_.c_str(), "brz9x.ini", true);
+  EXPECT_STREQ(module.support_email(), "support@example.org");  // read before home_IP
+  EXPECT_STREQ(module.home_url(false), "");                     // never read after it
+  EXPECT_EQ(module.users_folder(), std::string());
+
+  Write("[DEFAULTS]\r\n" + WithoutKey(DefaultsLines(root_), "temp") + "temp=\r\n");
+  TestModule empty_temp(root_.c_str(), "brz9x.ini", true);
+  EXPECT_EQ(Errors(empty_temp).back(), "lost entry in section 'DEFAULTS': temp");
+}
+
+TEST_F(SetupFileTest, MissingFileAndFailedRedirection) {
+  TestModule missing(root_.c_str(), "brz9x.ini", true);
+  EXPECT_FALSE(missing.is_ok());
+  EXPECT_EQ(Errors(missing)[1], "can't open: " + root_ + "/brz9x.ini");
+
+  TestModule no_folder("", "brz9x.ini", true);
+  EXPECT_EQ(Errors(no_folder)[1], "can't open: brz9x.ini");
+
+  const std::string other = root_ + "/gone.ini";
+  Write("[REDIRECT]\r\nini_file=" + other + "\r\n");
+  TestModule redirected(root_.c_str(), "brz9x.ini", true);
+  EXPECT_FALSE(redirected.is_ok());
+  EXPECT_EQ(Errors(redirected)[1], "can't open (redirect...): " + other);
+}
+
+TEST_F(SetupFileTest, RedirectionByKeyAndByServerName) {
+  WriteFile(root_ + "/alt.ini", "[DEFAULTS]\r\n" + DefaultsLines(root_ + "/alt"));
+  WriteFile(root_ + "/by_server.ini", "[DEFAULTS]\r\n" + DefaultsLines(root_ + "/server"));
+  Write("[REDIRECT]\r\nini_file=" + root_ + "/alt.ini\r\n");
+  {
+    TestModule module(root_.c_str(), "brz9x.ini", true);
+    EXPECT_TRUE(module.is_ok());
+    EXPECT_EQ(module.users_folder(), root_ + "/alt");
+    EXPECT_EQ(module.setup_path(), root_ + "/alt.ini");
+  }
+  Write("[REDIRECT]\r\nwww.example.org=" + root_ + "/by_server.ini\r\n[DEFAULTS]\r\n" + DefaultsLines(root_));
+  {
+    TestModule module(root_.c_str(), "brz9x.ini", true);
+    EXPECT_EQ(module.users_folder(), root_);  // no SERVER_NAME: the file itself
+  }
+  ScopedEnv server("SERVER_NAME", "www.example.org");
+  TestModule module(root_.c_str(), "brz9x.ini", true);
+  EXPECT_TRUE(module.is_ok());
+  EXPECT_EQ(module.users_folder(), root_ + "/server");
+}
+
+TEST_F(SetupFileTest, StartupErrorPageAsPlainTextAndAsHtml) {
+  Write("[DEFAULTS]\r\n" + WithoutKey(DefaultsLines(root_), "home_IP"));
+  TestModule module(root_.c_str(), "brz9x.ini", true);
+  module.add_error_message(2, "a <b> & c");
+
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(module.write_error_page(false, nullptr));
+  const std::string plain = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(plain, "Problem in 'brz9' startup process!\r\n"
+                   "the startup folder - " + root_ + "\r\n\r\n"
+                   "lost entry in section 'DEFAULTS': home_IP\r\n\r\n"
+                   "a <b> & c\r\n\r\n"
+                   "...verify setup file(s) or call technical support...\r\n\r\n");
+
+  const std::string file = root_ + "/error.htm";
+  ASSERT_TRUE(module.write_error_page(true, file.c_str()));
+  EXPECT_EQ(ReadFile(file),
+            "<HTML><HEAD><TITLE>XModule error!</TITLE></HEAD>"
+            "<BODY BGCOLOR='#FFFFFF' LEFTMARGIN='40' TOPMARGIN='40'><h2>Problem in 'brz9' startup process!</h2><ul>"
+            "<li>the startup folder - " + root_ +
+            "<li>lost entry in section 'DEFAULTS': home_IP<li>a &lt;b&gt; &amp; c</ul>"
+            "...verify setup file(s) or call technical support...</BODY>");
+
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(module.write_error_page(true, nullptr));
+  EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("Content-type: text/html\n\n<HTML>", 0), 0u);
+  EXPECT_FALSE(module.write_error_page(false, (root_ + "/no/such/folder/e.txt").c_str()));
+}
+
+}  // namespace
