@@ -43,7 +43,8 @@ class atoms_environment_abs : public bbe_tags_abs {
   void code_to_tag(char* /*tag*/, size_t /*size*/) override {}
   // The language id of a short language name ("en", "ru"); 0 when none matches.
   virtual uint8_t lang_id(const char* name) = 0;
-  // The short name of a language id, in a buffer of the environment (valid until the next call).
+  // The short name of a language id, in a buffer of the environment (valid until the next call;
+  // the store is not touched).
   virtual const char* lang_name(uint8_t language) = 0;
   // Empties the value store; every position handed out before is dead.
   virtual void reset() = 0;

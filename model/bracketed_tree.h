@@ -135,6 +135,7 @@ class bbe_out : public bbe_brackets {
   // Null for a node without value.
   const char* value() const { return value_; }
   bbe_chain_node* children() const { return first_; }
+  bbe_tags_abs* translator() const { return translator_; }
 
  private:
   bbe_out* append(const char* tag);
