@@ -1,0 +1,168 @@
+// The container stream, the reading of one company and the container writer.
+#include "model/company_container.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "model/company_map.h"
+#include "model/zeq_company.h"
+#include "text/log_file.h"
+
+namespace {
+
+// Collects the bytes of one tree in memory, so that its size is known before it is placed.
+class string_out_stream : public bbe_OutStream_abs {
+ public:
+  bool put(char c) override {
+    bytes.push_back(c);
+    return true;
+  }
+  std::string bytes;
+};
+
+}  // namespace
+
+bool container_file_name(char* out, const char* folder, int32_t n) {
+  out[0] = '\0';
+  if (folder == nullptr || folder[0] == '\0' || n < 0 || n >= kContainerCount) return false;
+  int length = std::snprintf(out, kContainerPathSize, "%s/cnt[%d].bin", folder, static_cast<int>(n));
+  if (length < 0 || length >= kContainerPathSize) {
+    out[0] = '\0';
+    return false;
+  }
+  return true;
+}
+
+// --- zeq_container ---
+
+zeq_container::zeq_container() {
+  for (FileHandle& h : handles_) h = kNoFile;
+}
+
+zeq_container::~zeq_container() { close_all(); }
+
+bool zeq_container::set_folder(const char* folder) {
+  folder_[0] = '\0';
+  if (folder == nullptr || folder[0] == '\0' ||
+      std::strlen(folder) >= static_cast<size_t>(kContainerPathSize))
+    return false;
+  std::strcpy(folder_, folder);
+  return true;
+}
+
+void zeq_container::set_position(const bbe_InStream_position& position) {
+  current_ = -1;
+  SetFile(kNoFile, 0);
+  const int32_t n = position.container;
+  if (n < 0 || n >= kContainerCount) return;
+  if (handles_[n] == kNoFile) {
+    char path[kContainerPathSize];
+    if (!container_file_name(path, folder_, n)) return;
+    handles_[n] = FileOpenExisting(path, 1, 1);
+    if (handles_[n] == kNoFile) return;
+  }
+  if (position.offset < 0 || static_cast<uint32_t>(position.offset) > FileGetSize(handles_[n])) {
+    return;
+  }
+  current_ = n;
+  SetFile(handles_[n], position.offset);
+}
+
+bool zeq_container::get_char(char* c) {
+  if (current_ < 0) return false;
+  int32_t b = GetChar();
+  if (b == 0) return false;
+  *c = static_cast<char>(b);
+  return true;
+}
+
+void zeq_container::close_all() {
+  current_ = -1;
+  SetFile(kNoFile, 0);
+  for (FileHandle& h : handles_) {
+    FileClose(h);
+    h = kNoFile;
+  }
+}
+
+FileHandle zeq_container::handle(int32_t n) const {
+  return n >= 0 && n < kContainerCount ? handles_[n] : kNoFile;
+}
+
+// --- Reading one company ---
+
+bool read_company_at(zeq_company* record, zeq_container* stream, zeq_map* map, int64_t n) {
+  record->reset();
+  const char* item = map->record_at(n);
+  if (item == nullptr) return false;
+  const zeq_map_record r = zeq_map_record::decode(item);
+  stream->set_position(bbe_InStream_position{r.container, r.offset});
+  return record->parse(stream);
+}
+
+// --- zeq_container_writer ---
+
+zeq_container_writer::zeq_container_writer(const char* folder, int64_t limit_bytes)
+    : limit_(std::clamp<int64_t>(limit_bytes, 1, 0x7FFFFFFF)) {
+  if (folder != nullptr && std::strlen(folder) < static_cast<size_t>(kContainerPathSize))
+    std::strcpy(folder_, folder);
+}
+
+zeq_container_writer::~zeq_container_writer() { FileClose(out_); }
+
+bool zeq_container_writer::next_container() {
+  FileClose(out_);
+  out_ = kNoFile;
+  char path[kContainerPathSize];
+  if (!container_file_name(path, folder_, current_ + 1)) {
+    Brz_WriteToLogFile(current_ + 1 >= kContainerCount ? "containers: all 32 containers are full"
+                                                       : "containers: no usable folder");
+    return false;
+  }
+  out_ = FileCreate(path);
+  if (out_ == kNoFile) {
+    Brz_WriteToLogFile("containers: the file cannot be made");
+    Brz_WriteToLogFile(path);
+    return false;
+  }
+  ++current_;
+  used_ = 0;
+  return true;
+}
+
+bool zeq_container_writer::add(bbe_out* root, bool text_form, bbe_InStream_position* where) {
+  if (failed_) return false;
+  string_out_stream tree;
+  if (bbe_out::write_tree(root, &tree, nullptr, text_form) < 0) {
+    failed_ = true;
+    return false;
+  }
+  const int64_t size = static_cast<int64_t>(tree.bytes.size());
+  if (size > limit_) {
+    Brz_WriteToLogFile("containers: a company tree is larger than a container may be");
+    failed_ = true;
+    return false;
+  }
+  if ((out_ == kNoFile || used_ + size > limit_) && !next_container()) {
+    failed_ = true;
+    return false;
+  }
+  if (size > 0 &&
+      FileWrite(out_, tree.bytes.data(), static_cast<uint32_t>(size)) != static_cast<int32_t>(size)) {
+    Brz_WriteToLogFile("containers: a container cannot be written");
+    failed_ = true;
+    return false;
+  }
+  where->container = current_;
+  where->offset = static_cast<int32_t>(used_);
+  used_ += size;
+  return true;
+}
+
+bool zeq_container_writer::finish() {
+  FileClose(out_);
+  out_ = kNoFile;
+  return !failed_;
+}

@@ -1,0 +1,72 @@
+// The company map of an edition: the file set "map" / "bin" (map.bin, map(00000001).bin, ...) of
+// 32-byte items that turns a company sign into the place of its text in the containers. The index
+// of an item is the company number used by lists, links and statistics.
+//
+// Item (little-endian, packed): char SrcBase[16] (label, NUL-terminated), i32 ID (number within
+// the source), i32 container number, i32 byte offset in that container, i32 unused (written 0).
+// Items are sorted by ID (signed), then by SrcBase (source_label_compare); signs are unique.
+#ifndef BRZ_MODEL_COMPANY_MAP_H_
+#define BRZ_MODEL_COMPANY_MAP_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "model/source_labels.h"
+#include "storage/file_set_array_div2.h"
+
+// Byte size of one item.
+inline constexpr int32_t kMapItemSize = 32;
+
+// One item decoded.
+struct zeq_map_record {
+  char SrcBase[kSourceLabelSize];
+  int32_t ID;
+  int32_t container;
+  int32_t offset;
+
+  // Reads / writes the 32 stored bytes (the unused field is written 0; SrcBase is read within its
+  // 16 bytes and always ends with a NUL).
+  static zeq_map_record decode(const void* item);
+  void encode(void* item) const;
+};
+
+// The map order of two records: ID, then SrcBase.
+int compare_map_records(const zeq_map_record& a, const zeq_map_record& b);
+
+// The company map, opened read-only and shared; only searched, never sorted here.
+class zeq_map : public FileSet_array_div2 {
+ public:
+  zeq_map();
+
+  int32_t item_size() override { return kMapItemSize; }
+  bool unique_keys() override { return true; }
+  // An item against a key laid out like the first 20 bytes of an item (SrcBase, ID).
+  int compare_key(const void* item, const void* key, void* extra) override;
+
+  // Opens the set of a folder; false when the folder is empty or the set cannot be opened.
+  bool open(const char* folder);
+  // The index of the company with this sign, -1 when none (also for a label over 15 characters).
+  int64_t find(const char* src_base, int32_t id);
+  // Item n inside the window (valid until the next access to the map); null outside the map.
+  const char* record_at(int64_t n);
+  // Copies item n into the caller's 32 bytes; false when n is outside the map.
+  bool copy_entry(int64_t n, void* buffer);
+  // Walk over all items in file order: the first item and its index, then the next ones; false
+  // once the walk passes the last item (and after that, every time).
+  bool first_record(void* buffer, int64_t* index);
+  bool next_record(void* buffer, int64_t* index);
+  // Closes the file set.
+  void close() { fsa_Close(); }
+
+ private:
+  int64_t walk_last_ = -1;
+  int64_t walk_cursor_ = 0;
+};
+
+// Sorts the records into map order and writes them as the map of the folder, replacing any map
+// there. False, after a log line, for two records with the same sign, a label that is empty or
+// over 15 characters, or a set that cannot be written. The index of a company is its position in
+// *records afterwards.
+bool write_company_map(const char* folder, std::vector<zeq_map_record>* records);
+
+#endif  // BRZ_MODEL_COMPANY_MAP_H_
