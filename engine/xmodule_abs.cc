@@ -280,7 +280,6 @@ bool XModule_abs::log_file_name(char* buffer, const char* module) {
 void XModule_abs::open_log(const char* module) {
   char name[kModuleBufferSize];
   if (!log_file_name(name, module)) return;
-  fs::MakeFolder(fs::FolderOf(name).c_str());
   Brz_SetLogFile(name);
 }
 
