@@ -10,7 +10,6 @@
 #include "html/html_sream.h"
 #include "html/local_html_file.h"
 #include "platform/file_system.h"
-#include "storage/coding.h"
 #include "storage/ex_db_set.h"
 #include "text/case_conversion.h"
 #include "text/log_file.h"
@@ -641,15 +640,10 @@ bool htm_bin_processor::run_with_corrector(OutputSream* stream, htm_bin_correcto
     return true;
   }
   ++write_depth;
-  std::unique_ptr<BrzOutStreamEx> own;
-  OutputSream* old_page = nullptr;
-  if (out_ != nullptr) {
-    old_page = out_->page();
-    out_->set_page(stream);
-  } else {
-    own = std::make_unique<BrzOutStreamEx>(stream);
-    out_ = own.get();
-  }
+  const bool nested = out_ != nullptr;
+  OutputSream* old_page = nested ? out_->page() : nullptr;
+  out_ = &own_out_;
+  out_->set_page(stream);
   BrzOutStreamEx* old_out = corrector->out_;
   htm_bin_processor_abs* old_engine = corrector->engine_;
   char* old_extra = corrector->extra_text_;
@@ -676,11 +670,10 @@ bool htm_bin_processor::run_with_corrector(OutputSream* stream, htm_bin_correcto
   current_ = old_current;
   std::memcpy(suppressed_, old_suppressed, sizeof suppressed_);
   suppressed_count_ = old_suppressed_count;
-  if (own != nullptr) {
-    out_ = nullptr;
-  } else {
-    out_->set_page(old_page);
-  }
+  // After the outermost write the stream stays with no page, so that a corrector still holding it
+  // writes nothing.
+  out_->set_page(old_page);
+  if (!nested) out_ = nullptr;
   --write_depth;
   return true;
 }

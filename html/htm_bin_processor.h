@@ -151,7 +151,8 @@ class htm_bin_processor : public htm_bin_processor_abs,
 
   // The running write.
   htm_bin_corrector* corrector_ = nullptr;
-  BrzOutStreamEx* out_ = nullptr;
+  BrzOutStreamEx own_out_{nullptr};
+  BrzOutStreamEx* out_ = nullptr;  // &own_out_ while a write runs
   HtmBinElement current_;
   int32_t suppressed_[kSuppressedSize] = {};
   int32_t suppressed_count_ = 0;

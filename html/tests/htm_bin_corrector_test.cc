@@ -199,6 +199,26 @@ TEST_F(HtmBinCorrectorTest, TextsGoThroughTheConversionOfTheCorrector) {
   EXPECT_EQ(Replay(&engine, &plain), "<p title=keep>abc</p><b>d</b>");
 }
 
+TEST_F(HtmBinCorrectorTest, SharedBindingsWriteIntoTheRunningWriteOnly) {
+  class Sharing : public htm_bin_corrector {
+   public:
+    void on_tag(const char* tag, const char*) override {
+      if (std::strcmp(tag, "a") != 0) return;
+      share_binding(&other);
+      other.write_text("[shared]");
+    }
+    htm_bin_corrector other;
+  };
+  auto engine = Open("share", "<p>x<a>b</a></p>");
+  Sharing sharing;
+  StringSink sink;
+  ASSERT_TRUE(engine->write_part(&sink, nullptr, &sharing, false));
+  EXPECT_EQ(sink.text(), "<p>x<a[shared]>b</a></p>");
+  sharing.other.write_text("late");  // the write is over: nothing reaches any page
+  EXPECT_EQ(sharing.other.output_stream(), nullptr);
+  EXPECT_EQ(sink.text(), "<p>x<a[shared]>b</a></p>");
+}
+
 TEST(BrzOutStreamExTest, LongTextsReachThePageWholeInPiecesOf512) {
   class Pieces : public OutputSream {
    public:
