@@ -46,11 +46,12 @@ class FileSetMergeSortTest : public FileSetTest {
       return descending ? a.first > b.first : a.first < b.first;
     });
     ASSERT_EQ(set->fsa_LastIndex() + 1, static_cast<int64_t>(keys.size()));
+    std::vector<char> item(set->item_size());
     for (size_t i = 0; i < keys.size(); ++i) {
-      char item[16];
-      ASSERT_TRUE(set->fsa_Read(static_cast<int64_t>(i), item));
-      ASSERT_EQ(KeyOf(item), expected[i].first) << i;
-      ASSERT_EQ(SeqOf(item), expected[i].second) << i;
+      ASSERT_TRUE(set->fsa_Read(static_cast<int64_t>(i), item.data()));
+      ASSERT_EQ(KeyOf(item.data()), expected[i].first) << i;
+      ASSERT_EQ(SeqOf(item.data()), expected[i].second) << i;
+      ASSERT_EQ(item, set->Item(expected[i].first, expected[i].second)) << i;
     }
   }
 };
@@ -65,19 +66,22 @@ TEST_F(FileSetMergeSortTest, EverySplitOfMemoryAndScratchPassesIsStable) {
     std::vector<uint32_t> keys(n);
     for (uint32_t& k : keys) k = random() % 17;
     for (int64_t memory : {1, 2, 16, 1 << 20}) {
-      SCOPED_TRACE("n " + std::to_string(n) + " memory " + std::to_string(memory));
-      // 16-byte items, 7 to a file, a window of 5: runs and windows cross file boundaries.
-      TestSet set(16, 112, 128, 5);
-      FileSet_array_clone s1(&set), s2(&set);
-      Make(&set, &s1, &s2, keys);
-      ASSERT_TRUE(FileSetMergeSort(&set, &s1, &s2, nullptr, nullptr, memory));
-      ExpectStablySorted(&set, keys, false);
-      // A given compare function decides instead of the set's.
-      ASSERT_TRUE(FileSetMergeSort(&set, &s1, &s2, nullptr, Descending, memory));
-      ExpectStablySorted(&set, keys, true);
-      set.fsa_CloseEx(1);
-      s1.fsa_CloseEx(1);
-      s2.fsa_CloseEx(1);
+      for (int32_t size : {16, 100}) {
+        SCOPED_TRACE("n " + std::to_string(n) + " memory " + std::to_string(memory) +
+                     " size " + std::to_string(size));
+        // 7 items to a file, a window of 5: runs and windows cross file boundaries.
+        TestSet set(size, 7 * size, 128, 5);
+        FileSet_array_clone s1(&set), s2(&set);
+        Make(&set, &s1, &s2, keys);
+        ASSERT_TRUE(FileSetMergeSort(&set, &s1, &s2, nullptr, nullptr, memory));
+        ExpectStablySorted(&set, keys, false);
+        // A given compare function decides instead of the set's.
+        ASSERT_TRUE(FileSetMergeSort(&set, &s1, &s2, nullptr, Descending, memory));
+        ExpectStablySorted(&set, keys, true);
+        set.fsa_CloseEx(1);
+        s1.fsa_CloseEx(1);
+        s2.fsa_CloseEx(1);
+      }
     }
   }
 }
