@@ -10,6 +10,7 @@
 #include "html/html_sream.h"
 #include "html/local_html_file.h"
 #include "platform/file_system.h"
+#include "platform/user_folders.h"
 #include "storage/ex_db_set.h"
 #include "text/case_conversion.h"
 #include "text/log_file.h"
@@ -61,11 +62,11 @@ std::vector<std::string> SplitNames(const char* list) {
   return names;
 }
 
-// Modification time of a file, -1 when it does not exist.
+// Modification time of a file in nanoseconds, -1 when it does not exist.
 int64_t ModTime(const std::string& path) {
   fs::FileStat st;
   if (!fs::Stat(path.c_str(), &st) || st.is_folder) return -1;
-  return st.mtime;
+  return st.mtime_ns;
 }
 
 // Makes every level of a folder.
@@ -79,13 +80,7 @@ bool MakeFolders(const std::string& folder) {
   return true;
 }
 
-std::string DefaultCacheFolder() {
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return fs::JoinPath(xdg, "brazenhall");
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return fs::JoinPath(fs::JoinPath(home, ".cache"), "brazenhall");
-  return "";
-}
+std::string DefaultCacheFolder() { return brz::ProgramCacheFolder(); }
 
 bool IsMarkedTag(const char* tag) {
   static const char* const kMarked[] = {"meta",  "link",     "embed",  "body",   "a",

@@ -20,6 +20,7 @@ void FillStat(const struct stat& st, FileStat* out) {
   out->is_link = S_ISLNK(st.st_mode);
   out->size = st.st_size;
   out->mtime = st.st_mtime;
+  out->mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   out->owner = st.st_uid;
   out->mode = st.st_mode & 0777;
 }

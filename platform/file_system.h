@@ -21,6 +21,7 @@ struct FileStat {
   bool is_link = false;  // only from `SysCalls::lstat` / `LinkStat`
   int64_t size = 0;
   int64_t mtime = 0;     // modification time, seconds since 1970-01-01 UTC
+  int64_t mtime_ns = 0;  // the same in nanoseconds, to tell apart changes within one second
   uint32_t owner = 0;    // user id of the owner
   uint32_t mode = 0;     // permission bits (0777 mask)
 };

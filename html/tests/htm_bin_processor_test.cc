@@ -160,6 +160,27 @@ TEST_F(HtmBinProcessorTest, RecompilesOnlyWhenASourceIsNewer) {
   EXPECT_EQ(names, (std::vector<std::string>{"t.bin", "t.htm"}));
 }
 
+TEST_F(HtmBinProcessorTest, AnEditWithinTheSecondOfTheCompileIsSeen) {
+  using namespace std::chrono_literals;
+  WriteSource("t.htm", "<p>one</p>");
+  const stdfs::path source = PatternPath("t.htm");
+  const stdfs::path bin = PatternPath("t.bin");
+  const auto second_start = stdfs::file_time_type(
+      std::chrono::duration_cast<std::chrono::seconds>(stdfs::file_time_type::clock::now().time_since_epoch()) - 10s);
+  stdfs::last_write_time(source, second_start + 100ms);
+  htm_bin_corrector nothing;
+  auto first = Engine();
+  ASSERT_TRUE(first->open(patterns_.c_str(), "t", "htm", nullptr, false));
+  first->close();
+  stdfs::last_write_time(bin, second_start + 200ms);
+  // Edited again later in the same second: the compiled file is older and is made again.
+  WriteSource("t.htm", "<p>two</p>");
+  stdfs::last_write_time(source, second_start + 300ms);
+  auto again = Engine();
+  ASSERT_TRUE(again->open(patterns_.c_str(), "t", "htm", nullptr, false));
+  EXPECT_EQ(Replay(again.get(), &nothing), "<p>two</p>");
+}
+
 TEST_F(HtmBinProcessorTest, ExtraSourcesJoinTheCompilationAndTheirAgeCounts) {
   using namespace std::chrono_literals;
   WriteSource("main.htm", "<p id=m>main</p>");
