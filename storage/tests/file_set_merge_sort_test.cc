@@ -129,7 +129,6 @@ TEST_F(FileSetMergeSortTest, ScratchWriteFailureLeavesTheSetWhole) {
 int64_t FailingRead(int, void*, size_t) { return -1; }
 
 TEST_F(FileSetMergeSortTest, UnreadableItemEndsTheProcess) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto sort_unreadable = [this]() {
     set_current_SysMessage(nullptr);  // lines to standard error
     TestSet set(16, 112, 128, 5);
