@@ -1,0 +1,162 @@
+// The day-log record writer and the shared append to the day file.
+#include "users/lg2_stat.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/file_system.h"
+#include "text/log_file.h"
+#include "text/str_copy.h"
+
+namespace fs = brz::fs;
+
+lg2_stat::lg2_stat() = default;
+
+lg2_stat::~lg2_stat() { release(); }
+
+bool lg2_stat::day_log_on(const char* root) {
+  return root != nullptr && root[0] != '\0' && root[0] != '#';
+}
+
+void lg2_stat::release() {
+  delete[] buffer_;
+  buffer_ = nullptr;
+  last_index_ = -1;
+  event_open_ = 0;
+}
+
+void lg2_stat::append_char(char c) {
+  if (buffer_ == nullptr || last_index_ + 1 >= kMaxChars) return;
+  buffer_[++last_index_] = c;
+  buffer_[last_index_ + 1] = '\0';
+}
+
+void lg2_stat::append_text(const char* text) {
+  if (text == nullptr) text = "<null>";
+  for (const char* p = text; *p != '\0'; ++p) append_char(*p == '\r' || *p == '\n' ? ' ' : *p);
+}
+
+void lg2_stat::append_value(const char* text) {
+  if (text == nullptr) {
+    append_text(nullptr);
+    return;
+  }
+  for (const char* p = text; *p != '\0'; ++p) {
+    char c = *p;
+    if (c == ';') c = '^';
+    if (c == '\r' || c == '\n') c = ' ';
+    append_char(c);
+  }
+}
+
+void lg2_stat::append_line_end() {
+  append_char('\r');
+  append_char('\n');
+}
+
+const char* lg2_stat::key_name(int32_t code) { return lg2_key_name(code); }
+
+void lg2_stat::open_session_log(const char* user_name, lg2_Events_abs* events) {
+  release();
+  uint16_t t[6] = {};
+  Brz_GetCurDateAndTime(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5]);
+  std::snprintf(date_, sizeof date_, "%.4d-%.2d-%.2d", t[0], t[1], t[2]);
+  std::snprintf(time_, sizeof time_, "%.2d:%.2d:%.2d", t[3], t[4], t[5]);
+  buffer_ = new char[kBufferSize];
+  buffer_[0] = '\0';
+  last_index_ = -1;
+  const char* address = std::getenv("REMOTE_ADDR");
+  if (address == nullptr) address = "?";
+  StrCheckCopy(address_, address, sizeof address_);
+  append_text("$ON ");
+  append_text(date_);
+  append_text("[");
+  append_text(time_);
+  append_text("] ");
+  append_text(address);
+  append_text(" ");
+  append_text(user_name != nullptr ? user_name : "__NoUser");
+  append_line_end();
+  event_open_ = 0;
+  events_ = events;
+}
+
+void lg2_stat::put_event(int32_t code) {
+  if (buffer_ == nullptr || events_ == nullptr) return;
+  const char* name = events_->event_name(code);
+  if (name == nullptr) return;
+  end_event();
+  append_text(" ev=");
+  append_value(name);
+  append_text(";");
+  event_open_ = 1;
+}
+
+void lg2_stat::put_value(int32_t key, const char* text) {
+  if (buffer_ == nullptr || event_open_ == 0) return;
+  append_text(key_name(key));
+  append_text("=");
+  append_value(text);
+  append_text(";");
+}
+
+void lg2_stat::put_value(int32_t key, char* text) {
+  for (char* p = text; p != nullptr && *p != '\0'; ++p) {
+    if (*p == ';') *p = '^';
+  }
+  put_value(key, static_cast<const char*>(text));
+}
+
+void lg2_stat::put_long(int32_t key, int32_t number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%ld", static_cast<long>(number));
+  put_value(key, static_cast<const char*>(text));
+}
+
+void lg2_stat::end_event() {
+  if (buffer_ == nullptr || event_open_ == 0) return;
+  append_line_end();
+  event_open_ = 0;
+}
+
+void lg2_stat::close_session_log(const char* root) {
+  if (buffer_ == nullptr) return;
+  if (!day_log_on(root) || !accept_address(address_)) {
+    release();
+    return;
+  }
+  std::string folder = fs::JoinPath(root, "day_log");
+  fs::MakeFolder(folder.c_str());
+  folder = fs::JoinPath(folder, date_);
+  fs::MakeFolder(folder.c_str());
+  std::string path = fs::JoinPath(folder, std::string(date_) + ".lg2");
+  uint16_t t[3] = {};
+  Brz_GetCurDateAndTime(nullptr, nullptr, nullptr, &t[0], &t[1], &t[2]);
+  std::snprintf(time_, sizeof time_, "%.2d:%.2d:%.2d", t[0], t[1], t[2]);
+  end_event();
+  append_text("$OFF [");
+  append_text(time_);
+  append_text("]");
+  append_line_end();
+  lg2_append_to_file(path.c_str(), buffer_, last_index_ + 1);
+  release();
+}
+
+bool lg2_append_to_file(const char* path, const char* bytes, int32_t length) {
+  if (path == nullptr || bytes == nullptr || length < 0) return false;
+  std::string p = fs::NormalizePath(path);
+  int fd = fs::Calls().open(p.c_str(), fs::kOpenCreateReadWrite);
+  if (fd < 0) return false;
+  bool locked = false;
+  for (int attempt = 0; attempt < 2000 && !locked; ++attempt) {
+    locked = fs::Calls().lock(fd, fs::kLockExclusive) == 0;
+    if (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  bool written = locked && fs::SeekEnd(fd) >= 0 &&
+                 fs::Write(fd, bytes, static_cast<size_t>(length)) == length;
+  fs::Close(fd);
+  return written;
+}

@@ -1,0 +1,80 @@
+// Tests of session copies and the bounded delete of old session folders.
+#include "users/session_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "users/tests/fake_users_module.h"
+
+namespace {
+
+using users_test::ReadFile;
+using users_test::Sandbox;
+using users_test::TreeOf;
+using users_test::WriteFile;
+
+TEST(SessionFoldersTest, TreeCopySkipsStateAndSecret) {
+  Sandbox box;
+  WriteFile(box.path("from/a.txt"), "a");
+  WriteFile(box.path("from/session.bin"), "state");
+  WriteFile(box.path("from/session.key"), "secret");
+  WriteFile(box.path("from/sub/deeper/b.txt"), "b");
+  WriteFile(box.path("from/sub/session.bin"), "inner");
+  std::filesystem::create_directory_symlink("/", box.path("from/root_link"));
+  std::filesystem::create_directories(box.path("to"));
+  EXPECT_TRUE(copy_folder_tree(box.path("to").c_str(), box.path("from").c_str()));
+  EXPECT_EQ(TreeOf(box.path("to")),
+            (std::set<std::string>{"a.txt", "sub/", "sub/deeper/", "sub/deeper/b.txt"}));
+
+  std::filesystem::create_directories(box.path("flat"));
+  EXPECT_TRUE(copy_folder_files(box.path("flat").c_str(), box.path("from").c_str()));
+  EXPECT_EQ(TreeOf(box.path("flat")), (std::set<std::string>{"a.txt", "session.bin"}));
+  EXPECT_EQ(ReadFile(box.path("flat/session.bin")), "state");
+}
+
+TEST(SessionFoldersTest, OnlySessionFoldersAreDeleted) {
+  Sandbox box;
+  const std::string root = box.path("tmp");
+  const std::string session = root + "/day_temp/2007-03-05/09/41/alice/00c0ffee";
+  WriteFile(session + "/session.bin", "x");
+  WriteFile(box.path("outside/keep.txt"), "k");
+  std::filesystem::create_directories(root + "/day_temp/2007-03-05/09/42");
+  std::filesystem::create_directory_symlink(box.path("outside"),
+                                            root + "/day_temp/2007-03-05/09/42/bob");
+  const std::string refused[] = {
+      box.path("outside"),
+      root + "/day_temp/2007-03-05/09/41/alice",
+      root + "/day_temp/2007-03-05/09/41/alice/00c0ffee/..",
+      root + "/day_temp/../../outside/a/b/c",
+      root + "/day_temp/2007-03-05/09/42/bob/keep.txt",
+      root + "/day_temp/2007-03-05/09/41/alice/.hidden",
+      "",
+  };
+  for (const std::string& path : refused) {
+    EXPECT_FALSE(remove_session_folder(root.c_str(), path.c_str())) << path;
+  }
+  EXPECT_EQ(ReadFile(box.path("outside/keep.txt")), "k");
+  EXPECT_TRUE(std::filesystem::exists(session + "/session.bin"));
+  EXPECT_TRUE(remove_session_folder(root.c_str(), session.c_str()));
+  EXPECT_FALSE(std::filesystem::exists(session));
+  EXPECT_TRUE(std::filesystem::exists(root + "/day_temp/2007-03-05/09/41/alice"));
+  EXPECT_TRUE(remove_session_folder(root.c_str(), session.c_str()));  // gone already
+}
+
+TEST(SessionFoldersTest, SubfolderTestAndFolderLevels) {
+  Sandbox box;
+  std::filesystem::create_directories(box.path("p/0000abcd"));
+  std::filesystem::create_directories(box.path("p/.hidden"));
+  WriteFile(box.path("p/file"), "");
+  EXPECT_TRUE(has_subfolder(box.path("p").c_str(), "0000abcd"));
+  EXPECT_FALSE(has_subfolder(box.path("p").c_str(), ".hidden"));
+  EXPECT_FALSE(has_subfolder(box.path("p").c_str(), "file"));
+  EXPECT_FALSE(has_subfolder(box.path("none").c_str(), "x"));
+  EXPECT_EQ(make_folder_level(box.path("p/new")), folder_made::kCreated);
+  EXPECT_EQ(make_folder_level(box.path("p/new")), folder_made::kExisted);
+  EXPECT_EQ(make_folder_level(box.path("p/file")), folder_made::kFailed);
+  EXPECT_EQ(make_folder_level(box.path("missing/deeper")), folder_made::kFailed);
+}
+
+}  // namespace
