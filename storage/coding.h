@@ -16,14 +16,25 @@ inline void EncodeFixed16(void* dst, uint16_t value) {
   b[1] = static_cast<uint8_t>(value >> 8);
 }
 
+// The explicit forms below compile to single stores and loads on little-endian machines.
 inline void EncodeFixed32(void* dst, uint32_t value) {
   uint8_t* b = static_cast<uint8_t*>(dst);
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(value >> (8 * i));
+  b[0] = static_cast<uint8_t>(value);
+  b[1] = static_cast<uint8_t>(value >> 8);
+  b[2] = static_cast<uint8_t>(value >> 16);
+  b[3] = static_cast<uint8_t>(value >> 24);
 }
 
 inline void EncodeFixed64(void* dst, uint64_t value) {
   uint8_t* b = static_cast<uint8_t*>(dst);
-  for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(value >> (8 * i));
+  b[0] = static_cast<uint8_t>(value);
+  b[1] = static_cast<uint8_t>(value >> 8);
+  b[2] = static_cast<uint8_t>(value >> 16);
+  b[3] = static_cast<uint8_t>(value >> 24);
+  b[4] = static_cast<uint8_t>(value >> 32);
+  b[5] = static_cast<uint8_t>(value >> 40);
+  b[6] = static_cast<uint8_t>(value >> 48);
+  b[7] = static_cast<uint8_t>(value >> 56);
 }
 
 inline void EncodeInt16(void* dst, int16_t value) { EncodeFixed16(dst, static_cast<uint16_t>(value)); }
@@ -40,16 +51,16 @@ inline uint16_t DecodeFixed16(const void* src) {
 
 inline uint32_t DecodeFixed32(const void* src) {
   const uint8_t* b = static_cast<const uint8_t*>(src);
-  uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = (value << 8) | b[i];
-  return value;
+  return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+         (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
 }
 
 inline uint64_t DecodeFixed64(const void* src) {
   const uint8_t* b = static_cast<const uint8_t*>(src);
-  uint64_t value = 0;
-  for (int i = 7; i >= 0; --i) value = (value << 8) | b[i];
-  return value;
+  return static_cast<uint64_t>(b[0]) | (static_cast<uint64_t>(b[1]) << 8) |
+         (static_cast<uint64_t>(b[2]) << 16) | (static_cast<uint64_t>(b[3]) << 24) |
+         (static_cast<uint64_t>(b[4]) << 32) | (static_cast<uint64_t>(b[5]) << 40) |
+         (static_cast<uint64_t>(b[6]) << 48) | (static_cast<uint64_t>(b[7]) << 56);
 }
 
 inline int16_t DecodeInt16(const void* src) { return static_cast<int16_t>(DecodeFixed16(src)); }
