@@ -150,13 +150,11 @@ bool usr_http::login_from_request(const char* request_text, int32_t admin, int32
 }
 
 bool usr_http::apply_languages() {
+  // The flags follow the level of this login, so a later login never keeps an earlier one's.
   int16_t current = level();
-  if (current == kLevelRegistered || current == kLevelLocal) guest_ = 0;
-  if (current == kLevelAdmin) {
-    guest_ = 0;
-    admin_ = 1;
-    supervisor_ = GetLong(kAccessSection, "Supervisor", 0) != 0 ? 1 : 0;
-  }
+  guest_ = current == kLevelRegistered || current == kLevelLocal || current == kLevelAdmin ? 0 : 1;
+  admin_ = current == kLevelAdmin ? 1 : 0;
+  supervisor_ = admin_ != 0 && GetLong(kAccessSection, "Supervisor", 0) != 0 ? 1 : 0;
   char value[4];
   GetString(kUserSection, kKeyUFormLang, value, sizeof value, "");
   if (value[0] == '\0') SetString(kUserSection, kKeyUFormLang, "ru");

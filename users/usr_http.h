@@ -91,7 +91,8 @@ class usr_http : public usr_base,
   // user); without SSr the local user (local), a login by UName and PWord ("supervisor" chooses
   // the administrators) or a new temporary user. False only when no user could be made.
   bool login_from_request(const char* request_text, int32_t admin, int32_t* code, bool local);
-  // After a login: the access flags by level, the missing language keys filled in, the request
+  // After a login: the access flags set from the level (guest below 1000, administrator at 10000,
+  // supervisor with [ACCESS] Supervisor as well), the missing language keys filled in, the request
   // fields _l1, _l2 and _l3 applied; gives after_login().
   bool apply_languages();
 

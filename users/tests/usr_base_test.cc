@@ -188,6 +188,31 @@ TEST_F(SessionTest, AlteredTokensAreRefusedAndTouchNothingOutside) {
   EXPECT_TRUE(user.resume_session(token.c_str(), &code));
 }
 
+TEST_F(SessionTest, TwoUsersOfOneSessionKeepTheirWorkFilesApart) {
+  std::string token;
+  std::string folder;
+  {
+    TestUser user(&module_);
+    int32_t code = -1;
+    ASSERT_TRUE(user.new_temp_user(&code));
+    token = user.session_code();
+    folder = user.tmp_folder();
+  }
+  TestUser first(&module_);
+  TestUser second(&module_);
+  int32_t code = -1;
+  ASSERT_TRUE(first.resume_session(token.c_str(), &code));
+  ASSERT_TRUE(second.resume_session(token.c_str(), &code));
+  char first_file[kDbSetNameSize];
+  char second_file[kDbSetNameSize];
+  first.dbSet_file_name(first_file, 0);
+  second.dbSet_file_name(second_file, 0);
+  EXPECT_STRNE(first_file, second_file);
+  EXPECT_TRUE(std::filesystem::exists(first_file));
+  EXPECT_TRUE(std::filesystem::exists(second_file));
+  EXPECT_EQ(std::filesystem::path(second_file).parent_path().string(), folder);
+}
+
 TEST_F(SessionTest, WrongPasswordLeavesTheSessionAsItWas) {
   Register("alice", "right");
   Register("bob", "other");

@@ -129,6 +129,15 @@ TEST_F(LoginFromRequestTest, OnlyTheExactNameSupervisorChoosesTheAdministrators)
   ASSERT_TRUE(capital.login_from_request("UName=Supervisor&PWord=pw", 0, &code, false));
   EXPECT_EQ(code, 0);
   EXPECT_EQ(capital.level(), kLevelTemp);  // not in "rg": a new temporary user
+  EXPECT_TRUE(capital.is_guest());
+
+  // A later login as a registered user leaves no administrator's flag behind.
+  Register("alice", "pw");
+  clock_.SetTick(0x00c10000);
+  ASSERT_TRUE(user.login_and_report("alice", "pw"));
+  EXPECT_FALSE(user.is_admin());
+  EXPECT_FALSE(user.is_supervisor());
+  EXPECT_FALSE(user.is_guest());
 }
 
 TEST_F(LoginFromRequestTest, PrimarySession) {
