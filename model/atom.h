@@ -65,10 +65,10 @@ class atoms_environment_abs : public bbe_tags_abs {
 
 // What the reader passes to every receiver call.
 struct bbe_frame {
-  bbe_in_stack* path;   // tags of the enclosing elements
-  uint16_t depth;       // number of enclosing elements
-  const char* tag;      // the element's tag
-  bool fatal_error;     // false on entry; on_child may set it to stop the parse
+  bbe_in_stack* path;  // tags of the enclosing elements
+  uint16_t depth;      // number of enclosing elements
+  const char* tag;     // the element's tag
+  bool fatal_error;    // false on entry; on_child may set it to stop the parse
 };
 
 // A receiver of the reader's events.

@@ -34,11 +34,11 @@
 class bbe_InStream_abs;
 
 // Limits of the reader.
-inline constexpr int kBbeMaxTag = 33;         // bytes of a tag
-inline constexpr int kBbeMaxLanguage = 4;     // letters of a language
-inline constexpr int kBbeMaxDepth = 64;       // levels of nesting below the root element
-inline constexpr int kBbeValueSize = 32768;   // value buffer (32,767 bytes and the NUL)
-inline constexpr int kBbePathSize = 1024;     // path text (1,023 characters and the NUL)
+inline constexpr int kBbeMaxTag = 33;        // bytes of a tag
+inline constexpr int kBbeMaxLanguage = 4;    // letters of a language
+inline constexpr int kBbeMaxDepth = 64;      // levels of nesting below the root element
+inline constexpr int kBbeValueSize = 32768;  // value buffer (32,767 bytes and the NUL)
+inline constexpr int kBbePathSize = 1024;    // path text (1,023 characters and the NUL)
 
 // Error codes of the reader.
 inline constexpr int16_t kBbeErrTag = 1001;
@@ -122,7 +122,8 @@ class bbe_out : public bbe_brackets {
   // number of bytes written, or -1 when the stream refused a byte.
   static int32_t write_tree(bbe_out* root, bbe_OutStream_abs* out, const char* header,
                             bool text_form);
-  // Writes one node at an indentation (0 bytes for a node with neither value nor children);
+  // Writes one node at an indentation (0 bytes for a node without a value and without a child
+  // that writes anything);
   // answers the bytes written, -1 when the stream refused one.
   static int32_t write_node(bbe_out* node, bbe_OutStream_abs* out, int32_t indentation,
                             bool text_form);

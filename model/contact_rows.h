@@ -30,8 +30,7 @@ class zeq_company_Call {
   // Kind 'U', sub-kind 'T', codes, number and notes empty (a fresh note table in the store).
   void clear();
   // Both letters and the three texts equal (null counts as empty).
-  bool matches(char kind, char sub_kind, const char* country, const char* area,
-               const char* number);
+  bool matches(char kind, char sub_kind, const char* country, const char* area, const char* number);
 
   char kind() const { return kind_[0]; }
   char sub_kind() const { return sub_kind_[0]; }

@@ -48,7 +48,6 @@ void calls_display_text(zeq_company_Calls* calls, uint8_t* language, std::string
 // telephone-faxes; clear: faxes and telephone-faxes), into out: country code and a blank,
 // "(" area code ") ", the number (grouped for kind 'T'), and a blank and the note when its note
 // looked up with the fallback is in the requested language. Empty when there is none.
-void contact_phones_text(uint8_t language, std::string* out, zeq_ONE_CONTACT* contact,
-                         bool phone);
+void contact_phones_text(uint8_t language, std::string* out, zeq_ONE_CONTACT* contact, bool phone);
 
 #endif  // BRZ_MODEL_PHONE_TEXT_H_

@@ -59,13 +59,13 @@ class zeq_company : public bbe_block {
   SimpleValue* LegFrmPrnTr;  // S(4), "T": the same in the other languages
   SimpleValue* LegFrmID;     // S(16)
   MLangValue* OfficyalName;
-  SimpleValue* Found;        // S(16), founding date text
+  SimpleValue* Found;  // S(16), founding date text
   zeq_company_Place* Place;
   zeq_company_Contacts* Contacts;
-  SimpleValue* Telex;        // S
+  SimpleValue* Telex;  // S
   MLangValue* TeleType;
-  SimpleValue* Email;        // S
-  SimpleValue* WWW;          // S, separated by ";" or ","
+  SimpleValue* Email;  // S
+  SimpleValue* WWW;    // S, separated by ";" or ","
   zeq_company_Empl* Empl;
   zeq_company_Capital* Capital;
   zeq_company_Turn* Turn;
@@ -86,9 +86,9 @@ class zeq_company : public bbe_block {
   MLangValue* UnstruNote;
   zeq_company_Banks* BanksSt;
   MLangValue* Banks;
-  SimpleValue* LastDate;     // S(16)
-  SimpleValue* InputDate;    // S(16)
-  SimpleValue* InfoSource;   // S(64)
+  SimpleValue* LastDate;    // S(16)
+  SimpleValue* InputDate;   // S(16)
+  SimpleValue* InfoSource;  // S(64)
   MLangValue* Note;
   zeq_company_Prod* Prod;
 };

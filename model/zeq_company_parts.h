@@ -56,11 +56,26 @@ class zeq_company_Sign : public _cmp_FullSign_stru, public bbe_atom_abs {
   const char* next_value(uint8_t* language) override;
 };
 
+// An atom array whose items are fixed members, made by the constructor of the subclass through
+// member() and deleted by the destructor.
+class zeq_company_composite : public atoms_array {
+ public:
+  using atoms_array::atoms_array;
+  ~zeq_company_composite() override;
+
+ protected:
+  // Adds the new member to the array and answers it.
+  template <class Atom>
+  Atom* member(Atom* atom) {
+    add_atom(atom);
+    return atom;
+  }
+};
+
 // "LegForm": Name, ShName (short form), Label.
-class zeq_company_LegForm : public atoms_array {
+class zeq_company_LegForm : public zeq_company_composite {
  public:
   explicit zeq_company_LegForm(atoms_environment_abs* environment);
-  ~zeq_company_LegForm() override;
   // Name has a value.
   bool is_set() override;
 
@@ -70,21 +85,20 @@ class zeq_company_LegForm : public atoms_array {
 };
 
 // "Place": the address.
-class zeq_company_Place : public atoms_array {
+class zeq_company_Place : public zeq_company_composite {
  public:
   explicit zeq_company_Place(atoms_environment_abs* environment);
-  ~zeq_company_Place() override;
   // Local has a value or LocalID is not empty.
   bool is_set() override;
 
   MLangValue* Top;
-  SimpleValue* TopID;       // S(8)
+  SimpleValue* TopID;  // S(8)
   MLangValue* Region;
   SimpleValue* RegionID;    // S(8)
   SimpleValue* RegionCode;  // S(8)
   SimpleValue* PostCode;    // S(10)
   MLangValue* Local;
-  SimpleValue* LocalID;     // S(16)
+  SimpleValue* LocalID;  // S(16)
   MLangValue* Town;
   MLangValue* LocalApdx;
   MLangValue* LocAdr;
@@ -95,16 +109,15 @@ class zeq_company_Place : public atoms_array {
   SimpleValue* DMPostCode;  // S(10)
   MLangValue* DMLocal;
   MLangValue* DMLocalApdx;
-  SimpleValue* DMLocID;     // S
+  SimpleValue* DMLocID;  // S
   MLangValue* DMLocAdr;
 };
 
 // "Titul": a contact's job title. Type "ForContacts", "Default" and "ContPerson" mark special
 // contacts.
-class zeq_company_JobTitul : public atoms_array {
+class zeq_company_JobTitul : public zeq_company_composite {
  public:
   explicit zeq_company_JobTitul(atoms_environment_abs* environment);
-  ~zeq_company_JobTitul() override;
   // Always true.
   bool is_set() override;
 
@@ -155,7 +168,7 @@ class zeq_company_list : public atoms_array {
   using atoms_array::atoms_array;
   ~zeq_company_list() override;
   // Itself for its own tag; a new item (added and answered) for "next"; null for other tags and
-  // when the list is full.
+  // when the list is full (logged once until the list is cleared).
   bbe_in_event_abs* on_child(bbe_frame* frame) override;
   // Deletes the item.
   void release_atom(bbe_atom_abs* atom) override;
@@ -163,6 +176,9 @@ class zeq_company_list : public atoms_array {
   void clear() override;
   // A new item of the list.
   virtual bbe_atom_abs* make_item() = 0;
+
+ private:
+  bool full_logged_ = false;
 };
 
 // "Contacts": at most 256 zeq_ONE_CONTACT.
@@ -175,10 +191,9 @@ class zeq_company_Contacts : public zeq_company_list {
 };
 
 // "Empl": employees.
-class zeq_company_Empl : public atoms_array {
+class zeq_company_Empl : public zeq_company_composite {
  public:
   explicit zeq_company_Empl(atoms_environment_abs* environment);
-  ~zeq_company_Empl() override;
   // Value not empty.
   bool is_set() override;
 
@@ -187,10 +202,9 @@ class zeq_company_Empl : public atoms_array {
 };
 
 // Capital or turnover, by the name the subclass gives.
-class zeq_company_Money : public atoms_array {
+class zeq_company_Money : public zeq_company_composite {
  public:
   zeq_company_Money(atoms_environment_abs* environment, const char* name);
-  ~zeq_company_Money() override;
   // Value not empty.
   bool is_set() override;
 
@@ -213,10 +227,9 @@ class zeq_company_Turn : public zeq_company_Money {
 };
 
 // One bank, a "next" item of "BanksSt".
-class zeq_company_Bank_next : public atoms_array {
+class zeq_company_Bank_next : public zeq_company_composite {
  public:
   explicit zeq_company_Bank_next(atoms_environment_abs* environment);
-  ~zeq_company_Bank_next() override;
   // Always true.
   bool is_set() override;
 
@@ -234,10 +247,9 @@ class zeq_company_Banks : public zeq_company_list {
 };
 
 // One product line, a "next" item of "Prod".
-class zeq_company_Prod_next : public atoms_array {
+class zeq_company_Prod_next : public zeq_company_composite {
  public:
   explicit zeq_company_Prod_next(atoms_environment_abs* environment);
-  ~zeq_company_Prod_next() override;
   // Always true.
   bool is_set() override;
 

@@ -1,0 +1,137 @@
+#include "model/atom_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "model/tests/atom_test_env.h"
+#include "storage/ex_db_set.h"
+#include "text/log_file.h"
+
+namespace {
+
+TEST(AtomEnvironmentTest, TagCodesAndBack) {
+  TestEnvironment env;
+  zeq_atoms_environment* e = env.get();
+  EXPECT_STREQ(e->tag_to_code("DravCode"),
+               "\x03"
+               "53");
+  EXPECT_STREQ(e->tag_to_code("Activ"),
+               "\x03"
+               "0");
+  EXPECT_STREQ(e->tag_to_code("Weight"),
+               "\x03"
+               "138");
+  EXPECT_STREQ(e->tag_to_code("next"), "next");
+  EXPECT_STREQ(e->tag_to_code("name"), "name");  // case matters
+
+  std::set<std::string> names;
+  for (int32_t i = 0; i < kAtomTagCount; ++i) {
+    const char* name = atom_tag_name(i);
+    ASSERT_NE(name, nullptr);
+    names.insert(name);
+    char tag[kBbeTagSize];
+    std::strcpy(tag, e->tag_to_code(name));
+    e->code_to_tag(tag, sizeof tag);
+    EXPECT_STREQ(tag, name);
+  }
+  EXPECT_EQ(names.size(), 139u);
+  EXPECT_EQ(atom_tag_name(139), nullptr);
+
+  for (const char* unchanged : {"\x03"
+                                "139",
+                                "\x03"
+                                "-5",
+                                "\x03",
+                                "\x03"
+                                "0070",
+                                "\x03"
+                                "7x",
+                                "70", "Name"}) {
+    char tag[kBbeTagSize];
+    std::strcpy(tag, unchanged);
+    e->code_to_tag(tag, sizeof tag);
+    EXPECT_STREQ(tag, unchanged);
+  }
+  char small[4] =
+      "\x03"
+      "70";
+  e->code_to_tag(small, sizeof small);  // "Name" does not fit 4 bytes
+  EXPECT_STREQ(small,
+               "\x03"
+               "70");
+}
+
+TEST(AtomEnvironmentTest, LanguagesAndStore) {
+  TestEnvironment env;
+  zeq_atoms_environment* e = env.get();
+  EXPECT_EQ(e->lang_id("de"), 15);
+  EXPECT_EQ(e->lang_id("ru"), 18);
+  EXPECT_EQ(e->lang_id(""), 0);
+  EXPECT_STREQ(e->lang_name(2), "en");
+
+  int32_t position = -1;
+  char* bytes = e->alloc(6, &position);
+  ASSERT_NE(bytes, nullptr);
+  std::memcpy(bytes, "hello", 6);
+  EXPECT_STREQ(e->text_at(position), "hello");
+  EXPECT_EQ(e->bytes_at(position), 32768 - position);
+  e->reset();
+  EXPECT_EQ(e->at(position), nullptr);
+  EXPECT_EQ(e->text_at(position), nullptr);
+  EXPECT_EQ(e->bytes_at(-1), 0);
+}
+
+TEST(AtomEnvironmentTest, TextWithoutEndInItsPageIsRefused) {
+  TestEnvironment env(64);
+  int32_t position = -1;
+  char* bytes = env.get()->alloc(64, &position);
+  ASSERT_NE(bytes, nullptr);
+  std::memset(bytes, 'x', 64);
+  EXPECT_EQ(env.get()->text_at(position), nullptr);
+}
+
+TEST(AtomEnvironmentTest, BlockLentBySetGoesBack) {
+  TestFolder folder;
+  ExDBSet set(folder.file("").c_str());
+  ExDataBlock* first = nullptr;
+  {
+    zeq_atoms_environment e(&set);
+    first = e.store();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, set.Block(0));
+    int32_t position = -1;
+    EXPECT_NE(e.alloc(10, &position), nullptr);
+  }
+  zeq_atoms_environment again(&set);
+  EXPECT_EQ(again.store(), first);  // block 0 was given back and lent again, emptied
+  EXPECT_EQ(again.at(0), nullptr);
+}
+
+TEST(AtomEnvironmentDeathTest, OverloadLogsAndEnds) {
+  TestFolder folder;
+  std::string log = folder.file("overload.log");
+  TestEnvironment env(1024);
+  EXPECT_EXIT(
+      {
+        Brz_SetLogFile(log.c_str());
+        Brz_SetLogFileON(1);
+        int32_t position;
+        env.get()->alloc(1025, &position);
+      },
+      ::testing::ExitedWithCode(255), "");
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string lines = text.str();
+  size_t first = lines.find("Fatal overload!");
+  ASSERT_NE(first, std::string::npos) << lines;
+  EXPECT_NE(lines.find("ExDataBlock capacity overflow (1024 bytes max)!", first),
+            std::string::npos);
+}
+
+}  // namespace
