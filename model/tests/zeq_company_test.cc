@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "model/bracketed_tree.h"
 #include "model/phone_text.h"
 #include "model/tests/atom_test_env.h"
+#include "text/log_file.h"
 
 namespace {
 
@@ -223,7 +226,20 @@ TEST(ZeqCompanyTest, ListsKeepTheirCapacity) {
   tree += ") (Contacts:";
   for (int i = 0; i < 260; ++i) tree += " ((Sex: M))";
   tree += "))";
+  TestFolder folder;
+  const std::string log = folder.file("lists.log");
+  Brz_SetLogFile(log.c_str());
+  Brz_SetLogFileON(1);
   ASSERT_TRUE(Read(&c, tree));
+  Brz_SetLogFile(nullptr);
+  std::ifstream in(log);
+  std::stringstream lines;
+  lines << in.rdbuf();
+  const std::string logged = lines.str();
+  const std::string banks_full = "BanksSt holds 8 items: further items are dropped";
+  ASSERT_NE(logged.find(banks_full), std::string::npos) << logged;
+  EXPECT_EQ(logged.find(banks_full, logged.find(banks_full) + 1), std::string::npos);  // once
+  EXPECT_NE(logged.find("Contacts holds 256 items"), std::string::npos);
   EXPECT_EQ(c.BanksSt->last_index(), kBanksCapacity - 1);
   EXPECT_EQ(Ml(static_cast<zeq_company_Bank_next*>(c.BanksSt->item(7))->Name, 2), "Bank 7");
   EXPECT_EQ(c.Contacts->last_index(), kContactsCapacity - 1);
