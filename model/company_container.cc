@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/editions.h"
 #include "model/company_map.h"
 #include "model/zeq_company.h"
 #include "text/log_file.h"
@@ -42,6 +43,14 @@ zeq_container::zeq_container() {
 }
 
 zeq_container::~zeq_container() { close_all(); }
+
+bool zeq_container::set_folder(brz_editions_mgr* editions, bool next) {
+  if (editions == nullptr) {
+    folder_[0] = '\0';
+    return false;
+  }
+  return set_folder(next ? editions->next_edition_folder() : editions->cur_edition_folder());
+}
 
 bool zeq_container::set_folder(const char* folder) {
   folder_[0] = '\0';
@@ -133,13 +142,20 @@ bool zeq_container_writer::next_container() {
 }
 
 bool zeq_container_writer::add(bbe_out* root, bool text_form, bbe_InStream_position* where) {
-  if (failed_) return false;
   string_out_stream tree;
-  if (bbe_out::write_tree(root, &tree, nullptr, text_form) < 0) {
-    failed_ = true;
-    return false;
-  }
-  const int64_t size = static_cast<int64_t>(tree.bytes.size());
+  return !failed_ && bbe_out::write_tree(root, &tree, nullptr, text_form) >= 0 &&
+         add_bytes(tree.bytes, where);
+}
+
+bool zeq_container_writer::add(zeq_company* record, bool text_form, bbe_InStream_position* where) {
+  string_out_stream tree;
+  return !failed_ && record->write_record(&tree, nullptr, text_form) >= 0 &&
+         add_bytes(tree.bytes, where);
+}
+
+bool zeq_container_writer::add_bytes(const std::string& tree, bbe_InStream_position* where) {
+  if (failed_) return false;
+  const int64_t size = static_cast<int64_t>(tree.size());
   if (size > limit_) {
     Brz_WriteToLogFile("containers: a company tree is larger than a container may be");
     failed_ = true;
@@ -150,7 +166,7 @@ bool zeq_container_writer::add(bbe_out* root, bool text_form, bbe_InStream_posit
     return false;
   }
   if (size > 0 &&
-      FileWrite(out_, tree.bytes.data(), static_cast<uint32_t>(size)) != static_cast<int32_t>(size)) {
+      FileWrite(out_, tree.data(), static_cast<uint32_t>(size)) != static_cast<int32_t>(size)) {
     Brz_WriteToLogFile("containers: a container cannot be written");
     failed_ = true;
     return false;

@@ -13,11 +13,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "html/local_html_file.h"
 #include "model/bracketed_tree.h"
 #include "storage/buf_input.h"
 
+class brz_editions_mgr;
 class zeq_company;
 class zeq_map;
 
@@ -40,6 +42,9 @@ class zeq_container : public bbe_InStream_abs, public BufInput {
   zeq_container(const zeq_container&) = delete;
   zeq_container& operator=(const zeq_container&) = delete;
 
+  // Takes the full folder of the current edition (with next, that of the next edition) from the
+  // editions manager; false (no folder) when that folder is empty.
+  bool set_folder(brz_editions_mgr* editions, bool next);
   // Takes a folder directly; false (no folder) when it is empty or longer than 259 characters.
   bool set_folder(const char* folder);
   const char* folder() const { return folder_; }
@@ -84,12 +89,16 @@ class zeq_container_writer {
   // False, after a log line, when the tree does not fit an empty container, the 32 containers are
   // full, or a file cannot be made or written; the writer then refuses everything after.
   bool add(bbe_out* root, bool text_form, bbe_InStream_position* where);
+  // The same for a company record (zeq_company::write_record).
+  bool add(zeq_company* record, bool text_form, bbe_InStream_position* where);
   // Flushes and closes the open container; false when a write failed at any time.
   bool finish();
   // Containers made so far.
   int32_t containers() const { return current_ + 1; }
 
  private:
+  // Places the bytes of one tree.
+  bool add_bytes(const std::string& tree, bbe_InStream_position* where);
   // Closes the current container and makes the next one.
   bool next_container();
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/editions.h"
 #include "storage/coding.h"
 #include "text/log_file.h"
 
@@ -69,6 +70,11 @@ int zeq_map::compare_key(const void* item, const void* key, void* /*extra*/) {
   read_label(a, i);
   read_label(b, k);
   return source_label_compare(a, b);
+}
+
+bool zeq_map::open(brz_editions_mgr* editions, bool next) {
+  return editions != nullptr &&
+         open(next ? editions->next_edition_folder() : editions->cur_edition_folder());
 }
 
 bool zeq_map::open(const char* folder) {

@@ -14,6 +14,8 @@
 #include "model/source_labels.h"
 #include "storage/file_set_array_div2.h"
 
+class brz_editions_mgr;
+
 // Byte size of one item.
 inline constexpr int32_t kMapItemSize = 32;
 
@@ -43,6 +45,9 @@ class zeq_map : public FileSet_array_div2 {
   // An item against a key laid out like the first 20 bytes of an item (SrcBase, ID).
   int compare_key(const void* item, const void* key, void* extra) override;
 
+  // Opens the set in the next edition folder (next) or the current one; false when that folder is
+  // empty or the set cannot be opened.
+  bool open(brz_editions_mgr* editions, bool next);
   // Opens the set of a folder; false when the folder is empty or the set cannot be opened.
   bool open(const char* folder);
   // The index of the company with this sign, -1 when none (also for a label over 15 characters).

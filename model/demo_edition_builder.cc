@@ -1,0 +1,341 @@
+// The builder of the demonstration database: company records from the sources, the containers,
+// the company map, the re-registration table, the database header and the editions file.
+#include "model/demo_edition_builder.h"
+
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/database_info.h"
+#include "engine/editions.h"
+#include "model/atom_environment.h"
+#include "model/company_container.h"
+#include "model/company_map.h"
+#include "model/company_ref.h"
+#include "model/zeq_company.h"
+#include "platform/file_system.h"
+#include "storage/ex_data_block.h"
+#include "storage/priv_ini_file.h"
+#include "text/code_page_converter.h"
+#include "text/folder_utils.h"
+#include "text/lang_names.h"
+#include "text/lang_table.h"
+
+namespace {
+
+// Bytes of the header of "brz9.bin" that the database context reads.
+constexpr int kHeaderSize = 1035;
+// Page size of the atoms' value store.
+constexpr uint32_t kStorePageSize = 32768;
+
+// The job title of a company's chief, in the language of its record (UTF-8).
+const char* chief_title(uint8_t language) {
+  switch (language) {
+    case kLangRussian: return "Руководитель";
+    case kLangGerman: return "Geschäftsführer";
+    default: return "Chief executive";
+  }
+}
+
+// Converts and stores the texts of one source company, remembering the first fault.
+class company_filler {
+ public:
+  company_filler(const demo_company_source& source, ConvertText_abs* converter, std::string* error)
+      : source_(source), converter_(converter), error_(error) {}
+
+  bool ok() const { return ok_; }
+
+  // The UTF-8 text in the language's code page; empty (and a fault) when it does not convert.
+  std::string convert(const std::string& text, uint8_t language, const char* field) {
+    std::string out(text.size() + 1, '\0');
+    if (!converter_->from_utf8(out.data(), static_cast<int32_t>(out.size()), text.c_str(), language)) {
+      fail(field, "a character outside the code page of its language");
+      return std::string();
+    }
+    out.resize(std::strlen(out.c_str()));
+    return out;
+  }
+  // A one-text field; nothing for an empty text.
+  void text(SimpleAtom* atom, const std::string& utf8, const char* field) {
+    if (!ok_ || utf8.empty()) return;
+    std::string t = convert(utf8, source_.language, field);
+    if (!ok_) return;
+    if (atom->capacity() > 0 && t.size() >= static_cast<size_t>(atom->capacity())) {
+      fail(field, ("longer than " + std::to_string(atom->capacity() - 1) + " characters").c_str());
+      return;
+    }
+    if (!atom->set_value(t.c_str(), 0)) fail(field, "cannot be stored");
+  }
+  // A multilingual field in one language; nothing for an empty text.
+  void text(MLangAtom* atom, const std::string& utf8, uint8_t language, const char* field) {
+    if (!ok_ || utf8.empty()) return;
+    std::string t = convert(utf8, language, field);
+    if (ok_ && !atom->set_value(t.c_str(), language)) fail(field, "cannot be stored");
+  }
+  void fail(const char* field, const char* what) {
+    if (!ok_) return;
+    ok_ = false;
+    *error_ = source_.origin + ": " + field + ": " + what;
+  }
+
+ private:
+  const demo_company_source& source_;
+  ConvertText_abs* converter_;
+  std::string* error_;
+  bool ok_ = true;
+};
+
+// The row text of a company's general contact: telephones, faxes and e-mail addresses.
+std::string contact_row(const demo_company_source& s) {
+  std::string row;
+  auto item = [&row](const char* prefix, const std::string& list) {
+    if (list.empty()) return;
+    if (!row.empty()) row += "; ";
+    row += prefix;
+    row += list;
+  };
+  item("t ", s.phone);
+  item("f ", s.fax);
+  item("Em ", s.email);
+  return row;
+}
+
+void put_text(char* field, const char* text) { std::memcpy(field, text, std::strlen(text)); }
+
+// The temporary database folder: removed with everything in it unless kept.
+class build_folder {
+ public:
+  explicit build_folder(std::string path) : path_(std::move(path)) {}
+  ~build_folder() {
+    if (path_.empty()) return;
+    Brz_ClearDirectory(path_.c_str());
+    brz::fs::RemoveFolder(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+  void keep() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+bool write_companies(const demo_edition_options& options, const demo_sources& sources,
+                     const std::string& work, const std::string& edition, int64_t count,
+                     demo_edition_summary* summary, std::string* error) {
+  ExDataBlock store;
+  if (store.Create(nullptr, kStorePageSize, (work + "/atoms.$$$").c_str()) != 1) {
+    *error = work + ": the record store cannot be made";
+    return false;
+  }
+  LangManager converter;
+  std::vector<zeq_map_record> map;
+  map.reserve(static_cast<size_t>(count));
+  {
+    zeq_atoms_environment environment(&store, true);
+    zeq_company record(&environment);
+    zeq_container_writer writer(edition.c_str(), options.container_bytes);
+    const int64_t per_round = static_cast<int64_t>(sources.companies.size());
+    for (int64_t k = 0; k < count; ++k) {
+      const int32_t id = static_cast<int32_t>(k + 1);
+      if (!fill_demo_company(&record, sources.companies[k % per_round], sources, id, k / per_round,
+                             &converter, error))
+        return false;
+      bbe_InStream_position where;
+      if (!writer.add(&record, options.text_form, &where)) {
+        *error = edition + ": company " + std::to_string(id) + " cannot be placed in a container";
+        return false;
+      }
+      zeq_map_record r = {};
+      std::strcpy(r.SrcBase, kDemoSourceLabel);
+      r.ID = id;
+      r.container = where.container;
+      r.offset = where.offset;
+      map.push_back(r);
+    }
+    if (!writer.finish()) {
+      *error = edition + ": a container cannot be written";
+      return false;
+    }
+    summary->containers = writer.containers();
+  }
+  store.FreeAndCloseAll(1);
+  if (!write_company_map(edition.c_str(), &map)) {
+    *error = edition + ": the company map cannot be written";
+    return false;
+  }
+  summary->companies = count;
+  return true;
+}
+
+bool write_reregistrations(const demo_sources& sources, const std::string& edition, int64_t count,
+                           demo_edition_summary* summary, std::string* error) {
+  all_db_labels labels;
+  std::vector<co_reg_entry> entries;
+  for (const demo_reregistration& e : sources.reregistrations) {
+    const int16_t old_code = labels.code_of(e.old_label.c_str());
+    const int16_t code = labels.code_of(e.label.c_str());
+    if (old_code < 0 || code < 0) {
+      *error = e.origin + ": a label that is not in the label table";
+      return false;
+    }
+    // Only companies of this edition are registered again in it.
+    if (e.label != kDemoSourceLabel || e.id < 1 || e.id > count) continue;
+    entries.push_back({old_code, e.old_id, code, e.id});
+  }
+  if (!write_co_reg(edition.c_str(), entries)) {
+    *error = edition + ": co_reg.bin cannot be written";
+    return false;
+  }
+  summary->reregistrations = static_cast<int32_t>(entries.size());
+  return true;
+}
+
+bool write_editions_file(const std::string& database, const std::string& work,
+                         std::string* error) {
+  ExDataBlock block;
+  bool ok = block.Create(nullptr, kStorePageSize, (work + "/ini.$$$").c_str()) == 1;
+  if (ok) {
+    PrivIniFile ini(&block);
+    ok = ini.Load((database + "/" + kEditionsFileName).c_str()) == 1 &&
+         ini.SetLong(kEditionsSection, "autoincrement", 1) &&
+         ini.SetLong(kEditionsSection, "cur_edition", kDemoEditionNumber) &&
+         ini.SetString(kEditionsSection, "CurEdtFolderShort", kDemoEditionFolder) &&
+         ini.SetLong(kEditionsSection, "PE_OPEN_count", 0) && ini.Save(0) == 1;
+  }
+  if (!ok) *error = database + ": efolders.ini cannot be written";
+  return ok;
+}
+
+}  // namespace
+
+std::string demo_database_header() {
+  database_info_fields fields;
+  std::strcpy(fields.name, kDemoDatabaseName);
+  fields.first_value = 1;
+  fields.second_value = 3;
+  fields.variant_flag = 1;
+  fields.first_flag = 1;
+  fields.second_flag = 1;
+  fields.number = kDemoEditionNumber;
+  std::strcpy(fields.code, kDemoEditionCode);
+  std::string h(kHeaderSize, '\0');
+  EncodeDatabaseInfo(fields, reinterpret_cast<uint8_t*>(h.data()));
+  return h;
+}
+
+bool fill_demo_company(zeq_company* record, const demo_company_source& s,
+                       const demo_sources& sources, int32_t id, int64_t round,
+                       ConvertText_abs* converter, std::string* error) {
+  record->reset();
+  company_filler f(s, converter, error);
+  const uint8_t lang = s.language;
+
+  if (s.country.empty() || s.country.size() >= sizeof record->Sign->Country) {
+    f.fail("country", "not a country code");
+    return false;
+  }
+  put_text(record->Sign->Country, s.country.c_str());
+  put_text(record->Sign->SrcBase, kDemoSourceLabel);
+  record->Sign->ID = id;
+
+  char short_name[kLangShortNameSize];
+  f.text(record->Status, "0", "status");
+  f.text(record->State, company_status_name(0, true), "state");
+  f.text(record->NatLang, GetLangShortName(lang, short_name), "language");
+  f.text(record->Name, round == 0 ? s.name : s.name + " " + std::to_string(round + 1), lang, "name");
+  f.text(record->LegForm->Name, s.legal_form, lang, "legal_form");
+  f.text(record->LegForm->ShName, s.legal_form, lang, "legal_form");
+  f.text(record->Found, s.founded, "founded");
+
+  zeq_company_Place* place = record->Place;
+  f.text(place->Top, sources.country_names.at(s.country), kLangEnglish, "country");
+  f.text(place->PostCode, s.postcode, "postcode");
+  f.text(place->Local, s.town, kLangEnglish, "town");
+  f.text(place->LocAdr, s.street, lang, "street");
+
+  const std::string row = contact_row(s);
+  if (!row.empty()) {
+    zeq_ONE_CONTACT* general = record->Contacts->add_contact();
+    f.text(general->Titul.Type, "ForContacts", "contact");
+    std::string converted = f.convert(row, lang, "phone, fax or email");
+    if (f.ok()) general->CallsRow.parse_contact_text(converted.c_str(), lang);
+  }
+  if (!s.chief.empty()) {
+    zeq_ONE_CONTACT* chief = record->Contacts->add_contact();
+    f.text(&chief->Name, s.chief, lang, "chief");
+    f.text(chief->Titul.Name, chief_title(lang), lang, "chief");
+    f.text(chief->Titul.Type, "ContPerson", "chief");
+  }
+  f.text(record->Email, s.email, "email");
+  f.text(record->WWW, s.www, "www");
+  f.text(record->Empl->Value, s.staff, "staff");
+  const std::string& currency = sources.currencies.at(s.country);
+  if (!s.capital.empty()) {
+    f.text(record->Capital->Value, s.capital, "capital");
+    f.text(record->Capital->Valut, currency, "currency");
+  }
+  if (!s.turnover.empty()) {
+    f.text(record->Turn->Value, s.turnover, "turnover");
+    f.text(record->Turn->Valut, currency, "currency");
+  }
+  f.text(record->Descr, s.note, kLangEnglish, "note");
+  for (const std::string& code : s.industries) {
+    zeq_company_Prod_next* line = record->Prod->add_prod();
+    if (line == nullptr) {
+      f.fail("industries", "more product lines than a record holds");
+      break;
+    }
+    f.text(line->ProdID, code, "industries");
+    f.text(line->Name, sources.industry_titles.at(code), kLangEnglish, "industries");
+  }
+  return f.ok();
+}
+
+bool build_demo_edition(const demo_edition_options& options, demo_edition_summary* summary,
+                        std::string* error) {
+  *summary = demo_edition_summary();
+  brz::fs::FileStat stat;
+  if (options.database.empty() || brz::fs::Stat(options.database.c_str(), &stat)) {
+    *error = options.database + ": the database folder exists already (or no folder was given)";
+    return false;
+  }
+  if (options.companies < 0 || options.companies > INT32_MAX) {
+    *error = "the number of companies must lie within 0 .. 2147483647";
+    return false;
+  }
+  demo_sources sources;
+  if (!load_demo_sources(options.sources, &sources, error)) return false;
+  if (sources.companies.empty()) {
+    *error = options.sources + ": no companies";
+    return false;
+  }
+  const int64_t count = options.companies == 0 ? static_cast<int64_t>(sources.companies.size())
+                                               : options.companies;
+
+  build_folder folder(brz::fs::TempNameBeside(options.database));
+  const std::string& database = folder.path();
+  const std::string edition = database + "/" + kDemoEditionFolder;
+  const std::string work = database + "/$work";
+  if (!brz::fs::MakeFolder(database.c_str()) || !brz::fs::MakeFolder(edition.c_str()) ||
+      !brz::fs::MakeFolder(work.c_str())) {
+    *error = database + ": the folders cannot be made";
+    return false;
+  }
+  const std::string header = demo_database_header();
+  if (!write_companies(options, sources, work, edition, count, summary, error) ||
+      !write_reregistrations(sources, edition, count, summary, error))
+    return false;
+  if (!brz::fs::ReplaceFileContents((edition + "/" + kEditionHeaderFileName).c_str(), header.data(),
+                                    header.size())) {
+    *error = edition + ": brz9.bin cannot be written";
+    return false;
+  }
+  if (!write_editions_file(database, work, error)) return false;
+  if (!brz::fs::RemoveFolder(work.c_str()) ||
+      !brz::fs::Rename(database.c_str(), options.database.c_str())) {
+    *error = options.database + ": the built database cannot be moved into place";
+    return false;
+  }
+  folder.keep();
+  return true;
+}

@@ -1,0 +1,80 @@
+// Shared pieces of the company map, reference and container tests: a fresh folder per test with
+// the log file inside it, and reading files and log lines back.
+#ifndef BRZ_MODEL_TESTS_COMPANY_TEST_SUPPORT_H_
+#define BRZ_MODEL_TESTS_COMPANY_TEST_SUPPORT_H_
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/sys_message.h"
+#include "text/log_file.h"
+
+namespace company_test {
+
+// Keeps the stop messages; swallows progress lines.
+class QuietMessages : public SysMessage {
+ public:
+  void StopMessage(WindowHandle, const char* text) override { stops.push_back(text); }
+  void PROGRESS_BAR_ACTION(const char*) override {}
+  void PROGRESS_BAR_PROCESS(const char*) override {}
+  void PROGRESS_BAR_SET_pos(int) override {}
+  std::vector<std::string> stops;
+};
+
+// The whole file, empty when it cannot be read.
+inline std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class FolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string test = std::string(info->test_suite_name()) + "_" + info->name();
+    std::replace(test.begin(), test.end(), '/', '_');
+    dir_ = ::testing::TempDir() + "companymap_" + test;
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    set_current_SysMessage(&quiet_);
+    Brz_SetLogFile(Path("run.log").c_str());
+    Brz_SetLogFileON(1);
+  }
+  void TearDown() override {
+    Brz_SetLogFile(nullptr);
+    set_current_SysMessage(nullptr);
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  static std::string Bytes(const std::string& path) { return FileBytes(path); }
+  static void Write(const std::string& path, const std::string& bytes) { WriteFile(path, bytes); }
+  // True when some line of the log ends with the text.
+  bool Logged(const std::string& text) const {
+    std::ifstream in(Path("run.log"), std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
+        return true;
+    }
+    return false;
+  }
+
+  std::string dir_;
+  QuietMessages quiet_;
+};
+
+}  // namespace company_test
+
+#endif  // BRZ_MODEL_TESTS_COMPANY_TEST_SUPPORT_H_

@@ -1,0 +1,361 @@
+// Tests of the demonstration database builder: the same bytes from the same sources, companies
+// found by their sign through the map, reference codes and re-registrations of the built edition,
+// and the faults it refuses. Most tests use a small source folder; one builds the real demo.
+#include "model/demo_edition_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "model/atom_environment.h"
+#include "model/company_container.h"
+#include "model/company_map.h"
+#include "model/company_ref.h"
+#include "model/tests/company_test_support.h"
+#include "model/zeq_company.h"
+#include "storage/ex_data_block.h"
+#include "text/code_page_converter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kHeader[] =
+    "id\tlegal_form\tname\tchief\tcountry\tadmin1\ttown\tpostcode\tstreet\tphone\tfax\temail\twww\t"
+    "staff\tfounded\tcapital\tturnover\tindustries\tnote\n";
+
+// Every file below a folder (relative path -> bytes).
+std::map<std::string, std::string> Tree(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file())
+      files[fs::relative(e.path(), root).string()] = company_test::FileBytes(e.path().string());
+  return files;
+}
+
+class DemoBuilderTest : public company_test::FolderTest {
+ protected:
+  void SetUp() override {
+    FolderTest::SetUp();
+    sources_ = Path("src");
+    fs::create_directories(sources_);
+    Write(sources_ + "/companies-ru.tsv",
+          std::string(kHeader) +
+              "1\tЗАО\tАльфа (Моск.)\tОрлова Таисия\tRU\t48\tOrël\t511893\tТверская ул., 1\t"
+              "(495)111-22-33\t(495)444-55-66\tinfo@alfa.ru\twww.alfa.ru\t76\t1979\t28784000\t"
+              "5244000\t334516,441110\tAdaptive neutral complexity\n"
+              "2\tПАО\tБета\tМодест Владимиров\tRU\t88\tYaroslavl\t831937\tТаманская площадь, 7\t"
+              "(984)966-19-45\t\tinfo@beta.ru\t\t970\t1983\t\t\t\tUser-facing\n");
+    Write(sources_ + "/companies-en.tsv",
+          std::string(kHeader) +
+              "1\tPLC\tJohnston - Mosciski\tAnnabel Bergnaum\tGB\tSCT\tStirling\t15212\t"
+              "5264 McClure Crossing\t(958) 454-4759 x50384\t309-986-7125\tinfo@j.name\t"
+              "www.j.name\t3419\t1983\t4577000\t1347086000\t441110\tManaged encryption\n");
+    Write(sources_ + "/companies-de.tsv",
+          std::string(kHeader) +
+              "1\tGmbH\tHerbrand-Gerschler\tAnnie Lukoschek\tDE\t08\tGöppingen\t96572\t"
+              "Van't-Hoff-Str. 74c\t+49-769-6351177\t\tinfo@h.de\t\t2\t1964\t89241000\t526000\t"
+              "334516\tCustomizable global alliance\n");
+    Write(sources_ + "/industries.tsv",
+          "code\tparent\ttitle\n334516\t33451\tAnalytical Laboratory Instrument Manufacturing\n"
+          "441110\t44111\tNew Car Dealers\n");
+    Write(sources_ + "/countries.tsv",
+          "country\tcountry_name\tcurrency\nDE\tGermany\tEUR\nGB\tUnited Kingdom\tGBP\n"
+          "RU\tRussian Federation\tRUB\n");
+    Write(sources_ + "/co_reg.tsv",
+          "old_label\told_id\tlabel\tid\nREGRU\t710045\tDEMO\t2\nREGGB\t5\tDEMO\t9\n"
+          "REGDE\t88\tDEMO\t400\n");
+  }
+
+  bool Build(const std::string& name, int64_t companies, int64_t container_bytes = kDemoContainerBytes) {
+    demo_edition_options options;
+    options.sources = sources_;
+    options.database = Path(name);
+    options.companies = companies;
+    options.container_bytes = container_bytes;
+    error_.clear();
+    return build_demo_edition(options, &summary_, &error_);
+  }
+  // The entries of the test folder but the log, sorted.
+  std::vector<std::string> Beside() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename() != "run.log") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string Edition(const std::string& name) const {
+    return Path(name) + "/" + kDemoEditionFolder;
+  }
+  // The source file's company line replaced (for the refusal tests).
+  void Replace(const std::string& file, const std::string& from, const std::string& to) {
+    std::string bytes = Bytes(sources_ + "/" + file);
+    size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos);
+    Write(sources_ + "/" + file, bytes.replace(at, from.size(), to));
+  }
+
+  std::string sources_;
+  demo_edition_summary summary_;
+  std::string error_;
+};
+
+// A block store made in a folder.
+struct WorkStore {
+  explicit WorkStore(const std::string& path) { block.Create(nullptr, 32768, path.c_str()); }
+  ExDataBlock block;
+};
+
+// A record over its own store, read from a built edition.
+class EditionReader {
+ public:
+  EditionReader(const std::string& edition, const std::string& work)
+      : store_(work + "/reader.$$$"), environment_(&store_.block, true), record_(new zeq_company(&environment_)) {
+    map_open_ = map_.open(edition.c_str());
+    stream_.set_folder(edition.c_str());
+  }
+  bool Read(int64_t n) { return read_company_at(record_.get(), &stream_, &map_, n); }
+  std::string Name(uint8_t language) {
+    const char* t = record_->Name->find_text(language, nullptr);
+    return t != nullptr ? t : "<none>";
+  }
+
+  WorkStore store_;
+  zeq_atoms_environment environment_;
+  std::unique_ptr<zeq_company> record_;
+  zeq_map map_;
+  bool map_open_ = false;
+  zeq_container stream_;
+};
+
+std::string Cp(const char* utf8, uint8_t language) {
+  LangManager converter;
+  char out[256];
+  converter.from_utf8(out, sizeof out, utf8, language);
+  return out;
+}
+
+TEST_F(DemoBuilderTest, TheSameSourcesGiveTheSameBytes) {
+  ASSERT_TRUE(Build("a", 0)) << error_;
+  ASSERT_TRUE(Build("b", 0)) << error_;
+  const auto a = Tree(Path("a"));
+  EXPECT_EQ(a, Tree(Path("b")));
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : a) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"e00000001/brz9.bin", "e00000001/cnt[0].bin",
+                                             "e00000001/co_reg.bin", "e00000001/map.bin",
+                                             "efolders.ini"}));
+  EXPECT_EQ(summary_.companies, 4);
+  EXPECT_EQ(summary_.containers, 1);
+  EXPECT_EQ(summary_.reregistrations, 1);  // DEMO 9 and DEMO 400 are not in this edition
+  EXPECT_EQ(a.at("e00000001/map.bin").size(), 4u * 32);
+  // Nothing but the two databases is left beside them.
+  EXPECT_EQ(Beside(), (std::vector<std::string>{"a", "b", "src"}));
+}
+
+TEST_F(DemoBuilderTest, TheHeaderAndTheEditionsFile) {
+  ASSERT_TRUE(Build("db", 0)) << error_;
+  const std::string h = Bytes(Edition("db") + "/brz9.bin");
+  ASSERT_EQ(h.size(), 1035u);
+  EXPECT_EQ(h.substr(0, 19), std::string("876-13/x43 04-2005\0", 19));
+  EXPECT_EQ(h.substr(33, 34), std::string(kDemoDatabaseName) + '\0');
+  EXPECT_EQ(h.substr(161, 3), std::string("x1\0", 3));
+  EXPECT_EQ(h.substr(177, 6), std::string("\x01\x00\x03\x00\x01L", 6));
+  EXPECT_EQ(h.substr(215, 9), std::string("\x01\x00\x00\x00" "DEMO\0", 9));
+  EXPECT_EQ(h.find_first_not_of('\0', 224), std::string::npos);
+  const std::string ini = Bytes(Path("db/efolders.ini"));
+  for (const char* line : {"[EDITION]", "autoincrement=1", "cur_edition=1",
+                           "CurEdtFolderShort=e00000001", "PE_OPEN_count=0"})
+    EXPECT_NE(ini.find(line), std::string::npos) << line;
+  EXPECT_EQ(ini.find(dir_), std::string::npos);  // nothing ties the database to where it was made
+}
+
+TEST_F(DemoBuilderTest, CompaniesAreFoundBySignAndCarryTheirTexts) {
+  // 14 companies over 4 sources: three rounds, the containers limited to about two companies.
+  ASSERT_TRUE(Build("db", 14, 1000)) << error_;
+  EXPECT_GT(summary_.containers, 4);
+  EditionReader reader(Edition("db"), dir_);
+  ASSERT_TRUE(reader.map_open_);
+  EXPECT_EQ(reader.map_.fsa_LastIndex(), 13);
+  // Source order: ru 1, ru 2, en 1, de 1, then again with " 2", " 3" after the names.
+  const char* names[] = {"Альфа (Моск.)", "Бета", "Johnston - Mosciski", "Herbrand-Gerschler"};
+  const uint8_t languages[] = {18, 18, 2, 15};
+  for (int32_t id = 1; id <= 14; ++id) {
+    const int64_t n = reader.map_.find(kDemoSourceLabel, id);
+    ASSERT_EQ(n, id - 1);
+    ASSERT_TRUE(reader.Read(n)) << id;
+    EXPECT_STREQ(reader.record_->Sign->SrcBase, "DEMO");
+    EXPECT_EQ(reader.record_->Sign->ID, id);
+    const int s = (id - 1) % 4;
+    const int round = (id - 1) / 4;
+    std::string name = Cp(names[s], languages[s]);
+    if (round > 0) name += " " + std::to_string(round + 1);
+    EXPECT_EQ(reader.Name(languages[s]), name) << id;
+
+    char code[kCompanyRefLength + 1];
+    ASSERT_TRUE(encode_company_ref(code, reader.record_->Sign->SrcBase, reader.record_->Sign->ID));
+    all_db_labels labels;
+    char label[kSourceLabelSize];
+    int32_t number = 0;
+    ASSERT_TRUE(labels.decode_company_ref(label, &number, code));
+    EXPECT_STREQ(label, "DEMO");
+    EXPECT_EQ(number, id);
+    code[1] = code[1] == '0' ? '1' : '0';  // a wrong check digit
+    EXPECT_FALSE(labels.decode_company_ref(label, &number, code));
+  }
+  EXPECT_EQ(reader.map_.find(kDemoSourceLabel, 15), -1);
+  EXPECT_EQ(reader.map_.find("REGRU", 1), -1);
+}
+
+TEST_F(DemoBuilderTest, ARecordHoldsEveryFieldOfItsSource) {
+  ASSERT_TRUE(Build("db", 0)) << error_;
+  EditionReader reader(Edition("db"), dir_);
+  ASSERT_TRUE(reader.Read(0));
+  zeq_company* c = reader.record_.get();
+  EXPECT_STREQ(c->Sign->Country, "RU");
+  EXPECT_STREQ(c->NatLang->get_value(nullptr), "ru");
+  EXPECT_STREQ(c->State->get_value(nullptr), "OK");
+  EXPECT_EQ(std::string(c->LegForm->ShName->find_text(18, nullptr)), Cp("ЗАО", 18));
+  EXPECT_STREQ(c->Place->Top->find_text(2, nullptr), "Russian Federation");
+  EXPECT_STREQ(c->Place->Local->find_text(2, nullptr), "Or\xEBl");  // Windows-1252
+  EXPECT_STREQ(c->Place->PostCode->get_value(nullptr), "511893");
+  EXPECT_EQ(std::string(c->Place->LocAdr->find_text(18, nullptr)), Cp("Тверская ул., 1", 18));
+  EXPECT_STREQ(c->Email->get_value(nullptr), "info@alfa.ru");
+  EXPECT_STREQ(c->WWW->get_value(nullptr), "www.alfa.ru");
+  EXPECT_STREQ(c->Found->get_value(nullptr), "1979");
+  EXPECT_STREQ(c->Empl->Value->get_value(nullptr), "76");
+  EXPECT_STREQ(c->Capital->Value->get_value(nullptr), "28784000");
+  EXPECT_STREQ(c->Capital->Valut->get_value(nullptr), "RUB");
+  EXPECT_STREQ(c->Turn->Value->get_value(nullptr), "5244000");
+  EXPECT_STREQ(c->Descr->find_text(2, nullptr), "Adaptive neutral complexity");
+
+  auto* general = static_cast<zeq_ONE_CONTACT*>(c->Contacts->item(0));
+  auto* chief = static_cast<zeq_ONE_CONTACT*>(c->Contacts->item(1));
+  ASSERT_NE(general, nullptr);
+  ASSERT_NE(chief, nullptr);
+  EXPECT_STREQ(general->Titul.Type->get_value(nullptr), "ForContacts");
+  std::string row;
+  general->CallsRow.row_text(&row, 0);
+  EXPECT_EQ(row, "t (495) 111-22-33; f (495) 444-55-66; Em info@alfa.ru");
+  EXPECT_STREQ(chief->Titul.Type->get_value(nullptr), "ContPerson");
+  EXPECT_EQ(std::string(chief->Name.find_text(18, nullptr)), Cp("Орлова Таисия", 18));
+  EXPECT_EQ(std::string(chief->Titul.Name->find_text(18, nullptr)), Cp("Руководитель", 18));
+
+  ASSERT_EQ(c->Prod->last_index(), 1);
+  auto* line = static_cast<zeq_company_Prod_next*>(c->Prod->item(1));
+  EXPECT_STREQ(line->ProdID->get_value(nullptr), "441110");
+  EXPECT_STREQ(line->Name->find_text(2, nullptr), "New Car Dealers");
+
+  // The English company keeps the extension of its phone number as the note of that number.
+  ASSERT_TRUE(reader.Read(2));
+  general = static_cast<zeq_ONE_CONTACT*>(c->Contacts->item(0));
+  general->CallsRow.row_text(&row, 2);
+  EXPECT_EQ(row, "t (958) 454-4759 x50384; f 309-986-7125; Em info@j.name");
+}
+
+TEST_F(DemoBuilderTest, ReRegisteredSignsLeadToCompaniesOfTheEdition) {
+  ASSERT_TRUE(Build("db", 12)) << error_;
+  EXPECT_EQ(summary_.reregistrations, 2);  // DEMO 2 and DEMO 9; DEMO 400 is not in the edition
+  co_Registrator_zeq reg;
+  ASSERT_TRUE(reg.open(Edition("db").c_str()));
+  _cmp_FullSign_stru sign = {};
+  ASSERT_TRUE(reg.map_sign(&sign, "REGRU", 710045));
+  EXPECT_STREQ(sign.InitialBase, "DEMO");
+  EXPECT_EQ(sign.InitialID, 2);
+  EditionReader reader(Edition("db"), dir_);
+  const int64_t n = reader.map_.find(sign.InitialBase, sign.InitialID);
+  ASSERT_TRUE(reader.Read(n));
+  EXPECT_EQ(reader.Name(18), Cp("Бета", 18));
+  ASSERT_TRUE(reg.map_sign(&sign, "REGDE", 88));
+  EXPECT_EQ(sign.InitialID, -1);
+}
+
+TEST_F(DemoBuilderTest, TheTextFormAndAMissingContainer) {
+  demo_edition_options options;
+  options.sources = sources_;
+  options.database = Path("db");
+  options.text_form = true;
+  ASSERT_TRUE(build_demo_edition(options, &summary_, &error_)) << error_;
+  EXPECT_EQ(Bytes(Edition("db") + "/cnt[0].bin").substr(0, 10), "\r\n(Cmp: \r\n");
+  EditionReader reader(Edition("db"), dir_);
+  ASSERT_TRUE(reader.Read(3));
+  EXPECT_EQ(reader.Name(15), Cp("Herbrand-Gerschler", 15));
+
+  // Without its container a company reads as an empty record.
+  reader.stream_.close_all();
+  fs::remove(Edition("db") + "/cnt[0].bin");
+  EXPECT_FALSE(reader.Read(3));
+  EXPECT_EQ(reader.Name(15), "<none>");
+  EXPECT_FALSE(reader.record_->Sign->is_set());
+  EXPECT_FALSE(reader.record_->Place->is_set());
+  EXPECT_EQ(reader.record_->Contacts->last_index(), -1);
+  EXPECT_EQ(reader.record_->Prod->last_index(), -1);
+  EXPECT_FALSE(reader.Read(4));  // not in the map
+}
+
+TEST_F(DemoBuilderTest, FaultsAreNamedAndLeaveNothingBehind) {
+  ASSERT_TRUE(Build("db", 1)) << error_;
+  const auto before = Tree(Path("db"));
+  EXPECT_FALSE(Build("db", 1));  // the target exists
+  EXPECT_NE(error_.find("exists already"), std::string::npos) << error_;
+  EXPECT_EQ(Tree(Path("db")), before);
+  EXPECT_FALSE(Build("x", -1));
+
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"companies-ru.tsv", "Бета", "Бета’", "companies-ru.tsv:3: name: a character outside the code page"},
+      {"companies-en.tsv", "15212", "15212-1234", "companies-en.tsv:2: postcode: longer than 9 characters"},
+      {"companies-de.tsv", "\t2\t1964", "\t2\t19x4", "companies-de.tsv:2: not a decimal number: 19x4"},
+      {"companies-de.tsv", "\t334516\t", "\t999999\t", "companies-de.tsv:2: an industry without a title: 999999"},
+      {"companies-en.tsv", "\tGB\t", "\tFR\t", "companies-en.tsv:2: a country without a name: FR"},
+      {"companies-en.tsv", "\tManaged encryption", "", "companies-en.tsv:2: 18 fields where the header has 19"},
+      {"co_reg.tsv", "REGGB", "REGXX", "co_reg.tsv:3: a label that is not in the label table"},
+      {"co_reg.tsv", "\t5\t", "\t5x\t", "co_reg.tsv:3: a company number that is not a 32-bit decimal number"},
+  };
+  for (const Case& c : cases) {
+    const std::string saved = Bytes(sources_ + "/" + c.file);
+    Replace(c.file, c.from, c.to);
+    EXPECT_FALSE(Build("x", 0)) << c.message;
+    EXPECT_NE(error_.find(c.message), std::string::npos) << error_;
+    Write(sources_ + "/" + c.file, saved);
+  }
+  fs::remove(sources_ + "/countries.tsv");
+  EXPECT_FALSE(Build("x", 0));
+  EXPECT_NE(error_.find("countries.tsv: cannot be read"), std::string::npos) << error_;
+  EXPECT_EQ(Beside(), (std::vector<std::string>{"db", "src"}));
+}
+
+// The real demonstration sources: every company once, twice, with the same bytes.
+TEST_F(DemoBuilderTest, TheDemoSourcesBuildTheSameEditionTwice) {
+  const char* root = std::getenv("BRZ_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  sources_ = std::string(root) + "/demo";
+  ASSERT_TRUE(Build("a", 0)) << error_;
+  EXPECT_EQ(summary_.companies, 5000);
+  EXPECT_EQ(summary_.reregistrations, 6);
+  ASSERT_TRUE(Build("b", 0)) << error_;
+  EXPECT_EQ(Tree(Path("a")), Tree(Path("b")));
+
+  EditionReader reader(Edition("a"), dir_);
+  for (int32_t id : {1, 7, 10, 2500, 4990, 5000}) {
+    const int64_t n = reader.map_.find(kDemoSourceLabel, id);
+    ASSERT_EQ(n, id - 1);
+    ASSERT_TRUE(reader.Read(n));
+    EXPECT_EQ(reader.record_->Sign->ID, id);
+  }
+  // Company 7 is the first English one, company 10 the first German one.
+  ASSERT_TRUE(reader.Read(6));
+  EXPECT_EQ(reader.Name(2), "Johnston - Mosciski");
+  ASSERT_TRUE(reader.Read(9));
+  EXPECT_EQ(reader.Name(15), "Teufel-Frahmeke");
+}
+
+}  // namespace
