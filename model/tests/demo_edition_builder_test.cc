@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include "engine/database_info.h"
+#include "engine/editions.h"
 #include "model/atom_environment.h"
 #include "model/company_container.h"
 #include "model/company_map.h"
@@ -171,6 +173,40 @@ TEST_F(DemoBuilderTest, TheHeaderAndTheEditionsFile) {
                            "CurEdtFolderShort=e00000001", "PE_OPEN_count=0"})
     EXPECT_NE(ini.find(line), std::string::npos) << line;
   EXPECT_EQ(ini.find(dir_), std::string::npos);  // nothing ties the database to where it was made
+}
+
+TEST_F(DemoBuilderTest, TheEditionsManagerLeadsToTheEdition) {
+  ASSERT_TRUE(Build("db", 0)) << error_;
+  brz_editions_mgr editions(nullptr, nullptr, nullptr, nullptr, Path("db").c_str(), nullptr);
+  EXPECT_EQ(editions.cur_edition(), 1);
+  EXPECT_STREQ(editions.cur_edition_short(), "e00000001");
+  uint8_t record[kDatabaseInfoSize];
+  ASSERT_TRUE(ReadDatabaseInfoFile((Edition("db") + "/brz9.bin").c_str(), record));
+  char code[kEditionCodeSize];
+  DatabaseInfoEditionCode(record, code);
+  EXPECT_STREQ(code, "DEMO");
+  database_info_fields fields;
+  DecodeDatabaseInfo(record, &fields);
+  EXPECT_STREQ(fields.name, kDemoDatabaseName);
+  EXPECT_EQ(fields.number, 1);
+  EXPECT_EQ(record[kInfoLetterOffset], 'L');
+
+  // The full folder is made when the edition is chosen, so the database can move.
+  zeq_map map;
+  zeq_container stream;
+  EXPECT_FALSE(map.open(&editions, false));
+  EXPECT_FALSE(stream.set_folder(&editions, false));
+  editions.set_current_folder("e00000001", nullptr);
+  ASSERT_TRUE(map.open(&editions, false));
+  ASSERT_TRUE(stream.set_folder(&editions, false));
+  EXPECT_EQ(std::string(stream.folder()), Edition("db"));
+  EXPECT_EQ(map.find(kDemoSourceLabel, 4), 3);
+  map.close();
+  // Without a next edition the next one is e00000001 too.
+  ASSERT_TRUE(map.open(&editions, true));
+  EXPECT_EQ(map.fsa_LastIndex(), 3);
+  EXPECT_FALSE(map.open(static_cast<brz_editions_mgr*>(nullptr), false));
+  EXPECT_FALSE(stream.set_folder(static_cast<brz_editions_mgr*>(nullptr), false));
 }
 
 TEST_F(DemoBuilderTest, CompaniesAreFoundBySignAndCarryTheirTexts) {
