@@ -1,0 +1,213 @@
+// The link tables: opening the ln0 and ln1 sets, the iterations over the IDs of a key, the counts.
+#include "model/link_abs.h"
+
+#include <cstring>
+
+#include "storage/coding.h"
+#include "storage/file_functions.h"
+
+namespace {
+
+constexpr int32_t kRangeSize = 16;
+
+// True when file 0 of folder/name.ext exists.
+bool set_exists(const char* folder, const char* name, const char* ext) {
+  char path[kFileSetPathSize];
+  return FileSet_array::FileSetFileName(folder, name, ext, 0, path) && FileExistsExact(path) != 0;
+}
+
+}  // namespace
+
+link_abs::link_abs() { set_name("link_abs"); }
+
+link_abs::~link_abs() { close(); }
+
+bool link_abs::unique_keys() { return false; }
+
+int link_abs::compare_key(const void* item, const void* key, void* /*extra*/) {
+  link_Key_abs* own = work_[0]->key();
+  own->assign(static_cast<link_Key_abs*>(const_cast<void*>(key))->data());
+  return own->compare(static_cast<const uint8_t*>(item));
+}
+
+int link_abs::compare(const void* left, const void* right, void* /*extra*/) {
+  link_Key_abs* own = work_[0]->key();
+  own->assign(static_cast<const uint8_t*>(right));
+  return own->compare(static_cast<const uint8_t*>(left));
+}
+
+int32_t link_abs::size_hint13() { return 256; }
+int32_t link_abs::size_hint14() { return 256; }
+bool link_abs::has_id_list() { return true; }
+void link_abs::delete_record(link_record_abs* record) { delete record; }
+void link_abs::merge_records(uint8_t* /*kept*/, const uint8_t* /*other*/) {}
+void link_abs::merge_ids(uint8_t* /*kept*/, const uint8_t* /*other*/) {}
+
+bool link_abs::make_records() {
+  if (work_[0] != nullptr && work_[1] != nullptr) return true;
+  for (link_record_abs*& record : work_) {
+    if (record == nullptr) record = new_record();
+    if (record == nullptr || !record->make()) return false;
+  }
+  key_size_ = work_[0]->key()->size();
+  id_size_ = work_[0]->id()->size();
+  item_size_ = key_size_ + (has_id_list() ? kRangeSize : id_size_);
+  item_copy_.reset(new uint8_t[static_cast<size_t>(item_size_)]());
+  vcl_ = std::make_unique<vcl_Value_link>(work_[1]);
+  return true;
+}
+
+bool link_abs::open(const char* folder) {
+  close();
+  const char* name = link_name();
+  if (!make_records() || !set_exists(folder, name, "ln0") ||
+      fsa_Open(folder, name, "ln0", kFileSetReadShared) != 1) {
+    close();
+    return false;
+  }
+  if (has_id_list()) {
+    ids_ = std::make_unique<link_IDs_array>(id_size_);
+    if (!set_exists(folder, name, "ln1") ||
+        ids_->fsa_Open(folder, name, "ln1", kFileSetReadShared) != 1) {
+      close();
+      return false;
+    }
+  }
+  return true;
+}
+
+void link_abs::close() {
+  if (ids_ != nullptr) ids_->fsa_Close();
+  ids_.reset();
+  fsa_Close();
+  vcl_.reset();
+  for (link_record_abs*& record : work_) {
+    if (record != nullptr) {
+      record->release();
+      delete_record(record);
+    }
+    record = nullptr;
+  }
+  key_size_ = id_size_ = item_size_ = 0;
+  item_copy_.reset();
+  stop();
+}
+
+bool link_abs::stop() {
+  active_ = false;
+  current_item_ = nullptr;
+  return false;
+}
+
+bool link_abs::load_item(int64_t n) {
+  const void* item = fsa_Scan(n, 1);
+  if (item == nullptr) return false;
+  std::memcpy(item_copy_.get(), item, static_cast<size_t>(item_size_));
+  current_item_ = item_copy_.get();
+  moved_ = true;
+  if (!has_id_list()) return true;
+  // A range is cut to the positions the ln1 set holds.
+  range_first_ = DecodeInt64(item_copy_.get() + key_size_);
+  range_last_ = DecodeInt64(item_copy_.get() + key_size_ + 8);
+  if (range_first_ < 0) range_first_ = 0;
+  const int64_t last_id = ids_->fsa_LastIndex();
+  if (range_last_ > last_id) range_last_ = last_id;
+  return true;
+}
+
+bool link_abs::first(link_ID* id, link_Key_abs* key) {
+  stop();
+  moved_ = false;
+  if (fsa_Mode() == kFileSetClosed || key == nullptr || id == nullptr ||
+      key->size() != key_size_ || id->size() != id_size_)
+    return false;
+  if (!has_id_list()) {
+    last_match_ = fsa_LastIndex();
+    work_[0]->key()->assign(key->data());
+    cursor_ = fsa_FindFirst(key, nullptr);
+    if (cursor_ < 0) return false;
+    active_ = true;
+    return next_one_level(id);
+  }
+  const int64_t low = fsa_FindFirst(key, nullptr);
+  if (low < 0) return false;
+  const int64_t high = fsa_FindLast(key, nullptr);
+  if (high < low) return false;
+  cursor_ = low;
+  last_match_ = high;
+  if (!load_item(cursor_)) return false;
+  active_ = true;
+  return next_two_level(id);
+}
+
+bool link_abs::next(link_ID* id) {
+  moved_ = false;
+  if (!active_ || id == nullptr || id->size() != id_size_) return stop();
+  return has_id_list() ? next_two_level(id) : next_one_level(id);
+}
+
+bool link_abs::next_two_level(link_ID* id) {
+  while (range_first_ > range_last_) {
+    if (cursor_ >= last_match_) return stop();
+    ++cursor_;
+    if (!load_item(cursor_)) return stop();
+  }
+  const void* raw = ids_->fsa_Scan(range_first_, 1);
+  if (raw == nullptr) return stop();
+  id->assign(static_cast<const uint8_t*>(raw));
+  ++range_first_;
+  return true;
+}
+
+bool link_abs::next_one_level(link_ID* id) {
+  if (cursor_ > last_match_) return stop();
+  const uint8_t* item = static_cast<const uint8_t*>(fsa_Scan(cursor_, 1));
+  if (item == nullptr || work_[0]->key()->compare(item) != 0) return stop();
+  std::memcpy(item_copy_.get(), item, static_cast<size_t>(item_size_));
+  current_item_ = item_copy_.get();
+  moved_ = true;
+  id->assign(item_copy_.get() + key_size_);
+  ++cursor_;
+  return true;
+}
+
+int64_t link_abs::count_records(link_Key_abs* key) {
+  if (fsa_Mode() == kFileSetClosed || key == nullptr || key->size() != key_size_) return 0;
+  const int64_t low = fsa_FindFirst(key, nullptr);
+  if (low < 0) return 0;
+  const int64_t high = fsa_FindLast(key, nullptr);
+  return high < low ? 0 : high - low + 1;
+}
+
+int64_t link_abs::count_ids(link_Key_abs* key) {
+  if (!has_id_list()) return count_records(key);
+  if (fsa_Mode() == kFileSetClosed || key == nullptr || key->size() != key_size_) return 0;
+  const int64_t low = fsa_FindFirst(key, nullptr);
+  if (low < 0) return 0;
+  const int64_t high = fsa_FindLast(key, nullptr);
+  const int64_t last_id = ids_->fsa_LastIndex();
+  int64_t total = 0;
+  for (int64_t n = low; n <= high; ++n) {
+    const uint8_t* item = static_cast<const uint8_t*>(fsa_Scan(n, 1));
+    if (item == nullptr) break;
+    int64_t first = DecodeInt64(item + key_size_);
+    int64_t last = DecodeInt64(item + key_size_ + 8);
+    if (first < 0) first = 0;
+    if (last > last_id) last = last_id;
+    if (last >= first) total += last - first + 1;
+  }
+  return total;
+}
+
+void zeq_kwd2_link::merge_records(uint8_t* kept, const uint8_t* other) {
+  const int32_t at = key_size() - 4;
+  EncodeFixed32(kept + at, DecodeFixed32(kept + at) | DecodeFixed32(other + at));
+}
+
+void zeq_kwd2_link::merge_ids(uint8_t* kept, const uint8_t* other) {
+  EncodeFixed32(kept + 4, DecodeFixed32(kept + 4) | DecodeFixed32(other + 4));
+}
+
+bool kwd2_long_keys(const uint8_t* header) {
+  return DecodeInt16(header + kKwd2KeyFormOffset) <= 2;
+}
