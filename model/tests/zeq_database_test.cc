@@ -1,0 +1,200 @@
+// Tests of the database context: the header of "brz9.bin", parts built once on first request,
+// a missing part logged and retried, and a fresh start after close_parts.
+#include "model/zeq_database.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/editions.h"
+#include "model/company_container.h"
+#include "model/company_map.h"
+#include "model/company_ref.h"
+#include "model/tests/company_test_support.h"
+#include "storage/coding.h"
+#include "storage/ex_db_set.h"
+#include "storage/fa_priv_ini_file.h"
+
+namespace {
+
+class ZeqDatabaseTest : public company_test::FolderTest {
+ protected:
+  void SetUp() override {
+    FolderTest::SetUp();
+    edition_ = Path("db/e1");
+    std::filesystem::create_directories(edition_ + "/pe");
+    Write(Path("setup.ini"), "[DB]\nfolder=" + Path("db") + "\n");
+    ASSERT_EQ(setup_.Load(Path("setup.ini").c_str()), 1);
+    pool_ = std::make_unique<ExDBSet>(dir_.c_str());
+    // brz9.bin: a header with the key form 3 and two table positions.
+    std::string header(kDatabaseHeaderSize, '\0');
+    std::memcpy(&header[0], "876-13/x43 04-2005", 18);
+    EncodeInt16(&header[kKwd2KeyFormAt], 3);
+    EncodeInt32(&header[kCapitalTableAt], 1035);
+    EncodeInt32(&header[kTurnoverTableAt], 2070);
+    Write(edition_ + "/brz9.bin", header);
+    std::vector<zeq_map_record> map(1);
+    std::strcpy(map[0].SrcBase, "DEMO");
+    map[0].ID = 1;
+    map[0].container = 0;
+    map[0].offset = 0;
+    ASSERT_TRUE(write_company_map(edition_.c_str(), &map));
+    ASSERT_TRUE(write_co_reg(edition_.c_str(), {}));
+    ASSERT_TRUE(write_pe_file((edition_ + "/pe/pe_2006.bin").c_str(), pe_file_contents(),
+                              pool_.get()));
+    db_ = std::make_unique<zeq_database>(nullptr, pool_.get(), &setup_, 18, "DB");
+  }
+  void TearDown() override {
+    db_.reset();
+    pool_.reset();
+    FolderTest::TearDown();
+  }
+  // The opening of a database: the editions manager, the edition, brz9.bin.
+  bool OpenEdition(uint8_t* record = nullptr) {
+    db_->get_editions()->set_current_folder("e1", nullptr);
+    return db_->open_info(record, db_->get_editions()->cur_edition_folder());
+  }
+  int LogCount(const std::string& text) const {
+    std::ifstream in(Path("run.log"), std::ios::binary);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) n += line.find(text) != std::string::npos ? 1 : 0;
+    return n;
+  }
+
+  std::string edition_;
+  fa_PrivIniFile setup_;
+  std::unique_ptr<ExDBSet> pool_;
+  std::unique_ptr<zeq_database> db_;
+};
+
+TEST_F(ZeqDatabaseTest, NothingIsOpenAtFirstAndTheMapWaitsForTheHeader) {
+  EXPECT_FALSE(db_->is_open());
+  EXPECT_STREQ(db_->country(), "RU");
+  EXPECT_EQ(db_->product_scheme_code(), 70);
+  EXPECT_NE(db_->atoms(), nullptr);
+  EXPECT_EQ(db_->get_map(), nullptr);
+  EXPECT_EQ(LogCount("map = NULL"), 0);
+}
+
+TEST_F(ZeqDatabaseTest, OpenInfoReadsTheHeaderOnce) {
+  uint8_t record[kDatabaseRecordSize];
+  std::memset(record, 0x5a, sizeof record);
+  ASSERT_TRUE(OpenEdition(record));
+  EXPECT_EQ(std::memcmp(record, "876-13/x43 04-2005", 18), 0);
+  EXPECT_EQ(record[kDatabaseRecordSize - 1], 0);
+  EXPECT_EQ(db_->kwd2_key_form(), 3);
+  EXPECT_FALSE(db_->kwd2_long_keys());
+  EXPECT_EQ(db_->capital_table_position(), 1035);
+  EXPECT_EQ(db_->turnover_table_position(), 2070);
+
+  std::memset(record, 0x5a, sizeof record);
+  EXPECT_TRUE(db_->open_info(record, "/nowhere"));
+  EXPECT_EQ(record[0], 0x5a);
+}
+
+TEST_F(ZeqDatabaseTest, MissingOrShortInfoFile) {
+  std::filesystem::remove(edition_ + "/brz9.bin");
+  EXPECT_FALSE(OpenEdition());
+  EXPECT_EQ(LogCount("brz9.bin - ERR!"), 1);
+  EXPECT_FALSE(db_->is_open());
+  EXPECT_EQ(db_->get_map(), nullptr);
+  EXPECT_EQ(LogCount("map = NULL"), 0);
+
+  std::string header(200, '\0');
+  EncodeInt16(&header[kKwd2KeyFormAt], 2);
+  Write(edition_ + "/brz9.bin", header);
+  ASSERT_TRUE(OpenEdition());
+  EXPECT_TRUE(db_->kwd2_long_keys());
+  EXPECT_EQ(db_->capital_table_position(), 0);  // beyond the short file
+}
+
+TEST_F(ZeqDatabaseTest, EveryBuiltPartOpensOnceWithoutALogLine) {
+  ASSERT_TRUE(OpenEdition());
+  brz_editions_mgr* editions = db_->get_editions();
+  co_Registrator_zeq* registrator = db_->get_registrator();
+  zeq_container* container = db_->get_container();
+  zeq_map* map = db_->get_map();
+  brz9_PE_db* pe = db_->get_pe();
+  ASSERT_NE(registrator, nullptr);
+  ASSERT_NE(container, nullptr);
+  ASSERT_NE(map, nullptr);
+  ASSERT_NE(pe, nullptr);
+  EXPECT_EQ(db_->get_editions(), editions);
+  EXPECT_EQ(db_->get_registrator(), registrator);
+  EXPECT_EQ(db_->get_container(), container);
+  EXPECT_EQ(db_->get_map(), map);
+  EXPECT_EQ(db_->get_pe(), pe);
+  EXPECT_EQ(map->find("DEMO", 1), 0);
+  EXPECT_TRUE(pe->is_open());
+  EXPECT_EQ(LogCount("= NULL"), 0);
+}
+
+TEST_F(ZeqDatabaseTest, AMissingFileMakesOnlyItsPartNullUntilItIsBack) {
+  const std::string moved = Path("co_reg.bin");
+  std::filesystem::rename(edition_ + "/co_reg.bin", moved);
+  ASSERT_TRUE(OpenEdition());
+  EXPECT_EQ(db_->get_registrator(), nullptr);
+  EXPECT_EQ(db_->get_registrator(), nullptr);
+  EXPECT_EQ(LogCount("crg = NULL"), 2);
+  EXPECT_NE(db_->get_map(), nullptr);
+  EXPECT_NE(db_->get_container(), nullptr);
+  EXPECT_NE(db_->get_pe(), nullptr);
+  EXPECT_EQ(LogCount("= NULL"), 2);
+
+  std::filesystem::rename(moved, edition_ + "/co_reg.bin");
+  EXPECT_NE(db_->get_registrator(), nullptr);
+  EXPECT_EQ(LogCount("crg = NULL"), 2);
+}
+
+TEST_F(ZeqDatabaseTest, MissingPaidEntriesAreLoggedByName) {
+  std::filesystem::remove(edition_ + "/pe/pe_2006.bin");
+  ASSERT_TRUE(OpenEdition());
+  EXPECT_EQ(db_->get_pe(), nullptr);
+  EXPECT_EQ(LogCount("pe = NULL"), 1);
+  EXPECT_NE(db_->get_map(), nullptr);
+  EXPECT_NE(db_->get_registrator(), nullptr);
+  EXPECT_EQ(LogCount("= NULL"), 1);
+}
+
+TEST_F(ZeqDatabaseTest, PartsNotBuiltHereGiveNullWithTheirLine) {
+  EXPECT_EQ(db_->get_geo(), nullptr);  // silent while brz9.bin is not open
+  EXPECT_EQ(LogCount("geo = NULL"), 0);
+  ASSERT_TRUE(OpenEdition());
+  EXPECT_EQ(db_->get_geo(), nullptr);
+  EXPECT_EQ(db_->get_main_link(), nullptr);
+  EXPECT_EQ(db_->get_kwd1_link(), nullptr);
+  EXPECT_EQ(db_->get_kwd2_link(), nullptr);
+  EXPECT_EQ(db_->get_rlv_link(), nullptr);
+  EXPECT_EQ(db_->get_products(), nullptr);
+  EXPECT_EQ(db_->get_empl(), nullptr);
+  EXPECT_EQ(db_->get_cptl(), nullptr);
+  EXPECT_EQ(db_->get_turn(), nullptr);
+  for (const char* line : {"geo = NULL", "mlink = NULL", "kwd1 = NULL", "kwd2 = NULL", "rlv = NULL",
+                           "prod = NULL", "empl = NULL", "cptl = NULL", "turn = NULL"}) {
+    EXPECT_EQ(LogCount(line), 1) << line;
+  }
+}
+
+TEST_F(ZeqDatabaseTest, CloseReleasesEverythingAndTheNextRequestsBuildAnew) {
+  ASSERT_TRUE(OpenEdition());
+  ASSERT_NE(db_->get_map(), nullptr);
+  ASSERT_NE(db_->get_pe(), nullptr);
+  ASSERT_NE(db_->get_registrator(), nullptr);
+  db_->close_parts();
+  EXPECT_FALSE(db_->is_open());
+  EXPECT_EQ(db_->get_map(), nullptr);  // brz9.bin is closed again
+  ASSERT_TRUE(OpenEdition());
+  EXPECT_NE(db_->get_map(), nullptr);
+  EXPECT_NE(db_->get_pe(), nullptr);
+  EXPECT_NE(db_->get_registrator(), nullptr);
+  EXPECT_NE(db_->get_container(), nullptr);
+  EXPECT_EQ(LogCount("= NULL"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// zeq_database: the header of "brz9.bin", the parts built on first request, and their release.
+#include "model/zeq_database.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/editions.h"
+#include "model/atom_environment.h"
+#include "model/company_container.h"
+#include "model/company_map.h"
+#include "platform/file_system.h"
+#include "storage/coding.h"
+#include "text/log_file.h"
+
+zeq_database::zeq_database(page_module_abs* module, ExDBSet* storage, PrivIniFile_abs* setup,
+                           uint8_t data_language, const char* section)
+    : module_(module), storage_(storage), setup_(setup), data_language_(data_language) {
+  if (section != nullptr) std::memcpy(section_, section, strnlen(section, sizeof section_ - 1));
+  atoms_ = new zeq_atoms_environment(storage);
+}
+
+zeq_database::~zeq_database() {
+  close_parts();
+  delete atoms_;
+}
+
+bool zeq_database::open_info(uint8_t* record, const char* folder) {
+  if (info_file_ != kNoFile) return true;
+  const std::string path = brz::fs::JoinPath(folder != nullptr ? folder : "", kDatabaseHeaderFileName);
+  info_file_ = FileOpenExisting(path.c_str(), 1, 1);
+  if (info_file_ == kNoFile) {
+    Brz_WriteToLogFile("brz9.bin - ERR!");
+    return false;
+  }
+  std::memset(header_, 0, sizeof header_);
+  if (FileSeek(info_file_, 0) == 0) FileRead(info_file_, header_, kDatabaseHeaderSize);
+  if (record != nullptr) std::memcpy(record, header_, kDatabaseRecordSize);
+  return true;
+}
+
+int32_t zeq_database::product_scheme_code() { return 'F'; }
+
+int16_t zeq_database::kwd2_key_form() const { return DecodeInt16(header_ + kKwd2KeyFormAt); }
+int32_t zeq_database::capital_table_position() const { return DecodeInt32(header_ + kCapitalTableAt); }
+int32_t zeq_database::turnover_table_position() const {
+  return DecodeInt32(header_ + kTurnoverTableAt);
+}
+
+brz_editions_mgr* zeq_database::get_editions() {
+  if (editions_ == nullptr) {
+    editions_ = new brz_editions_mgr(module_, nullptr, setup_, section_, nullptr, nullptr);
+  }
+  return editions_;
+}
+
+co_Registrator_zeq* zeq_database::get_registrator() {
+  if (registrator_) return &*registrator_;
+  registrator_.emplace();
+  if (registrator_->open(get_editions()->cur_edition_folder())) return &*registrator_;
+  registrator_.reset();
+  Brz_WriteToLogFile("crg = NULL");
+  return nullptr;
+}
+
+zeq_container* zeq_database::get_container() {
+  if (container_ != nullptr) return container_;
+  container_ = new zeq_container();
+  if (!container_->set_folder(get_editions(), false)) {
+    delete container_;
+    container_ = nullptr;
+    Brz_WriteToLogFile("cnt = NULL");
+  }
+  return container_;
+}
+
+zeq_map* zeq_database::get_map() {
+  if (map_ != nullptr || !is_open()) return map_;
+  map_ = new zeq_map();
+  if (!map_->open(get_editions(), false)) {
+    delete map_;
+    map_ = nullptr;
+    Brz_WriteToLogFile("map = NULL");
+  }
+  return map_;
+}
+
+brz9_PE_db* zeq_database::get_pe() {
+  if (pe_ != nullptr) return pe_;
+  pe_ = new brz9_PE_db(this, get_editions());
+  if (!pe_->open()) {
+    delete pe_;
+    pe_ = nullptr;
+    Brz_WriteToLogFile("pe = NULL");
+  }
+  return pe_;
+}
+
+zeq_main_link* zeq_database::get_main_link() {
+  Brz_WriteToLogFile("mlink = NULL");
+  return nullptr;
+}
+
+zeq_kwd1_link* zeq_database::get_kwd1_link() {
+  Brz_WriteToLogFile("kwd1 = NULL");
+  return nullptr;
+}
+
+zeq_kwd2_link* zeq_database::get_kwd2_link() {
+  Brz_WriteToLogFile("kwd2 = NULL");
+  return nullptr;
+}
+
+zeq_rlv_link* zeq_database::get_rlv_link() {
+  Brz_WriteToLogFile("rlv = NULL");
+  return nullptr;
+}
+
+brz9_integrated_products* zeq_database::get_products() {
+  Brz_WriteToLogFile("prod = NULL");
+  return nullptr;
+}
+
+brz9_geo* zeq_database::get_geo() {
+  if (is_open()) Brz_WriteToLogFile("geo = NULL");
+  return nullptr;
+}
+
+brz9_empl* zeq_database::get_empl() {
+  Brz_WriteToLogFile("empl = NULL");
+  return nullptr;
+}
+
+brz9_cptl* zeq_database::get_cptl() {
+  Brz_WriteToLogFile("cptl = NULL");
+  return nullptr;
+}
+
+brz9_turn* zeq_database::get_turn() {
+  Brz_WriteToLogFile("turn = NULL");
+  return nullptr;
+}
+
+brz_guide_abs* zeq_database::pe_geography() { return nullptr; }
+
+void zeq_database::close_parts() {
+  delete pe_;
+  pe_ = nullptr;
+  delete editions_;
+  editions_ = nullptr;
+  if (registrator_) registrator_->close();
+  registrator_.reset();
+  if (container_ != nullptr) container_->close_all();
+  delete container_;
+  container_ = nullptr;
+  if (map_ != nullptr) map_->close();
+  delete map_;
+  map_ = nullptr;
+  FileClose(info_file_);
+  info_file_ = kNoFile;
+}

@@ -1,0 +1,130 @@
+// zeq_database: the open directory database as the rest of the system sees it. It reads the header
+// of the description file "brz9.bin" once and keeps the file open, and builds each of its parts
+// (editions manager, re-registration table, company map, company container stream, paid entries,
+// link tables, classifications, geography, range guides) on the first request. A part that cannot
+// be opened is deleted, logged with its own line ("map = NULL", ...) and given as null; the next
+// request tries again from scratch. close_parts releases every part in a fixed order.
+//
+// Header fields read here (little-endian): 0 the 251-byte description record; the i16 at 179
+// (2 or less: the kwd2 link table has long keys); the i32 at 267 and 271 (positions of the capital
+// and turnover range tables inside "brz9.bin").
+#ifndef BRZ_MODEL_ZEQ_DATABASE_H_
+#define BRZ_MODEL_ZEQ_DATABASE_H_
+
+#include <cstdint>
+#include <optional>
+
+#include "engine/database_info.h"
+#include "model/company_ref.h"
+#include "model/paid_entries.h"
+#include "storage/file_functions.h"
+
+class brz_editions_mgr;
+class brz9_PE_db;
+class ExDBSet;
+class PrivIniFile_abs;
+class page_module_abs;
+class zeq_atoms_environment;
+class zeq_container;
+class zeq_map;
+// Parts not built into the database yet: their getters give null with their log line.
+class brz9_cptl;
+class brz9_empl;
+class brz9_geo;
+class brz9_integrated_products;
+class brz9_turn;
+class zeq_kwd1_link;
+class zeq_kwd2_link;
+class zeq_main_link;
+class zeq_rlv_link;
+
+inline constexpr char kDatabaseHeaderFileName[] = "brz9.bin";
+inline constexpr int32_t kDatabaseHeaderSize = 1035;
+inline constexpr int32_t kDatabaseRecordSize = 251;
+inline constexpr int32_t kKwd2KeyFormAt = 179;
+inline constexpr int32_t kCapitalTableAt = 267;
+inline constexpr int32_t kTurnoverTableAt = 271;
+inline constexpr int32_t kDatabaseSectionSize = 32;
+
+class zeq_database : public DATABASE_INFO_abs, public pe_database_context {
+ public:
+  // Stores the arguments (none owned; the section is cut to 31 characters), sets the country
+  // "RU" and builds the atom environment over a block of the storage set; nothing is open.
+  zeq_database(page_module_abs* module, ExDBSet* storage, PrivIniFile_abs* setup,
+               uint8_t data_language, const char* section);
+  // close_parts(), then the atom environment.
+  ~zeq_database() override;
+  zeq_database(const zeq_database&) = delete;
+  zeq_database& operator=(const zeq_database&) = delete;
+
+  // When "brz9.bin" is not open: opens "<folder>/brz9.bin" read-only and shared, reads its first
+  // 1,035 bytes into the header (a shorter file leaves zeros) and copies the first 251 to record
+  // when given; false after "brz9.bin - ERR!" when it cannot be opened. When it is open already:
+  // true at once, nothing read or copied.
+  virtual bool open_info(uint8_t* record, const char* folder);
+  // 70 ('F').
+  virtual int32_t product_scheme_code();
+  bool is_open() const { return info_file_ != kNoFile; }
+
+  // The 1,035 header bytes (zero before open_info).
+  const uint8_t* header() const { return header_; }
+  // The i16 at 179 and what it means for the kwd2 link table.
+  int16_t kwd2_key_form() const;
+  bool kwd2_long_keys() const { return kwd2_key_form() <= 2; }
+  // The i32 at 267 and 271.
+  int32_t capital_table_position() const;
+  int32_t turnover_table_position() const;
+  const char* section() const { return section_; }
+  const char* country() const { return country_; }
+  uint8_t data_language() const { return data_language_; }
+  zeq_atoms_environment* atoms() const { return atoms_; }
+
+  // The parts; each built and opened on first request, null when it cannot be.
+  // The editions manager (database folder from the section's "folder" key); never null.
+  brz_editions_mgr* get_editions();
+  // "co_reg.bin" of the current edition; "crg = NULL".
+  co_Registrator_zeq* get_registrator();
+  // The container stream over the current edition; "cnt = NULL".
+  zeq_container* get_container();
+  // The company map of the current edition, only while is_open() (else null, no log); "map = NULL".
+  zeq_map* get_map();
+  // The paid entries of the current edition; "pe = NULL".
+  brz9_PE_db* get_pe();
+  // Not built here yet: null with "mlink = NULL", "kwd1 = NULL", "kwd2 = NULL", "rlv = NULL",
+  // "prod = NULL", "empl = NULL", "cptl = NULL", "turn = NULL"; geo gives null silently while
+  // is_open() is false, else "geo = NULL".
+  zeq_main_link* get_main_link();
+  zeq_kwd1_link* get_kwd1_link();
+  zeq_kwd2_link* get_kwd2_link();
+  zeq_rlv_link* get_rlv_link();
+  brz9_integrated_products* get_products();
+  brz9_geo* get_geo();
+  brz9_empl* get_empl();
+  brz9_cptl* get_cptl();
+  brz9_turn* get_turn();
+
+  // The geography guide for the paid-entry searches (none yet).
+  brz_guide_abs* pe_geography() override;
+
+  // Releases every part: paid entries, editions manager, re-registration table, container, map;
+  // then closes "brz9.bin". Every getter builds anew afterwards.
+  void close_parts();
+
+ private:
+  page_module_abs* module_;
+  ExDBSet* storage_;
+  PrivIniFile_abs* setup_;
+  uint8_t data_language_;
+  char section_[kDatabaseSectionSize] = {};
+  char country_[16] = "RU";
+  uint8_t header_[kDatabaseHeaderSize] = {};
+  FileHandle info_file_ = kNoFile;
+  zeq_atoms_environment* atoms_ = nullptr;
+  brz_editions_mgr* editions_ = nullptr;
+  std::optional<co_Registrator_zeq> registrator_;
+  zeq_container* container_ = nullptr;
+  zeq_map* map_ = nullptr;
+  brz9_PE_db* pe_ = nullptr;
+};
+
+#endif  // BRZ_MODEL_ZEQ_DATABASE_H_
