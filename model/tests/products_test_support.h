@@ -1,0 +1,90 @@
+// Shared pieces of the product classification tests: a fresh folder per test with the log file
+// inside it, quiet messages, and file helpers.
+#ifndef BRZ_MODEL_TESTS_PRODUCTS_TEST_SUPPORT_H_
+#define BRZ_MODEL_TESTS_PRODUCTS_TEST_SUPPORT_H_
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/sys_message.h"
+#include "text/log_file.h"
+
+namespace products_test {
+
+// Keeps the stop messages; swallows progress lines.
+class QuietMessages : public SysMessage {
+ public:
+  void StopMessage(WindowHandle, const char* text) override { stops.push_back(text); }
+  void PROGRESS_BAR_ACTION(const char*) override {}
+  void PROGRESS_BAR_PROCESS(const char*) override {}
+  void PROGRESS_BAR_SET_pos(int) override {}
+  std::vector<std::string> stops;
+};
+
+inline std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Overwrites bytes of an existing file in place.
+inline void PatchFile(const std::string& path, size_t offset, const std::string& bytes) {
+  std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(static_cast<std::streamoff>(offset));
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The bytes of a little-endian i32.
+inline std::string Le32(int32_t v) {
+  std::string s(4, '\0');
+  for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+  return s;
+}
+
+class FolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string test = std::string(info->test_suite_name()) + "_" + info->name();
+    std::replace(test.begin(), test.end(), '/', '_');
+    dir_ = ::testing::TempDir() + "products_" + test;
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    set_current_SysMessage(&quiet_);
+    Brz_SetLogFile(Path("run.log").c_str());
+    Brz_SetLogFileON(1);
+  }
+  void TearDown() override {
+    Brz_SetLogFile(nullptr);
+    set_current_SysMessage(nullptr);
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  // The names in the folder, sorted, without the log file.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+      const std::string name = e.path().filename().string();
+      if (name != "run.log") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string dir_;
+  QuietMessages quiet_;
+};
+
+}  // namespace products_test
+
+#endif  // BRZ_MODEL_TESTS_PRODUCTS_TEST_SUPPORT_H_
