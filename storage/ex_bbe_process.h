@@ -66,7 +66,6 @@ class ExBBEProcess {
   void Off();
   void ClearMem();
   ExDirManager* GetDirMgr() { return &directives_; }
-  BBEListMemMgr* GetStore() { return &store_; }
 
   // SetDefaults, then the directive file (1, or 0 after its name as a message).
   int LoadDirectives(const char* file_name);

@@ -371,6 +371,12 @@ TEST_F(ExBBEProcessTest, PrintOutWritesAHeaderAndAListThatReadsBack) {
             "  (Name[RU]: a <40>b<41> <60>1> c)\r\n)");
   ASSERT_EQ(process_.ReConnect(&list, at, out.c_str()), 1);
   EXPECT_EQ(Describe(&list), before);
+
+  // The output file of Connect takes printed lists too.
+  ASSERT_EQ(process_.Connect(nullptr, nullptr, nullptr, Path("output.txt").c_str(), nullptr), 1);
+  EXPECT_EQ(process_.PrintOut(nullptr, process_.GetOutputFile(), &list, nullptr), 0);
+  ASSERT_EQ(process_.ReOpenOutput(nullptr), 1);
+  EXPECT_EQ(ReadFile("output.txt"), ReadFile("print.txt").substr(8));
 }
 
 void UpperCase(char* text, uint8_t, intptr_t user_value) {
