@@ -1,0 +1,51 @@
+// The stored document lists as the engine sees them: a list of fixed-size document records with a
+// mark per document (brz_list_abs), the title and history of a list carried over to another
+// (brz_list_names_abs), and the list item objects the site makes (brz_list_item_abs). The user
+// objects and the site implement them; tests use fakes.
+#ifndef BRZ_ENGINE_SITE_LISTS_H_
+#define BRZ_ENGINE_SITE_LISTS_H_
+
+#include <cstdint>
+
+// Operations of brz_list_abs::merge_lists.
+inline constexpr int32_t kMergeUnion = 1;
+inline constexpr int32_t kMergeIntersection = 2;
+inline constexpr int32_t kMergeDifference = 3;
+
+class brz_list_abs {
+ public:
+  virtual ~brz_list_abs() = default;
+  // Index of the last document; -1 when the list is empty.
+  virtual int32_t order_count() = 0;
+  // The document record at an index and its mark; null (mark false) outside the list.
+  virtual const void* order_item(int32_t index, bool* mark) = 0;
+  // Sets or clears the mark of the document at an index; nothing outside the list.
+  virtual void set_mark(int32_t index, bool mark) = 0;
+  // The index of the first marked document after `index` (-1: from the start); -1 when none.
+  virtual int32_t next_marked(int32_t index) = 0;
+  // Appends a copy of a document record; false when the list cannot hold it.
+  virtual bool add_item(const void* record) = 0;
+  // Sorts the documents into the list's order.
+  virtual void sort_items() = 0;
+  // Fills this list from two sorted lists by the operation (kMergeUnion, kMergeIntersection,
+  // kMergeDifference: the documents of the first that are not in the second).
+  virtual void merge_lists(brz_list_abs* first, brz_list_abs* second, int32_t operation) = 0;
+};
+
+// The title and history of a list, read from one list and stored into another.
+class brz_list_names_abs {
+ public:
+  virtual ~brz_list_names_abs() = default;
+  // The state tag of the history: "NEW" or "CHN".
+  virtual void set_state(const char* state) = 0;
+  // Writes the title and the note into the list's header.
+  virtual void store_into(brz_list_abs* list) = 0;
+};
+
+// A list item object of the site (a document number that a list holds).
+class brz_list_item_abs {
+ public:
+  virtual ~brz_list_item_abs() = default;
+};
+
+#endif  // BRZ_ENGINE_SITE_LISTS_H_
