@@ -10,7 +10,11 @@
 // The scratch set of flat records, ordered by the table's flat comparison.
 class link_table_writer::flat_set : public FileSet_array_div2 {
  public:
-  explicit flat_set(vcl_Value_link* vcl) : vcl_(vcl) { set_name("link_table_writer"); }
+  // Its sort reports its steps to the log file only.
+  explicit flat_set(vcl_Value_link* vcl) : vcl_(vcl) {
+    set_name("link_table_writer");
+    set_outputs(0, 1);
+  }
   int32_t item_size() override { return vcl_->flat_size(); }
   int compare(const void* left, const void* right, void* /*extra*/) override {
     return vcl_->compare_flat(static_cast<const uint8_t*>(left),

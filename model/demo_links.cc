@@ -1,0 +1,255 @@
+// The link tables and the currency range tables of the demonstration edition.
+#include "model/demo_links.h"
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "model/link_table_writer.h"
+#include "model/range_guides.h"
+#include "storage/coding.h"
+#include "text/code_page_converter.h"
+#include "text/keyword_user.h"
+#include "text/lang_table.h"
+
+namespace {
+
+// The field bits of the field search.
+constexpr uint32_t kNameField = 1;
+constexpr uint32_t kAddressField = 8192;
+constexpr uint32_t kPostcodeField = 0x4000;
+constexpr uint32_t kPhoneField = 0x8000;
+constexpr uint32_t kChiefField = 0x10000;
+constexpr uint32_t kEmailField = 0x80000;
+constexpr uint32_t kWwwField = 0x100000;
+
+constexpr size_t kHeaderSize = 1035;
+
+currency_range_record currency(const char* country, char format, const int64_t (&upper)[4]) {
+  currency_range_record r;
+  r.country[0] = country[0];
+  r.country[1] = country[1];
+  r.format = format;
+  int64_t lower = 0;
+  for (int k = 0; k < 4; ++k) {
+    r.bounds[k][0] = lower;
+    r.bounds[k][1] = upper[k];
+    lower = upper[k] + 1;
+  }
+  r.bounds[4][0] = lower;
+  r.bounds[4][1] = INT64_MAX;
+  return r;
+}
+
+std::vector<currency_range_record> currencies(const int64_t (&upper)[4]) {
+  return {currency("RU", '3', upper), currency("US", '1', upper), currency("DE", '2', upper),
+          currency("AT", '2', upper), currency("IE", '2', upper)};
+}
+
+// A whole number of the sources; -1 when the text is empty or not a number.
+int64_t amount_of(const std::string& text) {
+  if (text.empty() || text.size() > 18) return -1;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+int32_t employee_class(const std::string& staff) {
+  const int64_t count = amount_of(staff);
+  const BRZGlobalTables& tables = BRZGlobalTables::get();
+  for (int32_t n = 1; count > 0 && n <= tables.count(kEmployeeTable); ++n) {
+    const brz_range_entry* e = tables.entry(kEmployeeTable, n);
+    if (static_cast<float>(count) >= e->lower && static_cast<float>(count) <= e->upper) return e->value;
+  }
+  return 0;
+}
+
+int32_t money_class(const std::vector<currency_range_record>& table, const std::string& country,
+                    const std::string& amount) {
+  const int64_t value = amount_of(amount);
+  if (value < 0) return 0;
+  for (const currency_range_record& r : table) {
+    if (country == r.country) return currency_class_of(r, value);
+  }
+  return 0;
+}
+
+// A phone text up to its extension (the first letter).
+std::string phone_number(const std::string& phone) {
+  size_t end = 0;
+  while (end < phone.size() && !((phone[end] >= 'a' && phone[end] <= 'z') ||
+                                 (phone[end] >= 'A' && phone[end] <= 'Z')))
+    ++end;
+  while (end > 0 && phone[end - 1] == ' ') --end;
+  return phone.substr(0, end);
+}
+
+// The keywords a search would make of a phrase, one keyword set per language.
+class keyword_maker {
+ public:
+  explicit keyword_maker(const std::string& folder) : folder_(folder) {}
+
+  std::vector<std::string> words(const char* phrase, uint8_t language) {
+    std::unique_ptr<KeyWord_user>& user = users_[language];
+    if (user == nullptr) user = std::make_unique<KeyWord_user>(language, folder_.c_str());
+    std::vector<std::string> out;
+    if (!user->build_keywords(phrase)) return out;
+    for (int32_t i = 0; i <= user->last_entry(); ++i) out.push_back(user->entry(i).keyword);
+    return out;
+  }
+
+ private:
+  std::string folder_;
+  std::map<uint8_t, std::unique_ptr<KeyWord_user>> users_;
+};
+
+// One searchable field of a company.
+struct field_text {
+  uint32_t field;
+  uint8_t key_language;   // the language of the key
+  uint8_t text_language;  // the code page and keyword set of the text
+  std::string text;       // UTF-8
+};
+
+// The four tables being built.
+class demo_link_tables {
+ public:
+  explicit demo_link_tables(bool long_keys)
+      : kwd1_(1), kwd2_(1, long_keys), rlv_(1), main_writer_(&main_), kwd1_writer_(&kwd1_),
+        kwd2_writer_(&kwd2_), rlv_writer_(&rlv_), long_keys_(long_keys) {}
+
+  bool begin(const char* work) {
+    return main_writer_.begin(work) && kwd1_writer_.begin(work) && kwd2_writer_.begin(work) &&
+           rlv_writer_.begin(work);
+  }
+  bool main_link(char kind, int32_t item, int32_t company) {
+    zeq_main_link_key key(-1, kind, item);
+    link_ID id;
+    id.set_id(company);
+    return main_writer_.add(&key, &id);
+  }
+  bool keyword(uint32_t field, uint8_t language, const std::string& word, int32_t company) {
+    zeq_kwd1_link_key key1;
+    key1.set(-1, field, language, word.c_str());
+    link_ID id1;
+    id1.set_id(company);
+    zeq_kwd2_link_key_R2 long_key;
+    zeq_kwd2_link_key_R3 short_key;
+    zeq_kwd2_link_key* key2 = long_keys_ ? static_cast<zeq_kwd2_link_key*>(&long_key) : &short_key;
+    key2->set(-1, language, word.c_str(), field);
+    kwd2_rlw_ID id2;
+    id2.set_id(company);
+    id2.set_mask(field);
+    return kwd1_writer_.add(&key1, &id1) && kwd2_writer_.add(key2, &id2);
+  }
+  // The failing table's name, or null when all are written.
+  const char* finish(const char* edition) {
+    if (!main_writer_.finish(edition, nullptr)) return "mlink";
+    if (!kwd1_writer_.finish(edition, nullptr)) return "kwd1";
+    if (!kwd2_writer_.finish(edition, nullptr)) return "kwd2";
+    if (!rlv_writer_.finish(edition, nullptr)) return "rlv";
+    return nullptr;
+  }
+
+ private:
+  zeq_main_link main_;
+  zeq_kwd1_link kwd1_;
+  zeq_kwd2_link kwd2_;
+  zeq_rlv_link rlv_;
+  link_table_writer main_writer_;
+  link_table_writer kwd1_writer_;
+  link_table_writer kwd2_writer_;
+  link_table_writer rlv_writer_;
+  bool long_keys_;
+};
+
+}  // namespace
+
+std::vector<currency_range_record> demo_capital_currencies() {
+  return currencies({20000000, 40000000, 60000000, 80000000});
+}
+
+std::vector<currency_range_record> demo_turnover_currencies() {
+  return currencies({1000000, 10000000, 100000000, 1000000000});
+}
+
+bool append_demo_range_tables(std::string* brz9) {
+  if (brz9->size() != kHeaderSize) return false;
+  std::string capital;
+  std::string turnover;
+  if (!encode_currency_table(demo_capital_currencies(), &capital) ||
+      !encode_currency_table(demo_turnover_currencies(), &turnover))
+    return false;
+  EncodeInt32(&(*brz9)[kCapitalTablePositionOffset], static_cast<int32_t>(brz9->size()));
+  EncodeInt32(&(*brz9)[kTurnoverTablePositionOffset],
+              static_cast<int32_t>(brz9->size() + capital.size()));
+  *brz9 += capital;
+  *brz9 += turnover;
+  return true;
+}
+
+bool write_demo_links(const demo_sources& sources, int64_t count, const std::string& header,
+                      const std::string& edition, const std::string& work,
+                      ConvertText_abs* converter, std::string* error) {
+  if (header.size() < kHeaderSize || sources.companies.empty()) {
+    *error = edition + ": the links need the database header and the companies";
+    return false;
+  }
+  demo_link_tables tables(kwd2_long_keys(reinterpret_cast<const uint8_t*>(header.data())));
+  if (!tables.begin(work.c_str())) {
+    *error = work + ": the link tables cannot be started";
+    return false;
+  }
+  const std::vector<currency_range_record> capital = demo_capital_currencies();
+  const std::vector<currency_range_record> turnover = demo_turnover_currencies();
+  keyword_maker keywords(edition);
+  const int64_t per_round = static_cast<int64_t>(sources.companies.size());
+  for (int64_t k = 0; k < count; ++k) {
+    const demo_company_source& s = sources.companies[static_cast<size_t>(k % per_round)];
+    const int64_t round = k / per_round;
+    const int32_t company = static_cast<int32_t>(k);
+    bool ok = tables.main_link('6', employee_class(s.staff), company) &&
+              tables.main_link('7', money_class(capital, s.country, s.capital), company) &&
+              tables.main_link('8', money_class(turnover, s.country, s.turnover), company) &&
+              (s.email.empty() || tables.main_link('E', 1, company)) &&
+              (s.www.empty() || tables.main_link('F', 1, company)) &&
+              (s.fax.empty() || tables.main_link('G', 1, company));
+
+    const uint8_t lang = s.language;
+    const field_text fields[] = {
+        {kNameField, lang, lang, round == 0 ? s.name : s.name + " " + std::to_string(round + 1)},
+        {kAddressField, lang, lang, s.street},
+        {kAddressField, kLangEnglish, kLangEnglish, s.town},
+        {kPostcodeField, 0, lang, s.postcode},
+        {kPhoneField, 0, lang, phone_number(s.phone)},
+        {kChiefField, lang, lang, s.chief},
+        {kEmailField, 0, lang, s.email},
+        {kWwwField, 0, lang, s.www},
+    };
+    for (const field_text& f : fields) {
+      if (!ok || f.text.empty()) continue;
+      std::string text(f.text.size() + 1, '\0');
+      if (!converter->from_utf8(text.data(), static_cast<int32_t>(text.size()), f.text.c_str(),
+                                f.text_language)) {
+        *error = s.origin + ": a character outside the code page of its language";
+        return false;
+      }
+      for (const std::string& word : keywords.words(text.c_str(), f.text_language)) {
+        ok = ok && tables.keyword(f.field, f.key_language, word, company);
+      }
+    }
+    if (!ok) {
+      *error = work + ": the links of company " + std::to_string(k + 1) + " cannot be collected";
+      return false;
+    }
+  }
+  if (const char* failed = tables.finish(edition.c_str())) {
+    *error = edition + ": " + failed + " cannot be written";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,53 @@
+// The link tables and the capital and turnover range tables of the demonstration edition, made
+// from the same sources and in the same company order as its companies (company number = map
+// index = position in that order).
+//
+// What the demonstration edition holds (the builder's own choices; the readers follow the
+// formats alone):
+//   - "mlink": per company, with geography item -1 (the whole database): '6' its employee class
+//     (BRZGlobalTables, 0 without a head count), '7' and '8' its capital and turnover classes in
+//     the currency of its country (0 when that currency has no record or the amount is missing),
+//     and with item 1: 'E' when it has an e-mail address, 'F' a web address, 'G' a fax number.
+//     Region and product items are not linked yet.
+//   - "kwd1": the keywords of the searchable fields, each under its field bit, geography -1, the
+//     language of the text (0 for postcodes, phones, e-mail and web addresses): name 1, street and
+//     town 8192 (the town in English), postcode 0x4000, phones 0x8000, chief 0x10000, e-mail
+//     0x80000, web address 0x100000. A field's keywords are those KeyWord_user makes of it as a
+//     search phrase (a phone without its extension, so that its area code and number are the
+//     keywords a phone search makes); keywords are cut to 31 characters. Texts are in the code
+//     page of the company's language (the town in English), as the company record holds them.
+//   - "kwd2": the same keywords with the same languages, field mask = the field bits of the
+//     keyword, ID {company, the company's fields holding it}; the key form follows the header.
+//   - "rlv": empty (no product keywords yet).
+//   - currency tables: records RU (roubles, '3'), US (dollars, '1'), DE, AT, IE (euros, '2');
+//     GB has no money format letter and no record. The same bounds in every currency: capital
+//     20, 40, 60, 80 million and above; turnover 1, 10, 100, 1,000 million and above.
+#ifndef BRZ_MODEL_DEMO_LINKS_H_
+#define BRZ_MODEL_DEMO_LINKS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/currency_table_writer.h"
+#include "model/demo_sources.h"
+
+class ConvertText_abs;
+
+// The currency records of the capital and of the turnover table.
+std::vector<currency_range_record> demo_capital_currencies();
+std::vector<currency_range_record> demo_turnover_currencies();
+
+// Appends the capital table and then the turnover table to the header of "brz9.bin" and stores
+// their positions at 267 and 271. False when the header is not the 1,035 bytes.
+bool append_demo_range_tables(std::string* brz9);
+
+// Writes "mlink", "kwd1", "kwd2" (key form by the i16 at 179 of the header) and "rlv" into the
+// edition folder for the first `count` companies of the sources (round r > 0 puts " <r+1>" after
+// the name, as the companies are written). Scratch files go to the work folder. False with a
+// message when a text does not convert into its code page or a table cannot be written.
+bool write_demo_links(const demo_sources& sources, int64_t count, const std::string& header,
+                      const std::string& edition, const std::string& work,
+                      ConvertText_abs* converter, std::string* error);
+
+#endif  // BRZ_MODEL_DEMO_LINKS_H_

@@ -1,0 +1,204 @@
+// Tests of the demonstration edition's links and range tables: a few source companies in memory,
+// their links read back through the tables, and the range tables of "brz9.bin" read by the
+// capital and turnover guides; then the builder's edition from the real sources.
+#include "model/demo_links.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "model/demo_edition_builder.h"
+#include "model/link_abs.h"
+#include "model/range_guides.h"
+#include "model/tests/links_test_support.h"
+#include "storage/coding.h"
+#include "text/code_page_converter.h"
+
+namespace {
+
+class DemoLinksTest : public links_test::FolderTest {
+ protected:
+  void SetUp() override {
+    FolderTest::SetUp();
+    std::filesystem::create_directories(Path("work"));
+  }
+
+  static demo_company_source Company(uint8_t language, const char* name, const char* country,
+                                     const char* staff, const char* capital, const char* fax) {
+    demo_company_source c;
+    c.origin = std::string("test:") + name;
+    c.language = language;
+    c.name = name;
+    c.country = country;
+    c.town = "Stirling";
+    c.street = "5264 McClure Crossing";
+    c.postcode = "15212";
+    c.phone = "(958) 454-4759 x50384";
+    c.fax = fax;
+    c.email = "info@frilly-doorpost.name";
+    c.www = language == 18 ? "" : "www.frilly-doorpost.name";
+    c.staff = staff;
+    c.capital = capital;
+    c.turnover = "5940000";
+    c.chief = "Annabel Bergnaum";
+    return c;
+  }
+
+  std::vector<int32_t> MainIds(zeq_main_link* table, char kind, int32_t item) {
+    zeq_main_link_key key(-1, kind, item);
+    link_ID id;
+    std::vector<int32_t> out;
+    for (bool ok = table->first(&id, &key); ok; ok = table->next(&id)) out.push_back(id.id());
+    return out;
+  }
+  std::vector<int32_t> Kwd1Ids(zeq_kwd1_link* table, uint32_t field, uint8_t language, const char* word) {
+    zeq_kwd1_link_key key(false);
+    key.set(-1, field, language, word);
+    link_ID id;
+    std::vector<int32_t> out;
+    for (bool ok = table->first(&id, &key); ok; ok = table->next(&id)) out.push_back(id.id());
+    return out;
+  }
+
+  LangManager converter_;
+  std::string error_;
+};
+
+TEST_F(DemoLinksTest, CompaniesAreLinkedToTheirClassesFieldsAndWords) {
+  demo_sources sources;
+  // "Ромашка" in UTF-8.
+  sources.companies = {Company(18, "\xD0\xA0\xD0\xBE\xD0\xBC\xD0\xB0\xD1\x88\xD0\xBA\xD0\xB0", "RU",
+                               "76", "28784000", "(907)972-71-49"),
+                       Company(2, "Hoeger Group", "GB", "5001", "4896000", ""),
+                       Company(2, "Stark Group", "US", "", "90000000", "1-964-251-5683")};
+  std::string header = demo_database_header();
+  ASSERT_TRUE(write_demo_links(sources, 4, header, dir_, Path("work"), &converter_, &error_)) << error_;
+  EXPECT_TRUE(std::filesystem::is_empty(Path("work")));
+
+  zeq_main_link main;
+  ASSERT_TRUE(main.open(dir_.c_str()));
+  // Company 3 is the first company again, in its second round.
+  EXPECT_EQ(MainIds(&main, '6', 4), (std::vector<int32_t>{0, 3}));  // 76 employees: 51 - 100
+  EXPECT_EQ(MainIds(&main, '6', 9), (std::vector<int32_t>{1}));
+  EXPECT_EQ(MainIds(&main, '6', 0), (std::vector<int32_t>{2}));     // no head count
+  EXPECT_EQ(MainIds(&main, '7', 2), (std::vector<int32_t>{0, 3}));  // 28,784,000 roubles
+  EXPECT_EQ(MainIds(&main, '7', 0), (std::vector<int32_t>{1}));     // pounds have no record
+  EXPECT_EQ(MainIds(&main, '7', 5), (std::vector<int32_t>{2}));
+  EXPECT_EQ(MainIds(&main, '8', 2), (std::vector<int32_t>{0, 2, 3}));
+  EXPECT_EQ(MainIds(&main, 'E', 1), (std::vector<int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(MainIds(&main, 'F', 1), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(MainIds(&main, 'G', 1), (std::vector<int32_t>{0, 2, 3}));
+
+  zeq_kwd1_link kwd1(0);
+  ASSERT_TRUE(kwd1.open(dir_.c_str()));
+  EXPECT_EQ(Kwd1Ids(&kwd1, 1, 2, "group"), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(Kwd1Ids(&kwd1, 1, 2, "hoe"), (std::vector<int32_t>{1}));
+  EXPECT_EQ(Kwd1Ids(&kwd1, 1, 18, "\xF0\xEE\xEC"), (std::vector<int32_t>{0, 3}));  // "ром"
+  EXPECT_EQ(Kwd1Ids(&kwd1, 0x8000, 0, "958"), (std::vector<int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(Kwd1Ids(&kwd1, 0x8000, 0, "4544759"), (std::vector<int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(Kwd1Ids(&kwd1, 0x8000, 0, "50384"), (std::vector<int32_t>{}));  // the extension
+  EXPECT_EQ(Kwd1Ids(&kwd1, 8192, 2, "stirling"), (std::vector<int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(Kwd1Ids(&kwd1, 0x4000, 0, "15212"), (std::vector<int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(Kwd1Ids(&kwd1, 1, 2, "stirling"), (std::vector<int32_t>{}));
+
+  // The header's value 3 selects the short kwd2 keys; a word in two fields has both bits.
+  ASSERT_FALSE(kwd2_long_keys(reinterpret_cast<const uint8_t*>(header.data())));
+  zeq_kwd2_link kwd2(0, false);
+  ASSERT_TRUE(kwd2.open(dir_.c_str()));
+  zeq_kwd2_link_key_R3 key(false);
+  key.set(-1, 2, "group", 0xFFFFFFFFu);
+  kwd2_rlw_ID id;
+  ASSERT_TRUE(kwd2.first(&id, &key));
+  EXPECT_EQ(id.id(), 1);
+  EXPECT_EQ(id.mask(), 1u);
+  key.set(-1, 0, "frilly", 0xFFFFFFFFu);
+  ASSERT_TRUE(kwd2.first(&id, &key));
+  EXPECT_EQ(id.id(), 0);
+  EXPECT_EQ(id.mask(), 0x80000u);
+  ASSERT_TRUE(kwd2.next(&id));
+  EXPECT_EQ(id.id(), 1);
+  EXPECT_EQ(id.mask(), 0x80000u | 0x100000u);
+
+  zeq_rlv_link rlv(0);
+  ASSERT_TRUE(rlv.open(dir_.c_str()));
+  EXPECT_EQ(rlv.fsa_LastIndex(), -1);
+}
+
+TEST_F(DemoLinksTest, RangeTablesInTheDatabaseHeader) {
+  std::string brz9 = demo_database_header();
+  ASSERT_TRUE(append_demo_range_tables(&brz9));
+  ASSERT_EQ(brz9.size(), 1035u + 2 * 33956u);
+  EXPECT_EQ(DecodeInt32(&brz9[267]), 1035);
+  EXPECT_EQ(DecodeInt32(&brz9[271]), 1035 + 33956);
+  EXPECT_FALSE(append_demo_range_tables(&brz9));  // only once, after the 1,035 header bytes
+  Write(Path("brz9.bin"), brz9);
+
+  FileHandle file = FileOpenExisting(Path("brz9.bin").c_str(), 1, 1);
+  brz9_cptl capital(nullptr, nullptr);
+  brz9_turn turnover(nullptr, nullptr);
+  ASSERT_TRUE(capital.load(file, DecodeInt32(&brz9[267])));
+  ASSERT_TRUE(turnover.load(file, DecodeInt32(&brz9[271])));
+  FileClose(file);
+  capital.update("RU");
+  turnover.update("RU");
+  char text[512];
+  uint8_t language = 2;
+  ASSERT_TRUE(capital.name(1, &language, text, sizeof text));
+  EXPECT_STREQ(text, "A 20'000'000 Rub. ...");
+  language = 2;
+  ASSERT_TRUE(turnover.name(5, &language, text, sizeof text));
+  EXPECT_STREQ(text, "E 1'000'000'001 Rub. ...");
+  capital.update("GB");
+  language = 2;
+  ASSERT_TRUE(capital.name(2, &language, text, sizeof text));
+  EXPECT_STREQ(text,
+               "B<li><i>40'000'000 Rub. ...</i><li><i>$ 40'000'000 ...</i><li><i>40'000'000 Eur. "
+               "...</i><li><i>40'000'000 Eur. ...</i><li><i>40'000'000 Eur. ...</i>");
+}
+
+// The builder's edition: its links open and give the companies their sources say.
+TEST_F(DemoLinksTest, TheBuiltEditionHasTheLinksOfEveryCompany) {
+  const char* root = std::getenv("BRZ_SOURCE_DIR");
+  if (root == nullptr) GTEST_SKIP() << "BRZ_SOURCE_DIR is not set";
+  demo_edition_options options;
+  options.sources = std::string(root) + "/demo";
+  options.database = Path("db");
+  options.companies = 30;
+  demo_edition_summary summary;
+  ASSERT_TRUE(build_demo_edition(options, &summary, &error_)) << error_;
+  const std::string edition = Path("db") + "/" + kDemoEditionFolder;
+  if (!std::filesystem::exists(edition + "/mlink.ln0")) GTEST_SKIP() << "the builder writes no links yet";
+
+  demo_sources sources;
+  ASSERT_TRUE(load_demo_sources(options.sources, &sources, &error_)) << error_;
+  zeq_main_link main;
+  ASSERT_TRUE(main.open(edition.c_str()));
+  std::vector<int32_t> with_email;
+  for (int32_t k = 0; k < 30; ++k) {
+    if (!sources.companies[static_cast<size_t>(k)].email.empty()) with_email.push_back(k);
+  }
+  EXPECT_EQ(MainIds(&main, 'E', 1), with_email);
+  int64_t classed = 0;
+  for (int32_t value = 0; value <= 9; ++value) {
+    zeq_main_link_key key(-1, '6', value);
+    classed += main.count_ids(&key);
+  }
+  EXPECT_EQ(classed, 30);
+  zeq_kwd1_link kwd1(0);
+  EXPECT_TRUE(kwd1.open(edition.c_str()));
+  zeq_kwd2_link kwd2(0, false);
+  EXPECT_TRUE(kwd2.open(edition.c_str()));
+  zeq_rlv_link rlv(0);
+  EXPECT_TRUE(rlv.open(edition.c_str()));
+
+  const std::string brz9 = Bytes(edition + "/brz9.bin");
+  ASSERT_GE(brz9.size(), 1035u);
+  FileHandle file = FileOpenExisting((edition + "/brz9.bin").c_str(), 1, 1);
+  brz9_cptl capital(nullptr, nullptr);
+  EXPECT_TRUE(capital.load(file, DecodeInt32(&brz9[267])));
+  FileClose(file);
+}
+
+}  // namespace
