@@ -3,7 +3,7 @@
 
 #include "engine/editions.h"
 
-const char* edition_folder_of(brz_editions_mgr* editions, bool next) {
+const char* edition_folder_of(const brz_editions_mgr* editions, bool next) {
   if (editions == nullptr) return "";
   return next ? editions->next_edition_folder() : editions->cur_edition_folder();
 }

@@ -7,6 +7,6 @@ class brz_editions_mgr;
 
 // The full path of the next edition folder (next set) or of the current one; "" without a
 // manager.
-const char* edition_folder_of(brz_editions_mgr* editions, bool next);
+const char* edition_folder_of(const brz_editions_mgr* editions, bool next);
 
 #endif  // BRZ_MODEL_EDITION_FOLDER_H_

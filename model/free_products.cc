@@ -50,7 +50,7 @@ int16_t free_products_compare(uint8_t language, const char* left, const char* ri
   return StrCompareEx(left_form->chars, right_form->chars, 0);
 }
 
-brz9_free_products::brz9_free_products(brz_editions_mgr* editions, bool next)
+brz9_free_products::brz9_free_products(const brz_editions_mgr* editions, bool next)
     : editions_(editions), next_(next) {}
 
 brz9_free_products::~brz9_free_products() {

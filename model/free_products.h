@@ -40,7 +40,7 @@ int16_t free_products_compare(uint8_t language, const char* left, const char* ri
 class brz9_free_products : public BrzDiv2 {
  public:
   // Closed; the file is looked for in the next (next set) or current edition folder.
-  brz9_free_products(brz_editions_mgr* editions, bool next);
+  brz9_free_products(const brz_editions_mgr* editions, bool next);
   // Releases the blocks and closes the file.
   virtual ~brz9_free_products();
   brz9_free_products(const brz9_free_products&) = delete;
@@ -68,7 +68,7 @@ class brz9_free_products : public BrzDiv2 {
  private:
   bool read_header(const char* folder);
 
-  brz_editions_mgr* editions_;
+  const brz_editions_mgr* editions_;
   bool next_;
   uint8_t language_ = 0;
   FileHandle file_ = kNoFile;

@@ -38,7 +38,7 @@ fp_relevance_search_abs* set_fp_relevance_search(fp_relevance_search_abs* search
   return before;
 }
 
-fp_Ex_kwd_search_abs::fp_Ex_kwd_search_abs(brz_editions_mgr* editions, bool next, uint8_t language)
+fp_Ex_kwd_search_abs::fp_Ex_kwd_search_abs(const brz_editions_mgr* editions, bool next, uint8_t language)
     : editions_(editions), next_(next) {
   set_search_language(language);
 }
@@ -52,7 +52,7 @@ void fp_Ex_kwd_search_abs::set_search_language(uint8_t language) {
   std::snprintf(index_name_, sizeof index_name_, "fp_ex_%s", code);
 }
 
-free_products_ex::free_products_ex(brz_editions_mgr* editions, bool next, uint8_t language)
+free_products_ex::free_products_ex(const brz_editions_mgr* editions, bool next, uint8_t language)
     : fp_Ex_kwd_search_abs(editions, next, language) {}
 
 free_products_ex::~free_products_ex() { close(); }

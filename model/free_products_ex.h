@@ -35,7 +35,7 @@ inline constexpr int32_t kFreeProductExItemSize = 8;
 // belong to, and the callbacks the relevance search makes.
 class fp_Ex_kwd_search_abs {
  public:
-  fp_Ex_kwd_search_abs(brz_editions_mgr* editions, bool next, uint8_t language);
+  fp_Ex_kwd_search_abs(const brz_editions_mgr* editions, bool next, uint8_t language);
   virtual ~fp_Ex_kwd_search_abs() = default;
   fp_Ex_kwd_search_abs(const fp_Ex_kwd_search_abs&) = delete;
   fp_Ex_kwd_search_abs& operator=(const fp_Ex_kwd_search_abs&) = delete;
@@ -61,7 +61,7 @@ class fp_Ex_kwd_search_abs {
   // Takes another language (and its index name).
   void set_search_language(uint8_t language);
 
-  brz_editions_mgr* editions_;
+  const brz_editions_mgr* editions_;
   bool next_;
 
  private:
@@ -100,7 +100,7 @@ fp_relevance_search_abs* set_fp_relevance_search(fp_relevance_search_abs* search
 class free_products_ex : public BrzDiv2, public fp_Ex_kwd_search_abs {
  public:
   // Closed, for the language.
-  free_products_ex(brz_editions_mgr* editions, bool next, uint8_t language);
+  free_products_ex(const brz_editions_mgr* editions, bool next, uint8_t language);
   ~free_products_ex() override;
 
   // The index block: last index (-1 when closed), item n, and an item's normalized text against a

@@ -38,6 +38,12 @@ inline constexpr char kIntegraListed = '0';
 inline constexpr char kIntegraParentOfLevel5 = '5';
 inline constexpr char kIntegraParentOfLevel6 = '6';
 
+// Link types of the classification's edges in "itg0" (key {type, language, classifier item}).
+inline constexpr uint8_t kItgChildrenOfTheme = 1;     // a level-'3' item: its children
+inline constexpr uint8_t kItgParentOfGroup = 2;       // a level-'5' item: its parent
+inline constexpr uint8_t kItgFreeProductsOfItem = 3;  // a level-'6' item: its children (language 18)
+inline constexpr uint8_t kItgAnyLanguage = 255;
+
 // One path entry of an item: an ancestor's level digit and classifier index.
 struct integra_path_entry {
   char level = '0';

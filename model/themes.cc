@@ -49,7 +49,7 @@ int16_t zeq_themes::Compare(const void* item, const void* key) {
   return themes_compare_codes(code, static_cast<const char*>(key));
 }
 
-bool zeq_themes::open(brz_editions_mgr* editions, bool next) {
+bool zeq_themes::open(const brz_editions_mgr* editions, bool next) {
   return open_folder(edition_folder_of(editions, next));
 }
 

@@ -55,7 +55,7 @@ class zeq_themes : public BrzDiv2 {
   // Opens "themes.bin" of the next or current edition folder read-only and shared, reads the
   // header and joins the three blocks (a block that cannot be joined, or whose items are not
   // 17 bytes, stays absent); false when the file is missing or its header cannot be read.
-  virtual bool open(brz_editions_mgr* editions, bool next);
+  virtual bool open(const brz_editions_mgr* editions, bool next);
   // The same for a folder.
   bool open_folder(const char* folder);
   // Closes the file and releases the blocks and the name reader; it can be opened again.

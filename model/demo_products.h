@@ -1,0 +1,56 @@
+// The product classification of the demonstration database, made from the industry
+// classification of demo/industries.tsv (NAICS codes of 2 to 6 digits, English titles).
+//
+// How the levels are filled (the choices the file formats leave to their producer):
+// - Themes ('2'): one top theme "T<AB>000" per first two digits AB of the codes: the sectors, and
+//   one each for 31, 32, 33 ("Manufacturing"), 44, 45 ("Retail Trade") and 48, 49
+//   ("Transportation and Warehousing"), whose sectors the source gives no row; the split ones are
+//   named with their digits in brackets. Sub-themes ('3'): "T<AB><ABC>" per 3-digit subsector.
+// - The maker's classification: level 1 (integrated '4') the same 24 tops, item number 1AB00000;
+//   level 2 ('5') the 4-digit industry groups ABCD, number 2ABCD000; level 3 ('6') the 5-digit
+//   industries ABCDE, number 3ABCD00E (a NAICS industry's fifth digit is never 0). The
+//   integrated code of these items is their number's last 7 digits.
+// - Free products ('8'): the 6-digit national industries, code = the 6 digits, one classifier
+//   item per data language (18, 2, 15) with the language as its type byte, listing mark '6' and
+//   the number of its 5-digit industry as parent number. Every language's name list holds the
+//   same English titles, so an item number is the same in each.
+// - Path entries: the ancestors of the full scheme ('F'), nearest first.
+// - "itg0": type 1 links each sub-theme to its industry groups, type 2 each group to its
+//   sub-theme, type 3 (language 18) each industry to the Russian items of its free products.
+// - "fp_ex_ru/en/de.bin": the free-product titles with the number of the edition's companies
+//   that list them.
+#ifndef BRZ_MODEL_DEMO_PRODUCTS_H_
+#define BRZ_MODEL_DEMO_PRODUCTS_H_
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/demo_sources.h"
+
+// One item of the maker's classification: its 8-digit number (level digit first) and English name.
+struct demo_maker_item {
+  int32_t number = 0;
+  std::string name;
+};
+
+struct demo_products_summary {
+  int32_t themes = 0;
+  int32_t maker_items = 0;
+  int32_t classifier_items = 0;
+  int32_t free_products = 0;  // per language
+  int64_t links = 0;          // items of "itg0"
+};
+
+// The maker's classification of the industries (code -> title), sorted by number.
+std::vector<demo_maker_item> demo_maker_classification(const std::map<std::string, std::string>& industries);
+
+// Writes "themes.bin", "frpr.bin", "fp_ex_ru.bin", "fp_ex_en.bin", "fp_ex_de.bin", "integra.bin"
+// and "itg0.ln0" into the edition folder, from the sources' industries; the counts are those of
+// the edition's `companies` companies (the company numbered i made from source company
+// (i-1) mod count). Scratch files go to the work folder. False with a message naming the fault.
+bool write_demo_products(const demo_sources& sources, int64_t companies, const std::string& edition,
+                         const std::string& work, demo_products_summary* summary, std::string* error);
+
+#endif  // BRZ_MODEL_DEMO_PRODUCTS_H_
