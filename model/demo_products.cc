@@ -14,6 +14,7 @@
 #include "model/link_keys.h"
 #include "model/link_table_writer.h"
 #include "model/themes_writer.h"
+#include "text/log_file.h"
 
 namespace {
 
@@ -49,18 +50,16 @@ bool split_levels(const std::map<std::string, std::string>& industries, industry
     levels->by_length[code.size()][code] = title;
   }
   for (size_t length = 3; length <= 6; ++length) {
-    for (const auto& [code, title] : levels->by_length[length]) {
-      const std::string parent = code.substr(0, length - 1);
-      if (length == 3 && levels->by_length[2].count(parent) == 0) {
-        const char* name = combined_sector(parent);
-        if (name == nullptr) {
-          *error = "industries: a code without its sector: " + code;
-          return false;
-        }
-        levels->by_length[2][parent] = std::string(name) + " (" + parent + ")";
-      } else if (length > 3 && levels->by_length[length - 1].count(parent) == 0) {
-        *error = "industries: a code without its parent: " + code;
-        return false;
+    auto& codes = levels->by_length[length];
+    for (auto at = codes.begin(); at != codes.end();) {
+      const std::string parent = at->first.substr(0, length - 1);
+      if (length == 3 && levels->by_length[2].count(parent) == 0 && combined_sector(parent) != nullptr)
+        levels->by_length[2][parent] = std::string(combined_sector(parent)) + " (" + parent + ")";
+      if (levels->by_length[length - 1].count(parent) == 0) {
+        Brz_WriteToLogFile(("industries: left out, its parent is missing: " + at->first).c_str());
+        at = codes.erase(at);
+      } else {
+        ++at;
       }
     }
   }

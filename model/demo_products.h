@@ -19,6 +19,8 @@
 //   sub-theme, type 3 (language 18) each industry to the Russian items of its free products.
 // - "fp_ex_ru/en/de.bin": the free-product titles with the number of the edition's companies
 //   that list them.
+// - A code whose parent code is not in the source (nor a sector made as above) is left out, and
+//   so are its descendants; the log names each.
 #ifndef BRZ_MODEL_DEMO_PRODUCTS_H_
 #define BRZ_MODEL_DEMO_PRODUCTS_H_
 
@@ -49,7 +51,8 @@ std::vector<demo_maker_item> demo_maker_classification(const std::map<std::strin
 // Writes "themes.bin", "frpr.bin", "fp_ex_ru.bin", "fp_ex_en.bin", "fp_ex_de.bin", "integra.bin"
 // and "itg0.ln0" into the edition folder, from the sources' industries; the counts are those of
 // the edition's `companies` companies (the company numbered i made from source company
-// (i-1) mod count). Scratch files go to the work folder. False with a message naming the fault.
+// (i-1) mod count). Scratch files go to the work folder. False with a message naming the fault:
+// a code that is not 2 to 6 digits, a 5-digit code ending in 0, or a file that cannot be written.
 bool write_demo_products(const demo_sources& sources, int64_t companies, const std::string& edition,
                          const std::string& work, demo_products_summary* summary, std::string* error);
 

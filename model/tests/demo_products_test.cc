@@ -181,6 +181,23 @@ TEST_F(DemoProductsTest, ExtendedFilesCountTheEditionsCompanies) {
   }
 }
 
+TEST_F(DemoProductsTest, TheSameSourcesGiveTheSameBytes) {
+  std::filesystem::create_directories(Path("work"));
+  for (const char* edition : {"a", "b"}) {
+    std::filesystem::create_directories(Path(edition));
+    std::string error;
+    ASSERT_TRUE(write_demo_products(SmallSources(), 2, Path(edition), Path("work"), &summary_, &error)) << error;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(Path("work")));
+  int32_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(Path("a"))) {
+    const std::string name = e.path().filename().string();
+    EXPECT_EQ(products_test::FileBytes(e.path().string()), products_test::FileBytes(Path("b/" + name))) << name;
+    ++files;
+  }
+  EXPECT_EQ(files, 7);
+}
+
 TEST_F(DemoProductsTest, RefusesCodesWithoutALevel) {
   struct Case {
     std::map<std::string, std::string> industries;
@@ -188,9 +205,7 @@ TEST_F(DemoProductsTest, RefusesCodesWithoutALevel) {
   };
   const Case cases[] = {{{{"1", "One"}}, "2 to 6 digits"},
                         {{{"11", "A"}, {"1A1", "B"}}, "2 to 6 digits"},
-                        {{{"11", "A"}, {"111", "B"}, {"1111", "C"}, {"11110", "D"}}, "ending in 0"},
-                        {{{"11", "A"}, {"1111", "C"}}, "without its parent"},
-                        {{{"222", "B"}}, "without its sector"}};
+                        {{{"11", "A"}, {"111", "B"}, {"1111", "C"}, {"11110", "D"}}, "ending in 0"}};
   for (const Case& c : cases) {
     demo_sources sources;
     sources.industry_titles = c.industries;
@@ -200,6 +215,18 @@ TEST_F(DemoProductsTest, RefusesCodesWithoutALevel) {
     EXPECT_NE(error.find(c.fault), std::string::npos) << error;
   }
   EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(DemoProductsTest, CodesWithoutTheirParentsAreLeftOut) {
+  demo_sources sources;
+  sources.industry_titles = {{"11", "A"}, {"1111", "C"}, {"11111", "D"}, {"222", "E"}, {"311", "F"}, {"311111", "G"}};
+  Build(sources, 0);
+  EXPECT_EQ(summary_.themes, 3);       // T11000, T31000 and T31311
+  EXPECT_EQ(summary_.maker_items, 2);  // the tops 11 and 31
+  EXPECT_EQ(summary_.free_products, 0);
+  EXPECT_EQ(summary_.links, 0);
+  for (const char* code : {"1111", "11111", "222", "311111"})
+    EXPECT_TRUE(Logged(std::string("industries: left out, its parent is missing: ") + code)) << code;
 }
 
 TEST_F(DemoProductsTest, TheWholeIndustryTable) {

@@ -70,6 +70,17 @@ class FolderTest : public ::testing::Test {
   }
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  // True when some line of the log ends with the text.
+  bool Logged(const std::string& text) const {
+    std::ifstream in(Path("run.log"), std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
+        return true;
+    }
+    return false;
+  }
   // The names in the folder, sorted, without the log file.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
