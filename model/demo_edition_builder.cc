@@ -13,9 +13,13 @@
 #include "model/company_container.h"
 #include "model/company_map.h"
 #include "model/company_ref.h"
+#include "model/demo_links.h"
+#include "model/demo_products.h"
+#include "model/paid_entries.h"
 #include "model/zeq_company.h"
 #include "platform/file_system.h"
 #include "storage/ex_data_block.h"
+#include "storage/ex_db_set.h"
 #include "storage/priv_ini_file.h"
 #include "text/code_page_converter.h"
 #include "text/folder_utils.h"
@@ -190,6 +194,64 @@ bool write_reregistrations(const demo_sources& sources, const std::string& editi
   return true;
 }
 
+// A 1x1 transparent GIF: the placeholder picture of the paid entries.
+constexpr unsigned char kPlaceholderGif[] = {
+    'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, '!', 0xF9, 4, 1, 0,
+    0, 0, 0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
+
+pe_entry demo_pe_entry(const char* code, int16_t kind, const char* picture) {
+  pe_entry e;
+  std::strcpy(e.code, code);
+  e.kind = kind;
+  std::strcpy(e.picture, picture);
+  return e;
+}
+
+pe_link demo_pe_link(int32_t geo, const char* name, int32_t id, int32_t entry) {
+  pe_link l;
+  l.geo = geo;
+  std::strcpy(l.name, name);
+  l.id = id;
+  l.entry = entry;
+  return l;
+}
+
+// "pe/pe_2006.bin" and its pictures: a logo of company 1 and a business card of the home page for
+// the whole database (-1), and a logo of the last company and a business card of the home page
+// for the geography item `region` when it is not -1.
+bool write_demo_paid_entries(const std::string& edition, const std::string& work, int64_t count,
+                             int32_t region, std::string* error) {
+  const std::string folder = edition + "/" + kPeFolderName;
+  if (!brz::fs::MakeFolder(folder.c_str())) {
+    *error = folder + ": the folder cannot be made";
+    return false;
+  }
+  pe_file_contents c;
+  c.entries = {demo_pe_entry("LOGO1", kPeLogo, "logo1.gif"),
+               demo_pe_entry("CARD1", kPeBusinessCard, "card1.gif")};
+  c.companies = {demo_pe_link(-1, kDemoSourceLabel, 1, 0)};
+  c.pages = {demo_pe_link(-1, "HOME", 0, 1)};
+  if (region != -1) {
+    c.entries.push_back(demo_pe_entry("LOGO2", kPeLogo, "logo2.gif"));
+    c.entries.push_back(demo_pe_entry("CARD2", kPeBusinessCard, "card2.gif"));
+    c.companies.push_back(demo_pe_link(region, kDemoSourceLabel, static_cast<int32_t>(count), 2));
+    c.pages.push_back(demo_pe_link(region, "HOME", 0, 3));
+  }
+  for (const pe_entry& e : c.entries) {
+    const std::string picture = folder + "/" + e.picture;
+    if (!brz::fs::ReplaceFileContents(picture.c_str(), kPlaceholderGif, sizeof kPlaceholderGif)) {
+      *error = picture + ": cannot be written";
+      return false;
+    }
+  }
+  ExDBSet pool(work.c_str());
+  if (!write_pe_file((folder + "/" + kPeFileName).c_str(), c, &pool)) {
+    *error = folder + ": " + kPeFileName + " cannot be written";
+    return false;
+  }
+  return true;
+}
+
 bool write_editions_file(const std::string& database, const std::string& work,
                          std::string* error) {
   ExDataBlock block;
@@ -321,10 +383,19 @@ bool build_demo_edition(const demo_edition_options& options, demo_edition_summar
     *error = database + ": the folders cannot be made";
     return false;
   }
-  const std::string header = demo_database_header();
+  std::string header = demo_database_header();
+  if (!append_demo_range_tables(&header)) {
+    *error = edition + ": the range tables cannot be made";
+    return false;
+  }
   if (!write_companies(options, sources, work, edition, count, summary, error) ||
       !write_reregistrations(sources, edition, count, summary, error))
     return false;
+  LangManager converter;
+  if (!write_demo_links(sources, count, header, edition, work, &converter, error)) return false;
+  demo_products_summary products;
+  if (!write_demo_products(sources, count, edition, work, &products, error)) return false;
+  if (!write_demo_paid_entries(edition, work, count, -1, error)) return false;
   if (!brz::fs::ReplaceFileContents((edition + "/" + kEditionHeaderFileName).c_str(), header.data(),
                                     header.size())) {
     *error = edition + ": brz9.bin cannot be written";

@@ -1,6 +1,11 @@
 // The builder of the demonstration database: a database folder with "efolders.ini" and one
-// edition folder (e00000001) holding "brz9.bin", "co_reg.bin", the company map "map" and the
-// containers "cnt[N].bin", made from the readable sources of demo/ with the system's own writers.
+// edition folder (e00000001) holding "brz9.bin" (with the capital and turnover range tables),
+// "co_reg.bin", the company map "map", the containers "cnt[N].bin", the link sets "mlink",
+// "kwd1", "kwd2" and "rlv" (".ln0" and ".ln1" each; model/demo_links.h), the product files
+// "integra.bin", "itg0.ln0", "themes.bin", "frpr.bin" and "fp_ex_<ll>.bin"
+// (model/demo_products.h), and the paid entries "pe/pe_2006.bin" with their placeholder pictures
+// (a logo of company 1 and a business card of the page "HOME" for the whole database, -1),
+// made from the readable sources of demo/ with the system's own writers.
 // The same sources and size always give the same bytes.
 //
 // Companies are numbered 1..n under the label "DEMO", in the interleaved order of the sources

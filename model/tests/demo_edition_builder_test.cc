@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -16,8 +17,10 @@
 #include "model/company_container.h"
 #include "model/company_map.h"
 #include "model/company_ref.h"
+#include "model/paid_entries.h"
 #include "model/tests/company_test_support.h"
 #include "model/zeq_company.h"
+#include "storage/coding.h"
 #include "storage/ex_data_block.h"
 #include "text/code_page_converter.h"
 
@@ -147,9 +150,15 @@ TEST_F(DemoBuilderTest, TheSameSourcesGiveTheSameBytes) {
   EXPECT_EQ(a, Tree(Path("b")));
   std::vector<std::string> names;
   for (const auto& [name, bytes] : a) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"e00000001/brz9.bin", "e00000001/cnt[0].bin",
-                                             "e00000001/co_reg.bin", "e00000001/map.bin",
-                                             "efolders.ini"}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "e00000001/brz9.bin", "e00000001/cnt[0].bin", "e00000001/co_reg.bin",
+                       "e00000001/fp_ex_de.bin", "e00000001/fp_ex_en.bin", "e00000001/fp_ex_ru.bin",
+                       "e00000001/frpr.bin", "e00000001/integra.bin", "e00000001/itg0.ln0",
+                       "e00000001/kwd1.ln0", "e00000001/kwd1.ln1", "e00000001/kwd2.ln0",
+                       "e00000001/kwd2.ln1", "e00000001/map.bin", "e00000001/mlink.ln0",
+                       "e00000001/mlink.ln1", "e00000001/pe/card1.gif", "e00000001/pe/logo1.gif",
+                       "e00000001/pe/pe_2006.bin", "e00000001/rlv.ln0", "e00000001/rlv.ln1",
+                       "e00000001/themes.bin", "efolders.ini"}));
   EXPECT_EQ(summary_.companies, 4);
   EXPECT_EQ(summary_.containers, 1);
   EXPECT_EQ(summary_.reregistrations, 1);  // DEMO 9 and DEMO 400 are not in this edition
@@ -161,13 +170,15 @@ TEST_F(DemoBuilderTest, TheSameSourcesGiveTheSameBytes) {
 TEST_F(DemoBuilderTest, TheHeaderAndTheEditionsFile) {
   ASSERT_TRUE(Build("db", 0)) << error_;
   const std::string h = Bytes(Edition("db") + "/brz9.bin");
-  ASSERT_EQ(h.size(), 1035u);
+  ASSERT_EQ(h.size(), 68947u);  // the header, then the capital and the turnover table
   EXPECT_EQ(h.substr(0, 19), std::string("876-13/x43 04-2005\0", 19));
   EXPECT_EQ(h.substr(33, 34), std::string(kDemoDatabaseName) + '\0');
   EXPECT_EQ(h.substr(161, 3), std::string("x1\0", 3));
   EXPECT_EQ(h.substr(177, 6), std::string("\x01\x00\x03\x00\x01L", 6));
   EXPECT_EQ(h.substr(215, 9), std::string("\x01\x00\x00\x00" "DEMO\0", 9));
-  EXPECT_EQ(h.find_first_not_of('\0', 224), std::string::npos);
+  EXPECT_EQ(h.find_first_not_of('\0', 224), 267u);
+  EXPECT_EQ(DecodeInt32(reinterpret_cast<const uint8_t*>(h.data()) + 267), 1035);
+  EXPECT_EQ(DecodeInt32(reinterpret_cast<const uint8_t*>(h.data()) + 271), 34991);
   const std::string ini = Bytes(Path("db/efolders.ini"));
   for (const char* line : {"[EDITION]", "autoincrement=1", "cur_edition=1",
                            "CurEdtFolderShort=e00000001", "PE_OPEN_count=0"})
@@ -207,6 +218,35 @@ TEST_F(DemoBuilderTest, TheEditionsManagerLeadsToTheEdition) {
   EXPECT_EQ(map.fsa_LastIndex(), 3);
   EXPECT_FALSE(map.open(static_cast<brz_editions_mgr*>(nullptr), false));
   EXPECT_FALSE(stream.set_folder(static_cast<brz_editions_mgr*>(nullptr), false));
+}
+
+// The paid entries registered for the whole database, with pictures that are there.
+TEST_F(DemoBuilderTest, ThePaidEntriesOfTheWholeDatabase) {
+  ASSERT_TRUE(Build("db", 0)) << error_;
+  brz_editions_mgr editions(nullptr, nullptr, nullptr, nullptr, Path("db").c_str(), nullptr);
+  editions.set_current_folder(kDemoEditionFolder, nullptr);
+  struct NoGeography : pe_database_context {
+    brz_guide_abs* pe_geography() override { return nullptr; }
+  } context;
+  brz9_PE_db pe(&context, &editions);
+  ASSERT_TRUE(pe.open());
+  _cmp_FullSign_stru sign = {};
+  std::strcpy(sign.SrcBase, kDemoSourceLabel);
+  sign.ID = 1;
+  int32_t entry = -1;
+  ASSERT_TRUE(pe.find_logo(-1, &sign, &entry));
+  EXPECT_EQ(entry, 0);
+  std::string picture;
+  ASSERT_TRUE(pe.picture_path(entry, &picture));
+  EXPECT_EQ(Bytes(picture).substr(0, 6), "GIF89a");
+  sign.ID = 2;
+  EXPECT_FALSE(pe.find_logo(-1, &sign, &entry));
+  pe_rotation rotation;
+  pe.collect_page_entries(-1, &rotation, "HOME", false);
+  ASSERT_EQ(rotation.last_card(), 0);
+  EXPECT_EQ(rotation.next_card(), 1);
+  ASSERT_TRUE(pe.picture_path(1, &picture));
+  EXPECT_EQ(Bytes(picture).substr(0, 6), "GIF89a");
 }
 
 TEST_F(DemoBuilderTest, CompaniesAreFoundBySignAndCarryTheirTexts) {
