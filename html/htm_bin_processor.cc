@@ -2,6 +2,7 @@
 // saving and opening compiled files, and the replay of elements through a corrector.
 #include "html/htm_bin_processor.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -318,6 +319,7 @@ bool htm_bin_processor::begin_compile() {
   in_comment_ = false;
   comment_done_ = false;
   comment_index_ = -1;
+  comment_seen_ = 0;
   compile_ok_ = true;
   limit_logged_ = false;
   compiling_ = true;
@@ -454,6 +456,7 @@ void htm_bin_processor::on_attribute(char* tag, char* name, int32_t /*name_size*
     in_comment_ = true;
     comment_done_ = false;
     comment_index_ = -1;
+    comment_seen_ = 0;
     comment_[0] = '\0';
     return;
   }
@@ -507,10 +510,13 @@ void htm_bin_processor::put_out(char c) {
   } else if (in_comment_) {
     if (comment_done_) return;
     if (IsBlank(c)) {
-      comment_done_ = comment_index_ >= 0;
-    } else if (comment_index_ + 2 < kCommentSize) {
-      comment_[++comment_index_] = c;
-      comment_[comment_index_ + 1] = '\0';
+      comment_done_ = comment_seen_ > 0;
+    } else {
+      ++comment_seen_;
+      if (comment_index_ + 3 < kCommentSize) {
+        comment_[++comment_index_] = c;
+        comment_[comment_index_ + 1] = '\0';
+      }
     }
   } else if (collecting_) {
     append_raw(c);
@@ -534,17 +540,27 @@ void htm_bin_processor::append_record() {
   records_.push_back(cur_);
 }
 
+void htm_bin_processor::on_tag_end(const char* tag) {
+  if (!compiling_ || !in_comment_ || in_raw_ || std::strcmp(tag, "!--") != 0) return;
+  if (comment_done_) return;
+  // A run that reaches the comment end has taken its "--": cut what of them was kept, and keep
+  // the ">" that follows out of it.
+  int32_t keep = std::max(0, std::min(comment_seen_ - 2, comment_index_ + 1));
+  comment_index_ = keep - 1;
+  comment_[keep] = '\0';
+  comment_done_ = true;
+}
+
 void htm_bin_processor::on_tag_done(const char* tag) {
   if (!compiling_) return;
   if (in_comment_ && std::strcmp(tag, "!--") == 0) {
     in_comment_ = false;
     if (in_raw_) return;
-    if (StartsWith(comment_, kDirectivePrefix)) {
-      add_text_element(comment_);
-    } else {
-      collecting_ = true;
-      take_raw();
-    }
+    // A directive becomes an element; a plain comment is dropped. Either way the text that
+    // follows is collected again.
+    if (StartsWith(comment_, kDirectivePrefix)) add_text_element(comment_);
+    collecting_ = true;
+    take_raw();
     return;
   }
   if (in_raw_) return;

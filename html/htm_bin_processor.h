@@ -102,6 +102,7 @@ class htm_bin_processor : public htm_bin_processor_abs,
   void on_tag_start() override;
   void on_attribute(char* tag, char* name, int32_t name_size, char* value, int32_t value_size,
                     char quote) override;
+  void on_tag_end(const char* tag) override;
   void on_tag_done(const char* tag) override;
   void put_out(char c) override;
 
@@ -179,8 +180,11 @@ class htm_bin_processor : public htm_bin_processor_abs,
   bool in_raw_ = false;
   bool in_comment_ = false;
   bool comment_done_ = false;
+  // The comment's first run of non-blank characters: at most kCommentSize - 2 of them kept, and
+  // the count of those seen (the run may be longer than what is kept).
   char comment_[kCommentSize] = {};
   int32_t comment_index_ = -1;
+  int32_t comment_seen_ = 0;
   int32_t id_index_ = -1;
   int32_t name_index_ = -1;
 };

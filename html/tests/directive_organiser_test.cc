@@ -61,6 +61,17 @@ TEST_F(DirectiveOrganiserTest, RegisteredCallRunsItsFunctionWithItsArguments) {
   EXPECT_EQ(organiser.calls().call_text("g"), nullptr);
 }
 
+TEST_F(DirectiveOrganiserTest, DirectivesWrittenWithoutBlanksRunAndKeepTheTextAfterThem) {
+  auto engine = Open("tight",
+                     "<div><i id=pic>p</i>A<!--#call=include(pic)-->B"
+                     "<!--#call=onCall(f,g,1,2)-->C<!--#call=f-->D<!--#call=g(x)-->E</div>");
+  Organiser organiser;
+  EXPECT_EQ(Replay(engine.get(), &organiser),
+            "<div><i id=pic>p</i>A<i id=pic>p</i>BC[g 1 2]D[g x]E</div>");
+  EXPECT_EQ(organiser.log, "g 1 2;g x;");
+  EXPECT_STREQ(organiser.calls().call_text("f"), "g,1,2");
+}
+
 TEST_F(DirectiveOrganiserTest, UnhandledDirectivesShowAsRedSpans) {
   auto engine = Open("u", "<p><!-- #call=nope<x> --><!-- #call=include(absent) --></p>");
   Organiser organiser;
@@ -122,7 +133,7 @@ TEST_F(DirectiveOrganiserTest, SelfReachingIncludesAndCallsStopAtTheNestingLimit
 
   auto calls = Open("calls", "<p><!-- #call=onCall(f,f,1) --><!-- #call=f(1) -->after</p>");
   Organiser caller;
-  EXPECT_EQ(Replay(calls.get(), &caller), "<p>" + kMarker + "</p>");
+  EXPECT_EQ(Replay(calls.get(), &caller), "<p>" + kMarker + "after</p>");
   // The engine works on after both.
   EXPECT_EQ(Replay(engine.get(), &organiser, "box", true), "x" + page.substr(13, page.size() - 19));
 }

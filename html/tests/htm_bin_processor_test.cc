@@ -60,9 +60,9 @@ TEST_F(HtmBinProcessorTest, CompilesElementsAsTheTemplateRulesSay) {
   } cases[] = {
       {"<p>a<!-- c -->b</p>", "2 p ->3\n1 [a]\n1 [b]\n2 /p\n"},
       {"<div id=box><!--#call=include(x)--> word</div>",
-       "2 div #box ->3\n1 []\n3 [include(x)-->]\n2 /div #box\n"},
-      {"<div><!-- #call=slot --> lost<b>kept</b></div>",
-       "2 div ->7\n1 []\n3 [slot]\n2 b ->5\n1 [kept]\n2 /b\n1 []\n2 /div\n"},
+       "2 div #box ->4\n1 []\n3 [include(x)]\n1 [ word]\n2 /div #box\n"},
+      {"<div><!-- #call=slot --> kept<b>kept</b></div>",
+       "2 div ->8\n1 []\n3 [slot]\n1 [ kept]\n2 b ->6\n1 [kept]\n2 /b\n1 []\n2 /div\n"},
       {"<script>var a = 1;</script>", "2 script ->2\n1 [var a = 1;]\n2 /script\n"},
       // A script's comment and the case of its code stay as written.
       {"<SCRIPT><!-- if (a<B) x(); //--></SCRIPT>",
@@ -82,6 +82,69 @@ TEST_F(HtmBinProcessorTest, CompilesElementsAsTheTemplateRulesSay) {
     auto engine = Open("t" + std::to_string(n++), c.source);
     EXPECT_EQ(Dump(engine.get()), c.elements) << c.source;
   }
+}
+
+// Shows each directive it is given as {text} in the page.
+class DirectiveEcho : public htm_bin_corrector {
+ public:
+  bool on_call(const char* text) override {
+    write_text(("{" + std::string(text) + "}").c_str());
+    return true;
+  }
+};
+
+TEST_F(HtmBinProcessorTest, DirectiveCommentsEndAtTheCommentEndAndTextGoesOnAfterThem) {
+  struct Case {
+    const char* source;
+    const char* elements;
+    const char* page;
+  } cases[] = {
+      {"<p>A<!--#call=inner-->B</p>", "2 p ->4\n1 [A]\n3 [inner]\n1 [B]\n2 /p\n",
+       "<p>A{inner}B</p>"},
+      {"<p>A<!-- #call=inner -->B</p>", "2 p ->4\n1 [A]\n3 [inner]\n1 [B]\n2 /p\n",
+       "<p>A{inner}B</p>"},
+      {"<p>A<!--#call=inner\r\n-->B</p>", "2 p ->4\n1 [A]\n3 [inner]\n1 [B]\n2 /p\n",
+       "<p>A{inner}B</p>"},
+      {"<div id=box>x<!--#call=include(part)--> word</div>",
+       "2 div #box ->4\n1 [x]\n3 [include(part)]\n1 [ word]\n2 /div #box\n",
+       "<div id=box>x{include(part)} word</div>"},
+      {"<p><!--#call=onCall(f,g,1,2)--><!--#call=f-->z</p>",
+       "2 p ->6\n1 []\n3 [onCall(f,g,1,2)]\n1 []\n3 [f]\n1 [z]\n2 /p\n",
+       "<p>{onCall(f,g,1,2)}{f}z</p>"},
+      // Nested in elements, the text after the directive stays inside the same element.
+      {"<div><b>A<!--#call=x-->B</b>C</div>",
+       "2 div ->8\n1 []\n2 b ->6\n1 [A]\n3 [x]\n1 [B]\n2 /b\n1 [C]\n2 /div\n",
+       "<div><b>A{x}B</b>C</div>"},
+      // After the last tag the directive is kept; text after the last markup is not, as after
+      // any last tag.
+      {"<p>A</p><!--#call=tail-->", "2 p ->2\n1 [A]\n2 /p\n1 []\n3 [tail]\n", "<p>A</p>{tail}"},
+      {"<p>A</p><!--#call=tail-->lost", "2 p ->2\n1 [A]\n2 /p\n1 []\n3 [tail]\n",
+       "<p>A</p>{tail}"},
+      // Before the first tag, text after a directive is kept as after a plain comment.
+      {"<!--#call=head-->A<p>B</p>", "3 [head]\n1 [A]\n2 p ->4\n1 [B]\n2 /p\n",
+       "{head}A<p>B</p>"},
+      // Only the two dashes of the end are cut; an empty directive stays a directive.
+      {"<p><!--#call=x--->y</p>", "2 p ->4\n1 []\n3 [x-]\n1 [y]\n2 /p\n", "<p>{x-}y</p>"},
+      {"<p><!--#call=-->y</p>", "2 p ->4\n1 []\n3 []\n1 [y]\n2 /p\n", "<p>{}y</p>"},
+      // The prefix is case-sensitive: anything else is a plain comment.
+      {"<p>a<!--#CALL=x-->b</p>", "2 p ->3\n1 [a]\n1 [b]\n2 /p\n", "<p>ab</p>"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    auto engine = Open("d" + std::to_string(n++), c.source);
+    EXPECT_EQ(Dump(engine.get()), c.elements) << c.source;
+    DirectiveEcho echo;
+    EXPECT_EQ(Replay(engine.get(), &echo), c.page) << c.source;
+  }
+
+  // A directive longer than the comment text keeps its first 254 characters, the prefix included.
+  auto longer = Open("long", "<p><!--#call=" + std::string(300, 'a') + "-->b</p>");
+  HtmBinElement directive;
+  ASSERT_TRUE(longer->element_at(2, &directive));
+  EXPECT_EQ(directive.kind, kHtmDirective);
+  EXPECT_EQ(longer->text_at(directive.text), std::string(254 - 6, 'a'));
+  DirectiveEcho echo;
+  EXPECT_EQ(Replay(longer.get(), &echo), "<p>{" + std::string(248, 'a') + "}b</p>");
 }
 
 TEST_F(HtmBinProcessorTest, ReplayWithoutCorrectionsGivesTheTemplateBack) {
