@@ -5,9 +5,12 @@
 #include <string>
 
 #include "engine/editions.h"
+#include "engine/xmodule_abs.h"
 #include "model/atom_environment.h"
 #include "model/company_container.h"
 #include "model/company_map.h"
+#include "model/link_abs.h"
+#include "model/range_guides.h"
 #include "platform/file_system.h"
 #include "storage/coding.h"
 #include "text/log_file.h"
@@ -95,24 +98,46 @@ brz9_PE_db* zeq_database::get_pe() {
   return pe_;
 }
 
+namespace {
+
+// Opens a link table in the current edition folder on first request; deleted and logged when it
+// cannot be opened.
+template <typename Link, typename Make>
+Link* open_link(Link** part, brz_editions_mgr* editions, const char* missing, Make make) {
+  if (*part != nullptr) return *part;
+  *part = make();
+  if (!(*part)->open(editions->cur_edition_folder())) {
+    delete *part;
+    *part = nullptr;
+    Brz_WriteToLogFile(missing);
+  }
+  return *part;
+}
+
+template <typename Part>
+void close_link(Part** part) {
+  if (*part != nullptr) (*part)->close();
+  delete *part;
+  *part = nullptr;
+}
+
+}  // namespace
+
 zeq_main_link* zeq_database::get_main_link() {
-  Brz_WriteToLogFile("mlink = NULL");
-  return nullptr;
+  return open_link(&main_link_, get_editions(), "mlink = NULL", [] { return new zeq_main_link(); });
 }
 
 zeq_kwd1_link* zeq_database::get_kwd1_link() {
-  Brz_WriteToLogFile("kwd1 = NULL");
-  return nullptr;
+  return open_link(&kwd1_link_, get_editions(), "kwd1 = NULL", [] { return new zeq_kwd1_link(0); });
 }
 
 zeq_kwd2_link* zeq_database::get_kwd2_link() {
-  Brz_WriteToLogFile("kwd2 = NULL");
-  return nullptr;
+  return open_link(&kwd2_link_, get_editions(), "kwd2 = NULL",
+                   [this] { return new zeq_kwd2_link(0, kwd2_long_keys()); });
 }
 
 zeq_rlv_link* zeq_database::get_rlv_link() {
-  Brz_WriteToLogFile("rlv = NULL");
-  return nullptr;
+  return open_link(&rlv_link_, get_editions(), "rlv = NULL", [] { return new zeq_rlv_link(0); });
 }
 
 brz9_integrated_products* zeq_database::get_products() {
@@ -125,19 +150,40 @@ brz9_geo* zeq_database::get_geo() {
   return nullptr;
 }
 
+XModule_abs* zeq_database::guide_module() const { return dynamic_cast<XModule_abs*>(module_); }
+
 brz9_empl* zeq_database::get_empl() {
-  Brz_WriteToLogFile("empl = NULL");
-  return nullptr;
+  if (empl_ != nullptr) return empl_;
+  empl_ = new brz9_empl(guide_module(), storage_);
+  if (!empl_->is_ready()) {
+    delete empl_;
+    empl_ = nullptr;
+    Brz_WriteToLogFile("empl = NULL");
+  }
+  return empl_;
+}
+
+template <typename Guide>
+Guide* zeq_database::open_range_guide(Guide** part, int32_t position, const char* missing) {
+  if (*part != nullptr) return *part;
+  if (!open_info(nullptr, get_editions()->cur_edition_folder())) return nullptr;
+  *part = new Guide(guide_module(), storage_);
+  if ((*part)->load(info_file_, position)) {
+    (*part)->update(country_);
+  } else {
+    delete *part;
+    *part = nullptr;
+    Brz_WriteToLogFile(missing);
+  }
+  return *part;
 }
 
 brz9_cptl* zeq_database::get_cptl() {
-  Brz_WriteToLogFile("cptl = NULL");
-  return nullptr;
+  return open_range_guide(&cptl_, capital_table_position(), "cptl = NULL");
 }
 
 brz9_turn* zeq_database::get_turn() {
-  Brz_WriteToLogFile("turn = NULL");
-  return nullptr;
+  return open_range_guide(&turn_, turnover_table_position(), "turn = NULL");
 }
 
 brz_guide_abs* zeq_database::pe_geography() { return nullptr; }
@@ -155,6 +201,13 @@ void zeq_database::close_parts() {
   if (map_ != nullptr) map_->close();
   delete map_;
   map_ = nullptr;
+  close_link(&main_link_);
+  close_link(&kwd1_link_);
+  close_link(&kwd2_link_);
+  close_link(&rlv_link_);
+  close_link(&empl_);
+  close_link(&cptl_);
+  close_link(&turn_);
   FileClose(info_file_);
   info_file_ = kNoFile;
 }

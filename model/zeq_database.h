@@ -27,16 +27,17 @@ class page_module_abs;
 class zeq_atoms_environment;
 class zeq_container;
 class zeq_map;
-// Parts not built into the database yet: their getters give null with their log line.
+class XModule_abs;
 class brz9_cptl;
 class brz9_empl;
-class brz9_geo;
-class brz9_integrated_products;
 class brz9_turn;
 class zeq_kwd1_link;
 class zeq_kwd2_link;
 class zeq_main_link;
 class zeq_rlv_link;
+// Parts not built into the database yet: their getters give null with their log line.
+class brz9_geo;
+class brz9_integrated_products;
 
 inline constexpr char kDatabaseHeaderFileName[] = "brz9.bin";
 inline constexpr int32_t kDatabaseHeaderSize = 1035;
@@ -90,24 +91,29 @@ class zeq_database : public DATABASE_INFO_abs, public pe_database_context {
   zeq_map* get_map();
   // The paid entries of the current edition; "pe = NULL".
   brz9_PE_db* get_pe();
-  // Not built here yet: null with "mlink = NULL", "kwd1 = NULL", "kwd2 = NULL", "rlv = NULL",
-  // "prod = NULL", "empl = NULL", "cptl = NULL", "turn = NULL"; geo gives null silently while
-  // is_open() is false, else "geo = NULL".
+  // The link tables of the current edition, opened for prefix keyword searches (kwd2 with the
+  // key form of the header); "mlink = NULL", "kwd1 = NULL", "kwd2 = NULL", "rlv = NULL".
   zeq_main_link* get_main_link();
   zeq_kwd1_link* get_kwd1_link();
   zeq_kwd2_link* get_kwd2_link();
   zeq_rlv_link* get_rlv_link();
+  // Not built here yet: null with "prod = NULL"; geo gives null silently while is_open() is
+  // false, else "geo = NULL".
   brz9_integrated_products* get_products();
   brz9_geo* get_geo();
+  // The employee classes; "empl = NULL".
   brz9_empl* get_empl();
+  // The capital and turnover classes from the tables at the header's positions inside "brz9.bin",
+  // the currency chosen by the country; null without a log when "brz9.bin" of the current edition
+  // cannot be opened, "cptl = NULL" / "turn = NULL" when its table cannot be read.
   brz9_cptl* get_cptl();
   brz9_turn* get_turn();
 
   // The geography guide for the paid-entry searches (none yet).
   brz_guide_abs* pe_geography() override;
 
-  // Releases every part: paid entries, editions manager, re-registration table, container, map;
-  // then closes "brz9.bin". Every getter builds anew afterwards.
+  // Releases every part: paid entries, editions manager, re-registration table, container, map,
+  // the link tables, the range guides; then closes "brz9.bin". Every getter builds anew afterwards.
   void close_parts();
 
  private:
@@ -125,6 +131,18 @@ class zeq_database : public DATABASE_INFO_abs, public pe_database_context {
   zeq_container* container_ = nullptr;
   zeq_map* map_ = nullptr;
   brz9_PE_db* pe_ = nullptr;
+  zeq_main_link* main_link_ = nullptr;
+  zeq_kwd1_link* kwd1_link_ = nullptr;
+  zeq_kwd2_link* kwd2_link_ = nullptr;
+  zeq_rlv_link* rlv_link_ = nullptr;
+  brz9_empl* empl_ = nullptr;
+  brz9_cptl* cptl_ = nullptr;
+  brz9_turn* turn_ = nullptr;
+
+  // The module as the guides take it (null when it is no XModule_abs).
+  XModule_abs* guide_module() const;
+  template <typename Guide>
+  Guide* open_range_guide(Guide** part, int32_t position, const char* missing);
 };
 
 #endif  // BRZ_MODEL_ZEQ_DATABASE_H_

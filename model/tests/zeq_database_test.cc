@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +19,10 @@
 #include "model/company_container.h"
 #include "model/company_map.h"
 #include "model/company_ref.h"
+#include "model/demo_edition_builder.h"
+#include "model/demo_sources.h"
+#include "model/link_abs.h"
+#include "model/range_guides.h"
 #include "model/tests/company_test_support.h"
 #include "storage/coding.h"
 #include "storage/ex_db_set.h"
@@ -162,7 +170,7 @@ TEST_F(ZeqDatabaseTest, MissingPaidEntriesAreLoggedByName) {
   EXPECT_EQ(LogCount("= NULL"), 1);
 }
 
-TEST_F(ZeqDatabaseTest, PartsNotBuiltHereGiveNullWithTheirLine) {
+TEST_F(ZeqDatabaseTest, PartsWithoutTheirFilesGiveNullWithTheirLine) {
   EXPECT_EQ(db_->get_geo(), nullptr);  // silent while brz9.bin is not open
   EXPECT_EQ(LogCount("geo = NULL"), 0);
   ASSERT_TRUE(OpenEdition());
@@ -172,13 +180,14 @@ TEST_F(ZeqDatabaseTest, PartsNotBuiltHereGiveNullWithTheirLine) {
   EXPECT_EQ(db_->get_kwd2_link(), nullptr);
   EXPECT_EQ(db_->get_rlv_link(), nullptr);
   EXPECT_EQ(db_->get_products(), nullptr);
-  EXPECT_EQ(db_->get_empl(), nullptr);
-  EXPECT_EQ(db_->get_cptl(), nullptr);
+  EXPECT_EQ(db_->get_cptl(), nullptr);  // no tables at the header's positions
   EXPECT_EQ(db_->get_turn(), nullptr);
   for (const char* line : {"geo = NULL", "mlink = NULL", "kwd1 = NULL", "kwd2 = NULL", "rlv = NULL",
-                           "prod = NULL", "empl = NULL", "cptl = NULL", "turn = NULL"}) {
+                           "prod = NULL", "cptl = NULL", "turn = NULL"}) {
     EXPECT_EQ(LogCount(line), 1) << line;
   }
+  ASSERT_NE(db_->get_empl(), nullptr);  // the employee classes are built in
+  EXPECT_EQ(LogCount("empl = NULL"), 0);
 }
 
 TEST_F(ZeqDatabaseTest, CloseReleasesEverythingAndTheNextRequestsBuildAnew) {
@@ -195,6 +204,153 @@ TEST_F(ZeqDatabaseTest, CloseReleasesEverythingAndTheNextRequestsBuildAnew) {
   EXPECT_NE(db_->get_registrator(), nullptr);
   EXPECT_NE(db_->get_container(), nullptr);
   EXPECT_EQ(LogCount("= NULL"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The demonstration edition, built once for this test program; each test works on its own copy.
+class DemoDatabaseTest : public company_test::FolderTest {
+ protected:
+  static constexpr int64_t kCompanies = 600;
+
+  static void SetUpTestSuite() {
+    const char* root = std::getenv("BRZ_SOURCE_DIR");
+    if (root == nullptr) {
+      *build_error_ = "BRZ_SOURCE_DIR is not set";
+      return;
+    }
+    *sources_ = std::string(root) + "/demo";
+    *built_ = ::testing::TempDir() + "zeq_database_demo_" + std::to_string(::getpid());
+    std::filesystem::remove_all(*built_);
+    demo_edition_options options;
+    options.sources = *sources_;
+    options.database = *built_;
+    options.companies = kCompanies;
+    demo_edition_summary summary;
+    if (!build_demo_edition(options, &summary, build_error_.get())) built_->clear();
+  }
+  static void TearDownTestSuite() {
+    if (!built_->empty()) std::filesystem::remove_all(*built_);
+  }
+
+  void SetUp() override {
+    FolderTest::SetUp();
+    ASSERT_FALSE(built_->empty()) << *build_error_;
+    pool_ = std::make_unique<ExDBSet>(dir_.c_str());
+  }
+  void TearDown() override {
+    db_.reset();
+    setup_.reset();
+    pool_.reset();
+    FolderTest::TearDown();
+  }
+  // A copy of the built database under the name, opened as a database context.
+  void OpenCopy(const std::string& name) {
+    db_.reset();
+    std::filesystem::copy(*built_, Path(name), std::filesystem::copy_options::recursive);
+    Write(Path(name + ".ini"), "[DB]\nfolder=" + Path(name) + "\n");
+    setup_ = std::make_unique<fa_PrivIniFile>();
+    ASSERT_EQ(setup_->Load(Path(name + ".ini").c_str()), 1);
+    db_ = std::make_unique<zeq_database>(nullptr, pool_.get(), setup_.get(), 18, "DB");
+    db_->get_editions()->set_current_folder(kDemoEditionFolder, nullptr);
+    ASSERT_TRUE(db_->open_info(nullptr, db_->get_editions()->cur_edition_folder()));
+  }
+  std::string Edition(const std::string& name) const {
+    return Path(name) + "/" + kDemoEditionFolder;
+  }
+  int LogCount(const std::string& text) const {
+    std::ifstream in(Path("run.log"), std::ios::binary);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) n += line.find(text) != std::string::npos ? 1 : 0;
+    return n;
+  }
+  // Asks for every part that the demonstration edition holds; the ones given, null for none. (The
+  // container stream opens its files when a company is read.)
+  std::vector<const void*> AskForEveryPart() {
+    return {db_->get_registrator(), db_->get_container(), db_->get_map(),       db_->get_pe(),
+            db_->get_main_link(),   db_->get_kwd1_link(), db_->get_kwd2_link(), db_->get_rlv_link(),
+            db_->get_empl(),        db_->get_cptl(),      db_->get_turn()};
+  }
+
+  static inline std::unique_ptr<std::string> sources_ = std::make_unique<std::string>();
+  static inline std::unique_ptr<std::string> built_ = std::make_unique<std::string>();
+  static inline std::unique_ptr<std::string> build_error_ = std::make_unique<std::string>();
+  std::unique_ptr<fa_PrivIniFile> setup_;
+  std::unique_ptr<ExDBSet> pool_;
+  std::unique_ptr<zeq_database> db_;
+};
+
+TEST_F(DemoDatabaseTest, EveryPartOpensOnceAndNoneIsMissing) {
+  OpenCopy("db");
+  const std::vector<const void*> parts = AskForEveryPart();
+  for (size_t i = 0; i < parts.size(); ++i) EXPECT_NE(parts[i], nullptr) << "part " << i;
+  EXPECT_EQ(AskForEveryPart(), parts);  // the same objects: each opened once
+  EXPECT_EQ(LogCount("= NULL"), 0);
+  EXPECT_EQ(db_->get_kwd2_link()->long_keys(), db_->kwd2_long_keys());
+  // The capital classes in roubles, the currency of the database's country.
+  EXPECT_GE(db_->get_cptl()->selected(), 0);
+  uint8_t language = 2;
+  char text[kCurrencyTextSize];
+  ASSERT_TRUE(db_->get_cptl()->name(1, &language, text, sizeof text));
+  EXPECT_NE(std::string(text).find("Rub."), std::string::npos) << text;
+  EXPECT_GE(db_->get_turn()->selected(), 0);
+  EXPECT_EQ(db_->get_map()->fsa_LastIndex(), kCompanies - 1);
+}
+
+TEST_F(DemoDatabaseTest, AMissingFileMakesOnlyItsPartNull) {
+  struct Case {
+    const char* file;
+    size_t part;  // index in AskForEveryPart
+    const char* line;
+  };
+  const Case cases[] = {
+      {"co_reg.bin", 0, "crg = NULL"},  {"pe/pe_2006.bin", 3, "pe = NULL"},
+      {"mlink.ln1", 4, "mlink = NULL"}, {"kwd1.ln0", 5, "kwd1 = NULL"},
+      {"kwd2.ln1", 6, "kwd2 = NULL"},   {"rlv.ln0", 7, "rlv = NULL"},
+  };
+  int missing = 0;
+  for (const Case& c : cases) {
+    const std::string name = std::string("db_") + std::to_string(c.part);
+    OpenCopy(name);
+    std::filesystem::remove(Edition(name) + "/" + c.file);
+    const std::vector<const void*> parts = AskForEveryPart();
+    for (size_t i = 0; i < parts.size(); ++i)
+      EXPECT_EQ(parts[i] == nullptr, i == c.part) << c.file << ": part " << i;
+    EXPECT_EQ(LogCount(c.line), 1) << c.file;
+    EXPECT_EQ(LogCount("= NULL"), ++missing) << c.file;
+  }
+}
+
+// The e-mail, web and fax companies of the main links are those whose sources have one.
+TEST_F(DemoDatabaseTest, TheMainLinksGiveTheCompaniesTheBuilderLinked) {
+  OpenCopy("db");
+  demo_sources sources;
+  std::string error;
+  ASSERT_TRUE(load_demo_sources(*sources_, &sources, &error)) << error;
+  zeq_main_link* links = db_->get_main_link();
+  ASSERT_NE(links, nullptr);
+  struct Case {
+    char kind;
+    std::string demo_company_source::*field;
+  };
+  for (const Case& c : {Case{'E', &demo_company_source::email}, Case{'F', &demo_company_source::www},
+                        Case{'G', &demo_company_source::fax}}) {
+    std::vector<int32_t> expected;
+    for (int64_t k = 0; k < kCompanies; ++k)
+      if (!(sources.companies[k % sources.companies.size()].*c.field).empty())
+        expected.push_back(static_cast<int32_t>(k));  // the links hold map indexes
+    ASSERT_FALSE(expected.empty()) << c.kind;
+    std::vector<int32_t> linked;
+    zeq_main_link_key key(-1, c.kind, 1);
+    link_ID id;
+    for (bool more = links->first(&id, &key); more; more = links->next(&id)) linked.push_back(id.id());
+    std::sort(linked.begin(), linked.end());
+    EXPECT_EQ(linked, expected) << c.kind;
+    EXPECT_EQ(links->count_ids(&key), static_cast<int64_t>(expected.size())) << c.kind;
+  }
 }
 
 }  // namespace
