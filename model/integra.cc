@@ -184,7 +184,8 @@ ExDataBlock* brz9_integrated_products::work_block() {
 
 void brz9_integrated_products::add_child(int32_t index) {
   ExDataBlock* block = storage_->Block(block_index_);
-  char* entry = index < 0 || block == nullptr ? nullptr : block->FixGetMem();
+  const bool item = index >= 0 && index <= classifier_->last_index();
+  char* entry = !item || block == nullptr ? nullptr : block->FixGetMem();
   if (entry == nullptr) return;
   EncodeInt32(entry, index);
   ++child_last_;
@@ -209,7 +210,8 @@ int32_t brz9_integrated_products::first_linked(uint8_t type, uint8_t language, i
   if (!open_links()) return -1;
   itg_LINK_KEY key(type, language, item);
   link_ID id;
-  return links_->first(&id, &key) ? id.id() : -1;
+  if (!links_->first(&id, &key) || id.id() > classifier_->last_index()) return -1;
+  return id.id();
 }
 
 bool brz9_integrated_products::first_child(int32_t* child, int32_t item) {

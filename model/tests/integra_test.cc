@@ -8,12 +8,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/editions.h"
 #include "model/demo_products.h"
+#include "model/demo_edition_builder.h"
 #include "model/demo_maker_classification.h"
 #include "model/integra_scheme.h"
+#include "model/link_abs.h"
+#include "model/link_keys.h"
+#include "model/link_table_writer.h"
 #include "model/tests/products_test_support.h"
 #include "storage/ex_db_set.h"
 
@@ -242,6 +247,28 @@ TEST_F(IntegratedProductsTest, MissingSourcesLeaveTheRestOfTheTree) {
   EXPECT_FALSE(products_->open(nullptr, true));
 }
 
+TEST_F(IntegratedProductsTest, LinksOutsideTheClassifierAreIgnored) {
+  const int32_t theme = Find("T11111");
+  const int32_t group = Find("1111000");
+  const int32_t industry = Find("1111001");
+  products_->close();
+  itg_LINK table;
+  link_table_writer writer(&table);
+  ASSERT_TRUE(writer.begin(Path("work").c_str()));
+  for (auto [type, language, item] : {std::tuple<uint8_t, uint8_t, int32_t>{1, 255, theme}, {2, 255, group},
+                                      {3, 18, industry}}) {
+    itg_LINK_KEY key(type, language, item);
+    link_ID id;
+    id.set_id(99999);
+    ASSERT_TRUE(writer.add(&key, &id));
+  }
+  ASSERT_TRUE(writer.finish(edition_.c_str(), nullptr));
+  ASSERT_TRUE(products_->open(editions_.get(), true));
+  EXPECT_EQ(Children("T11111"), std::vector<std::string>());
+  EXPECT_EQ(Parent("1111000"), "none");
+  EXPECT_EQ(Children("1111001"), std::vector<std::string>());
+}
+
 TEST_F(IntegratedProductsTest, OnIsNotUsed) {
   EXPECT_EQ(products_->on(), nullptr);
 }
@@ -296,6 +323,38 @@ TEST_F(IntegratedProductsTest, TheDemonstrationTreeOfEachScheme) {
   scheme_.set_scheme('K');
   EXPECT_EQ(Parent("3111000"), "3100000");
   EXPECT_EQ(Name("3100000"), "Manufacturing (31)");
+}
+
+// The edition the demonstration builder makes, opened through its editions manager.
+TEST_F(IntegratedProductsTest, TheBuiltDemonstrationEdition) {
+  const char* root = std::getenv("BRZ_SOURCE_DIR");
+  if (root == nullptr) GTEST_SKIP() << "BRZ_SOURCE_DIR is not set";
+  products_.reset();
+  demo_edition_options options;
+  options.sources = std::string(root) + "/demo";
+  options.database = Path("db");
+  options.companies = 20;
+  demo_edition_summary summary;
+  std::string error;
+  ASSERT_TRUE(build_demo_edition(options, &summary, &error)) << error;
+  brz_editions_mgr editions(nullptr, nullptr, nullptr, nullptr, Path("db").c_str(), nullptr);
+  editions.set_current_folder(kDemoEditionFolder, nullptr);
+  products_ = std::make_unique<brz9_integrated_products>(nullptr, set_.get(), &scheme_);
+  scheme_.set_scheme('F');
+  ASSERT_TRUE(products_->open(&editions, false));
+  EXPECT_EQ(Children(-1).size(), 24u);
+  EXPECT_EQ(Children("T31000").size(), 6u);  // the subsectors 311 to 316
+  EXPECT_EQ(Parent("T31311"), "T31000");
+  EXPECT_EQ(Parent("3111000"), "T31311");
+  EXPECT_EQ(Name("T31311"), "Food Manufacturing");
+  EXPECT_EQ(Name("311111"), "Dog and Cat Food Manufacturing");
+  if (!std::filesystem::exists(Path("db/e00000001/dravent.bin"))) GTEST_SKIP() << "the builder writes no dravent.bin yet";
+  for (const auto& [letter, levels] : {std::pair<char, size_t>{'F', 5}, {'K', 4}}) {
+    scheme_.set_scheme(letter);
+    std::vector<int32_t> per_level(levels, 0);
+    CheckTree(products_.get(), &scheme_, -1, 0, &per_level);
+    EXPECT_EQ(per_level.back(), 1057) << letter;
+  }
 }
 
 }  // namespace
