@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
 #include "platform/sys_message.h"
 #include "text/log_file.h"
 
@@ -43,7 +44,7 @@ class FolderTest : public ::testing::Test {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string test = std::string(info->test_suite_name()) + "_" + info->name();
     std::replace(test.begin(), test.end(), '/', '_');
-    dir_ = ::testing::TempDir() + "companymap_" + test;
+    dir_ = ::testing::TempDir() + "companymap_" + std::to_string(brz::CurrentProcessId()) + "_" + test;
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     set_current_SysMessage(&quiet_);
