@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "text/dict2.h"
-#include "text/special_words.h"
+#include "text/stop_words.h"
 #include "text/word_scanner.h"
 
 // Takes the words a keyword generator accepts.

@@ -1,5 +1,5 @@
 // Tests of the special-word list.
-#include "text/special_words.h"
+#include "text/stop_words.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The special words of a language.
-#include "text/special_words.h"
+#include "text/stop_words.h"
 
 #include <algorithm>
 

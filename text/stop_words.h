@@ -1,7 +1,7 @@
 // SPECYAL_words: the special words of a language (words that never become keywords on their
 // own), held lowered and sorted for binary search.
-#ifndef BRZ_TEXT_SPECIAL_WORDS_H_
-#define BRZ_TEXT_SPECIAL_WORDS_H_
+#ifndef BRZ_TEXT_STOP_WORDS_H_
+#define BRZ_TEXT_STOP_WORDS_H_
 
 #include <cstdint>
 
@@ -35,4 +35,4 @@ class SPECYAL_words : public BrzDiv2 {
   BigStr* special_text = nullptr;
 };
 
-#endif  // BRZ_TEXT_SPECIAL_WORDS_H_
+#endif  // BRZ_TEXT_STOP_WORDS_H_
