@@ -13,7 +13,9 @@
 #include "model/company_container.h"
 #include "model/company_map.h"
 #include "model/company_ref.h"
+#include "model/demo_geography.h"
 #include "model/demo_links.h"
+#include "model/demo_maker_classification.h"
 #include "model/demo_products.h"
 #include "model/paid_entries.h"
 #include "model/zeq_company.h"
@@ -124,7 +126,7 @@ class build_folder {
 };
 
 bool write_companies(const demo_edition_options& options, const demo_sources& sources,
-                     const std::string& work, const std::string& edition, int64_t count,
+                     const demo_geography& geography, const std::string& work, const std::string& edition, int64_t count,
                      demo_edition_summary* summary, std::string* error) {
   ExDataBlock store;
   if (store.Create(nullptr, kStorePageSize, (work + "/atoms.$$$").c_str()) != 1) {
@@ -141,8 +143,8 @@ bool write_companies(const demo_edition_options& options, const demo_sources& so
     const int64_t per_round = static_cast<int64_t>(sources.companies.size());
     for (int64_t k = 0; k < count; ++k) {
       const int32_t id = static_cast<int32_t>(k + 1);
-      if (!fill_demo_company(&record, sources.companies[k % per_round], sources, id, k / per_round,
-                             &converter, error))
+      if (!fill_demo_company(&record, sources.companies[k % per_round], sources, geography, id,
+                             k / per_round, &converter, error))
         return false;
       bbe_InStream_position where;
       if (!writer.add(&record, options.text_form, &where)) {
@@ -286,8 +288,8 @@ std::string demo_database_header() {
 }
 
 bool fill_demo_company(zeq_company* record, const demo_company_source& s,
-                       const demo_sources& sources, int32_t id, int64_t round,
-                       ConvertText_abs* converter, std::string* error) {
+                       const demo_sources& sources, const demo_geography& geography, int32_t id,
+                       int64_t round, ConvertText_abs* converter, std::string* error) {
   record->reset();
   company_filler f(s, converter, error);
   const uint8_t lang = s.language;
@@ -311,8 +313,10 @@ bool fill_demo_company(zeq_company* record, const demo_company_source& s,
 
   zeq_company_Place* place = record->Place;
   f.text(place->Top, sources.country_names.at(s.country), kLangEnglish, "country");
+  f.text(place->RegionID, geography.region_code(s.country, s.admin1), "region");
   f.text(place->PostCode, s.postcode, "postcode");
   f.text(place->Local, s.town, kLangEnglish, "town");
+  f.text(place->LocalID, geography.town_code(s.country, s.admin1, s.town), "town");
   f.text(place->LocAdr, s.street, lang, "street");
 
   const std::string row = contact_row(s);
@@ -388,14 +392,25 @@ bool build_demo_edition(const demo_edition_options& options, demo_edition_summar
     *error = edition + ": the range tables cannot be made";
     return false;
   }
-  if (!write_companies(options, sources, work, edition, count, summary, error) ||
+  LangManager converter;
+  demo_geography geography;
+  geo_guide_writer geo_writer(kLangRussian);
+  if (!load_demo_geography(options.sources, &converter, &geography, error) ||
+      !write_demo_geography(geography, edition, work, &geo_writer, error) ||
+      !write_demo_dravent(sources, edition, work, error))
+    return false;
+  if (!write_companies(options, sources, geography, work, edition, count, summary, error) ||
       !write_reregistrations(sources, edition, count, summary, error))
     return false;
-  LangManager converter;
-  if (!write_demo_links(sources, count, header, edition, work, &converter, error)) return false;
+  if (!write_demo_links(sources, count, header, geography, geo_writer, edition, work, &converter,
+                        error))
+    return false;
   demo_products_summary products;
   if (!write_demo_products(sources, count, edition, work, &products, error)) return false;
-  if (!write_demo_paid_entries(edition, work, count, -1, error)) return false;
+  const demo_company_source& last = sources.companies[static_cast<size_t>((count - 1) %
+                                                       static_cast<int64_t>(sources.companies.size()))];
+  const int32_t region = geo_writer.index_of(geography.region_code(last.country, last.admin1));
+  if (!write_demo_paid_entries(edition, work, count, region, error)) return false;
   if (!brz::fs::ReplaceFileContents((edition + "/" + kEditionHeaderFileName).c_str(), header.data(),
                                     header.size())) {
     *error = edition + ": brz9.bin cannot be written";

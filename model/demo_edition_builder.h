@@ -3,8 +3,11 @@
 // "co_reg.bin", the company map "map", the containers "cnt[N].bin", the link sets "mlink",
 // "kwd1", "kwd2" and "rlv" (".ln0" and ".ln1" each; model/demo_links.h), the product files
 // "integra.bin", "itg0.ln0", "themes.bin", "frpr.bin" and "fp_ex_<ll>.bin"
-// (model/demo_products.h), and the paid entries "pe/pe_2006.bin" with their placeholder pictures
-// (a logo of company 1 and a business card of the page "HOME" for the whole database, -1),
+// (model/demo_products.h), the geography guide "geo.bin" (model/demo_geography.h), the maker's
+// classification "dravent.bin" (model/demo_maker_classification.h), and the paid entries
+// "pe/pe_2006.bin" with their placeholder pictures (a logo of company 1 and a business card of the
+// page "HOME" for the whole database, -1; a logo of the last company and a business card of "HOME"
+// for the region of the last company),
 // made from the readable sources of demo/ with the system's own writers.
 // The same sources and size always give the same bytes.
 //
@@ -18,6 +21,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/demo_geography.h"
 #include "model/demo_sources.h"
 
 class ConvertText_abs;
@@ -53,12 +57,13 @@ bool build_demo_edition(const demo_edition_options& options, demo_edition_summar
                         std::string* error);
 
 // Fills the record (reset first) with source company `source` under the number `id`; round 0 is
-// the first pass over the sources, round r > 0 puts " <r+1>" after the name. Texts are converted
-// from UTF-8 into their language's code page. False with a message when a text does not convert
-// or does not fit its field.
+// the first pass over the sources, round r > 0 puts " <r+1>" after the name. The place's region
+// and locality codes are those of the geography ("" when it has none). Texts are converted from
+// UTF-8 into their language's code page. False with a message when a text does not convert or
+// does not fit its field.
 bool fill_demo_company(zeq_company* record, const demo_company_source& source,
-                       const demo_sources& sources, int32_t id, int64_t round,
-                       ConvertText_abs* converter, std::string* error);
+                       const demo_sources& sources, const demo_geography& geography, int32_t id,
+                       int64_t round, ConvertText_abs* converter, std::string* error);
 
 // The 1,035 header bytes of "brz9.bin": the 251-byte description record of the demo edition
 // (signature, name, check text, the values 1 and 3, flag 1, letter 'L', edition number, code),

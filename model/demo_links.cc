@@ -169,6 +169,12 @@ class demo_link_tables {
 
 }  // namespace
 
+std::string demo_place_code(const demo_geography& geography, const demo_company_source& s) {
+  std::string code = geography.town_code(s.country, s.admin1, s.town);
+  if (code.empty()) code = geography.region_code(s.country, s.admin1);
+  return code.empty() ? s.country : code;
+}
+
 std::vector<currency_range_record> demo_capital_currencies() {
   return currencies({20000000, 40000000, 60000000, 80000000});
 }
@@ -193,6 +199,7 @@ bool append_demo_range_tables(std::string* brz9) {
 }
 
 bool write_demo_links(const demo_sources& sources, int64_t count, const std::string& header,
+                      const demo_geography& geography, const geo_guide_writer& geo_writer,
                       const std::string& edition, const std::string& work,
                       ConvertText_abs* converter, std::string* error) {
   if (header.size() < kHeaderSize || sources.companies.empty()) {
@@ -218,6 +225,9 @@ bool write_demo_links(const demo_sources& sources, int64_t count, const std::str
               (s.email.empty() || tables.main_link('E', 1, company)) &&
               (s.www.empty() || tables.main_link('F', 1, company)) &&
               (s.fax.empty() || tables.main_link('G', 1, company));
+    for (int32_t item : geo_writer.link_items(demo_place_code(geography, s))) {
+      if (item != -1) ok = ok && tables.main_link('1', item, company);
+    }
 
     const uint8_t lang = s.language;
     const field_text fields[] = {

@@ -7,8 +7,9 @@
 //   - "mlink": per company, with geography item -1 (the whole database): '6' its employee class
 //     (BRZGlobalTables, 0 without a head count), '7' and '8' its capital and turnover classes in
 //     the currency of its country (0 when that currency has no record or the amount is missing),
-//     and with item 1: 'E' when it has an e-mail address, 'F' a web address, 'G' a fax number.
-//     Region and product items are not linked yet.
+//     and with item 1: 'E' when it has an e-mail address, 'F' a web address, 'G' a fax number;
+//     '1' with every geography item holding its place (its country, region and town, from the
+//     geography writer's link items, the whole database left out). Product items are not linked.
 //   - "kwd1": the keywords of the searchable fields, each under its field bit, geography -1, the
 //     language of the text (0 for postcodes, phones, e-mail and web addresses): name 1, street and
 //     town 8192 (the town in English), postcode 0x4000, phones 0x8000, chief 0x10000, e-mail
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "model/currency_table_writer.h"
+#include "model/demo_geography.h"
 #include "model/demo_sources.h"
 
 class ConvertText_abs;
@@ -42,11 +44,17 @@ std::vector<currency_range_record> demo_turnover_currencies();
 // their positions at 267 and 271. False when the header is not the 1,035 bytes.
 bool append_demo_range_tables(std::string* brz9);
 
+// The geography code of a company's place: its town, else its region, else its country.
+std::string demo_place_code(const demo_geography& geography, const demo_company_source& source);
+
 // Writes "mlink", "kwd1", "kwd2" (key form by the i16 at 179 of the header) and "rlv" into the
 // edition folder for the first `count` companies of the sources (round r > 0 puts " <r+1>" after
-// the name, as the companies are written). Scratch files go to the work folder. False with a
-// message when a text does not convert into its code page or a table cannot be written.
+// the name, as the companies are written). The geography items come from the writer that wrote
+// "geo.bin" of the geography (a company whose place the writer does not know has no '1' link).
+// Scratch files go to the work folder. False with a message when a text does not convert into its
+// code page or a table cannot be written.
 bool write_demo_links(const demo_sources& sources, int64_t count, const std::string& header,
+                      const demo_geography& geography, const geo_guide_writer& geo_writer,
                       const std::string& edition, const std::string& work,
                       ConvertText_abs* converter, std::string* error);
 

@@ -9,6 +9,8 @@
 #include "model/atom_environment.h"
 #include "model/company_container.h"
 #include "model/company_map.h"
+#include "model/geo_guide.h"
+#include "model/integra.h"
 #include "model/link_abs.h"
 #include "model/range_guides.h"
 #include "platform/file_system.h"
@@ -141,13 +143,29 @@ zeq_rlv_link* zeq_database::get_rlv_link() {
 }
 
 brz9_integrated_products* zeq_database::get_products() {
-  Brz_WriteToLogFile("prod = NULL");
-  return nullptr;
+  if (products_ != nullptr) return products_;
+  products_ = new brz9_integrated_products(module_, storage_, &products_scheme_);
+  if (!products_->open(get_editions(), false)) {
+    delete products_;
+    products_ = nullptr;
+    Brz_WriteToLogFile("prod = NULL");
+    return nullptr;
+  }
+  products_->set_language(data_language_);
+  return products_;
 }
 
 brz9_geo* zeq_database::get_geo() {
-  if (is_open()) Brz_WriteToLogFile("geo = NULL");
-  return nullptr;
+  if (geo_ != nullptr || !is_open()) return geo_;
+  geo_ = new brz9_geo(guide_module(), storage_);
+  if (!geo_->open(get_editions(), false)) {
+    delete geo_;
+    geo_ = nullptr;
+    Brz_WriteToLogFile("geo = NULL");
+    return nullptr;
+  }
+  geo_->set_language(data_language_);
+  return geo_;
 }
 
 XModule_abs* zeq_database::guide_module() const { return dynamic_cast<XModule_abs*>(module_); }
@@ -186,7 +204,7 @@ brz9_turn* zeq_database::get_turn() {
   return open_range_guide(&turn_, turnover_table_position(), "turn = NULL");
 }
 
-brz_guide_abs* zeq_database::pe_geography() { return nullptr; }
+brz_guide_abs* zeq_database::pe_geography() { return get_geo(); }
 
 void zeq_database::close_parts() {
   delete pe_;
@@ -205,6 +223,8 @@ void zeq_database::close_parts() {
   close_link(&kwd1_link_);
   close_link(&kwd2_link_);
   close_link(&rlv_link_);
+  close_link(&products_);
+  close_link(&geo_);
   close_link(&empl_);
   close_link(&cptl_);
   close_link(&turn_);

@@ -16,6 +16,7 @@
 
 #include "engine/database_info.h"
 #include "model/company_ref.h"
+#include "model/integra_scheme.h"
 #include "model/paid_entries.h"
 #include "storage/file_functions.h"
 
@@ -35,7 +36,6 @@ class zeq_kwd1_link;
 class zeq_kwd2_link;
 class zeq_main_link;
 class zeq_rlv_link;
-// Parts not built into the database yet: their getters give null with their log line.
 class brz9_geo;
 class brz9_integrated_products;
 
@@ -97,10 +97,14 @@ class zeq_database : public DATABASE_INFO_abs, public pe_database_context {
   zeq_kwd1_link* get_kwd1_link();
   zeq_kwd2_link* get_kwd2_link();
   zeq_rlv_link* get_rlv_link();
-  // Not built here yet: null with "prod = NULL"; geo gives null silently while is_open() is
-  // false, else "geo = NULL".
+  // The integrated product classification of the current edition over the embedded products
+  // scheme, in the data language; "prod = NULL".
   brz9_integrated_products* get_products();
+  // The geography guide of the current edition in the data language, only while is_open() (else
+  // null, no log); "geo = NULL".
   brz9_geo* get_geo();
+  // The embedded products scheme (no scheme set until the caller sets one).
+  zeq_products_scheme* products_scheme() { return &products_scheme_; }
   // The employee classes; "empl = NULL".
   brz9_empl* get_empl();
   // The capital and turnover classes from the tables at the header's positions inside "brz9.bin",
@@ -109,11 +113,11 @@ class zeq_database : public DATABASE_INFO_abs, public pe_database_context {
   brz9_cptl* get_cptl();
   brz9_turn* get_turn();
 
-  // The geography guide for the paid-entry searches (none yet).
+  // The geography guide for the paid-entry searches: get_geo().
   brz_guide_abs* pe_geography() override;
 
   // Releases every part: paid entries, editions manager, re-registration table, container, map,
-  // the link tables, the range guides; then closes "brz9.bin". Every getter builds anew afterwards.
+  // the link tables, the range guides, the geography and the products; then closes "brz9.bin". Every getter builds anew afterwards.
   void close_parts();
 
  private:
@@ -138,6 +142,9 @@ class zeq_database : public DATABASE_INFO_abs, public pe_database_context {
   brz9_empl* empl_ = nullptr;
   brz9_cptl* cptl_ = nullptr;
   brz9_turn* turn_ = nullptr;
+  brz9_geo* geo_ = nullptr;
+  brz9_integrated_products* products_ = nullptr;
+  zeq_products_scheme products_scheme_;
 
   // The module as the guides take it (null when it is no XModule_abs).
   XModule_abs* guide_module() const;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/database_info.h"
@@ -17,6 +18,7 @@
 #include "model/company_container.h"
 #include "model/company_map.h"
 #include "model/company_ref.h"
+#include "model/geo_guide.h"
 #include "model/paid_entries.h"
 #include "model/tests/company_test_support.h"
 #include "model/zeq_company.h"
@@ -70,6 +72,14 @@ class DemoBuilderTest : public company_test::FolderTest {
     Write(sources_ + "/countries.tsv",
           "country\tcountry_name\tcurrency\nDE\tGermany\tEUR\nGB\tUnited Kingdom\tGBP\n"
           "RU\tRussian Federation\tRUB\n");
+    Write(sources_ + "/regions.tsv",
+          "country\tadmin1\tname\nDE\t08\tBaden-Württemberg\nGB\tSCT\tScotland\n"
+          "RU\t48\tMoscow\nRU\t88\tYaroslavl Oblast\n");
+    Write(sources_ + "/towns.tsv",
+          "geonames_id\tname\tcountry\tadmin1\n1\tGöppingen\tDE\t08\n2\tStirling\tGB\tSCT\n"
+          "3\tOrël\tRU\t48\n4\tYaroslavl\tRU\t88\n");
+    Write(sources_ + "/names-ru.tsv", "kind\tkey\tname_ru\ncountry\tRU\tРоссия\n"
+                                     "region\tRU:48\tМосква\ntown\t3\tОрёл\n");
     Write(sources_ + "/co_reg.tsv",
           "old_label\told_id\tlabel\tid\nREGRU\t710045\tDEMO\t2\nREGGB\t5\tDEMO\t9\n"
           "REGDE\t88\tDEMO\t400\n");
@@ -152,11 +162,12 @@ TEST_F(DemoBuilderTest, TheSameSourcesGiveTheSameBytes) {
   for (const auto& [name, bytes] : a) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{
                        "e00000001/brz9.bin", "e00000001/cnt[0].bin", "e00000001/co_reg.bin",
-                       "e00000001/fp_ex_de.bin", "e00000001/fp_ex_en.bin", "e00000001/fp_ex_ru.bin",
-                       "e00000001/frpr.bin", "e00000001/integra.bin", "e00000001/itg0.ln0",
+                       "e00000001/dravent.bin", "e00000001/fp_ex_de.bin", "e00000001/fp_ex_en.bin", "e00000001/fp_ex_ru.bin",
+                       "e00000001/frpr.bin", "e00000001/geo.bin", "e00000001/integra.bin", "e00000001/itg0.ln0",
                        "e00000001/kwd1.ln0", "e00000001/kwd1.ln1", "e00000001/kwd2.ln0",
                        "e00000001/kwd2.ln1", "e00000001/map.bin", "e00000001/mlink.ln0",
-                       "e00000001/mlink.ln1", "e00000001/pe/card1.gif", "e00000001/pe/logo1.gif",
+                       "e00000001/mlink.ln1", "e00000001/pe/card1.gif", "e00000001/pe/card2.gif",
+                       "e00000001/pe/logo1.gif", "e00000001/pe/logo2.gif",
                        "e00000001/pe/pe_2006.bin", "e00000001/rlv.ln0", "e00000001/rlv.ln1",
                        "e00000001/themes.bin", "efolders.ini"}));
   EXPECT_EQ(summary_.companies, 4);
@@ -220,8 +231,9 @@ TEST_F(DemoBuilderTest, TheEditionsManagerLeadsToTheEdition) {
   EXPECT_FALSE(stream.set_folder(static_cast<brz_editions_mgr*>(nullptr), false));
 }
 
-// The paid entries registered for the whole database, with pictures that are there.
-TEST_F(DemoBuilderTest, ThePaidEntriesOfTheWholeDatabase) {
+// The paid entries registered for the whole database and for the last company's region, with
+// pictures that are there.
+TEST_F(DemoBuilderTest, ThePaidEntriesOfTheWholeDatabaseAndOfARegion) {
   ASSERT_TRUE(Build("db", 0)) << error_;
   brz_editions_mgr editions(nullptr, nullptr, nullptr, nullptr, Path("db").c_str(), nullptr);
   editions.set_current_folder(kDemoEditionFolder, nullptr);
@@ -247,6 +259,24 @@ TEST_F(DemoBuilderTest, ThePaidEntriesOfTheWholeDatabase) {
   EXPECT_EQ(rotation.next_card(), 1);
   ASSERT_TRUE(pe.picture_path(1, &picture));
   EXPECT_EQ(Bytes(picture).substr(0, 6), "GIF89a");
+
+  // The last company (4, in Baden-Württemberg) has its logo and the home page its card there.
+  brz9_geo geo(nullptr, nullptr);
+  ASSERT_TRUE(geo.open_folder(Edition("db").c_str()));
+  const int32_t region = geo.find("DE008");
+  ASSERT_GE(region, 0);
+  sign.ID = 4;
+  EXPECT_FALSE(pe.find_logo(-1, &sign, &entry));
+  ASSERT_TRUE(pe.find_logo(region, &sign, &entry));
+  EXPECT_EQ(entry, 2);
+  ASSERT_TRUE(pe.picture_path(entry, &picture));
+  EXPECT_EQ(Bytes(picture).substr(0, 6), "GIF89a");
+  // The region's card and, a level up, the whole database's.
+  pe_rotation in_region;
+  pe.collect_page_entries(region, &in_region, "HOME", false);
+  ASSERT_EQ(in_region.last_card(), 1);
+  ASSERT_EQ(in_region.choose_cards(), 1);
+  EXPECT_EQ(std::set<int32_t>({in_region.card_at(0), in_region.card_at(1)}), std::set<int32_t>({1, 3}));
 }
 
 TEST_F(DemoBuilderTest, CompaniesAreFoundBySignAndCarryTheirTexts) {
@@ -298,6 +328,8 @@ TEST_F(DemoBuilderTest, ARecordHoldsEveryFieldOfItsSource) {
   EXPECT_STREQ(c->Place->Top->find_text(2, nullptr), "Russian Federation");
   EXPECT_STREQ(c->Place->Local->find_text(2, nullptr), "Or\xEBl");  // Windows-1252
   EXPECT_STREQ(c->Place->PostCode->get_value(nullptr), "511893");
+  EXPECT_STREQ(c->Place->RegionID->get_value(nullptr), "RU048");
+  EXPECT_STREQ(c->Place->LocalID->get_value(nullptr), "RU0480001");
   EXPECT_EQ(std::string(c->Place->LocAdr->find_text(18, nullptr)), Cp("Тверская ул., 1", 18));
   EXPECT_STREQ(c->Email->get_value(nullptr), "info@alfa.ru");
   EXPECT_STREQ(c->WWW->get_value(nullptr), "www.alfa.ru");

@@ -15,6 +15,7 @@
 #include "model/tests/links_test_support.h"
 #include "storage/coding.h"
 #include "text/code_page_converter.h"
+#include "text/lang_table.h"
 
 namespace {
 
@@ -74,7 +75,8 @@ TEST_F(DemoLinksTest, CompaniesAreLinkedToTheirClassesFieldsAndWords) {
                        Company(2, "Hoeger Group", "GB", "5001", "4896000", ""),
                        Company(2, "Stark Group", "US", "", "90000000", "1-964-251-5683")};
   std::string header = demo_database_header();
-  ASSERT_TRUE(write_demo_links(sources, 4, header, dir_, Path("work"), &converter_, &error_)) << error_;
+  ASSERT_TRUE(write_demo_links(sources, 4, header, demo_geography(), geo_guide_writer(kLangRussian),
+                               dir_, Path("work"), &converter_, &error_)) << error_;
   EXPECT_TRUE(std::filesystem::is_empty(Path("work")));
 
   zeq_main_link main;

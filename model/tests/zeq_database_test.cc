@@ -20,13 +20,20 @@
 #include "model/company_map.h"
 #include "model/company_ref.h"
 #include "model/demo_edition_builder.h"
+#include "model/demo_geography.h"
+#include "model/demo_links.h"
 #include "model/demo_sources.h"
+#include "model/geo_guide.h"
+#include "model/geo_name_key.h"
+#include "model/integra.h"
 #include "model/link_abs.h"
 #include "model/range_guides.h"
 #include "model/tests/company_test_support.h"
 #include "storage/coding.h"
 #include "storage/ex_db_set.h"
 #include "storage/fa_priv_ini_file.h"
+#include "text/code_page_converter.h"
+#include "text/lang_table.h"
 
 namespace {
 
@@ -272,7 +279,24 @@ class DemoDatabaseTest : public company_test::FolderTest {
   std::vector<const void*> AskForEveryPart() {
     return {db_->get_registrator(), db_->get_container(), db_->get_map(),       db_->get_pe(),
             db_->get_main_link(),   db_->get_kwd1_link(), db_->get_kwd2_link(), db_->get_rlv_link(),
-            db_->get_empl(),        db_->get_cptl(),      db_->get_turn()};
+            db_->get_empl(),        db_->get_cptl(),      db_->get_turn(),       db_->get_geo(),
+            db_->get_products()};
+  }
+  // The demonstration sources and their geography.
+  void LoadSources(demo_sources* sources, demo_geography* geography) {
+    std::string error;
+    ASSERT_TRUE(load_demo_sources(*sources_, sources, &error)) << error;
+    LangManager converter;
+    ASSERT_TRUE(load_demo_geography(*sources_, &converter, geography, &error)) << error;
+  }
+  // The companies linked to a main-link kind and item, sorted.
+  static std::vector<int32_t> Linked(zeq_main_link* links, char kind, int32_t item) {
+    std::vector<int32_t> linked;
+    zeq_main_link_key key(-1, kind, item);
+    link_ID id;
+    for (bool more = links->first(&id, &key); more; more = links->next(&id)) linked.push_back(id.id());
+    std::sort(linked.begin(), linked.end());
+    return linked;
   }
 
   static inline std::unique_ptr<std::string> sources_ = std::make_unique<std::string>();
@@ -298,6 +322,127 @@ TEST_F(DemoDatabaseTest, EveryPartOpensOnceAndNoneIsMissing) {
   EXPECT_NE(std::string(text).find("Rub."), std::string::npos) << text;
   EXPECT_GE(db_->get_turn()->selected(), 0);
   EXPECT_EQ(db_->get_map()->fsa_LastIndex(), kCompanies - 1);
+  // The guides answer in the data language; the paid entries climb the geography.
+  EXPECT_EQ(db_->get_geo()->language(), 18);
+  EXPECT_EQ(db_->pe_geography(), db_->get_geo());
+  EXPECT_TRUE(db_->get_geo()->is_open());
+}
+
+// The top of the tree is the countries, Russia's children its regions, each in national order.
+TEST_F(DemoDatabaseTest, TheGeographyTreeHoldsTheCountriesAndTheirRegionsInNationalOrder) {
+  OpenCopy("db");
+  demo_sources sources;
+  demo_geography geography;
+  LoadSources(&sources, &geography);
+  brz9_geo* geo = db_->get_geo();
+  ASSERT_NE(geo, nullptr);
+  struct Case {
+    int32_t parent;
+    std::string parent_code;  // "" for the whole database
+  };
+  for (const Case& c : {Case{-1, ""}, Case{geo->find("RU"), "RU"}}) {
+    std::vector<std::string> expected;
+    for (const geo_place& p : geography.places)
+      if (p.parent_code == c.parent_code && p.type == (c.parent == -1 ? '1' : '2'))
+        expected.push_back(p.code);
+    ASSERT_FALSE(expected.empty()) << c.parent_code;
+    std::vector<std::string> children;
+    std::string previous_key;
+    int32_t child = -1;
+    for (bool more = geo->first_child(&child, c.parent); more; more = geo->next_child(&child)) {
+      char code[kGeoCodeSize];
+      ASSERT_TRUE(geo->code(code, sizeof code, child));
+      children.push_back(code);
+      // The national name (Russian where there is one) and its key never go down.
+      char name[256];
+      ASSERT_TRUE(geo->name_of_code(code, 18, name, sizeof name)) << code;
+      char key[kGeoKeySize];
+      geo_name_key(key, name, 18, true);
+      const std::string this_key(key, kGeoKeySize);
+      EXPECT_LE(previous_key, this_key) << code;
+      previous_key = this_key;
+    }
+    std::vector<std::string> sorted = children;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected) << c.parent_code;
+  }
+}
+
+TEST_F(DemoDatabaseTest, ATownIsFoundByItsNameWithOrWithoutTheSettlementWord) {
+  OpenCopy("db");
+  demo_sources sources;
+  demo_geography geography;
+  LoadSources(&sources, &geography);
+  brz9_geo* geo = db_->get_geo();
+  ASSERT_NE(geo, nullptr);
+  const int32_t town = geo->find(geography.town_code("RU", "53", "Novosibirsk").c_str());
+  ASSERT_GE(town, 0);
+  LangManager converter;
+  for (const char* name : {"Новосибирск", "г. Новосибирск", "г.Новосибирск"}) {
+    char text[64];
+    ASSERT_TRUE(converter.from_utf8(text, sizeof text, name, kLangRussian));
+    int32_t item = -5;
+    EXPECT_TRUE(geo->find_by_names(&item, (std::string("ru]") + text).c_str())) << name;
+    EXPECT_EQ(item, town) << name;
+  }
+}
+
+// The companies linked to a country, a region and a town are those the builder placed there.
+TEST_F(DemoDatabaseTest, TheCompaniesOfAPlaceAreLinkedToIt) {
+  OpenCopy("db");
+  demo_sources sources;
+  demo_geography geography;
+  LoadSources(&sources, &geography);
+  brz9_geo* geo = db_->get_geo();
+  zeq_main_link* links = db_->get_main_link();
+  ASSERT_NE(geo, nullptr);
+  ASSERT_NE(links, nullptr);
+  const std::string moscow = geography.town_code("RU", "48", "Moscow");
+  for (const std::string& code : {std::string("RU"), std::string("RU048"), moscow, std::string("GB")}) {
+    std::vector<int32_t> expected;
+    for (int64_t k = 0; k < kCompanies; ++k) {
+      const demo_company_source& s = sources.companies[k % sources.companies.size()];
+      if (demo_place_code(geography, s).rfind(code, 0) == 0) expected.push_back(static_cast<int32_t>(k));
+    }
+    ASSERT_FALSE(expected.empty()) << code;
+    const int32_t item = geo->find(code.c_str());
+    ASSERT_GE(item, 0) << code;
+    EXPECT_EQ(Linked(links, '1', item), expected) << code;
+    zeq_main_link_key key(-1, '1', item);
+    EXPECT_EQ(links->count_ids(&key), static_cast<int64_t>(expected.size())) << code;
+  }
+}
+
+// Paid entries registered higher up are found from a town below through the context's geography.
+TEST_F(DemoDatabaseTest, APaidEntryIsFoundFromATownBelowWhereItIsRegistered) {
+  OpenCopy("db");
+  demo_sources sources;
+  demo_geography geography;
+  LoadSources(&sources, &geography);
+  brz9_geo* geo = db_->get_geo();
+  brz9_PE_db* pe = db_->get_pe();
+  ASSERT_NE(geo, nullptr);
+  ASSERT_NE(pe, nullptr);
+  _cmp_FullSign_stru sign = {};
+  std::strcpy(sign.SrcBase, kDemoSourceLabel);
+  int32_t entry = -1;
+  // Company 1's logo, registered for the whole database, from Novosibirsk.
+  const int32_t novosibirsk = geo->find(geography.town_code("RU", "53", "Novosibirsk").c_str());
+  ASSERT_GE(novosibirsk, 0);
+  sign.ID = 1;
+  ASSERT_TRUE(pe->find_logo(novosibirsk, &sign, &entry));
+  EXPECT_EQ(entry, 0);
+  // The last company's logo, registered for its region, from its town but not from the top.
+  const demo_company_source& last = sources.companies[(kCompanies - 1) % sources.companies.size()];
+  const std::string region = geography.region_code(last.country, last.admin1);
+  const int32_t place = geo->find(demo_place_code(geography, last).c_str());
+  ASSERT_GE(place, 0);
+  ASSERT_TRUE(geo->is_within(place, geo->find(region.c_str())));
+  sign.ID = static_cast<int32_t>(kCompanies);
+  ASSERT_TRUE(pe->find_logo(place, &sign, &entry));
+  EXPECT_EQ(entry, 2);
+  EXPECT_FALSE(pe->find_logo(-1, &sign, &entry));
 }
 
 TEST_F(DemoDatabaseTest, AMissingFileMakesOnlyItsPartNull) {
@@ -310,6 +455,7 @@ TEST_F(DemoDatabaseTest, AMissingFileMakesOnlyItsPartNull) {
       {"co_reg.bin", 0, "crg = NULL"},  {"pe/pe_2006.bin", 3, "pe = NULL"},
       {"mlink.ln1", 4, "mlink = NULL"}, {"kwd1.ln0", 5, "kwd1 = NULL"},
       {"kwd2.ln1", 6, "kwd2 = NULL"},   {"rlv.ln0", 7, "rlv = NULL"},
+      {"geo.bin", 11, "geo = NULL"},    {"integra.bin", 12, "prod = NULL"},
   };
   int missing = 0;
   for (const Case& c : cases) {
@@ -343,12 +489,8 @@ TEST_F(DemoDatabaseTest, TheMainLinksGiveTheCompaniesTheBuilderLinked) {
       if (!(sources.companies[k % sources.companies.size()].*c.field).empty())
         expected.push_back(static_cast<int32_t>(k));  // the links hold map indexes
     ASSERT_FALSE(expected.empty()) << c.kind;
-    std::vector<int32_t> linked;
     zeq_main_link_key key(-1, c.kind, 1);
-    link_ID id;
-    for (bool more = links->first(&id, &key); more; more = links->next(&id)) linked.push_back(id.id());
-    std::sort(linked.begin(), linked.end());
-    EXPECT_EQ(linked, expected) << c.kind;
+    EXPECT_EQ(Linked(links, c.kind, 1), expected) << c.kind;
     EXPECT_EQ(links->count_ids(&key), static_cast<int64_t>(expected.size())) << c.kind;
   }
 }
