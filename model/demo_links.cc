@@ -5,6 +5,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "model/link_table_writer.h"
 #include "model/range_guides.h"
@@ -126,25 +128,41 @@ class demo_link_tables {
     return main_writer_.begin(work) && kwd1_writer_.begin(work) && kwd2_writer_.begin(work) &&
            rlv_writer_.begin(work);
   }
-  bool main_link(char kind, int32_t item, int32_t company) {
-    zeq_main_link_key key(-1, kind, item);
-    link_ID id;
-    id.set_id(company);
-    return main_writer_.add(&key, &id);
+  // The geography items of the company being linked: -1 and the items holding its place.
+  void set_places(std::vector<int32_t> places) {
+    places_ = std::move(places);
+    if (places_.empty()) places_.push_back(-1);
   }
+  // A main link under each geography item of the company.
+  bool main_link(char kind, int32_t item, int32_t company) {
+    bool ok = true;
+    for (int32_t place : places_) ok = ok && main_link_at(place, kind, item, company);
+    return ok;
+  }
+  // The '1' links: each geography item holding the company, under the whole database.
+  bool place_links(int32_t company) {
+    bool ok = true;
+    for (int32_t place : places_) ok = ok && (place == -1 || main_link_at(-1, '1', place, company));
+    return ok;
+  }
+  // A keyword under each geography item of the company.
   bool keyword(uint32_t field, uint8_t language, const std::string& word, int32_t company) {
-    zeq_kwd1_link_key key1;
-    key1.set(-1, field, language, word.c_str());
-    link_ID id1;
-    id1.set_id(company);
-    zeq_kwd2_link_key_R2 long_key;
-    zeq_kwd2_link_key_R3 short_key;
-    zeq_kwd2_link_key* key2 = long_keys_ ? static_cast<zeq_kwd2_link_key*>(&long_key) : &short_key;
-    key2->set(-1, language, word.c_str(), field);
-    kwd2_rlw_ID id2;
-    id2.set_id(company);
-    id2.set_mask(field);
-    return kwd1_writer_.add(&key1, &id1) && kwd2_writer_.add(key2, &id2);
+    bool ok = true;
+    for (int32_t place : places_) {
+      zeq_kwd1_link_key key1;
+      key1.set(place, field, language, word.c_str());
+      link_ID id1;
+      id1.set_id(company);
+      zeq_kwd2_link_key_R2 long_key;
+      zeq_kwd2_link_key_R3 short_key;
+      zeq_kwd2_link_key* key2 = long_keys_ ? static_cast<zeq_kwd2_link_key*>(&long_key) : &short_key;
+      key2->set(place, language, word.c_str(), field);
+      kwd2_rlw_ID id2;
+      id2.set_id(company);
+      id2.set_mask(field);
+      ok = ok && kwd1_writer_.add(&key1, &id1) && kwd2_writer_.add(key2, &id2);
+    }
+    return ok;
   }
   // The failing table's name, or null when all are written.
   const char* finish(const char* edition) {
@@ -165,6 +183,14 @@ class demo_link_tables {
   link_table_writer kwd2_writer_;
   link_table_writer rlv_writer_;
   bool long_keys_;
+  std::vector<int32_t> places_ = {-1};
+
+  bool main_link_at(int32_t place, char kind, int32_t item, int32_t company) {
+    zeq_main_link_key key(place, kind, item);
+    link_ID id;
+    id.set_id(company);
+    return main_writer_.add(&key, &id);
+  }
 };
 
 }  // namespace
@@ -219,15 +245,13 @@ bool write_demo_links(const demo_sources& sources, int64_t count, const std::str
     const demo_company_source& s = sources.companies[static_cast<size_t>(k % per_round)];
     const int64_t round = k / per_round;
     const int32_t company = static_cast<int32_t>(k);
-    bool ok = tables.main_link('6', employee_class(s.staff), company) &&
+    tables.set_places(geo_writer.link_items(demo_place_code(geography, s)));
+    bool ok = tables.place_links(company) && tables.main_link('6', employee_class(s.staff), company) &&
               tables.main_link('7', money_class(capital, s.country, s.capital), company) &&
               tables.main_link('8', money_class(turnover, s.country, s.turnover), company) &&
               (s.email.empty() || tables.main_link('E', 1, company)) &&
               (s.www.empty() || tables.main_link('F', 1, company)) &&
               (s.fax.empty() || tables.main_link('G', 1, company));
-    for (int32_t item : geo_writer.link_items(demo_place_code(geography, s))) {
-      if (item != -1) ok = ok && tables.main_link('1', item, company);
-    }
 
     const uint8_t lang = s.language;
     const field_text fields[] = {

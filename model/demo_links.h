@@ -4,13 +4,16 @@
 //
 // What the demonstration edition holds (the builder's own choices; the readers follow the
 // formats alone):
-//   - "mlink": per company, with geography item -1 (the whole database): '6' its employee class
-//     (BRZGlobalTables, 0 without a head count), '7' and '8' its capital and turnover classes in
-//     the currency of its country (0 when that currency has no record or the amount is missing),
-//     and with item 1: 'E' when it has an e-mail address, 'F' a web address, 'G' a fax number;
-//     '1' with every geography item holding its place (its country, region and town, from the
-//     geography writer's link items, the whole database left out). Product items are not linked.
-//   - "kwd1": the keywords of the searchable fields, each under its field bit, geography -1, the
+//   - Geography: every main link but '1' and every keyword is written once under each geography
+//     item holding the company's place (the geography writer's link items: the whole database,
+//     -1, then its country, region and town), so a search within a place finds it; a company
+//     whose place the writer does not know is linked under -1 only.
+//   - "mlink": per company and geography item: '6' its employee class (BRZGlobalTables, 0
+//     without a head count), '7' and '8' its capital and turnover classes in the currency of its
+//     country (0 when that currency has no record or the amount is missing), and with item 1: 'E'
+//     when it has an e-mail address, 'F' a web address, 'G' a fax number; and under -1 only, '1'
+//     with each geography item holding its place but -1. Product items are not linked.
+//   - "kwd1": the keywords of the searchable fields, each under its field bit, geography item, the
 //     language of the text (0 for postcodes, phones, e-mail and web addresses): name 1, street and
 //     town 8192 (the town in English), postcode 0x4000, phones 0x8000, chief 0x10000, e-mail
 //     0x80000, web address 0x100000. A field's keywords are those KeyWord_user makes of it as a

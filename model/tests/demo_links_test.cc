@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -47,16 +48,17 @@ class DemoLinksTest : public links_test::FolderTest {
     return c;
   }
 
-  std::vector<int32_t> MainIds(zeq_main_link* table, char kind, int32_t item) {
-    zeq_main_link_key key(-1, kind, item);
+  std::vector<int32_t> MainIds(zeq_main_link* table, char kind, int32_t item, int32_t geo = -1) {
+    zeq_main_link_key key(geo, kind, item);
     link_ID id;
     std::vector<int32_t> out;
     for (bool ok = table->first(&id, &key); ok; ok = table->next(&id)) out.push_back(id.id());
     return out;
   }
-  std::vector<int32_t> Kwd1Ids(zeq_kwd1_link* table, uint32_t field, uint8_t language, const char* word) {
+  std::vector<int32_t> Kwd1Ids(zeq_kwd1_link* table, uint32_t field, uint8_t language, const char* word,
+                               int32_t geo = -1) {
     zeq_kwd1_link_key key(false);
-    key.set(-1, field, language, word);
+    key.set(geo, field, language, word);
     link_ID id;
     std::vector<int32_t> out;
     for (bool ok = table->first(&id, &key); ok; ok = table->next(&id)) out.push_back(id.id());
@@ -126,6 +128,43 @@ TEST_F(DemoLinksTest, CompaniesAreLinkedToTheirClassesFieldsAndWords) {
   zeq_rlv_link rlv(0);
   ASSERT_TRUE(rlv.open(dir_.c_str()));
   EXPECT_EQ(rlv.fsa_LastIndex(), -1);
+}
+
+// A company in a known town is linked under each item above it; one elsewhere under -1 only.
+TEST_F(DemoLinksTest, CompaniesAreLinkedUnderTheirPlaces) {
+  demo_geography geography;
+  geography.places = {{"GB", '1', "", {{2, "United Kingdom"}}},
+                      {"GBSCT", '2', "GB", {{2, "Scotland"}}},
+                      {"GBSCT0001", '3', "GBSCT", {{2, "Stirling"}}}};
+  geography.regions[{"GB", "SCT"}] = "GBSCT";
+  geography.towns[{"GB", "SCT", "Stirling"}] = "GBSCT0001";
+  geo_guide_writer writer(kLangRussian);
+  ASSERT_TRUE(write_demo_geography(geography, dir_, Path("work"), &writer, &error_)) << error_;
+  demo_sources sources;
+  sources.companies = {Company(2, "Hoeger Group", "GB", "5001", "4896000", ""),
+                       Company(2, "Stark Group", "US", "", "90000000", "1-964-251-5683")};
+  sources.companies[0].admin1 = "SCT";
+  const int32_t country = writer.index_of("GB");
+  const int32_t region = writer.index_of("GBSCT");
+  const int32_t town = writer.index_of("GBSCT0001");
+  ASSERT_GE(std::min({country, region, town}), 0);
+  ASSERT_TRUE(write_demo_links(sources, 2, demo_database_header(), geography, writer, dir_,
+                               Path("work"), &converter_, &error_)) << error_;
+
+  zeq_main_link main;
+  ASSERT_TRUE(main.open(dir_.c_str()));
+  zeq_kwd1_link kwd1(0);
+  ASSERT_TRUE(kwd1.open(dir_.c_str()));
+  for (int32_t item : {country, region, town}) {
+    EXPECT_EQ(MainIds(&main, '1', item), (std::vector<int32_t>{0})) << item;
+    EXPECT_EQ(MainIds(&main, '1', item, item), (std::vector<int32_t>{})) << item;
+    EXPECT_EQ(MainIds(&main, 'E', 1, item), (std::vector<int32_t>{0})) << item;
+    EXPECT_EQ(MainIds(&main, '6', 9, item), (std::vector<int32_t>{0})) << item;
+    EXPECT_EQ(Kwd1Ids(&kwd1, 1, 2, "group", item), (std::vector<int32_t>{0})) << item;
+  }
+  EXPECT_EQ(MainIds(&main, 'E', 1), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(Kwd1Ids(&kwd1, 1, 2, "group"), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(MainIds(&main, '1', -1), (std::vector<int32_t>{}));
 }
 
 TEST_F(DemoLinksTest, RangeTablesInTheDatabaseHeader) {

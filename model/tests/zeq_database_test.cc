@@ -289,10 +289,11 @@ class DemoDatabaseTest : public company_test::FolderTest {
     LangManager converter;
     ASSERT_TRUE(load_demo_geography(*sources_, &converter, geography, &error)) << error;
   }
-  // The companies linked to a main-link kind and item, sorted.
-  static std::vector<int32_t> Linked(zeq_main_link* links, char kind, int32_t item) {
+  // The companies linked to a main-link kind and item under a geography item, sorted.
+  static std::vector<int32_t> Linked(zeq_main_link* links, char kind, int32_t item,
+                                     int32_t geo = -1) {
     std::vector<int32_t> linked;
-    zeq_main_link_key key(-1, kind, item);
+    zeq_main_link_key key(geo, kind, item);
     link_ID id;
     for (bool more = links->first(&id, &key); more; more = links->next(&id)) linked.push_back(id.id());
     std::sort(linked.begin(), linked.end());
@@ -388,7 +389,8 @@ TEST_F(DemoDatabaseTest, ATownIsFoundByItsNameWithOrWithoutTheSettlementWord) {
   }
 }
 
-// The companies linked to a country, a region and a town are those the builder placed there.
+// The companies linked to a country, a region and a town are those the builder placed there, and
+// the links of a kind under that place are those of its companies.
 TEST_F(DemoDatabaseTest, TheCompaniesOfAPlaceAreLinkedToIt) {
   OpenCopy("db");
   demo_sources sources;
@@ -401,16 +403,22 @@ TEST_F(DemoDatabaseTest, TheCompaniesOfAPlaceAreLinkedToIt) {
   const std::string moscow = geography.town_code("RU", "48", "Moscow");
   for (const std::string& code : {std::string("RU"), std::string("RU048"), moscow, std::string("GB")}) {
     std::vector<int32_t> expected;
+    std::vector<int32_t> with_email;
     for (int64_t k = 0; k < kCompanies; ++k) {
       const demo_company_source& s = sources.companies[k % sources.companies.size()];
-      if (demo_place_code(geography, s).rfind(code, 0) == 0) expected.push_back(static_cast<int32_t>(k));
+      if (demo_place_code(geography, s).rfind(code, 0) != 0) continue;
+      expected.push_back(static_cast<int32_t>(k));
+      if (!s.email.empty()) with_email.push_back(static_cast<int32_t>(k));
     }
     ASSERT_FALSE(expected.empty()) << code;
+    ASSERT_FALSE(with_email.empty()) << code;
     const int32_t item = geo->find(code.c_str());
     ASSERT_GE(item, 0) << code;
     EXPECT_EQ(Linked(links, '1', item), expected) << code;
     zeq_main_link_key key(-1, '1', item);
     EXPECT_EQ(links->count_ids(&key), static_cast<int64_t>(expected.size())) << code;
+    EXPECT_EQ(Linked(links, 'E', 1, item), with_email) << code;
+    EXPECT_TRUE(Linked(links, '1', item, item).empty()) << code;  // '1' only under -1
   }
 }
 
