@@ -427,6 +427,7 @@ TEST_F(DemoBuilderTest, FaultsAreNamedAndLeaveNothingBehind) {
       {"companies-en.tsv", "\tManaged encryption", "", "companies-en.tsv:2: 18 fields where the header has 19"},
       {"co_reg.tsv", "REGGB", "REGXX", "co_reg.tsv:3: a label that is not in the label table"},
       {"co_reg.tsv", "\t5\t", "\t5x\t", "co_reg.tsv:3: a company number that is not a 32-bit decimal number"},
+      {"towns.tsv", "\tGB\tSCT", "\tGB\tXYZ", "towns.tsv:3: a town of a region that regions.tsv does not list"},
   };
   for (const Case& c : cases) {
     const std::string saved = Bytes(sources_ + "/" + c.file);
