@@ -1,41 +1,22 @@
-// Shared pieces of the product classification tests: a fresh folder per test with the log file
-// inside it, quiet messages, and file helpers.
+// Shared pieces of the product classification tests: the company tests' folder per test with the
+// log file inside it, plus patching files in place, little-endian bytes and folder listings.
 #ifndef BRZ_MODEL_TESTS_PRODUCTS_TEST_SUPPORT_H_
 #define BRZ_MODEL_TESTS_PRODUCTS_TEST_SUPPORT_H_
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
-#include "platform/sys_message.h"
-#include "text/log_file.h"
+#include "model/tests/company_test_support.h"
 
 namespace products_test {
 
-// Keeps the stop messages; swallows progress lines.
-class QuietMessages : public SysMessage {
- public:
-  void StopMessage(WindowHandle, const char* text) override { stops.push_back(text); }
-  void PROGRESS_BAR_ACTION(const char*) override {}
-  void PROGRESS_BAR_PROCESS(const char*) override {}
-  void PROGRESS_BAR_SET_pos(int) override {}
-  std::vector<std::string> stops;
-};
-
-inline std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using company_test::FileBytes;
+using company_test::QuietMessages;
+using company_test::WriteFile;
 
 // Overwrites bytes of an existing file in place.
 inline void PatchFile(const std::string& path, size_t offset, const std::string& bytes) {
@@ -51,37 +32,8 @@ inline std::string Le32(int32_t v) {
   return s;
 }
 
-class FolderTest : public ::testing::Test {
+class FolderTest : public company_test::FolderTest {
  protected:
-  void SetUp() override {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string test = std::string(info->test_suite_name()) + "_" + info->name();
-    std::replace(test.begin(), test.end(), '/', '_');
-    dir_ = ::testing::TempDir() + "products_" + std::to_string(brz::CurrentProcessId()) + "_" + test;
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    set_current_SysMessage(&quiet_);
-    Brz_SetLogFile(Path("run.log").c_str());
-    Brz_SetLogFileON(1);
-  }
-  void TearDown() override {
-    Brz_SetLogFile(nullptr);
-    set_current_SysMessage(nullptr);
-    std::filesystem::remove_all(dir_);
-  }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  // True when some line of the log ends with the text.
-  bool Logged(const std::string& text) const {
-    std::ifstream in(Path("run.log"), std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
-        return true;
-    }
-    return false;
-  }
   // The names in the folder, sorted, without the log file.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -92,9 +44,6 @@ class FolderTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  std::string dir_;
-  QuietMessages quiet_;
 };
 
 }  // namespace products_test
