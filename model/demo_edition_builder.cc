@@ -402,11 +402,11 @@ bool build_demo_edition(const demo_edition_options& options, demo_edition_summar
   if (!write_companies(options, sources, geography, work, edition, count, summary, error) ||
       !write_reregistrations(sources, edition, count, summary, error))
     return false;
-  if (!write_demo_links(sources, count, header, geography, geo_writer, edition, work, &converter,
-                        error))
-    return false;
   demo_products_summary products;
-  if (!write_demo_products(sources, count, edition, work, &products, error)) return false;
+  if (!write_demo_products(sources, count, edition, work, &products, error) ||
+      !write_demo_links(sources, count, header, geography, geo_writer, products, edition, work,
+                        &converter, error))
+    return false;
   const demo_company_source& last = sources.companies[static_cast<size_t>((count - 1) %
                                                        static_cast<int64_t>(sources.companies.size()))];
   const int32_t region = geo_writer.index_of(geography.region_code(last.country, last.admin1));

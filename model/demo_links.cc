@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,9 @@ constexpr uint32_t kPhoneField = 0x8000;
 constexpr uint32_t kChiefField = 0x10000;
 constexpr uint32_t kEmailField = 0x80000;
 constexpr uint32_t kWwwField = 0x100000;
+// The field numbers of the keywords of the guides.
+constexpr uint32_t kGeographyField = 0xf0000012;
+constexpr uint32_t kProductField = 0xf0000013;
 
 constexpr size_t kHeaderSize = 1035;
 
@@ -164,6 +168,26 @@ class demo_link_tables {
     }
     return ok;
   }
+  // A word of a classifier item's name, `position` its place among the name's keywords (the
+  // stored relevance: 0 ranks first).
+  bool product_keyword(uint8_t language, const std::string& word, int32_t item, int32_t position) {
+    zeq_kwd1_link_key key;
+    key.set(-1, kProductField, language, word.c_str());
+    link_kw_rlw_ID ranked;
+    ranked.set_id(item);
+    ranked.set_relevance(position);
+    link_ID id;
+    id.set_id(item);
+    return rlv_writer_.add(&key, &ranked) && kwd1_writer_.add(&key, &id);
+  }
+  // A word of a geography item's name.
+  bool geography_keyword(uint8_t language, const std::string& word, int32_t item) {
+    zeq_kwd1_link_key key;
+    key.set(-1, kGeographyField, language, word.c_str());
+    link_ID id;
+    id.set_id(item);
+    return kwd1_writer_.add(&key, &id);
+  }
   // The failing table's name, or null when all are written.
   const char* finish(const char* edition) {
     if (!main_writer_.finish(edition, nullptr)) return "mlink";
@@ -192,6 +216,40 @@ class demo_link_tables {
     return main_writer_.add(&key, &id);
   }
 };
+
+// The guides' keywords: every word of every classifier item's and geography item's name.
+bool write_guide_keywords(const demo_products_summary& products, const demo_geography& geography,
+                          const geo_guide_writer& geo_writer, keyword_maker* keywords,
+                          demo_link_tables* tables) {
+  bool ok = true;
+  for (const demo_product_name& product : products.names) {
+    const std::vector<std::string> words = keywords->words(product.name.c_str(), product.language);
+    std::set<std::string> seen;
+    for (size_t k = 0; k < words.size(); ++k) {
+      if (seen.insert(words[k]).second)
+        ok = ok && tables->product_keyword(product.language, words[k], product.item, static_cast<int32_t>(k));
+    }
+  }
+  for (const geo_place& place : geography.places) {
+    const int32_t item = geo_writer.index_of(place.code);
+    if (item < 0) continue;
+    for (const auto& [language, name] : place.names) {
+      for (const std::string& word : keywords->words(name.c_str(), language))
+        ok = ok && tables->geography_keyword(language, word, item);
+    }
+  }
+  return ok;
+}
+
+// The classifier items of a company's industries, each once.
+std::set<int32_t> product_items(const demo_products_summary& products, const demo_company_source& s) {
+  std::set<int32_t> items;
+  for (const std::string& code : s.industries) {
+    const auto found = products.items_of_code.find(code);
+    if (found != products.items_of_code.end()) items.insert(found->second.begin(), found->second.end());
+  }
+  return items;
+}
 
 }  // namespace
 
@@ -226,8 +284,8 @@ bool append_demo_range_tables(std::string* brz9) {
 
 bool write_demo_links(const demo_sources& sources, int64_t count, const std::string& header,
                       const demo_geography& geography, const geo_guide_writer& geo_writer,
-                      const std::string& edition, const std::string& work,
-                      ConvertText_abs* converter, std::string* error) {
+                      const demo_products_summary& products, const std::string& edition,
+                      const std::string& work, ConvertText_abs* converter, std::string* error) {
   if (header.size() < kHeaderSize || sources.companies.empty()) {
     *error = edition + ": the links need the database header and the companies";
     return false;
@@ -252,6 +310,7 @@ bool write_demo_links(const demo_sources& sources, int64_t count, const std::str
               (s.email.empty() || tables.main_link('E', 1, company)) &&
               (s.www.empty() || tables.main_link('F', 1, company)) &&
               (s.fax.empty() || tables.main_link('G', 1, company));
+    for (int32_t item : product_items(products, s)) ok = ok && tables.main_link('2', item, company);
 
     const uint8_t lang = s.language;
     const field_text fields[] = {
@@ -280,6 +339,10 @@ bool write_demo_links(const demo_sources& sources, int64_t count, const std::str
       *error = work + ": the links of company " + std::to_string(k + 1) + " cannot be collected";
       return false;
     }
+  }
+  if (!write_guide_keywords(products, geography, geo_writer, &keywords, &tables)) {
+    *error = work + ": the keywords of the guides cannot be collected";
+    return false;
   }
   if (const char* failed = tables.finish(edition.c_str())) {
     *error = edition + ": " + failed + " cannot be written";

@@ -12,7 +12,10 @@
 //     without a head count), '7' and '8' its capital and turnover classes in the currency of its
 //     country (0 when that currency has no record or the amount is missing), and with item 1: 'E'
 //     when it has an e-mail address, 'F' a web address, 'G' a fax number; and under -1 only, '1'
-//     with each geography item holding its place but -1. Product items are not linked.
+//     with each geography item holding its place but -1; '2' each classifier item of its
+//     industries (the items model/demo_products.h links to an industry code: its own items and
+//     their ancestors; id = classifier item index). No role links ('3' to '5'): the sources give
+//     no roles.
 //   - "kwd1": the keywords of the searchable fields, each under its field bit, geography item, the
 //     language of the text (0 for postcodes, phones, e-mail and web addresses): name 1, street and
 //     town 8192 (the town in English), postcode 0x4000, phones 0x8000, chief 0x10000, e-mail
@@ -22,7 +25,10 @@
 //     page of the company's language (the town in English), as the company record holds them.
 //   - "kwd2": the same keywords with the same languages, field mask = the field bits of the
 //     keyword, ID {company, the company's fields holding it}; the key form follows the header.
-//   - "rlv": empty (no product keywords yet).
+//   - Guide keywords, under geography -1: each word of each classifier item's name in "rlv"
+//     (field 0xf0000013, the name's language, ID {item, the word's place among the name's
+//     keywords: 0 ranks first}) and in "kwd1" (same key, ID the item); each word of each
+//     geography item's names in "kwd1" (field 0xf0000012, the name's language, ID the item).
 //   - currency tables: records RU (roubles, '3'), US (dollars, '1'), DE, AT, IE (euros, '2');
 //     GB has no money format letter and no record. The same bounds in every currency: capital
 //     20, 40, 60, 80 million and above; turnover 1, 10, 100, 1,000 million and above.
@@ -35,6 +41,7 @@
 
 #include "model/currency_table_writer.h"
 #include "model/demo_geography.h"
+#include "model/demo_products.h"
 #include "model/demo_sources.h"
 
 class ConvertText_abs;
@@ -53,12 +60,13 @@ std::string demo_place_code(const demo_geography& geography, const demo_company_
 // Writes "mlink", "kwd1", "kwd2" (key form by the i16 at 179 of the header) and "rlv" into the
 // edition folder for the first `count` companies of the sources (round r > 0 puts " <r+1>" after
 // the name, as the companies are written). The geography items come from the writer that wrote
-// "geo.bin" of the geography (a company whose place the writer does not know has no '1' link).
-// Scratch files go to the work folder. False with a message when a text does not convert into its
+// "geo.bin" of the geography (a company whose place the writer does not know has no '1' link);
+// the classifier items and their names from the products the edition's classification was
+// written with (empty: no product links or keywords). Scratch files go to the work folder. False with a message when a text does not convert into its
 // code page or a table cannot be written.
 bool write_demo_links(const demo_sources& sources, int64_t count, const std::string& header,
                       const demo_geography& geography, const geo_guide_writer& geo_writer,
-                      const std::string& edition, const std::string& work,
-                      ConvertText_abs* converter, std::string* error);
+                      const demo_products_summary& products, const std::string& edition,
+                      const std::string& work, ConvertText_abs* converter, std::string* error);
 
 #endif  // BRZ_MODEL_DEMO_LINKS_H_

@@ -164,21 +164,28 @@ bool write_demo_products(const demo_sources& sources, int64_t companies, const s
     if (!write_free_products_ex(edition, language, counted, error)) return false;
   }
 
-  // The classifier: themes, the maker's items, one free-product item per language.
+  // The classifier: themes, the maker's items, one free-product item per language; each item's
+  // English title by {code, type}.
   std::vector<integra_item> items;
-  for (size_t i = 0; i < themes.size(); ++i)
+  std::map<std::pair<std::string, uint8_t>, std::string> title_of;
+  for (size_t i = 0; i < themes.size(); ++i) {
     items.push_back(classifier_item(themes[i].code, themes[i].type == '2' ? '2' : '3', int32_t(i), kIntegraListed, 0, 0));
+    title_of[{themes[i].code, 0}] = themes[i].names.front().second;
+  }
   const std::pair<size_t, char> maker_levels[] = {{2, '4'}, {4, '5'}, {5, '6'}};
   for (const auto& [length, level] : maker_levels) {
-    for (const auto& entry : levels.by_length[length])
-      items.push_back(classifier_item(maker_code(entry.first), level, maker_number(entry.first), kIntegraListed, 0, 0));
+    for (const auto& [code, title] : levels.by_length[length]) {
+      items.push_back(classifier_item(maker_code(code), level, maker_number(code), kIntegraListed, 0, 0));
+      title_of[{maker_code(code), 0}] = title;
+    }
   }
   size_t n = 0;
-  for (const auto& entry : nationals) {
-    const std::string& code = entry.first;
-    for (uint8_t language : kDemoLanguages)
+  for (const auto& [code, title] : nationals) {
+    for (uint8_t language : kDemoLanguages) {
       items.push_back(classifier_item(code, '8', numbers[n], kIntegraParentOfLevel6, maker_number(code.substr(0, 5)),
                                       language));
+      title_of[{code, language}] = title;
+    }
     ++n;
   }
   sort_integra_items(&items);
@@ -213,6 +220,30 @@ bool write_demo_products(const demo_sources& sources, int64_t companies, const s
     }
   }
   if (!write_integra(edition, items, error)) return false;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const uint8_t type = static_cast<uint8_t>(items[i].type);
+    summary->names.push_back({static_cast<int32_t>(i), type == 0 ? uint8_t{2} : type, title_of.at({items[i].code, type})});
+  }
+  for (size_t length = 2; length <= 6; ++length) {
+    for (const auto& entry : levels.by_length[length]) {
+      const std::string& code = entry.first;
+      std::vector<int32_t> own;
+      if (length == 2) own = {at(top_theme(code)), at(maker_code(code))};
+      if (length == 3) own = {at(sub_theme(code))};
+      if (length == 4 || length == 5) own = {at(maker_code(code))};
+      if (length == 6) {
+        for (uint8_t language : kDemoLanguages) own.push_back(at(code, language));
+      }
+      std::set<int32_t> linked(own.begin(), own.end());
+      for (int32_t item : own) {
+        for (const integra_path_entry& step : items[static_cast<size_t>(item)].path) {
+          if (step.level != '0') linked.insert(step.item);
+        }
+      }
+      if (length >= 4) linked.insert(at(maker_code(code.substr(0, 2))));
+      summary->items_of_code[code].assign(linked.begin(), linked.end());
+    }
+  }
 
   // The edges the codes do not give.
   itg_LINK table;

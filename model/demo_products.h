@@ -21,6 +21,13 @@
 //   that list them.
 // - A code whose parent code is not in the source (nor a sector made as above) is left out, and
 //   so are its descendants; the log names each.
+// - What the links take (model/demo_links.h): a company listing a code is linked (main link kind
+//   '2', id = classifier item index, which the product guide and the searches read) to the code's
+//   own items (a 2-digit code's top theme and maker's top, a 3-digit code's sub-theme, a 4- or
+//   5-digit code's maker's item, a 6-digit code's free product in every language), to their
+//   ancestors in the full scheme and to the maker's top of the code; the product keywords are
+//   made of every classifier item's name (themes and maker's items in English, language 2; free
+//   products in their list's language).
 #ifndef BRZ_MODEL_DEMO_PRODUCTS_H_
 #define BRZ_MODEL_DEMO_PRODUCTS_H_
 
@@ -37,12 +44,23 @@ struct demo_maker_item {
   std::string name;
 };
 
+// A classifier item's name, for the product keywords.
+struct demo_product_name {
+  int32_t item = -1;
+  uint8_t language = 0;
+  std::string name;  // ASCII, as the source titles are
+};
+
 struct demo_products_summary {
   int32_t themes = 0;
   int32_t maker_items = 0;
   int32_t classifier_items = 0;
   int32_t free_products = 0;  // per language
   int64_t links = 0;          // items of "itg0"
+  // Industry code -> the classifier items a company listing it is linked to, ascending; a code
+  // left out of the classification has none.
+  std::map<std::string, std::vector<int32_t>> items_of_code;
+  std::vector<demo_product_name> names;  // every classifier item's, in item order
 };
 
 // The maker's classification of the industries (code -> title), sorted by number.

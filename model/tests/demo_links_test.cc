@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "model/demo_edition_builder.h"
+#include "model/integra_classifier.h"
 #include "model/link_abs.h"
 #include "model/range_guides.h"
 #include "model/tests/links_test_support.h"
+#include "model/tests/products_test_support.h"
 #include "storage/coding.h"
+#include "storage/ex_db_set.h"
 #include "text/code_page_converter.h"
 #include "text/lang_table.h"
 
@@ -78,7 +81,7 @@ TEST_F(DemoLinksTest, CompaniesAreLinkedToTheirClassesFieldsAndWords) {
                        Company(2, "Stark Group", "US", "", "90000000", "1-964-251-5683")};
   std::string header = demo_database_header();
   ASSERT_TRUE(write_demo_links(sources, 4, header, demo_geography(), geo_guide_writer(kLangRussian),
-                               dir_, Path("work"), &converter_, &error_)) << error_;
+                               demo_products_summary(), dir_, Path("work"), &converter_, &error_)) << error_;
   EXPECT_TRUE(std::filesystem::is_empty(Path("work")));
 
   zeq_main_link main;
@@ -148,7 +151,7 @@ TEST_F(DemoLinksTest, CompaniesAreLinkedUnderTheirPlaces) {
   const int32_t region = writer.index_of("GBSCT");
   const int32_t town = writer.index_of("GBSCT0001");
   ASSERT_GE(std::min({country, region, town}), 0);
-  ASSERT_TRUE(write_demo_links(sources, 2, demo_database_header(), geography, writer, dir_,
+  ASSERT_TRUE(write_demo_links(sources, 2, demo_database_header(), geography, writer, demo_products_summary(), dir_,
                                Path("work"), &converter_, &error_)) << error_;
 
   zeq_main_link main;
@@ -165,6 +168,75 @@ TEST_F(DemoLinksTest, CompaniesAreLinkedUnderTheirPlaces) {
   EXPECT_EQ(MainIds(&main, 'E', 1), (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(Kwd1Ids(&kwd1, 1, 2, "group"), (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(MainIds(&main, '1', -1), (std::vector<int32_t>{}));
+  // The places' names lead to the places.
+  EXPECT_EQ(Kwd1Ids(&kwd1, 0xf0000012, 2, "stirling"), (std::vector<int32_t>{town}));
+  EXPECT_EQ(Kwd1Ids(&kwd1, 0xf0000012, 2, "king"), (std::vector<int32_t>{country}));
+}
+
+// A company is linked to the items of its industries and to their ancestors in every scheme; the
+// words of every item's name lead to the item, the first word ranking first.
+TEST_F(DemoLinksTest, CompaniesAreLinkedToTheProductsOfTheirIndustries) {
+  demo_sources sources;
+  sources.industry_titles = products_test::SmallIndustries();
+  sources.companies = {Company(2, "Hoeger Group", "GB", "5001", "4896000", ""),
+                       Company(2, "Stark Group", "US", "", "90000000", "1-964-251-5683"),
+                       Company(2, "Bruen Farms", "US", "", "", "")};
+  sources.companies[0].industries = {"111110"};
+  sources.companies[1].industries = {"11112", "111110"};
+  demo_products_summary products;
+  ASSERT_TRUE(write_demo_products(sources, 3, dir_, Path("work"), &products, &error_)) << error_;
+  ASSERT_TRUE(write_demo_links(sources, 3, demo_database_header(), demo_geography(),
+                               geo_guide_writer(kLangRussian), products, dir_, Path("work"),
+                               &converter_, &error_)) << error_;
+
+  ExDBSet set(dir_.c_str());
+  fsa_all_complex_ps classifier(&set);
+  ASSERT_TRUE(classifier.open(dir_.c_str()));
+  auto item = [&](const char* code, char type = 0) {
+    int32_t index = -1;
+    EXPECT_TRUE(classifier.find(code, &index, nullptr)) << code;
+    if (type != 0) {
+      EXPECT_TRUE(classifier.first_of_code(index, type, &index, nullptr)) << code;
+    }
+    return index;
+  };
+  zeq_main_link main;
+  ASSERT_TRUE(main.open(dir_.c_str()));
+  const struct {
+    const char* code;
+    char type;
+    std::vector<int32_t> companies;
+  } cases[] = {
+      {"111110", 18, {0, 1}},  // the free product, in each language
+      {"111110", 2, {0, 1}},   {"111110", 15, {0, 1}},
+      {"1111001", 0, {0, 1}},  // its industry
+      {"1111002", 0, {1}},     // the other industry, listed by company 2 alone
+      {"111120", 18, {}},      // its free product: nobody lists it
+      {"1111000", 0, {0, 1}},  {"1100000", 0, {0, 1}},  // group, maker's top
+      {"T11111", 0, {0, 1}},   {"T11000", 0, {0, 1}},   // sub-theme, theme
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MainIds(&main, '2', item(c.code, c.type)), c.companies) << c.code << " " << int(c.type);
+  for (char role : {'3', '4', '5'}) EXPECT_EQ(MainIds(&main, role, item("1111001")), std::vector<int32_t>{});
+
+  zeq_rlv_link rlv(0);
+  ASSERT_TRUE(rlv.open(dir_.c_str()));
+  auto ranked = [&](uint8_t language, const char* word) {
+    zeq_kwd1_link_key key(false);
+    key.set(-1, 0xf0000013, language, word);
+    link_kw_rlw_ID id;
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (bool ok = rlv.first(&id, &key); ok; ok = rlv.next(&id)) out.push_back({id.id(), id.relevance()});
+    return out;
+  };
+  // "soybean" begins two names ("Soybean Farming", '6' and its free products), "farming" is the
+  // second word there and the fourth of "Oilseed (except Soybean) Farming".
+  EXPECT_EQ(ranked(2, "soybean"),
+            (std::vector<std::pair<int32_t, int32_t>>{{item("1111001"), 0}, {item("111110", 2), 0}, {item("111120", 2), 2}}));
+  EXPECT_EQ(ranked(18, "oilseed"), (std::vector<std::pair<int32_t, int32_t>>{{item("111120", 18), 0}}));
+  zeq_kwd1_link kwd1(0);
+  ASSERT_TRUE(kwd1.open(dir_.c_str()));
+  EXPECT_EQ(Kwd1Ids(&kwd1, 0xf0000013, 2, "crop"), std::vector<int32_t>{item("T11111")});
 }
 
 TEST_F(DemoLinksTest, RangeTablesInTheDatabaseHeader) {

@@ -22,18 +22,8 @@ namespace {
 
 demo_sources SmallSources() {
   demo_sources sources;
-  sources.industry_titles = {{"11", "Agriculture"},
-                             {"111", "Crop Production"},
-                             {"1111", "Oilseed and Grain Farming"},
-                             {"11111", "Soybean Farming"},
-                             {"111110", "Soybean Farming"},
-                             {"11112", "Oilseed Farming"},
-                             {"111120", "Oilseed (except Soybean) Farming"},
-                             {"311", "Food Manufacturing"},
-                             {"3111", "Animal Food Manufacturing"},
-                             {"31111", "Animal Food Manufacturing"},
-                             {"311111", "Dog and Cat Food Manufacturing"},
-                             {"311119", "Other Animal Food Manufacturing"}};
+  sources.industry_titles = products_test::SmallIndustries();
+  sources.industry_titles["311119"] = "Other Animal Food Manufacturing";
   demo_company_source a, b;
   a.industries = {"111110", "311111", "111110"};
   b.industries = {"311111"};

@@ -26,17 +26,7 @@ namespace {
 
 demo_sources SmallSources() {
   demo_sources sources;
-  sources.industry_titles = {{"11", "Agriculture"},
-                             {"111", "Crop Production"},
-                             {"1111", "Oilseed and Grain Farming"},
-                             {"11111", "Soybean Farming"},
-                             {"111110", "Soybean Farming"},
-                             {"11112", "Oilseed Farming"},
-                             {"111120", "Oilseed (except Soybean) Farming"},
-                             {"311", "Food Manufacturing"},
-                             {"3111", "Animal Food Manufacturing"},
-                             {"31111", "Animal Food Manufacturing"},
-                             {"311111", "Dog and Cat Food Manufacturing"}};
+  sources.industry_titles = products_test::SmallIndustries();
   return sources;
 }
 

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "model/demo_sources.h"
 #include "model/tests/company_test_support.h"
 
 namespace products_test {
@@ -30,6 +32,22 @@ inline std::string Le32(int32_t v) {
   std::string s(4, '\0');
   for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
   return s;
+}
+
+// A small industry table: two sectors' worth of levels, two national industries under each of
+// "11111" and "11112" and one under "31111".
+inline std::map<std::string, std::string> SmallIndustries() {
+  return {{"11", "Agriculture"},
+          {"111", "Crop Production"},
+          {"1111", "Oilseed and Grain Farming"},
+          {"11111", "Soybean Farming"},
+          {"111110", "Soybean Farming"},
+          {"11112", "Oilseed Farming"},
+          {"111120", "Oilseed (except Soybean) Farming"},
+          {"311", "Food Manufacturing"},
+          {"3111", "Animal Food Manufacturing"},
+          {"31111", "Animal Food Manufacturing"},
+          {"311111", "Dog and Cat Food Manufacturing"}};
 }
 
 class FolderTest : public company_test::FolderTest {

@@ -503,4 +503,42 @@ TEST_F(DemoDatabaseTest, TheMainLinksGiveTheCompaniesTheBuilderLinked) {
   }
 }
 
+// The product guide's items count the companies whose industries they hold, and a group holds
+// the companies of its items.
+TEST_F(DemoDatabaseTest, TheProductsOfTheClassificationAreLinkedToTheirCompanies) {
+  OpenCopy("db");
+  demo_sources sources;
+  std::string error;
+  ASSERT_TRUE(load_demo_sources(*sources_, &sources, &error)) << error;
+  brz9_integrated_products* products = db_->get_products();
+  zeq_main_link* links = db_->get_main_link();
+  ASSERT_NE(products, nullptr);
+  ASSERT_NE(links, nullptr);
+  // The companies listing a code that begins with the prefix.
+  auto listing = [&](const std::string& prefix) {
+    std::vector<int32_t> out;
+    for (int64_t k = 0; k < kCompanies; ++k) {
+      for (const std::string& code : sources.companies[k % sources.companies.size()].industries) {
+        if (code.compare(0, prefix.size(), prefix) == 0) {
+          out.push_back(static_cast<int32_t>(k));
+          break;
+        }
+      }
+    }
+    return out;
+  };
+  const std::string code = sources.companies[0].industries.at(0);
+  ASSERT_EQ(code.size(), 6u);
+  // The industry ABCDE is the maker's item "ABCD00E"; its group "ABCD000".
+  const int32_t industry = products->find((code.substr(0, 4) + "00" + code.substr(4, 1)).c_str());
+  const int32_t group = products->find((code.substr(0, 4) + "000").c_str());
+  ASSERT_GE(industry, 0);
+  ASSERT_GE(group, 0);
+  EXPECT_EQ(Linked(links, '2', industry), listing(code.substr(0, 5)));
+  EXPECT_EQ(Linked(links, '2', group), listing(code.substr(0, 4)));
+  zeq_main_link_key key(-1, '2', group);
+  EXPECT_EQ(links->count_ids(&key), static_cast<int64_t>(listing(code.substr(0, 4)).size()));
+  EXPECT_FALSE(listing(code.substr(0, 5)).empty());
+}
+
 }  // namespace
