@@ -142,6 +142,12 @@ bool free_products_ex::search(freeprod_receiving_list_abs* list, const void* /*u
   return found;
 }
 
+bool fp_Ex_kwd_search_abs::results_to_block(ExDataBlock* target, ExDataBlock* candidates,
+                                            list_item_abs* prototype) {
+  return g_relevance_search != nullptr &&
+         g_relevance_search->results_to_block(this, target, candidates, prototype);
+}
+
 bool free_products_ex::on_search_begin() { return true; }
 
 int32_t free_products_ex::hit_count() { return LastIndex(); }

@@ -8,8 +8,8 @@
 // (free_products_compare); text block: NUL-terminated texts.
 //
 // The keyword search itself lies with the search pages: they install an fp_relevance_search_abs,
-// which calls the search object's callbacks, and the hits go to a receiving list that the stored
-// lists implement (freeprod_receiving_list_abs).
+// which calls the search object's callbacks and later writes its ranking into a list's order, and
+// the hits go to a receiving list that the stored lists implement (freeprod_receiving_list_abs).
 #ifndef BRZ_MODEL_FREE_PRODUCTS_EX_H_
 #define BRZ_MODEL_FREE_PRODUCTS_EX_H_
 
@@ -23,6 +23,7 @@
 class ExDataBlock;
 class KeyWord_user;
 class brz_editions_mgr;
+class list_item_abs;
 
 inline constexpr char kFreeProductsExPathFormat[] = "%s/fp_ex_%s.bin";
 inline constexpr int32_t kFreeProductsExHeaderSize = 297;
@@ -55,6 +56,9 @@ class fp_Ex_kwd_search_abs {
   const char* search_folder() const;
   // The index name "fp_ex_<ll>" of the language.
   const char* index_name() const { return index_name_; }
+  // Writes the ranking of this object's last search into the target block through the installed
+  // relevance search (fp_relevance_search_abs::results_to_block); false without one.
+  bool results_to_block(ExDataBlock* target, ExDataBlock* candidates, list_item_abs* prototype);
   uint8_t search_language() const { return search_language_; }
 
  protected:
@@ -89,6 +93,12 @@ class fp_relevance_search_abs {
   // hit_count, on_hit each, on_search_end); true when at least one was found.
   virtual bool search_relevant(fp_Ex_kwd_search_abs* search, int32_t section, KeyWord_user* keywords,
                                const char* text) = 0;
+  // Writes the ranking of the search object's last search into the target block: emptied for
+  // records of the prototype's item size + 1, then, in rank order, mark 0 and the stored item of
+  // each document of the candidate block (items of the prototype's size) that the search ranked;
+  // the ranking is spent. False when there is none (the target untouched).
+  virtual bool results_to_block(fp_Ex_kwd_search_abs* search, ExDataBlock* target,
+                                ExDataBlock* candidates, list_item_abs* prototype) = 0;
 
  protected:
   ~fp_relevance_search_abs() = default;

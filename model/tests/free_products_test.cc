@@ -172,7 +172,13 @@ class ContainsSearch : public fp_relevance_search_abs {
     search->on_search_end();
     return found;
   }
+  // Records who asked; a ranking only after a search that found something.
+  bool results_to_block(fp_Ex_kwd_search_abs* search, ExDataBlock*, ExDataBlock*, list_item_abs*) override {
+    asked = search;
+    return !folder.empty();
+  }
   std::string folder, index;
+  fp_Ex_kwd_search_abs* asked = nullptr;
 };
 
 TEST_F(FreeProductsTest, ExtendedFileItemsFindAndSearch) {
@@ -214,11 +220,14 @@ TEST_F(FreeProductsTest, ExtendedFileItemsFindAndSearch) {
   EXPECT_FALSE(products.search(&list, nullptr, nullptr, "steel"));  // no search installed
   EXPECT_EQ(list.begun, 1);
   EXPECT_TRUE(list.numbers.empty());
+  EXPECT_FALSE(products.results_to_block(nullptr, nullptr, nullptr));
   ContainsSearch search;
   fp_relevance_search_abs* before = set_fp_relevance_search(&search);
   EXPECT_TRUE(products.search(&list, nullptr, nullptr, "steel"));
   EXPECT_EQ(list.numbers, std::vector<int32_t>({0}));
   EXPECT_EQ(search.folder, edition_);
+  EXPECT_TRUE(products.results_to_block(nullptr, nullptr, nullptr));  // the ranking is written by the search
+  EXPECT_EQ(search.asked, &products);
   EXPECT_FALSE(products.search(&list, nullptr, nullptr, "copper"));
   EXPECT_TRUE(list.numbers.empty());
   set_fp_relevance_search(before);
