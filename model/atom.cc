@@ -344,12 +344,17 @@ int32_t MLangAtom::copy_out(atoms_environment_abs* target) {
   int32_t count = 0;
   if (load_table()) {
     for (int32_t n = 0; n <= LastIndex() && count < 29; ++n) {
-      int32_t position = entry_position(n);
+      // Reading a text may load another page of the store: the entry is read before it, and the
+      // table looked up again for the next one.
+      if (!load_table()) break;
+      const int32_t position = entry_position(n);
       if (position == -1) continue;
+      const uint8_t language = entry_language(n);
+      const int32_t extra = entry_extra(n);
       const char* text = environment_->text_at(position);
       if (text == nullptr) continue;
-      entries[count].language = entry_language(n);
-      entries[count].extra = entry_extra(n);
+      entries[count].language = language;
+      entries[count].extra = extra;
       entries[count].text = text;
       ++count;
     }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "model/edition_folder.h"
 #include "storage/coding.h"
@@ -66,11 +67,18 @@ void* brz9_free_products::GetItem(int32_t index) {
 
 int16_t brz9_free_products::Compare(const void* item, const void* key) {
   const char* objects[2] = {static_cast<const char*>(item), static_cast<const char*>(key)};
-  for (const char*& object : objects) {
+  // The first text is copied: reading the second may load another page of the text block.
+  std::string first;
+  for (int k = 0; k < 2; ++k) {
+    const char*& object = objects[k];
     if (object == nullptr) return 2;
     if (DecodeFixed8(object) == kFreeProductMark) {
       object = block_text_at(texts_, DecodeInt32(object + 2));
       if (object == nullptr) return 2;  // a text that cannot be read ends the search
+      if (k == 0) {
+        first = object;
+        object = first.c_str();
+      }
     }
   }
   return free_products_compare(language_, objects[0], objects[1], &left_form_, &right_form_);

@@ -82,6 +82,7 @@ void* Geo_tree_ranger::GetItem(int32_t index) {
 }
 
 int16_t Geo_tree_ranger::Compare(const void* item, const void* key) {
+  if (item == nullptr) return 2;  // a page that cannot be read ends the search
   const char* stored = static_cast<const char*>(item);
   const tree_key* k = static_cast<const tree_key*>(key);
   const uint8_t type = static_cast<uint8_t>(stored[12]);
@@ -122,6 +123,7 @@ void* brz9_geo::code_view::GetItem(int32_t index) {
 }
 
 int16_t brz9_geo::code_view::Compare(const void* item, const void* key) {
+  if (item == nullptr) return 2;
   char code[kGeoCodeSize];
   stored_code(item, code);
   return guide_->compare_codes(code, static_cast<const char*>(key));
@@ -132,6 +134,7 @@ int32_t brz9_geo::index_view::LastIndex() { return block_->FixGetMaxUsedNum(); }
 void* brz9_geo::index_view::GetItem(int32_t index) { return block_->FixJumpTo(index); }
 
 int16_t brz9_geo::index_view::Compare(const void* item, const void* key) {
+  if (item == nullptr) return 2;
   char stored[kGeoKeySize + 1];
   std::memcpy(stored, item, kGeoKeySize);
   stored[kGeoKeySize] = '\0';

@@ -51,9 +51,11 @@ const std::string* name_in(const geo_place& place, uint8_t language) {
 std::string latin_name(const geo_place& place) {
   if (const std::string* latin = name_in(place, kLangEnglish)) return *latin;
   if (place.names.empty()) return std::string();
+  // The name the guide shows for a language it lacks: the one of the lowest language id.
+  const auto shown = std::min_element(place.names.begin(), place.names.end(),
+                                      [](const auto& a, const auto& b) { return a.first < b.first; });
   char out[2 * kGeoPlaceNameMax + 1];
-  Transliterate(out, static_cast<int32_t>(sizeof out), place.names.front().second.c_str(),
-                place.names.front().first, 0);
+  Transliterate(out, static_cast<int32_t>(sizeof out), shown->second.c_str(), shown->first, 0);
   return out;
 }
 

@@ -5,7 +5,7 @@
 // - The header bytes that are not read (0-35, 56-175) and item byte 13 are written 0.
 // - The national name of a place is its name in the national language of the edition, else its
 //   Latin (language 2) name, else its first name; the Latin name is its name in language 2, else
-//   the transliteration of its first name. The order numbers are the ranks of the places by the
+//   the transliteration of its name of the lowest language id (the one the guide shows then). The order numbers are the ranks of the places by the
 //   key of these names (geo_name_key: national with keep, in the national language; Latin without
 //   keep), equal keys in code order.
 // - The national index holds every place's national name (key in the national language, kept) and

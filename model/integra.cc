@@ -115,7 +115,7 @@ bool brz9_integrated_products::open_dravent() {
 }
 
 brz9_DraventProducts* brz9_integrated_products::dravent_products() {
-  return dravent_ != nullptr && dravent_->is_open() ? dravent_ : nullptr;
+  return open_dravent() ? dravent_ : nullptr;
 }
 
 bool brz9_integrated_products::read(int32_t item, integra_item* out) {

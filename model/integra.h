@@ -89,7 +89,8 @@ class brz9_integrated_products : public brz_guide_abs {
   bool open_themes();
   bool open_free_products();
   bool open_dravent();
-  // The maker's classification after open_dravent; null when that failed.
+  // The maker's classification, opened first when it is not open (open_dravent); null when that
+  // fails.
   brz9_DraventProducts* dravent_products();
   fsa_all_complex_ps* classifier() const { return classifier_; }
 

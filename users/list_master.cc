@@ -65,7 +65,9 @@ bool unilist_abs::merge_lists(unilist_abs* target, unilist_abs* first, unilist_a
 }
 
 list_master_abs::list_master_abs(page_module_abs* module, usr_base* user, list_item_abs* prototype)
-    : module_(module), user_(user), prototype_(prototype) {}
+    : module_(module), user_(user), prototype_(prototype) {
+  header_.set_item_size(prototype_->item_size());
+}
 
 list_master_abs::~list_master_abs() { release_all(); }
 
@@ -305,6 +307,7 @@ int list_master_abs::open_in_folder(const char* folder, const char* file_name, i
   if (folder == nullptr || !fs::ResolveInFolder(folder, file_name, &path)) {
     if (last_order_index != nullptr) *last_order_index = -1;
     release_all();
+    log_with_path(kListOpenError, file_name);
     return 0;
   }
   return open_file(path.c_str(), last_order_index);

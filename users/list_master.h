@@ -52,8 +52,8 @@ class unilist_abs {
 class list_master_abs : public unilist_abs {
  public:
   // No file and no block. The module and the user may be null (the user lends the blocks and
-  // holds the folder of the order files). REQUIRES: prototype outlives the list; it is not
-  // used before the list is fully made.
+  // holds the folder of the order files). REQUIRES: prototype outlives the list and is
+  // made before it (its item size goes into the header).
   list_master_abs(page_module_abs* module, usr_base* user, list_item_abs* prototype);
   // Closes the blocks and the files and gives a borrowed block back.
   ~list_master_abs() override;
@@ -113,8 +113,9 @@ class list_master_abs : public unilist_abs {
   // Closes the list file, releasing first the blocks that are joined to it.
   void close_file();
   // Rebuilds <user folder>/<name>.ord from the item block with build_order (the old file
-  // replaced whole) and opens it as the order block, all marks 0. 1, or 0 (then the list has no
-  // order block) without an item block, a user folder or a block, or when the file cannot be made.
+  // replaced whole) and opens it as the order block, all marks 0. 1, or 0: without an item block,
+  // a user folder or a block to borrow (an open order block stays), or when the order cannot be
+  // built or the file made (then the list has no order block).
   int write_order_file();
 
   // The last index of the order block, -1 without one.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,25 @@ TEST_F(FreeProductsTest, EachLanguageHasItsListInNormalizedOrder) {
   EXPECT_EQ(Name(&products, 0), "");
   products.close();
   EXPECT_EQ(products.LastIndex(), -1);
+}
+
+// Two index items compared, their texts on different pages of the text block.
+TEST_F(FreeProductsTest, ItemsCompareByTheirTextsAcrossPages) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) texts.push_back("p" + std::to_string(100000 + i) + std::string(40, 'q'));
+  Write({{2, texts}});
+  brz9_free_products products(editions_.get(), true);
+  ASSERT_TRUE(products.open(2));
+  ASSERT_EQ(products.LastIndex(), 2999);
+  char last[kFreeProductItemSize];
+  std::memcpy(last, products.GetItem(2999), sizeof last);
+  for (int32_t i = 0; i < 2999; i += 7) {
+    char item[kFreeProductItemSize];
+    std::memcpy(item, products.GetItem(i), sizeof item);
+    ASSERT_EQ(products.Compare(item, last), -1) << i;
+    ASSERT_EQ(products.Compare(last, item), 1) << i;
+  }
+  EXPECT_EQ(products.Find(last, 0), 2999);
 }
 
 TEST_F(FreeProductsTest, TheHeaderIsReadOnce) {

@@ -13,6 +13,7 @@
 #include "engine/editions.h"
 #include "model/geo_writer.h"
 #include "model/tests/guide_test_support.h"
+#include "platform/file_system.h"
 #include "storage/coding.h"
 #include "storage/ex_data_block.h"
 #include "text/lang_table.h"
@@ -422,6 +423,38 @@ TEST_F(GeoGuideTest, MissingShortAndDamagedFiles) {
   int32_t parent = 0;
   geo_.parent(&parent, germany);
   EXPECT_EQ(parent, -1);
+}
+
+// Reads fail while set.
+bool g_fail_reads = false;
+brz::fs::SysCalls g_real_calls;
+int64_t FailingRead(int fd, void* buffer, size_t count) {
+  return g_fail_reads ? -1 : g_real_calls.read(fd, buffer, count);
+}
+
+// A page that cannot be read while the guide is open ends each search with nothing found.
+TEST_F(GeoGuideTest, PagesThatCannotBeReadFindNothing) {
+  // Enough towns for several pages of every block.
+  std::vector<geo_place> places = {place("AA", '1', "", "", "Country"), place("AA001", '2', "AA", "", "Region")};
+  for (int t = 0; t < 9000; ++t) {
+    char code[16];
+    std::snprintf(code, sizeof code, "AA001%04d", t);
+    places.push_back(place(code, '3', "AA001", "", std::string("Town ") + code));
+  }
+  Write(places);
+  g_real_calls = brz::fs::RealCalls();
+  brz::fs::Calls().read = FailingRead;
+  ASSERT_TRUE(geo_.open_folder(dir_.c_str()));
+  g_fail_reads = true;
+  int32_t item = 0;
+  const int32_t found = Find("AA0010001");
+  const bool child = geo_.first_child(&item, Find("AA001"));
+  const bool named = geo_.find_by_names(&item, "en]Town AA0010001");
+  g_fail_reads = false;
+  brz::fs::Calls() = brz::fs::RealCalls();
+  EXPECT_EQ(found, -1);
+  EXPECT_FALSE(child);
+  EXPECT_FALSE(named);
 }
 
 TEST_F(GeoGuideTest, OpensTheGuideOfTheEditionTheManagerNames) {

@@ -66,6 +66,29 @@ TEST_F(GeoWriterTest, RefusesPlacesOfTheWrongForm) {
   }
 }
 
+// A place without a Latin name is keyed and ordered in Latin by the name the guide shows for
+// Latin: the transliteration of its name of the lowest language id, in whatever order the names
+// were given.
+TEST_F(GeoWriterTest, ALatinNameIsMadeFromTheNameTheGuideShows) {
+  geo_place greece;
+  greece.code = "GR";
+  greece.type = '1';
+  greece.names = {{kLangRussian, guide_test::cp("Греция", kLangRussian)},
+                  {kLangBulgarian, guide_test::cp("Гърция", kLangBulgarian)}};
+  geo_guide_writer writer(kLangRussian);
+  std::string error;
+  ASSERT_TRUE(writer.add(greece, &error)) << error;
+  ASSERT_TRUE(writer.write(dir_.c_str(), Work().c_str(), &error)) << error;
+  brz9_geo geo(nullptr, nullptr);
+  ASSERT_TRUE(geo.open_folder(dir_.c_str()));
+  char latin[64];
+  uint8_t language = kLangEnglish;
+  ASSERT_TRUE(geo.name(geo.find("GR"), &language, latin, sizeof latin));
+  int32_t item = -1;
+  EXPECT_TRUE(geo.find_by_names(&item, (std::string("en]") + latin).c_str())) << latin;
+  EXPECT_EQ(item, geo.find("GR"));
+}
+
 TEST_F(GeoWriterTest, AMissingParentFailsTheWriteAndLeavesNothing) {
   for (const geo_place& orphan :
        {place("RU0480001", '3', "RU048", "Moscow"), place("RU001", '2', "RU", "Region")}) {

@@ -190,6 +190,40 @@ TEST_F(GuideDbFileTest, TreeWrittenAfterOtherDataReadsBackTheSame) {
   EXPECT_EQ(language, 2);
 }
 
+// Enough names for many pages of the name store: every item keeps both its names.
+TEST_F(GuideDbFileTest, ManyItemsKeepTheirNames) {
+  std::vector<std::string> codes, english, russian;
+  for (int i = 0; i < 3000; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "A%05d", i);
+    codes.push_back(code);
+    english.push_back("name" + std::to_string(10000 - i) + std::string(50, 'z'));
+    russian.push_back("r" + english.back());
+  }
+  std::vector<item_source> items;
+  for (int i = 0; i < 3000; ++i) items.push_back({codes[i].c_str(), english[i].c_str(), russian[i].c_str()});
+  test_guide built;
+  const int32_t position = Build(&built, items, 0);
+  ASSERT_GE(position, 0);
+  test_guide guide;
+  ASSERT_TRUE(Open(&guide, position));
+  int32_t count = 0;
+  int32_t item = -1;
+  for (bool ok = guide.first(&item); ok; ok = guide.next(&item), ++count) {
+    const int index = std::atoi(Code(&guide, item).c_str() + 1);
+    ASSERT_GE(index, 0);
+    ASSERT_LT(index, 3000);
+    for (const auto& [language, name] : {std::pair<uint8_t, std::string>{18, russian[index]}, {2, english[index]}}) {
+      char text[128];
+      uint8_t found = language;
+      ASSERT_TRUE(guide.name(item, &found, text, sizeof text)) << index;
+      ASSERT_EQ(found, language) << index;
+      ASSERT_EQ(std::string(text), name) << index;
+    }
+  }
+  EXPECT_EQ(count, 3000);
+}
+
 TEST_F(GuideDbFileTest, AlphabeticOrdersPerLanguage) {
   test_guide built;
   const int32_t position = Build(&built, std::vector<item_source>(std::begin(kItems), std::end(kItems)), 0);

@@ -84,6 +84,7 @@ class IntegratedProductsTest : public products_test::FolderTest {
 };
 
 TEST_F(IntegratedProductsTest, FullSchemeTreeFromThemesDown) {
+  EXPECT_NE(products_->dravent_products(), nullptr);  // opened when first asked for
   EXPECT_EQ(Children(-1), std::vector<std::string>({"T11000", "T31000"}));
   EXPECT_EQ(Children("T11000"), std::vector<std::string>({"T11111"}));
   EXPECT_EQ(Children("T11111"), std::vector<std::string>({"1111000"}));

@@ -197,6 +197,7 @@ TEST_F(ListMasterTest, NamedListsReplaceTheirFileWholeAndRefuseUnsafeNames) {
   EXPECT_EQ(opened.header().number(), 8);
   EXPECT_EQ(opened.open_in_folder(folder_.c_str(), "../lists/mine._ux", nullptr), 0);
   EXPECT_EQ(opened.item_block(), nullptr);
+  EXPECT_NE(Log().find("opn.list.err! ../lists/mine._ux"), std::string::npos);
   // A file that cannot be created leaves the block with the list.
   ASSERT_TRUE(Fill(&list, {4}));
   EXPECT_EQ(list.save_new_file(box_.path("missing").c_str(), nullptr, nullptr, 1, "x"), 0);
