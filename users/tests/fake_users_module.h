@@ -14,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "platform/password_hash.h"
+#include "storage/coding.h"
 #include "text/str_copy.h"
 #include "text/talk3.h"
 #include "users/user_services.h"
@@ -51,6 +52,13 @@ inline std::set<std::string> TreeOf(const std::string& folder) {
     out.insert(entry.is_directory() ? rel + "/" : rel);
   }
   return out;
+}
+
+// The bytes of a little-endian i32.
+inline std::string Le32(int32_t value) {
+  std::string bytes(4, '\0');
+  EncodeInt32(bytes.data(), value);
+  return bytes;
 }
 
 inline std::string ReadFile(const std::string& path) {

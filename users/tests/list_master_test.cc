@@ -19,6 +19,7 @@ namespace {
 
 using users_test::FakeUsersModule;
 using users_test::FixedClock;
+using users_test::Le32;
 using users_test::ReadFile;
 using users_test::Sandbox;
 using users_test::WriteFile;
@@ -76,12 +77,6 @@ std::vector<std::pair<int, int32_t>> Order(list_master_abs* list) {
     out.emplace_back(mark, item != nullptr ? static_cast<list_item_ILong*>(item)->value() : -99);
   }
   return out;
-}
-
-std::string Le32(int32_t value) {
-  std::string bytes(4, '\0');
-  EncodeInt32(bytes.data(), value);
-  return bytes;
 }
 
 class ListMasterTest : public ::testing::Test {

@@ -13,17 +13,12 @@
 namespace {
 
 using users_test::FixedClock;
+using users_test::Le32;
 using users_test::ReadFile;
 using users_test::Sandbox;
 using users_test::WriteFile;
 
 const std::string kRussianTitle = "\xd1\xef\xe8\xf1\xee\xea";  // "Список" in Windows-1251
-
-std::string Le32(int32_t value) {
-  std::string bytes(4, '\0');
-  EncodeInt32(bytes.data(), value);
-  return bytes;
-}
 
 class ListPrmsTest : public ::testing::Test {
  protected:
