@@ -9,10 +9,10 @@
 #include "platform/file_system.h"
 #include "storage/fa_priv_ini_file.h"
 #include "storage/file_functions.h"
-#include "text/folder_utils.h"
+#include "lexicon/folder_utils.h"
 #include "text/log_file.h"
 #include "text/str_copy.h"
-#include "text/sys_info_file.h"
+#include "lexicon/sys_info_file.h"
 
 namespace fs = brz::fs;
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "engine/setup_file.h"
-#include "text/sys_info_regions.h"
+#include "lexicon/sys_info_regions.h"
 
 class brz_Localisator;
 class sys_info_file;

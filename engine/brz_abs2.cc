@@ -17,12 +17,12 @@
 #include "platform/file_system.h"
 #include "storage/ex_data_block.h"
 #include "storage/ex_db_set.h"
-#include "text/built_in_texts.h"
+#include "lexicon/built_in_texts.h"
 #include "text/code_page_converter.h"
-#include "text/keyword_user.h"
+#include "lexicon/keyword_user.h"
 #include "text/log_file.h"
 #include "text/str_copy.h"
-#include "text/text_checker.h"
+#include "lexicon/text_checker.h"
 
 namespace {
 

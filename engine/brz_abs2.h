@@ -21,7 +21,7 @@
 #include "engine/site_user.h"
 #include "html/htm_bin_corrector.h"
 #include "html/page_services.h"
-#include "text/built_in_texts.h"
+#include "lexicon/built_in_texts.h"
 #include "text/langs_collection.h"
 
 class ExDataBlock;

@@ -11,7 +11,7 @@
 #include "storage/ex_data_block.h"
 #include "storage/ex_db_set.h"
 #include "storage/fa_priv_ini_file.h"
-#include "text/folder_utils.h"
+#include "lexicon/folder_utils.h"
 #include "text/log_file.h"
 #include "text/str_copy.h"
 

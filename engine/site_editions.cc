@@ -10,7 +10,7 @@
 #include "storage/coding.h"
 #include "storage/ex_data_block.h"
 #include "storage/fa_priv_ini_file.h"
-#include "text/built_in_texts.h"
+#include "lexicon/built_in_texts.h"
 #include "text/lang_names.h"
 #include "text/log_file.h"
 #include "text/str_copy.h"

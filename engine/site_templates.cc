@@ -19,11 +19,11 @@
 #include "storage/file_functions.h"
 #include "text/case_conversion.h"
 #include "text/code_page_converter.h"
-#include "text/keyword_user.h"
+#include "lexicon/keyword_user.h"
 #include "text/lang_names.h"
 #include "text/log_file.h"
 #include "text/str_copy.h"
-#include "text/talk_import.h"
+#include "lexicon/talk_import.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "text/lang_names.h"
 #include "text/log_file.h"
 #include "text/str_copy.h"
-#include "text/talk3.h"
-#include "text/text_or_stdout.h"
+#include "lexicon/talk3.h"
+#include "lexicon/text_or_stdout.h"
 
 namespace fs = brz::fs;
 

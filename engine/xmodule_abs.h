@@ -11,7 +11,7 @@
 
 #include "html/page_services.h"
 #include "text/queued_messages.h"
-#include "text/talk_import.h"
+#include "lexicon/talk_import.h"
 
 class ConvertText_abs;
 class LangManager;

@@ -24,7 +24,7 @@
 #include "storage/ex_db_set.h"
 #include "storage/priv_ini_file.h"
 #include "text/code_page_converter.h"
-#include "text/folder_utils.h"
+#include "lexicon/folder_utils.h"
 #include "text/lang_names.h"
 #include "text/lang_table.h"
 

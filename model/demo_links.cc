@@ -13,7 +13,7 @@
 #include "model/range_guides.h"
 #include "storage/coding.h"
 #include "text/code_page_converter.h"
-#include "text/keyword_user.h"
+#include "lexicon/keyword_user.h"
 #include "text/lang_table.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "storage/coding.h"
 #include "storage/ex_data_block.h"
 #include "storage/ex_db_set.h"
-#include "text/brz_date.h"
+#include "storage/date_coding.h"
 
 namespace {
 

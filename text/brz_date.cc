@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "storage/coding.h"
 #include "text/log_file.h"
 
 namespace {
@@ -258,26 +257,6 @@ bool operator>(const BRZDate& a, const BRZDate& b) { return static_cast<long>(a)
 bool operator>=(const BRZDate& a, const BRZDate& b) { return static_cast<long>(a) >= static_cast<long>(b); }
 bool operator<(const BRZDate& a, const BRZDate& b) { return static_cast<long>(a) < static_cast<long>(b); }
 bool operator<=(const BRZDate& a, const BRZDate& b) { return static_cast<long>(a) <= static_cast<long>(b); }
-
-void EncodeBrzDateTime(char* dst, const BrzDateTime& stamp) {
-  EncodeInt16(dst, stamp.year);
-  EncodeFixed8(dst + 2, static_cast<uint8_t>(stamp.month));
-  EncodeFixed8(dst + 3, static_cast<uint8_t>(stamp.day));
-  EncodeFixed8(dst + 4, static_cast<uint8_t>(stamp.hour));
-  EncodeFixed8(dst + 5, static_cast<uint8_t>(stamp.minute));
-  EncodeFixed8(dst + 6, static_cast<uint8_t>(stamp.second));
-}
-
-BrzDateTime DecodeBrzDateTime(const char* src) {
-  BrzDateTime stamp;
-  stamp.year = DecodeInt16(src);
-  stamp.month = static_cast<int8_t>(DecodeFixed8(src + 2));
-  stamp.day = static_cast<int8_t>(DecodeFixed8(src + 3));
-  stamp.hour = static_cast<int8_t>(DecodeFixed8(src + 4));
-  stamp.minute = static_cast<int8_t>(DecodeFixed8(src + 5));
-  stamp.second = static_cast<int8_t>(DecodeFixed8(src + 6));
-  return stamp;
-}
 
 int16_t compare_date_time(const BrzDateTime* a, const BrzDateTime* b, int32_t precision) {
   int c = Compare(a->year, b->year);

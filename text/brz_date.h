@@ -92,8 +92,7 @@ bool BrzIsLeapYear(int year);
 // Days of the month in the year; 0 for a month outside 1..12.
 int BrzDaysInMonth(int month, int year);
 
-// A date-time stamp. Stored as 7 bytes: year (i16, little-endian), then month, day, hour, minute and
-// second, one signed byte each.
+// A date-time stamp; storage/date_coding.h reads and writes its 7 stored bytes.
 struct BrzDateTime {
   int16_t year;
   int8_t month;
@@ -108,11 +107,6 @@ constexpr int kBrzDateTimeSize = 7;
 constexpr int32_t kCompareToYear = 1001;
 constexpr int32_t kCompareToMonth = 1002;
 constexpr int32_t kCompareToDay = 1003;
-
-// Writes the 7 stored bytes of the stamp to dst.
-void EncodeBrzDateTime(char* dst, const BrzDateTime& stamp);
-// Reads a stamp from 7 stored bytes.
-BrzDateTime DecodeBrzDateTime(const char* src);
 
 // 1 when a is later than b, -1 when earlier, 0 when equal down to the precision
 // (year, month, day, hour, minute, second, in that order).

@@ -7,7 +7,7 @@
 
 #include "platform/clock.h"
 #include "text/brz_date.h"
-#include "text/built_in_texts.h"
+#include "lexicon/built_in_texts.h"
 #include "text/code_page_converter.h"
 #include "text/lang_names.h"
 #include "text/str_copy.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "text/built_in_texts.h"
+#include "lexicon/built_in_texts.h"
 #include "users/session_block.h"
 #include "users/session_data.h"
 #include "users/usr_http.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "text/folder_utils.h"
+#include "lexicon/folder_utils.h"
 
 namespace fs = brz::fs;
 

@@ -11,7 +11,7 @@
 #include "platform/file_system.h"
 #include "text/lang_names.h"
 #include "text/str_copy.h"
-#include "text/talk3.h"
+#include "lexicon/talk3.h"
 #include "users/session_folders.h"
 #include "users/user_services.h"
 

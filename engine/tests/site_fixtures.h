@@ -24,7 +24,7 @@
 #include "engine/tests/module_fixtures.h"
 #include "html/swap_channel.h"
 #include "storage/ex_db_set.h"
-#include "text/built_in_texts.h"
+#include "lexicon/built_in_texts.h"
 #include "text/log_file.h"
 #include "text/str_copy.h"
 

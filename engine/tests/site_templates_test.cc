@@ -13,9 +13,9 @@
 #include "html/htm_bin_processor.h"
 #include "html/uni_text.h"
 #include "platform/file_system.h"
-#include "text/keyword_user.h"
+#include "lexicon/keyword_user.h"
 #include "text/lang_names.h"
-#include "text/talk3.h"
+#include "lexicon/talk3.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/tests/module_fixtures.h"
 #include "platform/clock.h"
 #include "text/log_file.h"
-#include "text/talk3.h"
+#include "lexicon/talk3.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Tests of BRZDate (parsing, printing, setters, day arithmetic, today) and of the date-time stamp.
+// Tests of BRZDate (parsing, printing, setters, day arithmetic, today) and the comparison of date-time stamps.
 #include "text/brz_date.h"
 
 #include <gtest/gtest.h>
@@ -260,20 +260,5 @@ TEST(BrzDateTime, ComparesToAPrecision) {
   }
 }
 
-TEST(BrzDateTime, StoresSevenLittleEndianBytes) {
-  const BrzDateTime stamp{2008, 3, 15, 10, 20, 30};
-  char bytes[kBrzDateTimeSize];
-  EncodeBrzDateTime(bytes, stamp);
-  const unsigned char expected[kBrzDateTimeSize] = {0xD8, 0x07, 3, 15, 10, 20, 30};
-  EXPECT_EQ(memcmp(bytes, expected, sizeof(expected)), 0);
-  BrzDateTime back = DecodeBrzDateTime(bytes);
-  EXPECT_EQ(compare_date_time(&back, &stamp, 0), 0);
-
-  const BrzDateTime negative{-1, -1, 0, 0, 0, 0};
-  EncodeBrzDateTime(bytes, negative);
-  EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
-  EXPECT_EQ(DecodeBrzDateTime(bytes).year, -1);
-  EXPECT_EQ(DecodeBrzDateTime(bytes).month, -1);
-}
 
 }  // namespace

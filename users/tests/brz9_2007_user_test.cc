@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/coding.h"
-#include "text/built_in_texts.h"
+#include "lexicon/built_in_texts.h"
 #include "text/code_page_converter.h"
 #include "users/all_users.h"
 #include "users/tests/fake_users_module.h"

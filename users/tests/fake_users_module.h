@@ -16,7 +16,7 @@
 #include "platform/password_hash.h"
 #include "storage/coding.h"
 #include "text/str_copy.h"
-#include "text/talk3.h"
+#include "lexicon/talk3.h"
 #include "users/user_services.h"
 
 namespace users_test {
