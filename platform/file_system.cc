@@ -82,7 +82,11 @@ int RealLstat(const char* path, FileStat* out) {
 }
 
 int RealLock(int fd, int how) {
-  int op = how == kLockShared ? LOCK_SH | LOCK_NB : how == kLockExclusive ? LOCK_EX | LOCK_NB : LOCK_UN;
+  int op = how == kLockShared          ? LOCK_SH | LOCK_NB
+           : how == kLockExclusive     ? LOCK_EX | LOCK_NB
+           : how == kLockSharedWait    ? LOCK_SH
+           : how == kLockExclusiveWait ? LOCK_EX
+                                       : LOCK_UN;
   int r;
   do r = ::flock(fd, op);
   while (r < 0 && errno == EINTR);
@@ -96,6 +100,7 @@ int RealUnlink(const char* path) { return ::unlink(path); }
 int RealRename(const char* from, const char* to) { return ::rename(from, to); }
 int RealMkdir(const char* path, int mode) { return ::mkdir(path, static_cast<mode_t>(mode)); }
 int RealRmdir(const char* path) { return ::rmdir(path); }
+int RealLink(const char* from, const char* to) { return ::link(from, to); }
 
 int RealList(const char* folder, std::vector<FolderEntry>* out) {
   out->clear();
@@ -120,7 +125,7 @@ int RealList(const char* folder, std::vector<FolderEntry>* out) {
 const SysCalls kRealCalls = {RealOpen,  RealClose, RealRead,   RealWrite,  RealSeek,
                              RealTruncate, RealFstat, RealStat, RealLstat, RealLock,
                              RealSync,  RealUnlink, RealRename, RealMkdir, RealRmdir,
-                             RealList};
+                             RealList,  RealLink};
 
 SysCalls g_calls = kRealCalls;
 
@@ -431,6 +436,13 @@ bool Rename(const char* from, const char* to) {
   std::string target = ResolveForCreate(NormalizePath(to));
   if (target.empty() || HeldByAnother(target)) return false;
   return Calls().rename(source.c_str(), target.c_str()) == 0;
+}
+
+bool RenameNoReplace(const char* from, const char* to) {
+  const std::string source = NormalizePath(from);
+  if (Calls().link(source.c_str(), NormalizePath(to).c_str()) != 0) return false;
+  Calls().unlink(source.c_str());
+  return true;
 }
 
 std::string TempNameBeside(const std::string& path) {

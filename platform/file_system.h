@@ -44,9 +44,12 @@ enum OpenHow : int {
 // Where `SysCalls::seek` counts from.
 enum SeekFrom : int { kFromStart = 0, kFromCurrent = 1, kFromEnd = 2 };
 
-// Advisory whole-file locks for `SysCalls::lock`; never blocking; -1 only when another handle
-// holds a conflicting lock.
-enum LockHow : int { kLockShared = 1, kLockExclusive = 2, kUnlock = 3 };
+// Advisory whole-file locks for `SysCalls::lock`. The first three never block and give -1 only
+// when another handle holds a conflicting lock; the waiting forms block until the lock is had
+// (a holder keeps it briefly, and the kernel frees it when the holding process ends).
+enum LockHow : int {
+  kLockShared = 1, kLockExclusive = 2, kUnlock = 3, kLockSharedWait = 4, kLockExclusiveWait = 5
+};
 
 // The one table of system calls. Each entry gives -1 on failure (0 or a count on success).
 // Tests may overwrite entries (keep a copy of the old table to call through and restore it).
@@ -67,6 +70,7 @@ struct SysCalls {
   int (*mkdir)(const char* path, int mode);
   int (*rmdir)(const char* path);
   int (*list)(const char* folder, std::vector<FolderEntry>* out);  // without "." and ".."
+  int (*link)(const char* from, const char* to);  // a second name; fails when `to` exists
 };
 
 // The table in use (mutable, for tests) and the table of the real calls.
@@ -170,6 +174,11 @@ bool RemoveEntry(const char* path);
 
 // Renames a file or folder, replacing an existing target file.
 bool Rename(const char* from, const char* to);
+
+// Gives the file `from` the name `to` only when no entry of that name exists: a second name is
+// linked, then the first removed (a crash between the two leaves the file under both names).
+// False, nothing changed, when `to` exists or the link cannot be made. Exact names only.
+bool RenameNoReplace(const char* from, const char* to);
 
 // --- Writing a whole file in place ---
 

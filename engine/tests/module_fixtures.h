@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/drive_kind.h"
+#include "platform/process.h"
 
 namespace module_test {
 
@@ -24,7 +25,8 @@ class TempFolder {
   explicit TempFolder(const char* prefix) {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     path_ = sfs::path(testing::TempDir()) /
-            (std::string(prefix) + "_" + info->test_suite_name() + "_" + info->name());
+            (std::string(prefix) + "_" + std::to_string(brz::CurrentProcessId()) + "_" +
+             info->test_suite_name() + "_" + info->name());
     sfs::remove_all(path_);
     sfs::create_directories(path_);
   }

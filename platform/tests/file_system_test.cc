@@ -235,6 +235,18 @@ TEST_F(FileSystemTest, ReplaceFileContents) {
   Close(held);
 }
 
+TEST_F(FileSystemTest, RenameNoReplaceNeverOverwrites) {
+  MakeFile("new", "whole");
+  MakeFile("taken", "keep");
+  EXPECT_FALSE(RenameNoReplace(Path("new").c_str(), Path("taken").c_str()));
+  EXPECT_EQ(ReadAll(Path("taken")), "keep");
+  EXPECT_EQ(ReadAll(Path("new")), "whole");
+  ASSERT_TRUE(RenameNoReplace(Path("new").c_str(), Path("free").c_str()));
+  EXPECT_EQ(ReadAll(Path("free")), "whole");
+  EXPECT_FALSE(ExistsExact(Path("new").c_str()));
+  EXPECT_FALSE(RenameNoReplace(Path("missing").c_str(), Path("other").c_str()));
+}
+
 TEST_F(FileSystemTest, FolderPrimitives) {
   ASSERT_TRUE(MakeFolder(Path("b").c_str()));
   MakeFile("a", "12345");

@@ -14,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "platform/password_hash.h"
+#include "platform/process.h"
 #include "storage/coding.h"
 #include "text/str_copy.h"
 #include "lexicon/talk3.h"
@@ -26,7 +27,8 @@ class Sandbox {
  public:
   Sandbox() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("users_") + info->test_suite_name() + "_" + info->name();
+    std::string name = std::string("users_") + std::to_string(brz::CurrentProcessId()) + "_" +
+                       info->test_suite_name() + "_" + info->name();
     for (char& c : name) {
       if (c == '/') c = '_';
     }
