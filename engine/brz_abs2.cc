@@ -179,7 +179,7 @@ void brz_abs2::queue_list_messages(const BuiltInText& error) {
 
 void brz_abs2::run_list_operation(bool kill) {
   // The list name comes from the request and names a file of the user's folder.
-  if (!brz::fs::IsPlainName(list_name())) {
+  if (!is_list_name(list_name())) {
     Log("brz_abs2::process - the list name is not a plain name");
     return;
   }

@@ -2,7 +2,8 @@
 // the per-request state, the system hidden fields and the page form, and declares the operations a
 // concrete site supplies (dispatcher, database, lists, searches, zones). Its services for templates,
 // patterns folders, talk tables, languages, keyword users and the search text are defined in
-// engine/site_templates.cc, its edition scan and address-box list in engine/site_editions.cc.
+// engine/site_templates.cc, its edition scan and address-box list in engine/site_editions.cc, its
+// result lists and list operations in engine/result_lists.cc.
 //
 // Routing (process): the debug command, the site's pre-dispatch, EXIT, the login form
 // try_UNamePWord, the pages for no open database ("Choose_DataBase" / "NO_DataBase"), HOME, the
@@ -60,6 +61,19 @@ inline constexpr BuiltInText kRouterLoginAskSupport{
 inline constexpr BuiltInText kRouterOperationCancelled{"oper_canc", "операция не выполнена"};
 inline constexpr BuiltInText kRouterSelectSomePosition{"select_some_pos", "пометьте хотя бы одну позицию"};
 inline constexpr BuiltInText kRouterTryKillAll{"TRY_KILL_ALL", "Вы пытаетесь удалить все документы"};
+
+// Longest list name of the system (8 hexadecimal digits, or a name given of at most 9).
+inline constexpr size_t kListNameMax = 9;
+// The messages of the list operations on result lists (language 18).
+inline constexpr BuiltInText kListNoDocuments{"lst_no_docs", "Подходящих документов не найдено"};
+inline constexpr BuiltInText kListLimitLeftNothing{
+    "lst_lim_nothing", "документы не были выбраны в результате действия наложенных ограничений"};
+inline constexpr BuiltInText kListLimitRemove{"lst_lim_remove", "вы можете снять ограничения и продолжить поиск..."};
+inline constexpr BuiltInText kListLimitRefine{"lst_lim_refine", "или уточните запрос и продолжите поиск..."};
+inline constexpr BuiltInText kListOperationCancel{
+    "ULOP_CANCEL", "операция (%s) не завершена! Ее выполнение приведет к удалению всех записей из списка"};
+inline constexpr BuiltInText kListOperationLimit{"OP_LIM", "ограничение"};
+inline constexpr BuiltInText kListOperationExclude{"OP_EXC", "исключение"};
 
 // The Russian name of the on-line database in the address box.
 inline constexpr BuiltInText kOnlineNameRussian{"online_db_name", "ZEQ Регистр on-line"};
@@ -204,6 +218,40 @@ class brz_abs2 : public htm_SWAP_process_abs,
   // Acts once on the saved command line; the base does nothing.
   virtual void run_command_line() {}
 
+  // --- Result lists and list operations (engine/result_lists.cc) ---
+  // Whether a list name (CHFL, a catalogue entry) has the form this system gives its lists: a
+  // plain name of at most kListNameMax characters.
+  static bool is_list_name(const char* name);
+  // Forgets the current result list and the pending operand list without deleting them.
+  void drop_result_lists();
+  // The union of the selections (select_into_list of the kind) of each ";"-separated code becomes
+  // the current result list, titled by the selections' titles; a selection that yields nothing is
+  // deleted. No current result list when none yields anything. True when there is one.
+  bool search_into_result(const char* kind, const char* codes);
+  // One search (run_search_into) into a new current result list, titled by its phrase. A search
+  // that finds nothing is deleted, leaves no current result list and goes to the failed-search
+  // log. True when it found something.
+  bool run_into_result(uint8_t language, const char* text, const char* zone);
+  // The current result list limited by the pending operand list, or combined with the list shown
+  // (CHFL) by the pending operation (ULOP "ADD", "LIM", "EXC"; ULOP emptied), saved as the
+  // current list (CHFL); an empty limit or exclusion saves nothing and says why in the module's
+  // messages. 0 without a current result list or when the limit by the operand leaves nothing,
+  // else 1.
+  int32_t apply_list_operation();
+  // The current result list and the pending operand list (temporary lists of the site).
+  brz_list_abs* current_result_list() const { return result_list_; }
+  void set_current_result_list(brz_list_abs* list) { result_list_ = list; }
+  brz_list_abs* operand_list() const { return operand_list_; }
+  void set_operand_list(brz_list_abs* list) { operand_list_ = list; }
+  // The request of the database context that the next temporary list opened skips its saved
+  // search phrase; taking it clears it.
+  void set_skip_list_phrase(bool on) { skip_list_phrase_ = on; }
+  bool take_skip_list_phrase() {
+    const bool on = skip_list_phrase_;
+    skip_list_phrase_ = false;
+    return on;
+  }
+
   // --- Templates, patterns folders, talk tables, languages (engine/site_templates.cc) ---
   // The patterns folder: with by_run_mode, in run modes 1 to 3 the module's database folder, in run
   // modes 5, 6 and -1 the current edition folder of the editions manager (the module's patterns
@@ -310,6 +358,7 @@ class brz_abs2 : public htm_SWAP_process_abs,
   bool start_request() const { return start_request_ != 0; }
   void set_start_request(bool on) { start_request_ = on ? 1 : 0; }
   bool partial_answer() const { return partial_answer_ != 0; }
+  void set_partial_answer(bool on) { partial_answer_ = on ? 1 : 0; }
   bool scroll() const { return scroll_ != 0; }
   void set_scroll(bool on) { scroll_ = on ? 1 : 0; }
   // On-line work chosen by the start dialog.
@@ -327,6 +376,13 @@ class brz_abs2 : public htm_SWAP_process_abs,
   void run_list_operation(bool kill);
   // The headline "oper_canc" and the error of the text id, queued on the module.
   void queue_list_messages(const BuiltInText& error);
+  // Saves a list as the current list under the CHFL name (a new name when CHFL is not a list
+  // name); the name it got becomes CHFL. The list is gone afterwards. True when saved.
+  bool save_as_current_list(brz_list_abs* list);
+  // The queued messages of a limit that leaves nothing.
+  void queue_empty_limit_messages();
+  // The cancel message of an empty limit or exclusion (its talk text with the operation's name).
+  void set_cancel_message(int32_t kind);
   // The login form try_UNamePWord; true when it logged in (or tried to) with both fields given.
   bool try_login();
   // open_template into a given processor slot.
@@ -369,6 +425,9 @@ class brz_abs2 : public htm_SWAP_process_abs,
   char last_edition_[kStartNameSize] = {};
   uint8_t network_install_ = 0;
   uint8_t online_ = 0;
+  brz_list_abs* result_list_ = nullptr;
+  brz_list_abs* operand_list_ = nullptr;
+  bool skip_list_phrase_ = false;
 };
 
 #endif  // BRZ_ENGINE_BRZ_ABS2_H_

@@ -117,8 +117,12 @@ brz_Localisator::~brz_Localisator() {
       Brz_WriteToLogFile(("the working folder is no longer ours, left alone: " + temp_work_folder_).c_str());
     }
   }
-  ClearFolder(day_temp_folder_, false);
-  ClearFolder(temp_folder_, false);
+  // Only the installed desktop run owns these folders; in the Internet modes they hold the
+  // sessions and pages of other requests.
+  if (run_mode_ == rtMode_HDD_INSTALLED || run_mode_ == rtMode_UNKNOWN) {
+    ClearFolder(day_temp_folder_, false);
+    ClearFolder(temp_folder_, false);
+  }
 }
 
 void brz_Localisator::use_installed_folders() {

@@ -1,11 +1,14 @@
 // The stored document lists as the engine sees them: a list of fixed-size document records with a
 // mark per document (brz_list_abs), the title and history of a list carried over to another
-// (brz_list_names_abs), and the list item objects the site makes (brz_list_item_abs). The user
-// objects and the site implement them; tests use fakes.
+// (brz_list_names_abs, which also composes the titles of results and of list operations), and
+// the list item objects the site makes (brz_list_item_abs). The user objects and the site
+// implement them; tests use fakes.
 #ifndef BRZ_ENGINE_SITE_LISTS_H_
 #define BRZ_ENGINE_SITE_LISTS_H_
 
 #include <cstdint>
+
+class KeyWord_user;
 
 // Operations of brz_list_abs::merge_lists.
 inline constexpr int32_t kMergeUnion = 1;
@@ -30,6 +33,14 @@ class brz_list_abs {
   // Fills this list from two sorted lists by the operation (kMergeUnion, kMergeIntersection,
   // kMergeDifference: the documents of the first that are not in the second).
   virtual void merge_lists(brz_list_abs* first, brz_list_abs* second, int32_t operation) = 0;
+  // The list's title in a language (in: the language asked; out: the language of the title given):
+  // that language's, else language 2's, else the first; "UNNAMED" (language 2) without titles.
+  virtual const char* list_name(uint8_t* language) const = 0;
+  // The list's note in a language, chosen the same way; null when it has none.
+  virtual const char* list_note(uint8_t* language) const = 0;
+  // Add a title or a note in a language to the list's header; false when it holds 32 already.
+  virtual bool add_title(uint8_t language, const char* text) = 0;
+  virtual bool add_note(uint8_t language, const char* text) = 0;
 };
 
 // The title and history of a list, read from one list and stored into another.
@@ -38,7 +49,18 @@ class brz_list_names_abs {
   virtual ~brz_list_names_abs() = default;
   // The state tag of the history: "NEW" or "CHN".
   virtual void set_state(const char* state) = 0;
-  // Writes the title and the note into the list's header.
+  // The title and its language.
+  virtual void set_title(uint8_t language, const char* text) = 0;
+  // Adds the title of one more part of a union to the title ("Объед.: " and the parts joined by
+  // ", ", cut with dots).
+  virtual void add_title_part(uint8_t language, const char* text) = 0;
+  // The title of a search result: the phrase of the keyword set in its language; state "NEW".
+  // Nothing without a keyword set.
+  virtual void set_search_title(KeyWord_user* keywords) = 0;
+  // Records an operation on the source list: "ADD", "LIM" and "EXC" join the history (state
+  // "CHN", the source's title as the description); any other gives the source's title anew.
+  virtual void add_operation(brz_list_abs* source, const char* operation) = 0;
+  // Writes the title and the note into the list's header (null: the list it was made for).
   virtual void store_into(brz_list_abs* list) = 0;
 };
 

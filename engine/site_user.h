@@ -1,6 +1,6 @@
 // What the site needs of its session user beyond the page services: the request fields, the login of
-// the login form, the user's languages, the talk texts, the temporary folder and the services of the
-// stored document lists. The user objects implement it; tests use a fake.
+// the login form, the user's languages, the talk texts, the temporary folder, the services of the
+// stored document lists and the failed-search log. The user objects implement it; tests use a fake.
 #ifndef BRZ_ENGINE_SITE_USER_H_
 #define BRZ_ENGINE_SITE_USER_H_
 
@@ -37,6 +37,9 @@ class brz_site_user_abs : public page_user_abs, public request_fields_owner {
   virtual const char* tmp_folder() = 0;
   // A reader of the title and history of a stored list (read when made); null when it has none.
   virtual std::unique_ptr<brz_list_names_abs> list_names_processor(brz_list_abs* source) = 0;
+  // Appends the line of a search that found nothing (the user's name and the search text) to the
+  // month's failed-search log; nothing when the log cannot be opened.
+  virtual void log_failed_search(const char* text) = 0;
 };
 
 #endif  // BRZ_ENGINE_SITE_USER_H_

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "storage/coding.h"
 #include "storage/ex_data_block.h"
@@ -32,6 +33,19 @@ text_chainA::text_chainA(ExDataBlock* block, int32_t chain_id) : chain_id_(chain
 bool text_chainA::put_text(const char* text) {
   if (text == nullptr) text = "";
   return put_piece(text, std::strlen(text));
+}
+
+bool text_chainA::append(const char* text) {
+  if (text == nullptr) text = "";
+  text_chain_node node{};
+  if (first_ == -1 || !read_node(last_, &node)) {
+    // The text is cut as log_node cuts its label.
+    const std::string line = "(" + std::to_string(chain_id_) + ") " + std::string(text).substr(0, 64) + ": text_chainA is EMPTY.";
+    Brz_WriteToLogFile(line.c_str());
+  } else {
+    log_node(node, text);
+  }
+  return put_text(text);
 }
 
 bool text_chainA::put_piece(const char* text, size_t length) {

@@ -37,6 +37,9 @@ class text_chainA {
   // half its length (moved back to the start of a UTF-8 character) and each half appended the same way.
   // The first node of a chain is logged. False (logged) when the block refuses an item.
   bool put_text(const char* text);
+  // put_text of a debug text: first the chain's last node is logged with the text as its label, or
+  // for an empty chain the line "(<id>) <text>: text_chainA is EMPTY.".
+  bool append(const char* text);
   // Starts an iteration; the first text and its length, null when the chain is empty.
   const char* tch_first(int32_t* length);
   // The next text and its length; null at the end. A text stays valid until the next block access.

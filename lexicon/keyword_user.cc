@@ -37,6 +37,7 @@ KeyWord_user::~KeyWord_user() {
 
 bool KeyWord_user::build_keywords(const char* phrase) {
   last_entry_ = -1;
+  clear_found_fields();
   delete phrase_;
   phrase_ = nullptr;
   std::memset(keyword_text_.chars, 0, keyword_text_.capacity());
@@ -89,6 +90,11 @@ bool KeyWord_user::build_keywords(const char* phrase) {
     length += keyword_length;
   }
   return last_entry_ >= 0;
+}
+
+void KeyWord_user::clear_found_fields() {
+  std::memset(found_fields_, 0, sizeof found_fields_);
+  found_fields_union_ = 0;
 }
 
 void KeyWord_user::generate_words(const char* text, int32_t minimum) {

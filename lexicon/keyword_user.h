@@ -73,12 +73,24 @@ class KeyWord_user : public KeyWord_generator {
   // The entries' keywords joined with ",".
   const char* keyword_text() const { return keyword_text_.chars; }
 
+  // The fields in which entry i was found by the last search (a field-bit mask, kept in memory
+  // only; build_keywords clears it), and the union of the fields of the companies that search
+  // found. REQUIRES: 0 <= i <= last_entry().
+  uint32_t found_fields(int32_t i) const { return found_fields_[i]; }
+  void add_found_fields(int32_t i, uint32_t fields) { found_fields_[i] |= fields; }
+  uint32_t found_fields_union() const { return found_fields_union_; }
+  void set_found_fields_union(uint32_t fields) { found_fields_union_ = fields; }
+  // Clears every entry's found fields and the union.
+  void clear_found_fields();
+
  private:
   const char* source_text_ = nullptr;
   BigStr* phrase_ = nullptr;
   BigStr keyword_text_{kKeywordTextSize};
   KeyWordEntry entries_[kMaxEntries] = {};
   int32_t last_entry_ = -1;
+  uint32_t found_fields_[kMaxEntries] = {};
+  uint32_t found_fields_union_ = 0;
 };
 
 // The byte at the offset of the file; 0 when it cannot be read.

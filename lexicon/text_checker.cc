@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "lexicon/keyword_user.h"
+#include "text/str_compare.h"
 
 TextDivider_Ex2::TextDivider_Ex2(int32_t size)
     : size_(size > 0 ? size : 0),
@@ -50,4 +51,19 @@ text_checker::~text_checker() = default;
 TextDivider_Ex2* text_checker::divider(int32_t size) {
   if (divider_ == nullptr) divider_ = std::make_unique<TextDivider_Ex2>(size);
   return divider_.get();
+}
+
+bool text_checker::match_all_words(uint8_t language, const char* text, int16_t divider_flags,
+                                   KeyWord_user* user) {
+  if (user == nullptr || user->last_entry() < 0 || user->language() != language) return false;
+  TextDivider_Ex2* words = divider(kMatchTextSize);
+  const int32_t last = words->divide(divider_flags, text != nullptr ? text : "", user);
+  if (last < 0) return false;
+  for (int32_t i = 0; i <= user->last_entry(); ++i) {
+    const char* keyword = user->entry(i).keyword;
+    bool found = false;
+    for (int32_t w = 0; w <= last && !found; ++w) found = StrCompareEx(words->word_at(w), keyword, 1) == 0;
+    if (!found) return false;
+  }
+  return true;
 }

@@ -56,6 +56,13 @@ class text_checker {
   // The divider, or null before the first use.
   TextDivider_Ex2* divider() const { return divider_.get(); }
 
+  // The text's bytes a check divides (the divider's buffer).
+  static constexpr int32_t kMatchTextSize = 32768;
+  // True when every keyword of the user (its language must be `language`) begins some word of the
+  // text (divided with the flags by a divider of kMatchTextSize bytes, byte-wise); false when the
+  // user has no keywords, another language, or the text gives no word.
+  bool match_all_words(uint8_t language, const char* text, int16_t divider_flags, KeyWord_user* user);
+
  private:
   std::unique_ptr<TextDivider_Ex2> divider_;
 };

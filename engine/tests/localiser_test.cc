@@ -153,6 +153,19 @@ TEST_F(LocaliserTest, InstalledRunEmptiesTempAndDayTempButKeepsThem) {
   EXPECT_EQ(ReadFile(program_ + "/users/admin/user.ini"), "kept");
 }
 
+TEST_F(LocaliserTest, AnInternetRunOfTheInstalledFolderRemovesNothing) {
+  WriteSetup("instal_complete=1\r\n");
+  ScopedDriveKind fixed(brz::DriveKind::kFixed);
+  WriteFile(program_ + "/temp/00000000.htm", "page of another request");
+  WriteFile(program_ + "/day_temp/today/session.bin", "session of another request");
+  {
+    brz_Localisator localiser(ProgramPath().c_str(), "brz9x.ini", kBrzPseudoHost);
+    localiser.set_run_mode(rtMode_INET_PURE);
+  }
+  EXPECT_EQ(ReadFile(program_ + "/temp/00000000.htm"), "page of another request");
+  EXPECT_EQ(ReadFile(program_ + "/day_temp/today/session.bin"), "session of another request");
+}
+
 TEST_F(LocaliserTest, MissingSetupFileOnAnInstalledDiskEndsTheProgram) {
   ScopedDriveKind fixed(brz::DriveKind::kFixed);
   EXPECT_EXIT(brz_Localisator(ProgramPath().c_str(), "brz9x.ini", kBrzPseudoHost), testing::ExitedWithCode(1),

@@ -77,9 +77,32 @@ class FakeList : public brz_list_abs {
     numbers_.clear();
     for (int32_t n : a) {
       const bool in_b = std::find(b.begin(), b.end(), n) != b.end();
-      if (operation == kMergeDifference ? !in_b : in_b) numbers_.push_back(n);
+      if (operation == kMergeUnion || (operation == kMergeDifference ? !in_b : in_b)) numbers_.push_back(n);
+    }
+    if (operation == kMergeUnion) {
+      for (int32_t n : b) {
+        if (std::find(a.begin(), a.end(), n) == a.end()) numbers_.push_back(n);
+      }
+      std::sort(numbers_.begin(), numbers_.end());
     }
     marks_.assign(numbers_.size(), false);
+  }
+  const char* list_name(uint8_t* language) const override {
+    *language = title_language;
+    return title.c_str();
+  }
+  const char* list_note(uint8_t* language) const override {
+    *language = title_language;
+    return note.empty() ? nullptr : note.c_str();
+  }
+  bool add_title(uint8_t language, const char* text) override {
+    title_language = language;
+    title = text;
+    return true;
+  }
+  bool add_note(uint8_t, const char* text) override {
+    note = text;
+    return true;
   }
 
   const std::vector<int32_t>& numbers() const { return numbers_; }
@@ -92,19 +115,32 @@ class FakeList : public brz_list_abs {
   }
   std::string names_state;  // what a names processor stored into this list
   int32_t merged_with = 0;
+  std::string title = "UNNAMED";
+  uint8_t title_language = 2;
+  std::string note;
 
  private:
   std::vector<int32_t> numbers_;
   std::vector<bool> marks_;
 };
 
+// Records what it is told as a history text "title+<state>" and "|<step>" for each further step.
 class FakeNames : public brz_list_names_abs {
  public:
   void set_state(const char* state) override { state_ = state; }
-  void store_into(brz_list_abs* list) override { static_cast<FakeList*>(list)->names_state = "title+" + state_; }
+  void set_title(uint8_t, const char* text) override { steps_ += std::string("|title:") + text; }
+  void add_title_part(uint8_t, const char* text) override { steps_ += std::string("|part:") + text; }
+  void set_search_title(KeyWord_user* keywords) override {
+    steps_ += keywords != nullptr ? "|search" : "|search:none";
+  }
+  void add_operation(brz_list_abs*, const char* operation) override { steps_ += std::string("|op:") + operation; }
+  void store_into(brz_list_abs* list) override {
+    static_cast<FakeList*>(list)->names_state = "title+" + state_ + steps_;
+  }
 
  private:
   std::string state_ = "NEW";
+  std::string steps_;
 };
 
 // The session user: its own block pool, request fields set by the test, logins answered as told.
@@ -146,11 +182,13 @@ class FakeUser : public brz_site_user_abs {
   std::unique_ptr<brz_list_names_abs> list_names_processor(brz_list_abs*) override {
     return std::make_unique<FakeNames>();
   }
+  void log_failed_search(const char* text) override { failed_searches.push_back(text); }
 
   // Replaces the request fields by those of the text.
   void set_request(const char* text) { fields_.ReadEnviroment(0, nullptr, text); }
 
   std::vector<std::string> logins;
+  std::vector<std::string> failed_searches;
   int32_t login_code = 0;
   int languages_applied = 0;
   std::map<std::string, std::string> talk;

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "html/tests/test_sinks.h"
 #include "storage/ex_data_block.h"
 #include "storage/ex_db_set.h"
+#include "text/log_file.h"
 
 namespace {
 
@@ -140,3 +143,19 @@ TEST_F(TextChainTest, ChainWithoutABlockRefusesTexts) {
 }
 
 }  // namespace
+
+TEST_F(TextChainTest, AppendLogsTheLastNodeOrThatTheChainIsEmpty) {
+  const std::string log = (root_ / "append.log").string();
+  Brz_SetLogFile(log.c_str());
+  text_chainB holder(pool_.get());
+  text_chainA* chain = holder.chain();
+  EXPECT_TRUE(chain->append("DTL: pX:1"));
+  EXPECT_TRUE(chain->append("DTL: pX:2"));
+  Brz_SetLogFile(nullptr);
+  EXPECT_EQ(texts(chain), (std::vector<std::string>{"DTL: pX:1", "DTL: pX:2"}));
+  std::ifstream in(log, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string id = "(" + std::to_string(chain->chain_id()) + ") ";
+  EXPECT_NE(text.find(id + "DTL: pX:1: text_chainA is EMPTY."), std::string::npos) << text;
+  EXPECT_NE(text.find(id + "DTL: pX:2: node.text = "), std::string::npos) << text;
+}

@@ -199,3 +199,23 @@ TEST_F(KeywordUserTest, BadPhraseRecordsAreRefused) {
     FileClose(file);
   }
 }
+
+TEST_F(KeywordUserTest, FoundFieldsAreKeptPerEntryAndClearedByANewPhrase) {
+  KeyWord_user user(kLangEnglish, dir_.c_str());
+  ASSERT_TRUE(user.build_keywords("steel pipes"));
+  EXPECT_EQ(user.found_fields(0), 0u);
+  user.add_found_fields(0, 1);
+  user.add_found_fields(0, 8192);
+  user.add_found_fields(1, 4);
+  user.set_found_fields_union(8193);
+  EXPECT_EQ(user.found_fields(0), 8193u);
+  EXPECT_EQ(user.found_fields(1), 4u);
+  EXPECT_EQ(user.found_fields_union(), 8193u);
+  ASSERT_TRUE(user.build_keywords("copper"));
+  EXPECT_EQ(user.found_fields(0), 0u);
+  EXPECT_EQ(user.found_fields(1), 0u);
+  EXPECT_EQ(user.found_fields_union(), 0u);
+  user.add_found_fields(0, 2);
+  user.clear_found_fields();
+  EXPECT_EQ(user.found_fields(0), 0u);
+}

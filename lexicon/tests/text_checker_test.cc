@@ -71,3 +71,22 @@ TEST(TextCheckerHolderTest, MakesItsDividerOnFirstUse) {
   ASSERT_NE(divider, nullptr);
   EXPECT_EQ(checker.divider(16), divider);
 }
+
+TEST_F(TextCheckerTest, MatchAllWordsNeedsEveryKeywordAsAWordStart) {
+  KeyWord_user user(kLangEnglish, dir_.c_str());
+  text_checker checker;
+  EXPECT_FALSE(checker.match_all_words(kLangEnglish, "pipes of steel", 0, &user));  // no keywords
+  ASSERT_TRUE(user.build_keywords("steel pipe"));
+  ASSERT_GE(user.last_entry(), 1);
+  struct Case {
+    uint8_t language;
+    const char* text;
+    bool expected;
+  } cases[] = {{kLangEnglish, "pipes of steel", true},
+               {kLangEnglish, "steel sheet", false},
+               {kLangEnglish, "", false},
+               {kLangRussian, "pipes of steel", false}};
+  for (const Case& test : cases) {
+    EXPECT_EQ(checker.match_all_words(test.language, test.text, 0, &user), test.expected) << test.text;
+  }
+}
