@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/demo_bench_args.h"
 #include "engine/editions.h"
 #include "model/atom_environment.h"
 #include "model/company_container.h"
@@ -37,32 +38,16 @@
 namespace {
 
 namespace stdfs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-int64_t g_companies = 1000000;
-int64_t g_loads = 100000;
+using demo_bench::Clock;
+using demo_bench::g_companies;
+using demo_bench::g_loads;
+using demo_bench::Seconds;
+using demo_bench::SourceFolder;
 
 // The setup section whose "folder" key names the database folder.
 constexpr char kSection[] = "DATABASE";
 // Data language of the context (Russian).
 constexpr uint8_t kDataLanguage = 18;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// A whole decimal number of at least 1, or 0.
-int64_t ParseCount(const char* text) {
-  if (text == nullptr || *text == '\0') return 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(text, &end, 10);
-  return (*end == '\0' && v >= 1) ? v : 0;
-}
-
-std::string SourceFolder() {
-  if (const char* root = std::getenv("BRZ_SOURCE_DIR")) return std::string(root) + "/demo";
-  return (stdfs::path(__FILE__).parent_path().parent_path() / "demo").string();
-}
 
 // The built database, the numbers to load and the log, made once and removed at the end.
 struct Fixture {
@@ -311,34 +296,4 @@ BENCHMARK(BM_LoadContext)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// Takes --companies=N and --loads=N (and the environment variables) before the benchmark flags.
-int main(int argc, char** argv) {
-  if (int64_t n = ParseCount(std::getenv("BRZ_BENCH_COMPANIES"))) g_companies = n;
-  if (int64_t n = ParseCount(std::getenv("BRZ_BENCH_LOADS"))) g_loads = n;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    int64_t* target = nullptr;
-    const char* value = nullptr;
-    if (std::strncmp(argv[i], "--companies=", 12) == 0) {
-      target = &g_companies;
-      value = argv[i] + 12;
-    } else if (std::strncmp(argv[i], "--loads=", 8) == 0) {
-      target = &g_loads;
-      value = argv[i] + 8;
-    }
-    if (target == nullptr) {
-      argv[kept++] = argv[i];
-    } else if (int64_t n = ParseCount(value)) {
-      *target = n;
-    } else {
-      std::fprintf(stderr, "%s: not a whole number of at least 1\n", argv[i]);
-      return 2;
-    }
-  }
-  argc = kept;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return demo_bench::RunDemoBenchmarks(argc, argv); }

@@ -17,6 +17,7 @@
 #include "model/demo_links.h"
 #include "model/demo_maker_classification.h"
 #include "model/demo_products.h"
+#include "model/kwd_index.h"
 #include "model/paid_entries.h"
 #include "model/zeq_company.h"
 #include "platform/file_system.h"
@@ -91,6 +92,19 @@ class company_filler {
   std::string* error_;
   bool ok_ = true;
 };
+
+// The kind of activity of a product line by its industry's sector: "P" production (sectors 11 to
+// 33), "T" trade (42 to 45), "S" services (the others). Producers export, traders import.
+int industry_sector(const std::string& code) { return std::stoi(code.substr(0, 2)); }
+const char* industry_activity(const std::string& code) {
+  const int sector = industry_sector(code);
+  return sector <= 33 ? "P" : (sector <= 45 ? "T" : "S");
+}
+bool industry_exports(const std::string& code) { return industry_sector(code) <= 33; }
+bool industry_imports(const std::string& code) {
+  const int sector = industry_sector(code);
+  return sector >= 42 && sector <= 45;
+}
 
 // The row text of a company's general contact: telephones, faxes and e-mail addresses.
 std::string contact_row(const demo_company_source& s) {
@@ -219,8 +233,8 @@ pe_link demo_pe_link(int32_t geo, const char* name, int32_t id, int32_t entry) {
 }
 
 // "pe/pe_2006.bin" and its pictures: a logo of company 1 and a business card of the home page for
-// the whole database (-1), and a logo of the last company and a business card of the home page
-// for the geography item `region` when it is not -1.
+// the whole database (-1), a logo of the last company and a business card of the home page for
+// the geography item `region` when it is not -1, and the trade marks of company 1 (-1).
 bool write_demo_paid_entries(const std::string& edition, const std::string& work, int64_t count,
                              int32_t region, std::string* error) {
   const std::string folder = edition + "/" + kPeFolderName;
@@ -238,6 +252,12 @@ bool write_demo_paid_entries(const std::string& edition, const std::string& work
     c.entries.push_back(demo_pe_entry("CARD2", kPeBusinessCard, "card2.gif"));
     c.companies.push_back(demo_pe_link(region, kDemoSourceLabel, static_cast<int32_t>(count), 2));
     c.pages.push_back(demo_pe_link(region, "HOME", 0, 3));
+  }
+  for (int32_t n = 1; n <= kDemoTrademarks; ++n) {
+    const std::string code = "TM" + std::to_string(n);
+    const std::string picture = "tm" + std::to_string(n) + ".gif";
+    c.companies.push_back(demo_pe_link(-1, kDemoSourceLabel, 1, static_cast<int32_t>(c.entries.size())));
+    c.entries.push_back(demo_pe_entry(code.c_str(), kPeTrademark, picture.c_str()));
   }
   for (const pe_entry& e : c.entries) {
     const std::string picture = folder + "/" + e.picture;
@@ -353,8 +373,27 @@ bool fill_demo_company(zeq_company* record, const demo_company_source& s,
     }
     f.text(line->ProdID, code, "industries");
     f.text(line->Name, sources.industry_titles.at(code), kLangEnglish, "industries");
+    const std::string maker = demo_maker_code(code);
+    if (maker.empty()) continue;
+    f.text(line->DravCode, maker, "industries");
+    f.text(line->Version, kDemoMakerVersion, "industries");
+    f.text(line->ActivDefCode, industry_activity(code), "industries");
+    if (industry_exports(code)) f.text(line->Export, "E", "industries");
+    if (industry_imports(code)) f.text(line->Import, "I", "industries");
   }
   return f.ok();
+}
+
+// The free-product word indexes "fp_ex_<ll>_idx/_lnk/_rlv" of the edition's languages, beside
+// their "fp_ex_<ll>.bin" in the edition folder of the database being built.
+static bool write_demo_free_product_indexes(const std::string& database, const std::string& edition,
+                                            std::string* error) {
+  constexpr uint8_t kLanguages[] = {kLangRussian, kLangEnglish, kLangGerman};
+  brz_editions_mgr editions(nullptr, nullptr, nullptr, nullptr, database.c_str(), nullptr);
+  for (uint8_t language : kLanguages) {
+    if (!write_free_product_index(&editions, true, language, edition, error)) return false;
+  }
+  return true;
 }
 
 bool build_demo_edition(const demo_edition_options& options, demo_edition_summary* summary,
@@ -405,7 +444,8 @@ bool build_demo_edition(const demo_edition_options& options, demo_edition_summar
   demo_products_summary products;
   if (!write_demo_products(sources, count, edition, work, &products, error) ||
       !write_demo_links(sources, count, header, geography, geo_writer, products, edition, work,
-                        &converter, error))
+                        &converter, error) ||
+      !write_demo_free_product_indexes(database, edition, error))
     return false;
   const demo_company_source& last = sources.companies[static_cast<size_t>((count - 1) %
                                                        static_cast<int64_t>(sources.companies.size()))];

@@ -3,11 +3,12 @@
 // "co_reg.bin", the company map "map", the containers "cnt[N].bin", the link sets "mlink",
 // "kwd1", "kwd2" and "rlv" (".ln0" and ".ln1" each; model/demo_links.h), the product files
 // "integra.bin", "itg0.ln0", "themes.bin", "frpr.bin" and "fp_ex_<ll>.bin"
-// (model/demo_products.h), the geography guide "geo.bin" (model/demo_geography.h), the maker's
+// (model/demo_products.h) with the word indexes "fp_ex_<ll>_idx/_lnk/_rlv" of its free products
+// (model/kwd_index.h), the geography guide "geo.bin" (model/demo_geography.h), the maker's
 // classification "dravent.bin" (model/demo_maker_classification.h), and the paid entries
 // "pe/pe_2006.bin" with their placeholder pictures (a logo of company 1 and a business card of the
 // page "HOME" for the whole database, -1; a logo of the last company and a business card of "HOME"
-// for the region of the last company),
+// for the region of the last company; four trade marks of company 1 for the whole database),
 // made from the readable sources of demo/ with the system's own writers.
 // The same sources and size always give the same bytes.
 //
@@ -15,6 +16,11 @@
 // (demo_sources.h); a size beyond the source companies takes them round again, the round number
 // (2, 3, ...) after the name, so the company numbered i comes from source company (i-1) mod count.
 // Map index = number - 1.
+//
+// Each industry of a company is one product line: its industry code (ProdID) and title, and, for
+// the industries the maker's classification holds (demo_maker_code), its maker's code (DravCode),
+// the version "WF4", the kind of activity (ActivDefCode "P" production for sectors 11-33, "T"
+// trade for 42-45, "S" services) and the marks Export "E" (production) and Import "I" (trade).
 #ifndef BRZ_MODEL_DEMO_EDITION_BUILDER_H_
 #define BRZ_MODEL_DEMO_EDITION_BUILDER_H_
 
@@ -32,6 +38,9 @@ inline constexpr char kDemoEditionFolder[] = "e00000001";
 inline constexpr int32_t kDemoEditionNumber = 1;
 inline constexpr char kDemoEditionCode[] = "DEMO";
 inline constexpr char kDemoDatabaseName[] = "Brazenhall demonstration database";
+// The trade marks of company 1, and the classification version of every product line.
+inline constexpr int32_t kDemoTrademarks = 4;
+inline constexpr char kDemoMakerVersion[] = "WF4";
 // Default byte limit of one container.
 inline constexpr int64_t kDemoContainerBytes = 256 << 20;
 

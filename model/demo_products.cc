@@ -81,8 +81,16 @@ std::string maker_code(const std::string& code) {
   return text;
 }
 
-std::string top_theme(const std::string& code) { return "T" + code.substr(0, 2) + "000"; }
-std::string sub_theme(const std::string& code) { return "T" + code.substr(0, 2) + code.substr(0, 3); }
+std::string top_theme(const std::string& code) {
+  std::string theme = "T";
+  theme.append(code, 0, 2).append("000");
+  return theme;
+}
+std::string sub_theme(const std::string& code) {
+  std::string theme = "T";
+  theme.append(code, 0, 2).append(code, 0, 3);
+  return theme;
+}
 
 integra_item classifier_item(const std::string& code, char level, int32_t number, char mark, int32_t parent,
                              uint8_t type) {
@@ -109,6 +117,20 @@ std::map<std::string, int32_t> company_counts(const demo_sources& sources, int64
 }
 
 }  // namespace
+
+std::string demo_maker_code(const std::string& industry) {
+  const bool digits = !industry.empty() && std::all_of(industry.begin(), industry.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c));
+  });
+  if (!digits) return "";
+  switch (industry.size()) {
+    case 2:
+    case 4: return maker_code(industry);
+    case 5: return industry[4] == '0' ? "" : maker_code(industry);
+    case 6: return industry[4] == '0' ? "" : maker_code(industry.substr(0, 5));
+    default: return "";
+  }
+}
 
 std::vector<demo_maker_item> demo_maker_classification(const std::map<std::string, std::string>& industries) {
   industry_levels levels;

@@ -66,6 +66,12 @@ struct demo_products_summary {
 // The maker's classification of the industries (code -> title), sorted by number.
 std::vector<demo_maker_item> demo_maker_classification(const std::map<std::string, std::string>& industries);
 
+// The 7-digit code of the maker's item that stands for an industry code in a company's product
+// lines: a sector's (2 digits), an industry group's (4) or an industry's (5; a national industry
+// of 6 digits gives its industry's). Empty for a subsector (3 digits, a theme only) and for a text
+// that is no such code.
+std::string demo_maker_code(const std::string& industry);
+
 // Writes "themes.bin", "frpr.bin", "fp_ex_ru.bin", "fp_ex_en.bin", "fp_ex_de.bin", "integra.bin"
 // and "itg0.ln0" into the edition folder, from the sources' industries; the counts are those of
 // the edition's `companies` companies (the company numbered i made from source company

@@ -15,6 +15,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "storage/file_functions.h"
 #include "text/brz_div2.h"
@@ -31,6 +33,13 @@ inline constexpr int32_t kFreeProductsExLanguageOffset = 32;
 inline constexpr int32_t kFreeProductsExIndexOffset = 33;
 inline constexpr int32_t kFreeProductsExTextOffset = 37;
 inline constexpr int32_t kFreeProductExItemSize = 8;
+
+// What a relevance search keeps for one search object between its search and the writing of its
+// ranking (the search makes it; the search object owns it).
+class fp_ranking_state_abs {
+ public:
+  virtual ~fp_ranking_state_abs() = default;
+};
 
 // The keyword-search side of a free-products file: the edition and the language the index files
 // belong to, and the callbacks the relevance search makes.
@@ -60,6 +69,9 @@ class fp_Ex_kwd_search_abs {
   // relevance search (fp_relevance_search_abs::results_to_block); false without one.
   bool results_to_block(ExDataBlock* target, ExDataBlock* candidates, list_item_abs* prototype);
   uint8_t search_language() const { return search_language_; }
+  // The relevance search's state of this object; null before its first search.
+  fp_ranking_state_abs* ranking_state() const { return ranking_state_.get(); }
+  void set_ranking_state(std::unique_ptr<fp_ranking_state_abs> state) { ranking_state_ = std::move(state); }
 
  protected:
   // Takes another language (and its index name).
@@ -71,6 +83,7 @@ class fp_Ex_kwd_search_abs {
  private:
   uint8_t search_language_ = 0;
   char index_name_[32] = {};
+  std::unique_ptr<fp_ranking_state_abs> ranking_state_;
 };
 
 // The list that receives the hits of a search.

@@ -205,6 +205,9 @@ class brz9_geo : public brz_guide_abs {
   bool add_scope_region(int32_t item);
   // No top item and both lists empty.
   void clear_scope();
+  // The listed countries and regions of the restriction, in the order added.
+  const std::vector<int32_t>& scope_countries() const { return scope_countries_; }
+  const std::vector<int32_t>& scope_regions() const { return scope_regions_; }
   // True when the item lies in the restriction: under the top item when one is set, else under a
   // listed country when there is one, else under a listed region when there is one, else always.
   bool in_scope(int32_t item);

@@ -317,6 +317,11 @@ bool brz9_DraventProducts::item_name(uint8_t version, uint8_t localisation, int3
   return true;
 }
 
+bool brz9_DraventProducts::name_by_code(const char* version, int32_t number, uint8_t* language,
+                                        char* text, size_t size) {
+  return item_name(find_version(version), 0, number, 0, language, text, size);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Hierarchy
 

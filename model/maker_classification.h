@@ -170,6 +170,11 @@ class brz9_DraventProducts : public BrzDiv2, public Dvt_Defaults {
   bool item_name(uint8_t version, uint8_t localisation, int32_t number, uint8_t level,
                  uint8_t* language, char* text, size_t size);
 
+  // The name of a code number of the version with that label (localisation 0, level 0):
+  // item_name with the version's index.
+  bool name_by_code(const char* version, int32_t number, uint8_t* language, char* text,
+                    size_t size);
+
   // Index of a label by exact comparison; kDvtNoLabel when absent.
   uint8_t find_version(const char* label);
   uint8_t find_localisation(const char* label);

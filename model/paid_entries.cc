@@ -21,6 +21,7 @@ constexpr int kPeCodeAt = 0;
 constexpr int kPeNumberAt = 16;
 constexpr int kPeKindAt = 20;
 constexpr int kPePictureAt = 92;
+constexpr int kPeLinkAt = 268;
 constexpr int kPeValue1At = 352;
 constexpr int kPeValue2At = 356;
 // A guide whose parents form a ring would climb for ever; no real geography is this deep.
@@ -60,6 +61,13 @@ void pe_entry::decode(const void* bytes) {
   number = DecodeInt32(p + kPeNumberAt);
   kind = DecodeInt16(p + kPeKindAt);
   ReadText(picture, p + kPePictureAt, kPePictureSize);
+  // A picture name running past 268 leaves no room for a link: those bytes are the name's.
+  constexpr size_t kPictureBeforeLink = kPeLinkAt - kPePictureAt;
+  if (strnlen(reinterpret_cast<const char*>(p + kPePictureAt), kPictureBeforeLink) < kPictureBeforeLink) {
+    ReadText(link, p + kPeLinkAt, kPeLinkSize);
+  } else {
+    link[0] = '\0';
+  }
   value1 = DecodeInt32(p + kPeValue1At);
   value2 = DecodeInt32(p + kPeValue2At);
 }
@@ -71,6 +79,10 @@ void pe_entry::encode(void* bytes) const {
   EncodeInt32(p + kPeNumberAt, number);
   EncodeInt16(p + kPeKindAt, kind);
   WriteText(p + kPePictureAt, picture, kPePictureSize);
+  if (link[0] != '\0') {
+    p[kPeLinkAt - 1] = 0;
+    WriteText(p + kPeLinkAt, link, kPeLinkSize);
+  }
   EncodeInt32(p + kPeValue1At, value1);
   EncodeInt32(p + kPeValue2At, value2);
 }

@@ -6,8 +6,9 @@
 // File (little-endian): a 308-byte header whose i32 at 32, 36, 40, 44 and 48 give the positions of
 // five saved sorted tables (other header bytes zero); the tables follow it:
 //   32 entries   1,009 bytes: char[16] code, i32 number at 16, i16 kind at 20, char[260] picture
-//                name at 92 (a plain name inside the "pe" folder), i32 at 352 and 356; item n is
-//                entry n
+//                name at 92 (a plain name inside the "pe" folder), the link address at 268 (inside
+//                the picture field's tail, up to 352: with a link the picture name ends before
+//                268), i32 at 352 and 356; item n is entry n
 //   36 companies 28 bytes: i32 geography item, char SrcBase[16], i32 ID, i32 entry
 //   40 pages     24 bytes: i32 geography item, char page name[16], i32 entry
 //   44 codes     24 bytes: i32 geography item, char classifier code[16], i32 entry
@@ -38,6 +39,8 @@ inline constexpr int32_t kPeNameLinkSize = 24;
 inline constexpr int32_t kPeKeywordLinkSize = 41;
 inline constexpr int32_t kPeCodeSize = 16;
 inline constexpr int32_t kPePictureSize = 260;
+// The link address: the bytes 268-351 of an entry, its text at most 83 characters.
+inline constexpr int32_t kPeLinkSize = 84;
 inline constexpr int32_t kPeKeywordSize = 36;
 // Positions of the five table offsets in the header.
 inline constexpr int32_t kPeTableOffsets[5] = {32, 36, 40, 44, 48};
@@ -73,10 +76,15 @@ struct pe_entry {
   int32_t number = 0;
   int16_t kind = 0;
   char picture[kPePictureSize + 1] = {};
+  // The address the entry opens when clicked (at 268); empty for none. It shares the picture
+  // field's tail: read only when the picture name ends before it, and when written the picture
+  // name is cut to the 175 characters before it.
+  char link[kPeLinkSize + 1] = {};
   int32_t value1 = 0;  // at 352
   int32_t value2 = 0;  // at 356
 
-  // Reads / writes the 1,009 stored bytes (texts cut within their fields).
+  // Reads / writes the 1,009 stored bytes (texts cut within their fields; an empty link writes
+  // nothing at 268).
   void decode(const void* bytes);
   void encode(void* bytes) const;
 };
@@ -218,6 +226,8 @@ class pe_rotation {
   int32_t card_at(int32_t n) const;
 
   int32_t last_banner() const { return banner_last_; }
+  // Whether there are banner candidates for next_banner (none while the list waits to restart).
+  bool has_banners() const { return banner_last_ >= 0 && !banner_restart_; }
   int32_t last_card() const { return card_last_; }
 
  private:

@@ -7,14 +7,18 @@
 #include "engine/editions.h"
 #include "engine/xmodule_abs.h"
 #include "model/atom_environment.h"
+#include "model/company_cache.h"
 #include "model/company_container.h"
 #include "model/company_map.h"
 #include "model/geo_guide.h"
 #include "model/integra.h"
 #include "model/link_abs.h"
+#include "model/maker_classification.h"
 #include "model/range_guides.h"
 #include "platform/file_system.h"
 #include "storage/coding.h"
+#include "text/lang_names.h"
+#include "text/langs_collection.h"
 #include "text/log_file.h"
 
 zeq_database::zeq_database(page_module_abs* module, ExDBSet* storage, PrivIniFile_abs* setup,
@@ -41,6 +45,15 @@ bool zeq_database::open_info(uint8_t* record, const char* folder) {
   if (FileSeek(info_file_, 0) == 0) FileRead(info_file_, header_, kDatabaseHeaderSize);
   if (record != nullptr) std::memcpy(record, header_, kDatabaseRecordSize);
   return true;
+}
+
+bool zeq_database::read_info(uint8_t* record, const char* folder) {
+  if (record == nullptr) return false;
+  if (folder == nullptr || folder[0] == '\0') {
+    std::memset(record, 0, kDatabaseInfoSize);
+    return false;
+  }
+  return ReadDatabaseInfoFile(brz::fs::JoinPath(folder, kDatabaseHeaderFileName).c_str(), record);
 }
 
 int32_t zeq_database::product_scheme_code() { return 'F'; }
@@ -76,6 +89,15 @@ zeq_container* zeq_database::get_container() {
     Brz_WriteToLogFile("cnt = NULL");
   }
   return container_;
+}
+
+zeq_company_cache* zeq_database::get_company_cache() {
+  if (company_cache_ != nullptr) return company_cache_;
+  zeq_map* map = get_map();
+  zeq_container* container = get_container();
+  if (map == nullptr || container == nullptr) return nullptr;
+  company_cache_ = new zeq_company_cache(container->folder(), map);
+  return company_cache_;
 }
 
 zeq_map* zeq_database::get_map() {
@@ -206,6 +228,28 @@ brz9_turn* zeq_database::get_turn() {
 
 brz_guide_abs* zeq_database::pe_geography() { return get_geo(); }
 
+langs_collection* zeq_database::get_langs() {
+  if (langs_ != nullptr) return langs_.get();
+  brz9_integrated_products* products = get_products();
+  brz9_DraventProducts* maker = products != nullptr ? products->dravent_products() : nullptr;
+  if (maker == nullptr) return nullptr;
+  // Short names joined by ",", at most 63 characters (a name that does not fit is left out).
+  constexpr size_t kLangsTextMax = 63;
+  std::string text;
+  for (int32_t i = 0; i <= maker->last_lang_index(); ++i) {
+    char name[kLangShortNameSize];
+    GetLangShortName(maker->lang_at(i), name);
+    if (name[0] == '\0') continue;
+    const size_t grown = text.size() + (text.empty() ? 0 : 1) + std::strlen(name);
+    if (grown > kLangsTextMax) break;
+    if (!text.empty()) text += ',';
+    text += name;
+  }
+  langs_ = std::make_unique<langs_collection>();
+  langs_->parse(text.c_str());
+  return langs_.get();
+}
+
 void zeq_database::close_parts() {
   delete pe_;
   pe_ = nullptr;
@@ -216,6 +260,8 @@ void zeq_database::close_parts() {
   if (container_ != nullptr) container_->close_all();
   delete container_;
   container_ = nullptr;
+  delete company_cache_;
+  company_cache_ = nullptr;
   if (map_ != nullptr) map_->close();
   delete map_;
   map_ = nullptr;
@@ -228,6 +274,7 @@ void zeq_database::close_parts() {
   close_link(&empl_);
   close_link(&cptl_);
   close_link(&turn_);
+  langs_.reset();
   FileClose(info_file_);
   info_file_ = kNoFile;
 }

@@ -12,6 +12,7 @@
 #define BRZ_MODEL_ZEQ_DATABASE_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "engine/database_info.h"
@@ -27,6 +28,7 @@ class PrivIniFile_abs;
 class page_module_abs;
 class zeq_atoms_environment;
 class zeq_container;
+class zeq_company_cache;
 class zeq_map;
 class XModule_abs;
 class brz9_cptl;
@@ -38,6 +40,7 @@ class zeq_main_link;
 class zeq_rlv_link;
 class brz9_geo;
 class brz9_integrated_products;
+class langs_collection;
 
 inline constexpr char kDatabaseHeaderFileName[] = "brz9.bin";
 inline constexpr int32_t kDatabaseHeaderSize = 1035;
@@ -63,6 +66,9 @@ class zeq_database : public DATABASE_INFO_abs, public pe_database_context {
   // when given; false after "brz9.bin - ERR!" when it cannot be opened. When it is open already:
   // true at once, nothing read or copied.
   virtual bool open_info(uint8_t* record, const char* folder);
+  // The description record of an edition folder: the first 251 bytes of "<folder>/brz9.bin" (the
+  // editions manager reads it this way when the database makes an edition current).
+  bool read_info(uint8_t* record, const char* folder) override;
   // 70 ('F').
   virtual int32_t product_scheme_code();
   bool is_open() const { return info_file_ != kNoFile; }
@@ -79,6 +85,8 @@ class zeq_database : public DATABASE_INFO_abs, public pe_database_context {
   const char* country() const { return country_; }
   uint8_t data_language() const { return data_language_; }
   zeq_atoms_environment* atoms() const { return atoms_; }
+  // The storage set the database borrows its blocks from (not owned).
+  ExDBSet* storage() const { return storage_; }
 
   // The parts; each built and opened on first request, null when it cannot be.
   // The editions manager (database folder from the section's "folder" key); never null.
@@ -89,6 +97,9 @@ class zeq_database : public DATABASE_INFO_abs, public pe_database_context {
   zeq_container* get_container();
   // The company map of the current edition, only while is_open() (else null, no log); "map = NULL".
   zeq_map* get_map();
+  // The company map and the containers of the current edition held in memory (over get_map and
+  // the container stream's folder); null without them.
+  zeq_company_cache* get_company_cache();
   // The paid entries of the current edition; "pe = NULL".
   brz9_PE_db* get_pe();
   // The link tables of the current edition, opened for prefix keyword searches (kwd2 with the
@@ -113,11 +124,16 @@ class zeq_database : public DATABASE_INFO_abs, public pe_database_context {
   brz9_cptl* get_cptl();
   brz9_turn* get_turn();
 
+  // The languages of the maker's product classification (their short names joined by ",", at most
+  // 63 characters), built once; null when the edition has no such classification.
+  langs_collection* get_langs();
+
   // The geography guide for the paid-entry searches: get_geo().
   brz_guide_abs* pe_geography() override;
 
-  // Releases every part: paid entries, editions manager, re-registration table, container, map,
-  // the link tables, the range guides, the geography and the products; then closes "brz9.bin". Every getter builds anew afterwards.
+  // Releases every part: paid entries, editions manager, re-registration table, container, the
+  // company cache, map, the link tables, the products, geography and range guides, the
+  // classification languages; then closes "brz9.bin". Every getter builds anew afterwards.
   void close_parts();
 
  private:
@@ -134,6 +150,7 @@ class zeq_database : public DATABASE_INFO_abs, public pe_database_context {
   std::optional<co_Registrator_zeq> registrator_;
   zeq_container* container_ = nullptr;
   zeq_map* map_ = nullptr;
+  zeq_company_cache* company_cache_ = nullptr;
   brz9_PE_db* pe_ = nullptr;
   zeq_main_link* main_link_ = nullptr;
   zeq_kwd1_link* kwd1_link_ = nullptr;
@@ -145,6 +162,7 @@ class zeq_database : public DATABASE_INFO_abs, public pe_database_context {
   brz9_geo* geo_ = nullptr;
   brz9_integrated_products* products_ = nullptr;
   zeq_products_scheme products_scheme_;
+  std::unique_ptr<langs_collection> langs_;
 
   // The module as the guides take it (null when it is no XModule_abs).
   XModule_abs* guide_module() const;

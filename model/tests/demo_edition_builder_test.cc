@@ -162,13 +162,18 @@ TEST_F(DemoBuilderTest, TheSameSourcesGiveTheSameBytes) {
   for (const auto& [name, bytes] : a) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{
                        "e00000001/brz9.bin", "e00000001/cnt[0].bin", "e00000001/co_reg.bin",
-                       "e00000001/dravent.bin", "e00000001/fp_ex_de.bin", "e00000001/fp_ex_en.bin", "e00000001/fp_ex_ru.bin",
+                       "e00000001/dravent.bin", "e00000001/fp_ex_de.bin", "e00000001/fp_ex_de_idx.bin",
+                       "e00000001/fp_ex_de_lnk.bin", "e00000001/fp_ex_de_rlv.bin", "e00000001/fp_ex_en.bin",
+                       "e00000001/fp_ex_en_idx.bin", "e00000001/fp_ex_en_lnk.bin", "e00000001/fp_ex_en_rlv.bin",
+                       "e00000001/fp_ex_ru.bin", "e00000001/fp_ex_ru_idx.bin", "e00000001/fp_ex_ru_lnk.bin",
+                       "e00000001/fp_ex_ru_rlv.bin",
                        "e00000001/frpr.bin", "e00000001/geo.bin", "e00000001/integra.bin", "e00000001/itg0.ln0",
                        "e00000001/kwd1.ln0", "e00000001/kwd1.ln1", "e00000001/kwd2.ln0",
                        "e00000001/kwd2.ln1", "e00000001/map.bin", "e00000001/mlink.ln0",
                        "e00000001/mlink.ln1", "e00000001/pe/card1.gif", "e00000001/pe/card2.gif",
                        "e00000001/pe/logo1.gif", "e00000001/pe/logo2.gif",
-                       "e00000001/pe/pe_2006.bin", "e00000001/rlv.ln0", "e00000001/rlv.ln1",
+                       "e00000001/pe/pe_2006.bin", "e00000001/pe/tm1.gif", "e00000001/pe/tm2.gif",
+                       "e00000001/pe/tm3.gif", "e00000001/pe/tm4.gif", "e00000001/rlv.ln0", "e00000001/rlv.ln1",
                        "e00000001/themes.bin", "efolders.ini"}));
   EXPECT_EQ(summary_.companies, 4);
   EXPECT_EQ(summary_.containers, 1);
@@ -277,6 +282,18 @@ TEST_F(DemoBuilderTest, ThePaidEntriesOfTheWholeDatabaseAndOfARegion) {
   ASSERT_EQ(in_region.last_card(), 1);
   ASSERT_EQ(in_region.choose_cards(), 1);
   EXPECT_EQ(std::set<int32_t>({in_region.card_at(0), in_region.card_at(1)}), std::set<int32_t>({1, 3}));
+
+  // Company 1 has four trade marks for the whole database, each with its picture; company 2 none.
+  sign.ID = 1;
+  std::vector<int32_t> marks;
+  for (bool more = pe.first_trademark(region, &sign, &entry); more; more = pe.next_trademark(&entry)) {
+    marks.push_back(entry);
+    ASSERT_TRUE(pe.picture_path(entry, &picture));
+    EXPECT_EQ(Bytes(picture).substr(0, 6), "GIF89a");
+  }
+  EXPECT_EQ(marks, (std::vector<int32_t>{4, 5, 6, 7}));
+  sign.ID = 2;
+  EXPECT_FALSE(pe.first_trademark(-1, &sign, &entry));
 }
 
 TEST_F(DemoBuilderTest, CompaniesAreFoundBySignAndCarryTheirTexts) {
@@ -356,6 +373,30 @@ TEST_F(DemoBuilderTest, ARecordHoldsEveryFieldOfItsSource) {
   auto* line = static_cast<zeq_company_Prod_next*>(c->Prod->item(1));
   EXPECT_STREQ(line->ProdID->get_value(nullptr), "441110");
   EXPECT_STREQ(line->Name->find_text(2, nullptr), "New Car Dealers");
+  // Each line carries the maker's code of its industry (a national industry: its industry's),
+  // the version, the kind of activity and the trade marks of its sector.
+  struct ProdCase {
+    int32_t index;
+    const char* drav_code;
+    const char* activity;
+    const char* import_mark;
+    const char* export_mark;
+  };
+  for (const ProdCase& pc : {ProdCase{0, "3345001", "P", nullptr, "E"},
+                             ProdCase{1, "4411001", "T", "I", nullptr}}) {
+    line = static_cast<zeq_company_Prod_next*>(c->Prod->item(pc.index));
+    EXPECT_STREQ(line->DravCode->get_value(nullptr), pc.drav_code);
+    EXPECT_STREQ(line->Version->get_value(nullptr), "WF4");
+    EXPECT_STREQ(line->ActivDefCode->get_value(nullptr), pc.activity);
+    EXPECT_EQ(line->Import->is_set(), pc.import_mark != nullptr);
+    if (pc.import_mark != nullptr) {
+      EXPECT_STREQ(line->Import->get_value(nullptr), pc.import_mark);
+    }
+    EXPECT_EQ(line->Export->is_set(), pc.export_mark != nullptr);
+    if (pc.export_mark != nullptr) {
+      EXPECT_STREQ(line->Export->get_value(nullptr), pc.export_mark);
+    }
+  }
 
   // The English company keeps the extension of its phone number as the note of that number.
   ASSERT_TRUE(reader.Read(2));

@@ -54,6 +54,15 @@ TEST(DemoMakerClassificationTest, NumbersOfTopsGroupsAndIndustries) {
                                                                 {33111001, "Animal Food Manufacturing"}}));
 }
 
+TEST(DemoMakerClassificationTest, TheMakersCodeOfAnIndustry) {
+  // The code of the maker's item standing for an industry is its number's last 7 digits.
+  const std::pair<const char*, const char*> cases[] = {
+      {"11", "1100000"},     {"1111", "1111000"}, {"11111", "1111001"}, {"111120", "1111002"},
+      {"311111", "3111001"}, {"111", ""},         {"11110", ""},        {"1x", ""},
+      {"", ""},              {"1234567", ""}};
+  for (const auto& [industry, code] : cases) EXPECT_EQ(demo_maker_code(industry), code) << industry;
+}
+
 TEST_F(DemoProductsTest, WritesEveryProductFile) {
   Build(SmallSources(), 3);
   EXPECT_EQ(Names(), std::vector<std::string>({"fp_ex_de.bin", "fp_ex_en.bin", "fp_ex_ru.bin", "frpr.bin",

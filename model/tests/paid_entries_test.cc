@@ -362,4 +362,30 @@ TEST(PeRotationTest, AShownListFilledByEarlierPagesStartsAgain) {
   EXPECT_EQ(rotation.next_card(), 1000);
 }
 
+TEST(PeEntryLinkTest, TheLinkSharesThePictureFieldsTail) {
+  uint8_t bytes[kPeEntrySize];
+  pe_entry entry;
+  std::strcpy(entry.picture, "b.gif");
+  std::strcpy(entry.link, "http://example.com/");
+  entry.encode(bytes);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 268)), "http://example.com/");
+  pe_entry back;
+  back.decode(bytes);
+  EXPECT_STREQ(back.picture, "b.gif");
+  EXPECT_STREQ(back.link, "http://example.com/");
+  // A picture name running past 268 is the picture's, not a link; an empty link writes nothing.
+  pe_entry long_name;
+  std::memset(long_name.picture, 'p', 200);
+  long_name.encode(bytes);
+  back.decode(bytes);
+  EXPECT_EQ(std::strlen(back.picture), 200u);
+  EXPECT_STREQ(back.link, "");
+  // With a link the picture name is cut before it.
+  std::strcpy(long_name.link, "x.htm");
+  long_name.encode(bytes);
+  back.decode(bytes);
+  EXPECT_EQ(std::strlen(back.picture), 175u);
+  EXPECT_STREQ(back.link, "x.htm");
+}
+
 }  // namespace

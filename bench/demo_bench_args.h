@@ -1,0 +1,76 @@
+// What the benchmarks over a built demonstration edition share: the edition's size and the number
+// of loads (--companies=N and --loads=N, or BRZ_BENCH_COMPANIES and BRZ_BENCH_LOADS), the demo
+// sources, and a main that takes those before the benchmark flags.
+#ifndef BRZ_BENCH_DEMO_BENCH_ARGS_H_
+#define BRZ_BENCH_DEMO_BENCH_ARGS_H_
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace demo_bench {
+
+inline int64_t g_companies = 1000000;
+inline int64_t g_loads = 100000;
+
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// A whole decimal number of at least 1, or 0.
+inline int64_t ParseCount(const char* text) {
+  if (text == nullptr || *text == '\0') return 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(text, &end, 10);
+  return (*end == '\0' && v >= 1) ? v : 0;
+}
+
+// The readable sources of the demonstration database.
+inline std::string SourceFolder() {
+  if (const char* root = std::getenv("BRZ_SOURCE_DIR")) return std::string(root) + "/demo";
+  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "demo").string();
+}
+
+// Takes --companies=N and --loads=N (and the environment variables), then runs the benchmarks.
+inline int RunDemoBenchmarks(int argc, char** argv) {
+  if (int64_t n = ParseCount(std::getenv("BRZ_BENCH_COMPANIES"))) g_companies = n;
+  if (int64_t n = ParseCount(std::getenv("BRZ_BENCH_LOADS"))) g_loads = n;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    int64_t* target = nullptr;
+    const char* value = nullptr;
+    if (std::strncmp(argv[i], "--companies=", 12) == 0) {
+      target = &g_companies;
+      value = argv[i] + 12;
+    } else if (std::strncmp(argv[i], "--loads=", 8) == 0) {
+      target = &g_loads;
+      value = argv[i] + 8;
+    }
+    if (target == nullptr) {
+      argv[kept++] = argv[i];
+    } else if (int64_t n = ParseCount(value)) {
+      *target = n;
+    } else {
+      std::fprintf(stderr, "%s: not a whole number of at least 1\n", argv[i]);
+      return 2;
+    }
+  }
+  argc = kept;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace demo_bench
+
+#endif  // BRZ_BENCH_DEMO_BENCH_ARGS_H_

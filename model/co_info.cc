@@ -1,0 +1,273 @@
+// The company facade: loading, the answer language, the visibility questions, statistics events
+// and the getters of single fields.
+#include "model/co_info.h"
+
+#include <cstring>
+
+#include "html/local_html_file.h"
+#include "model/atom_environment.h"
+#include "model/co_info_host.h"
+#include "model/company_cache.h"
+#include "model/company_ref.h"
+#include "model/paid_entries.h"
+#include "model/zeq_company.h"
+#include "model/zeq_database.h"
+#include "storage/ex_data_block.h"
+#include "storage/ex_db_set.h"
+#include "text/case_conversion.h"
+#include "text/lang_names.h"
+
+namespace {
+
+constexpr uint8_t kEnglish = 2;
+constexpr uint8_t kUnknownLanguage = 255;
+
+}  // namespace
+
+brz9_co_info::brz9_co_info(brz9_co_info_host* host, zeq_database* database,
+                           brz9_PE_db* paid_entries)
+    : host_(host), database_(database), paid_entries_(paid_entries) {}
+
+brz9_co_info::~brz9_co_info() {
+  record_.reset();
+  atoms_.reset();
+  if (store_index_ >= 0) store_pool_->FreeBlock(store_index_);
+}
+
+bool brz9_co_info::make_record() {
+  if (record_) return true;
+  if (database_ == nullptr || database_->storage() == nullptr) return false;
+  ExDBSet* pool = database_->storage();
+  const int32_t index = pool->OcupateBlock();
+  if (index < 0) return false;
+  char name[kDbSetNameSize];
+  ExDataBlock* block = pool->Block(index);
+  if (block == nullptr || pool->dbSet_file_name(name, index)[0] == '\0' ||
+      block->Create(nullptr, kCoInfoStorePage, 0, name) != 1) {
+    pool->FreeBlock(index);
+    return false;
+  }
+  store_pool_ = pool;
+  store_index_ = index;
+  atoms_ = std::make_unique<zeq_atoms_environment>(block, true);
+  record_ = std::make_unique<zeq_company>(atoms_.get());
+  return true;
+}
+
+bool brz9_co_info::load(int32_t map_index, int32_t geo, int32_t list_position, uint8_t flag,
+                        int32_t event) {
+  map_index_ = map_index;
+  list_position_ = list_position;
+  flag_ = flag;
+  loaded_ = false;
+  if (!make_record()) return false;
+  zeq_company_cache* cache = database_->get_company_cache();
+  bool read = false;
+  if (cache != nullptr) {
+    read = read_company_cached(record_.get(), cache, map_index);
+  } else {
+    record_->reset();
+  }
+  after_read();
+  fully_visible_ = false;
+  if (paid_entries_ != nullptr) {
+    paid_entries_->set_loaded_from_file(false);
+    paid_entries_->attach_company(record_.get(), map_index);
+    fully_visible_ = paid_entries_->company_has_entry(geo);
+  }
+  loaded_ = true;
+  if (event != -1) {
+    log_event(event, record_->Sign->SrcBase, record_->Sign->ID, fully_visible_,
+              may_show_details() ? "OK" : "Esc");
+  }
+  return read;
+}
+
+bool brz9_co_info::load_file(const char* path, int32_t offset) {
+  map_index_ = -1;
+  list_position_ = -1;
+  flag_ = 0;
+  loaded_ = false;
+  if (!make_record()) return false;
+  record_->reset();
+  bbe_InStream_file file(path);
+  bool read = false;
+  if (file.is_open()) {
+    file.seek(offset);
+    read = record_->parse(&file);
+  }
+  after_read();
+  fully_visible_ = true;
+  if (paid_entries_ != nullptr) {
+    paid_entries_->attach_company(record_.get(), -1);
+    paid_entries_->set_loaded_from_file(true);
+  }
+  loaded_ = true;
+  return read;
+}
+
+// The data language and the country of the record just read; the walks of the last company end.
+void brz9_co_info::after_read() {
+  const char* natlang = record_->NatLang->get_value(nullptr);
+  data_language_ = natlang != nullptr ? GetLangIDByName(natlang) : 0;
+  if (data_language_ == 0 || data_language_ == kUnknownLanguage) {
+    data_language_ = kCoInfoDefaultLanguage;
+  }
+  char country[sizeof record_->Sign->Country];
+  std::memcpy(country, record_->Sign->Country, sizeof country);
+  country[sizeof country - 1] = '\0';
+  StrToLower(country, kEnglish);
+  country[2] = '\0';
+  std::memcpy(country_, country, 3);
+  www_list_.clear();
+  www_next_ = std::string::npos;
+  contact_index_ = -1;
+  product_lines_.clear();
+  product_next_ = 0;
+}
+
+uint8_t brz9_co_info::value_language(uint8_t requested) const {
+  if (data_language_ == kCoInfoDefaultLanguage && requested != kCoInfoDefaultLanguage) {
+    return kEnglish;
+  }
+  return data_language_;
+}
+
+bool brz9_co_info::allowed(gate g) {
+  if (!loaded_) return false;
+  if (g == gate::none) return true;
+  if (paid_entries_ == nullptr) return fully_visible_;
+  const int32_t geo = host_ != nullptr ? host_->current_geo() : -1;
+  switch (g) {
+    case gate::details: return paid_entries_->details_allowed(geo);
+    case gate::address: return paid_entries_->address_allowed(geo);
+    case gate::phones: return paid_entries_->phones_allowed(geo);
+    case gate::faxes: return paid_entries_->faxes_allowed(geo);
+    case gate::www: return paid_entries_->www_allowed(geo);
+    case gate::link: return paid_entries_->link_allowed(geo);
+    case gate::contacts: return paid_entries_->contacts_allowed(geo);
+    case gate::business: return paid_entries_->business_allowed(geo);
+    case gate::none: break;
+  }
+  return true;
+}
+
+bool brz9_co_info::may_show_details() { return allowed(gate::details); }
+bool brz9_co_info::address_allowed() { return allowed(gate::address); }
+bool brz9_co_info::phones_allowed() { return allowed(gate::phones); }
+bool brz9_co_info::faxes_allowed() { return allowed(gate::faxes); }
+bool brz9_co_info::www_allowed() { return allowed(gate::www); }
+bool brz9_co_info::link_allowed() { return allowed(gate::link); }
+bool brz9_co_info::contacts_allowed() { return allowed(gate::contacts); }
+bool brz9_co_info::business_allowed() { return allowed(gate::business); }
+
+void brz9_co_info::log_event(int32_t event, const char* label, int32_t id, bool visible,
+                             const char* state, const co_info_stat_pair* pairs,
+                             int32_t pair_count) {
+  if (host_ == nullptr) return;
+  host_->stat_event(event);
+  host_->stat_value(kStatKeySrcBase, label);
+  host_->stat_long(kStatKeyId, id);
+  host_->stat_long(kStatKeyAccOn, visible ? 1 : 0);
+  host_->stat_value(kStatKeyStatus, state);
+  for (int32_t i = 0; i < pair_count && i < 3; ++i) {
+    if (pairs[i].key != kStatNoKey) host_->stat_value(pairs[i].key, pairs[i].text);
+  }
+  host_->stat_end();
+}
+
+void brz9_co_info::log_paid_item(const char* label, int32_t id, const char* type) {
+  if (host_ == nullptr) return;
+  host_->stat_event(kStatAdvView);
+  host_->stat_value(kStatKeySrcBase, label);
+  host_->stat_long(kStatKeyId, id);
+  host_->stat_value(kStatKeyType, type);
+  host_->stat_end();
+}
+
+bool brz9_co_info::ml_text(MLangValue* atom, uint8_t* language, std::string* out) const {
+  out->clear();
+  if (atom == nullptr) return false;
+  const uint8_t requested = *language;
+  const char* text = atom->lookup(language, value_language(requested), nullptr);
+  if (text == nullptr) {
+    *language = requested;
+    return false;
+  }
+  out->assign(text);
+  return !out->empty();
+}
+
+bool brz9_co_info::ml_field(MLangValue* atom, gate g, uint8_t* language, std::string* out) {
+  out->clear();
+  if (!allowed(g)) return false;
+  return ml_text(atom, language, out);
+}
+
+bool brz9_co_info::s_field(SimpleValue* atom, gate g, std::string* out) {
+  out->clear();
+  if (!allowed(g)) return false;
+  const char* text = atom->get_value(nullptr);
+  if (text != nullptr) out->assign(text);
+  return !out->empty();
+}
+
+bool brz9_co_info::get_legal_form(uint8_t* language, std::string* out, bool full) {
+  if (!loaded_) {
+    out->clear();
+    return false;
+  }
+  return ml_field(full ? record_->LegForm->Name : record_->LegForm->ShName, gate::none, language,
+                  out);
+}
+
+bool brz9_co_info::get_trade_names(uint8_t* language, std::string* out) {
+  return loaded_ ? ml_field(record_->TradeNames, gate::details, language, out)
+                 : (out->clear(), false);
+}
+
+bool brz9_co_info::get_founded(std::string* out) {
+  return loaded_ ? s_field(record_->Found, gate::details, out) : (out->clear(), false);
+}
+
+bool brz9_co_info::get_inn(std::string* out) {
+  return loaded_ ? s_field(record_->INN, gate::details, out) : (out->clear(), false);
+}
+
+bool brz9_co_info::get_email(std::string* out) {
+  return loaded_ ? s_field(record_->Email, gate::none, out) : (out->clear(), false);
+}
+
+#define BRZ_CO_INFO_DETAIL(getter, field)                                \
+  bool brz9_co_info::getter(uint8_t* language, std::string* out) {       \
+    if (!loaded_) {                                                      \
+      out->clear();                                                      \
+      return false;                                                      \
+    }                                                                    \
+    return ml_field(record_->field, gate::details, language, out);       \
+  }
+
+BRZ_CO_INFO_DETAIL(get_postal_address, Place->Dirmail)
+BRZ_CO_INFO_DETAIL(get_employees, Empl->ViewRow)
+BRZ_CO_INFO_DETAIL(get_capital, Capital->ViewRow)
+BRZ_CO_INFO_DETAIL(get_turnover, Turn->ViewRow)
+BRZ_CO_INFO_DETAIL(get_branches, Brances)
+BRZ_CO_INFO_DETAIL(get_member_of, MemberOf)
+BRZ_CO_INFO_DETAIL(get_parent_company, ParentCo)
+BRZ_CO_INFO_DETAIL(get_export_zone, ExportZone)
+BRZ_CO_INFO_DETAIL(get_import_zone, ImportZone)
+BRZ_CO_INFO_DETAIL(get_export_import, ExportImport)
+BRZ_CO_INFO_DETAIL(get_office_hours, OfficeHours)
+BRZ_CO_INFO_DETAIL(get_quality, QuolityAss)
+BRZ_CO_INFO_DETAIL(get_representatives, Representatives)
+BRZ_CO_INFO_DETAIL(get_established_by, EstablishedBy)
+BRZ_CO_INFO_DETAIL(get_partners, Partners)
+BRZ_CO_INFO_DETAIL(get_unstructured_note, UnstruNote)
+
+#undef BRZ_CO_INFO_DETAIL
+
+bool brz9_co_info::get_banks(uint8_t* language, std::string* out) {
+  out->clear();
+  if (!allowed(gate::details)) return false;
+  return record_->banks_text(language, out, value_language(*language));
+}

@@ -1,0 +1,107 @@
+// The e-mail link of a company and its hidden mail form, and escape_backslashes.
+//
+// The form written for the address a@b.ru of company 7 (blocks numbered 3 and 4 by the page):
+//   <br><a href="#" onClick="<open script>">e-mail</a><div CLASS="stk_em_div" ID="dv_3">
+//   <textarea NAME="dv_4" ROWS="4" COLS="42"></textarea><INPUT TYPE="button" VALUE="send"
+//   onClick="<SENDMAIL($PROFILE,7,<position>,co_7,dv_4,a@b.ru) script>"><a href="#"
+//   onClick="{offEl('dv_3');return false;}">close</a></div>
+// (one line). An unregistered user gets the "NEWREG" script in both places.
+#include <cstdio>
+#include <cstring>
+
+#include "html/html_operator.h"
+#include "model/co_info.h"
+#include "model/co_info_host.h"
+#include "model/simple_buf_out_stream.h"
+
+namespace {
+
+// The first address of an address list: blanks before it skipped, cut at the first ",", ";" or
+// blank; characters that could shift or leave a command argument are left out.
+std::string first_address(const char* text) {
+  std::string out;
+  const char* p = text != nullptr ? text : "";
+  while (*p == ' ' || *p == '\t') ++p;
+  for (; *p != '\0' && std::strchr(",; \t", *p) == nullptr; ++p) {
+    if (std::strchr("()'\"<>\\\r\n", *p) == nullptr) out.push_back(*p);
+  }
+  return out;
+}
+
+// An anchor with HREF "#", the click script and a constant text.
+void write_anchor(OutputSream* writer, const std::string& script, const char* text) {
+  html_Operator anchor("a");
+  anchor.set("href", "#");
+  anchor.set("onClick", script.c_str());
+  anchor.write_open(writer);
+  writer->write(text, kPlainText);
+  anchor.write_close(writer);
+}
+
+}  // namespace
+
+int32_t escape_backslashes(std::string* out, const char* text) {
+  out->clear();
+  for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
+    out->push_back(*p);
+    if (*p == '\\') out->push_back('\\');
+  }
+  return static_cast<int32_t>(out->size()) - 1;
+}
+
+void brz9_co_info::write_email_form(std::string* out, const char* address) {
+  if (host_ == nullptr) return;
+  const bool registered = host_->user_registered();
+  char block_id[32];
+  std::snprintf(block_id, sizeof block_id, "dv_%ld",
+                static_cast<long>(host_->next_element_number()));
+  std::string open_script;
+  if (registered) {
+    open_script = std::string("{el=document.getElementById('") + block_id +
+                  "');el.style.display='block';return false;}";
+  } else {
+    host_->command_script(&open_script, "NEWREG", false);
+  }
+  char field_name[32];
+  std::snprintf(field_name, sizeof field_name, "co_%ld", static_cast<long>(map_index_));
+  char area_name[32];
+  std::snprintf(area_name, sizeof area_name, "dv_%ld",
+                static_cast<long>(host_->next_element_number()));
+  std::string send_script;
+  if (registered) {
+    const std::string command = "SENDMAIL($PROFILE," + std::to_string(map_index_) + "," +
+                                std::to_string(list_position_) + "," + field_name + "," +
+                                area_name + "," + first_address(address) + ")";
+    host_->command_script(&send_script, command.c_str(), true);
+  } else {
+    send_script = open_script;
+  }
+  const std::string close_script = std::string("{offEl('") + block_id + "');return false;}";
+
+  std::string html;
+  simple_buf_OutStream sink(&html);
+  Out_adapter writer(&sink);
+  html_Operator br("br");
+  br.write_open(&writer);
+  write_anchor(&writer, open_script, "e-mail");
+
+  html_Operator div("div");
+  div.set("CLASS", "stk_em_div");
+  div.set("ID", block_id);
+  div.write_open(&writer);
+  html_Operator area("textarea");
+  area.set("NAME", area_name);
+  area.set("ROWS", "4");
+  area.set("COLS", "42");
+  area.write_open(&writer);
+  area.write_close(&writer);
+  html_Operator button("INPUT");
+  button.set("TYPE", "button");
+  button.set("VALUE", "send");
+  button.set("onClick", send_script.c_str());
+  button.write_open(&writer);
+  write_anchor(&writer, close_script, "close");
+  div.write_close(&writer);
+  sink.flush();
+  out->append(html);
+}

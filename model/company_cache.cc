@@ -1,0 +1,118 @@
+// The in-memory company map and container pages of company_cache.h.
+#include "model/company_cache.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/company_map.h"
+#include "model/zeq_company.h"
+#include "text/log_file.h"
+
+zeq_company_cache::zeq_company_cache(const char* folder, zeq_map* map, int64_t budget_bytes)
+    : map_(map), budget_(std::max<int64_t>(budget_bytes, kCompanyCachePageBytes)) {
+  if (folder != nullptr && std::strlen(folder) < sizeof folder_) std::strcpy(folder_, folder);
+}
+
+zeq_company_cache::~zeq_company_cache() {
+  for (container_file& f : files_) FileClose(f.handle);
+}
+
+bool zeq_company_cache::load_map() {
+  if (map_loaded_) return true;
+  if (map_failed_ || map_ == nullptr) return false;
+  zeq_map_record r = {};
+  char item[kMapItemSize];
+  int64_t index = -1;
+  for (bool more = map_->first_record(item, &index); more; more = map_->next_record(item, &index)) {
+    r = zeq_map_record::decode(item);
+    if (index != static_cast<int64_t>(containers_.size())) {
+      Brz_WriteToLogFile("zeq_company_cache: the company map cannot be walked in order");
+      containers_.clear();
+      offsets_.clear();
+      map_failed_ = true;
+      return false;
+    }
+    containers_.push_back(r.container);
+    offsets_.push_back(r.offset);
+  }
+  map_loaded_ = true;
+  return true;
+}
+
+bool zeq_company_cache::position_of(int64_t n, bbe_InStream_position* out) {
+  if (!load_map() || n < 0 || n >= static_cast<int64_t>(containers_.size())) return false;
+  out->container = containers_[static_cast<size_t>(n)];
+  out->offset = offsets_[static_cast<size_t>(n)];
+  return true;
+}
+
+bool zeq_company_cache::open_container(int32_t container) {
+  container_file& f = files_[container];
+  if (f.size >= 0) return f.handle != kNoFile;
+  f.size = 0;
+  char path[kContainerPathSize];
+  if (!container_file_name(path, folder_, container)) return false;
+  f.handle = FileOpenExisting(path, 1, 1);
+  if (f.handle == kNoFile) return false;
+  f.size = FileGetSize(f.handle);
+  f.pages.resize(static_cast<size_t>((f.size + kCompanyCachePageBytes - 1) / kCompanyCachePageBytes));
+  return true;
+}
+
+const uint8_t* zeq_company_cache::page(int32_t container, int64_t offset) {
+  container_file& f = files_[container];
+  const size_t n = static_cast<size_t>(offset / kCompanyCachePageBytes);
+  if (n >= f.pages.size()) return nullptr;
+  if (f.pages[n]) return f.pages[n].get();
+  while (cached_bytes_ + kCompanyCachePageBytes > budget_ && !page_order_.empty()) {
+    const auto [c, p] = page_order_.front();
+    page_order_.pop_front();
+    files_[c].pages[static_cast<size_t>(p)].reset();
+    cached_bytes_ -= kCompanyCachePageBytes;
+  }
+  const int64_t start = static_cast<int64_t>(n) * kCompanyCachePageBytes;
+  const uint32_t length =
+      static_cast<uint32_t>(std::min<int64_t>(kCompanyCachePageBytes, f.size - start));
+  auto bytes = std::make_unique<uint8_t[]>(kCompanyCachePageBytes);
+  if (FileSeek(f.handle, static_cast<int32_t>(start)) != start ||
+      FileRead(f.handle, bytes.get(), length) != static_cast<int32_t>(length)) {
+    return nullptr;
+  }
+  f.pages[n] = std::move(bytes);
+  page_order_.emplace_back(container, static_cast<int32_t>(n));
+  cached_bytes_ += kCompanyCachePageBytes;
+  return f.pages[n].get();
+}
+
+void zeq_company_cache::set_position(const bbe_InStream_position& position) {
+  container_ = -1;
+  cursor_ = end_ = nullptr;
+  if (position.container < 0 || position.container >= kContainerCount) return;
+  if (!open_container(position.container)) return;
+  if (position.offset < 0 || position.offset >= files_[position.container].size) return;
+  container_ = position.container;
+  offset_ = position.offset;
+}
+
+bool zeq_company_cache::next_page() {
+  if (container_ < 0 || offset_ >= files_[container_].size) return false;
+  const uint8_t* bytes = page(container_, offset_);
+  if (bytes == nullptr) {
+    container_ = -1;
+    return false;
+  }
+  const int64_t start = offset_ - offset_ % kCompanyCachePageBytes;
+  const int64_t end = std::min<int64_t>(start + kCompanyCachePageBytes, files_[container_].size);
+  cursor_ = bytes + (offset_ - start);
+  end_ = bytes + (end - start);
+  offset_ = end;
+  return true;
+}
+
+bool read_company_cached(zeq_company* record, zeq_company_cache* cache, int64_t n) {
+  record->reset();
+  bbe_InStream_position where;
+  if (!cache->position_of(n, &where)) return false;
+  cache->set_position(where);
+  return record->parse(cache);
+}

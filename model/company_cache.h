@@ -1,0 +1,88 @@
+// zeq_company_cache: the company map and the container bytes of one edition held in memory, so
+// that reading a company by map index costs no file access once its bytes have been read. The map
+// positions (container number and offset of every company) are read in one walk on first use;
+// container files are read in pages of 64 KB on demand and kept while the cache holds less than
+// its byte budget (beyond it the oldest pages make room). The files are only read, never changed.
+//
+// Reading a company:  read_company_cached(record, cache, n)  (the same tree as read_company_at).
+#ifndef BRZ_MODEL_COMPANY_CACHE_H_
+#define BRZ_MODEL_COMPANY_CACHE_H_
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "html/local_html_file.h"
+#include "model/company_container.h"
+#include "storage/file_functions.h"
+
+class zeq_company;
+class zeq_map;
+
+inline constexpr int32_t kCompanyCachePageBytes = 65536;
+// Default budget of cached container bytes.
+inline constexpr int64_t kCompanyCacheBudget = int64_t{1} << 30;
+
+class zeq_company_cache : public bbe_InStream_abs {
+ public:
+  // Over the containers of the folder and the map (not owned); nothing read yet.
+  zeq_company_cache(const char* folder, zeq_map* map, int64_t budget_bytes = kCompanyCacheBudget);
+  ~zeq_company_cache() override;
+  zeq_company_cache(const zeq_company_cache&) = delete;
+  zeq_company_cache& operator=(const zeq_company_cache&) = delete;
+
+  // The container position of map index n (the map walked once on first use); false outside the
+  // map or when the map cannot be read.
+  bool position_of(int64_t n, bbe_InStream_position* out);
+  // Reading restarts at the position; nothing to read afterwards when the container number is
+  // outside 0..31, its file cannot be opened or the offset lies outside it.
+  void set_position(const bbe_InStream_position& position) override;
+  // The next byte (a NUL byte reads as a blank); false at the end of the container.
+  bool get_char(char* c) override {
+    if (cursor_ == end_ && !next_page()) return false;
+    const char byte = static_cast<char>(*cursor_++);
+    *c = byte == '\0' ? ' ' : byte;
+    return true;
+  }
+
+  // Bytes of container pages held.
+  int64_t cached_bytes() const { return cached_bytes_; }
+
+ private:
+  struct container_file {
+    FileHandle handle = kNoFile;
+    int64_t size = -1;  // -1: not opened yet
+    std::vector<std::unique_ptr<uint8_t[]>> pages;
+  };
+  bool load_map();
+  // The page holding the offset of the container, read when not held; null when it cannot be.
+  const uint8_t* page(int32_t container, int64_t offset);
+  bool open_container(int32_t container);
+
+  char folder_[kContainerPathSize] = {};
+  zeq_map* map_;
+  int64_t budget_;
+  bool map_loaded_ = false;
+  bool map_failed_ = false;
+  std::vector<int32_t> containers_;
+  std::vector<int32_t> offsets_;
+  container_file files_[kContainerCount];
+  std::deque<std::pair<int32_t, int32_t>> page_order_;  // (container, page) in reading order
+  int64_t cached_bytes_ = 0;
+  // Reads on into the next page; false at the end of the container or when it cannot be read.
+  bool next_page();
+
+  // The reading position: the container, the offset of the next page to read, and the bytes of
+  // the current page not read yet.
+  int32_t container_ = -1;
+  int64_t offset_ = 0;
+  const uint8_t* cursor_ = nullptr;
+  const uint8_t* end_ = nullptr;
+};
+
+// Reads the company at map index n into the record: reset, then one tree from the cached bytes.
+// False when n is not in the map or no tree could be read.
+bool read_company_cached(zeq_company* record, zeq_company_cache* cache, int64_t n);
+
+#endif  // BRZ_MODEL_COMPANY_CACHE_H_
