@@ -8,8 +8,10 @@
 #include "platform/clock.h"
 #include "text/brz_date.h"
 #include "lexicon/built_in_texts.h"
+#include "lexicon/talk3.h"
 #include "text/code_page_converter.h"
 #include "text/lang_names.h"
+#include "text/log_file.h"
 #include "text/str_copy.h"
 #include "users/user_services.h"
 
@@ -90,6 +92,19 @@ void brz9_2007_user::request_text(char* buffer, size_t size, uint8_t* language, 
   convert_request_text(buffer, size, value != nullptr ? value : "", language);
 }
 
+void brz9_2007_user::translate_text(char* destination, int32_t size, const char* text,
+                                    uint8_t language) {
+  if (destination == nullptr || size <= 0) return;
+  if (text == nullptr) text = "";
+  const uint8_t shell = shell_language();
+  talk3* tables = talk_tables();
+  if (language == 18 && shell != 18 && tables != nullptr && text[0] != '\0') {
+    uint8_t found = shell;
+    if (tables->get_text_plain(text, &found, destination, size) == 1 && found == shell) return;
+  }
+  StrCheckCopy(destination, text, static_cast<size_t>(size));
+}
+
 void brz9_2007_user::take_portal_origin() {
   const char* xfrom = request_fields()->Find("XFrom");
   if (xfrom == nullptr || xfrom[0] == '\0' || module_ == nullptr) return;
@@ -154,4 +169,16 @@ bool brz9_2007_user::owns_all_companies() {
   char base[32];
   int32_t id = -1;
   return ownership(base, sizeof base, &id) && std::strcmp(base, "ALL") == 0 && id == -2;
+}
+
+bool brz9_2007_user::has_contact_data() {
+  char value[256];
+  GetString(kUserSection, "Region", value, sizeof value, "");
+  if (value[0] == '\0' || std::strcmp(value, "--:--") == 0) return false;
+  for (const char* key : {"Company", "FullAddress", "Person", "Titul", "Phone", "Fax", "EMail", "URL"}) {
+    GetString(kUserSection, key, value, sizeof value, "");
+    if (value[0] != '\0') return true;
+  }
+  Brz_WriteToLogFile(">>> user_OK() ... false 3");
+  return false;
 }

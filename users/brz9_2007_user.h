@@ -86,6 +86,18 @@ class brz9_2007_user : public brz9x_user_session_data_mng,
   bool owns_company(const char* base_code, int32_t company);
   bool owns_all_companies();
 
+  // Copies a text written in `language` into destination (size bytes); a Russian text is given in
+  // the user's interface language when the talk tables hold it under the text itself, else as it is.
+  void translate_text(char* destination, int32_t size, const char* text, uint8_t language);
+  // The code of the database the user has opened ("" when none), kept in the session block.
+  const char* current_database() { return database_name(); }
+  void set_current_database(const char* code) { set_database_name(code); }
+  // True when the current user is not registered (a guest): pages then offer the registration.
+  bool not_registered() const { return is_guest(); }
+  // Whether the user has given contact data: a [USER] Region other than "" and "--:--", and any
+  // of Company, FullAddress, Person, Titul, Phone, Fax, EMail, URL non-empty.
+  bool has_contact_data();
+
   brz9x_user_session_data_mng* session_block() { return this; }
   // XFrom into the portal origin when the setup file's [PORTALS] gives it a non-zero number.
   void take_portal_origin();

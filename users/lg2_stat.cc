@@ -1,11 +1,9 @@
 // The day-log record writer and the shared append to the day file.
 #include "users/lg2_stat.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "platform/file_system.h"
 #include "text/log_file.h"
@@ -141,7 +139,10 @@ void lg2_stat::close_session_log(const char* root) {
   append_text(time_);
   append_text("]");
   append_line_end();
-  lg2_append_to_file(path.c_str(), buffer_, last_index_ + 1);
+  if (!lg2_append_to_file(path.c_str(), buffer_, last_index_ + 1)) {
+    Brz_WriteToLogFile("Day log record not written to its day file:");
+    Brz_WriteToLogFile(buffer_);
+  }
   release();
 }
 
@@ -150,11 +151,8 @@ bool lg2_append_to_file(const char* path, const char* bytes, int32_t length) {
   std::string p = fs::NormalizePath(path);
   int fd = fs::Calls().open(p.c_str(), fs::kOpenCreateReadWrite);
   if (fd < 0) return false;
-  bool locked = false;
-  for (int attempt = 0; attempt < 2000 && !locked; ++attempt) {
-    locked = fs::Calls().lock(fd, fs::kLockExclusive) == 0;
-    if (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  // Every writer holds the lock for one write only, so waiting for it is short.
+  bool locked = fs::Calls().lock(fd, fs::kLockExclusiveWait) == 0;
   bool written = locked && fs::SeekEnd(fd) >= 0 &&
                  fs::Write(fd, bytes, static_cast<size_t>(length)) == length;
   fs::Close(fd);

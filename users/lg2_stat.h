@@ -48,7 +48,8 @@ class lg2_stat {
   // Ends an open event line with CR LF.
   void end_event();
   // Ends the record with "$OFF [<time>]" and appends it, in one write, to the day file of its
-  // start date under the root (the folders made when missing). Nothing is written without an
+  // start date under the root (the folders made when missing; a record the file refuses goes to
+  // the log file). Nothing is written without an
   // open record, for an address that accept_address refuses or for a root that is off; the
   // record is released in every case.
   void close_session_log(const char* root);
@@ -81,8 +82,9 @@ class lg2_stat {
 };
 
 // Appends bytes to the file at path in one write at its end, creating it when missing and
-// holding it exclusively meanwhile (other writers wait a little for their turn). False when it
-// cannot be opened, locked or written.
+// holding it exclusively meanwhile (other writers and the readers of the day file wait for their
+// turn). False when it cannot be opened, locked or written; close_session_log then puts the
+// record whole into the log file.
 bool lg2_append_to_file(const char* path, const char* bytes, int32_t length);
 
 #endif  // BRZ_USERS_LG2_STAT_H_

@@ -91,6 +91,8 @@ class brz9_ext_id : public list_item_abs {
 
   // The item's text form, kept in the item until the next call.
   const char* text();
+  // Takes the sign and the number from a company map record (16 bytes of sign, then the i32).
+  void set_from_record(const void* record) { load(record); }
   const char* sign() const { return sign_; }
   int32_t number() const { return number_; }
 

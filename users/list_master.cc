@@ -8,11 +8,14 @@
 #include "users/list_master.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
 #include "storage/block_sort.h"
 #include "storage/ex_data_block.h"
 #include "text/log_file.h"
@@ -193,53 +196,89 @@ bool list_master_abs::write_list_file(FileHandle file) {
   return header_.rewrite_header(file, at);
 }
 
-FileHandle list_master_abs::create_unnamed(const char* folder, char* path, size_t size) {
-  uint32_t number = GetTickCount();
+void list_master_abs::clear_leftovers(const char* folder) {
+  std::vector<fs::FolderEntry> entries;
+  if (!fs::ListFolder(folder, &entries)) return;
+  constexpr char kTempSuffix[] = ".new";
+  const size_t suffix = sizeof kTempSuffix - 1;
+  for (const fs::FolderEntry& entry : entries) {
+    const std::string& name = entry.name;
+    if (entry.is_folder || name.size() <= suffix || name.compare(name.size() - suffix, suffix, kTempSuffix) != 0) {
+      continue;
+    }
+    const std::string stem = name.substr(0, name.size() - suffix);
+    const size_t dot = stem.rfind('.');
+    if (dot == std::string::npos) continue;
+    const std::string base = stem.substr(0, dot);
+    const auto ends_with = [&base](const char* end) {
+      const size_t n = std::strlen(end);
+      return base.size() > n && base.compare(base.size() - n, n, end) == 0;
+    };
+    if (!ends_with(kListFileSuffix) && !ends_with(kOrderFileSuffix)) continue;
+    char* rest = nullptr;
+    const long pid = std::strtol(stem.c_str() + dot + 1, &rest, 10);
+    if (pid <= 0 || rest == nullptr || *rest != '-') continue;
+    // A file that a running save of another process is writing stays.
+    if (pid != brz::CurrentProcessId() && brz::ProcessExists(static_cast<int32_t>(pid))) continue;
+    fs::RemoveEntry(fs::JoinPath(folder, name).c_str());
+  }
+}
+
+bool list_master_abs::draw_name(const char* folder, uint32_t number, std::string* path) {
   for (int attempt = 0; attempt < kNameTries; ++attempt, ++number) {
     char name[kListNameSize];
     std::snprintf(name, sizeof name, "%.8x", static_cast<unsigned>(number));
-    const std::string file = fs::JoinPath(folder, std::string(name) + kListFileSuffix);
-    if (file.size() >= size) return kNoFile;
-    const FileHandle handle = fs::CreateExclusive(file.c_str());
-    if (handle != kNoFile) {
-      StrCheckCopy(path, file.c_str(), size);
-      header_.set_number(static_cast<int32_t>(number));
-      header_.set_name(name);
-      return handle;
-    }
-    if (!fs::ExistsExact(file.c_str())) return kNoFile;
+    *path = fs::JoinPath(folder, std::string(name) + kListFileSuffix);
+    if (path->size() >= static_cast<size_t>(kListPathSize)) return false;
+    if (fs::ExistsExact(path->c_str())) continue;
+    header_.set_number(static_cast<int32_t>(number));
+    header_.set_name(name);
+    return true;
   }
-  return kNoFile;
+  return false;
+}
+
+bool list_master_abs::give_drawn_name(FileHandle file, const char* temp, const char* folder, std::string* path) {
+  for (int attempt = 0; attempt < kNameTries; ++attempt) {
+    if (fs::RenameNoReplace(temp, path->c_str())) return true;
+    if (!fs::ExistsExact(path->c_str())) return false;
+    // Another save took the name meanwhile: the next free one goes into the header.
+    if (!draw_name(folder, static_cast<uint32_t>(header_.number()) + 1, path) || !header_.rewrite_header(file, 0)) {
+      return false;
+    }
+  }
+  return false;
 }
 
 int list_master_abs::save_new_file(const char* folder, char* name_out, char* path_out, int32_t number,
                                    const char* name) {
   if (block_index_ < 0 || folder == nullptr) return 0;
-  char path[kListPathSize];
-  std::string temp;
-  FileHandle file = kNoFile;
+  clear_leftovers(folder);
+  std::string path;
   if (name != nullptr) {
-    const std::string target = fs::JoinPath(folder, std::string(name) + kListFileSuffix);
-    if (!fs::IsPlainName(name) || std::strlen(name) >= kListNameSize || target.size() >= sizeof path) return 0;
-    StrCheckCopy(path, target.c_str(), sizeof path);
+    path = fs::JoinPath(folder, std::string(name) + kListFileSuffix);
+    if (!fs::IsPlainName(name) || std::strlen(name) >= kListNameSize || path.size() >= kListPathSize) return 0;
     header_.set_number(number);
     header_.set_name(name);
-    temp = fs::TempNameBeside(target);
-    file = fs::CreateExclusive(temp.c_str());
-  } else {
-    file = create_unnamed(folder, path, sizeof path);
+  } else if (!draw_name(folder, GetTickCount(), &path)) {
+    return 0;
   }
+  // The list is written whole under a temporary name first: a named list then replaces its file,
+  // an unnamed one takes its drawn name only while no file has it.
+  const std::string temp = fs::TempNameBeside(path);
+  const FileHandle file = fs::CreateExclusive(temp.c_str());
   if (file == kNoFile) return 0;
   bool written = write_list_file(file);
+  if (written && name == nullptr) written = give_drawn_name(file, temp.c_str(), folder, &path);
   FileClose(file);
-  if (written && !temp.empty()) written = fs::Rename(temp.c_str(), path);
+  if (written && name != nullptr) written = fs::Rename(temp.c_str(), path.c_str());
   if (!written) {
-    fs::RemoveEntry(temp.empty() ? path : temp.c_str());
+    fs::RemoveEntry(temp.c_str());
     return 0;
   }
   return_block();
   if (name_out != nullptr) StrCheckCopy(name_out, header_.name(), kListNameSize);
-  if (path_out != nullptr) StrCheckCopy(path_out, path, kListPathSize);
+  if (path_out != nullptr) StrCheckCopy(path_out, path.c_str(), kListPathSize);
   return 1;
 }
 
@@ -341,6 +380,7 @@ int list_master_abs::write_order_file() {
       !fs::IsPlainName(header_.name())) {
     return 0;
   }
+  clear_leftovers(user_->user_folder());
   const std::string path = fs::JoinPath(user_->user_folder(), std::string(header_.name()) + kOrderFileSuffix);
   const int index = user_->OcupateBlock();
   if (index < 0) return 0;

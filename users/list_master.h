@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/site_lists.h"
 #include "storage/file_functions.h"
@@ -95,9 +96,10 @@ class list_master_abs : public unilist_abs {
   // Writes the items as a new list file <folder>/<name>._ux. With a name (a plain name of at most
   // 9 characters) the header takes the number and the name and a file of that name is replaced
   // whole; without one the number is the tick count and the name its 8 lower-case hexadecimal
-  // digits, counted up while a file of that name exists (never overwritten). The name goes to
-  // name_out (kListNameSize bytes) and the path to path_out (kListPathSize bytes) when given;
-  // the borrowed block then goes back. 1, or 0 (nothing left behind, the block kept) when there
+  // digits, counted up while a file of that name exists (never overwritten). Either is written
+  // whole under a temporary name beside it first, and the leftovers of saves that did not finish
+  // are cleared first. The name goes to name_out (kListNameSize bytes) and the path to path_out
+  // (kListPathSize bytes) when given; the borrowed block then goes back. 1, or 0 (nothing left behind, the block kept) when there
   // is no writable item block, the name is refused or the file cannot be written.
   int save_new_file(const char* folder, char* name_out, char* path_out, int32_t number, const char* name);
   // Opens a list file of this kind (see list_master.cc); the last index of the order block is
@@ -162,8 +164,15 @@ class list_master_abs : public unilist_abs {
   bool join_order(FileHandle file, int32_t offset);
   // Writes the list file into an open new file; false when a step fails.
   bool write_list_file(FileHandle file);
-  // Creates the file of an unnamed list; kNoFile when none can be made.
-  FileHandle create_unnamed(const char* folder, char* path, size_t size);
+  // Removes the temporary files of list and order files that a save which did not finish left in
+  // the folder (those of running processes other than this one stay).
+  static void clear_leftovers(const char* folder);
+  // The first name from the number on ("%.8x") that no file of the folder has: its path, and the
+  // number and name into the header; false when none fits.
+  bool draw_name(const char* folder, uint32_t number, std::string* path);
+  // Gives the written temporary file its drawn name without replacing a file, drawing the next
+  // name (rewritten into the file's header) while another file has it.
+  bool give_drawn_name(FileHandle file, const char* temp, const char* folder, std::string* path);
   // Compares two stored items through the prototype, for the sort.
   static int16_t compare_stored(const void* left, const void* right, void* context);
 

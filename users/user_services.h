@@ -57,4 +57,19 @@ class users_module_abs {
   ~users_module_abs() = default;
 };
 
+// The mail transport of the users' handlers (registration, requests, questionnaires): sends one
+// plain-text message in Windows-1251 from the sender to the recipient (names may be null; a null
+// content type is "text/plain;"). False when it was not handed over; the transport then reports
+// the failure to the user and keeps the message. error_text (1,024 bytes, may be null) gets the
+// reason. The on-line services implement it over the module's mail host.
+class user_mail_abs {
+ public:
+  virtual bool send_mail(const char* sender_name, const char* sender_address, const char* recipient_name,
+                         const char* recipient_address, const char* content_type, const char* body,
+                         const char* subject, char* error_text) = 0;
+
+ protected:
+  ~user_mail_abs() = default;
+};
+
 #endif  // BRZ_USERS_USER_SERVICES_H_

@@ -179,6 +179,23 @@ TEST_F(DesktopUserTest, LoginWithMessages) {
   EXPECT_STREQ(value, "ru");
 }
 
+TEST_F(DesktopUserTest, TranslationDatabaseAndRegistrationFlag) {
+  brz9_2007_user user(&module_);
+  EXPECT_TRUE(user.not_registered());
+  int32_t code = -1;
+  ASSERT_TRUE(user.login_local_user(&code));
+  ASSERT_TRUE(user.apply_languages());
+  EXPECT_FALSE(user.not_registered());
+  char text[8];
+  // Without talk tables a text stays as it is, cut to the buffer.
+  user.translate_text(text, sizeof text, "abcdefghij", 18);
+  EXPECT_STREQ(text, "abcdefg");
+  user.translate_text(text, sizeof text, nullptr, 2);
+  EXPECT_STREQ(text, "");
+  user.set_current_database("e00000001");
+  EXPECT_STREQ(user.current_database(), "e00000001");
+}
+
 TEST(DesktopUserTextsTest, DefaultsFitTheCodePage) {
   for (const BuiltInText& text : {kUsrLoginFailed, kUsrLoginWrongName, kUsrLoginRepeat,
                                   kUsrLoginWrongPassword, kUsrLoginAskSupport}) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <regex>
 
+#include "platform/file_system.h"
+#include "text/log_file.h"
 #include "users/tests/fake_users_module.h"
 #include "users/usr_http.h"
 
@@ -133,6 +135,53 @@ TEST_F(DayLogTest, ExcludedAddressSettingOfTheUser) {
   user.open_session_log("a", &events_);
   user.close_session_log(box_.path("log").c_str());
   EXPECT_FALSE(std::filesystem::exists(box_.path("log/day_log")));
+}
+
+// The day file's lock through the platform table: a lock that another writer holds longer than
+// any retry loop would wait is waited for, and a record that cannot be written at all goes whole
+// to the log file.
+TEST_F(DayLogTest, AppendWaitsForTheLockAndLogsARecordItCannotWrite) {
+  namespace fs = brz::fs;
+  static int waited = 0;
+  static bool wait_fails = false;
+  static int day_file = -1;
+  const fs::SysCalls saved = fs::Calls();
+  fs::Calls().open = [](const char* path, int how) {
+    const int fd = fs::RealCalls().open(path, how);
+    const std::string name = path;
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".lg2") day_file = fd;
+    return fd;
+  };
+  fs::Calls().close = [](int fd) {
+    if (fd == day_file) day_file = -1;
+    return fs::RealCalls().close(fd);
+  };
+  fs::Calls().lock = [](int fd, int how) {
+    if (fd != day_file) return fs::RealCalls().lock(fd, how);
+    if (how == fs::kLockShared || how == fs::kLockExclusive) return -1;  // always held by another
+    if (how == fs::kLockSharedWait || how == fs::kLockExclusiveWait) {
+      ++waited;
+      if (wait_fails) return -1;
+    }
+    return fs::RealCalls().lock(fd, how);
+  };
+  Brz_SetLogFile(box_.path("run.log").c_str());
+  Brz_SetLogFileON(1);
+  Writer log;
+  log.open_session_log("a", &events_);
+  log.close_session_log(box_.path("log").c_str());
+  EXPECT_EQ(waited, 1);
+  EXPECT_EQ(ReadFile(DayFile()), "$ON 2007-03-05[09:41:07] 127.0.0.1 a\r\n$OFF [09:41:07]\r\n");
+  wait_fails = true;
+  log.open_session_log("b", &events_);
+  log.put_event(kEvPg);
+  log.close_session_log(box_.path("log").c_str());
+  fs::Calls() = saved;
+  Brz_SetLogFile(nullptr);
+  EXPECT_EQ(ReadFile(DayFile()), "$ON 2007-03-05[09:41:07] 127.0.0.1 a\r\n$OFF [09:41:07]\r\n");
+  const std::string logged = ReadFile(box_.path("run.log"));
+  const std::string record = "$ON 2007-03-05[09:41:07] 127.0.0.1 b\r\n ev=Pg;\r\n$OFF [09:41:07]";
+  EXPECT_NE(logged.find(record), std::string::npos) << logged;
 }
 
 TEST(Lg2EventsTest, Tables) {

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/file_system.h"
+#include "platform/process.h"
 #include "storage/coding.h"
 #include "storage/ex_data_block.h"
 #include "text/log_file.h"
@@ -168,6 +171,44 @@ TEST_F(ListMasterTest, UnnamedListsNeverOverwriteAFile) {
   number_list list(&user_);
   ASSERT_EQ(list.open_file((folder_ + "/00000012._ux").c_str(), nullptr), 1);
   EXPECT_EQ(list.header().number(), 0x12);
+}
+
+// Another save takes the drawn name between the drawing and the naming.
+std::string g_taken_by_another;
+int LinkAfterAnotherTookTheName(const char* from, const char* to) {
+  if (g_taken_by_another.empty()) {
+    g_taken_by_another = to;
+    WriteFile(to, "another");
+  }
+  return brz::fs::RealCalls().link(from, to);
+}
+
+TEST_F(ListMasterTest, AnUnnamedListWhoseNameWasTakenMeanwhileGetsTheNextOne) {
+  clock_.SetTick(0x20);
+  g_taken_by_another.clear();
+  brz::fs::Calls().link = LinkAfterAnotherTookTheName;
+  const std::string path = Save({4});
+  brz::fs::Calls() = brz::fs::RealCalls();
+  EXPECT_EQ(g_taken_by_another, folder_ + "/00000020._ux");
+  EXPECT_EQ(ReadFile(g_taken_by_another), "another");
+  EXPECT_EQ(path, folder_ + "/00000021._ux");
+  number_list list(&user_);
+  ASSERT_EQ(list.open_file(path.c_str(), nullptr), 1);
+  EXPECT_STREQ(list.header().name(), "00000021");
+  EXPECT_EQ(list.header().number(), 0x21);
+  EXPECT_EQ(Items(&list), (std::vector<int32_t>{4}));
+}
+
+TEST_F(ListMasterTest, ASaveClearsWhatSavesThatDidNotFinishLeft) {
+  const std::string own = std::to_string(brz::CurrentProcessId());
+  const std::vector<std::string> cleared = {"0000aaaa._ux.2147483646-3.new", "mine._ux." + own + "-7.new"};
+  const std::vector<std::string> kept = {"0000bbbb._ux.1-0.new", "note.new", "x._ux", "y.ord.abc-1.new"};
+  for (const std::string& name : cleared) WriteFile(folder_ + "/" + name, "part");
+  for (const std::string& name : kept) WriteFile(folder_ + "/" + name, "keep");
+  const std::string path = Save({1});
+  std::set<std::string> expected(kept.begin(), kept.end());
+  expected.insert(path.substr(folder_.size() + 1));
+  EXPECT_EQ(users_test::TreeOf(folder_), expected);
 }
 
 TEST_F(ListMasterTest, NamedListsReplaceTheirFileWholeAndRefuseUnsafeNames) {

@@ -1,0 +1,172 @@
+// The temporary list of company numbers: its phrase and flag in the list file, the re-sort by the
+// edition's order tables, and its operations as the site's list.
+#include "users/temp_list.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/brz_abs2.h"
+#include "engine/editions.h"
+#include "lexicon/keyword_user.h"
+#include "model/company_map.h"
+#include "model/zeq_database.h"
+#include "storage/coding.h"
+#include "storage/ex_data_block.h"
+#include "text/log_file.h"
+#include "text/str_copy.h"
+
+namespace {
+
+constexpr int32_t kPhraseOffsetAt = 0;
+constexpr int32_t kFlagAt = 12;
+
+// The file name part of an order kind.
+const char* table_kind(const char* kind) {
+  if (std::strcmp(kind, "abc") == 0) return "abc";
+  if (std::strcmp(kind, "geo") == 0) return "geo";
+  return "def";
+}
+
+// The whole order table of the kind in the edition folder: the "pe" folder first.
+bool read_order_table(const char* edition, const char* kind, std::string* bytes) {
+  for (const char* sub : {"/pe", ""}) {
+    const std::string path = std::string(edition) + sub + "/ord_" + table_kind(kind) + ".bin";
+    const FileHandle file = FileOpenExisting(path.c_str(), 1, 1);
+    if (file == kNoFile) continue;
+    const uint32_t size = FileGetSize(file);
+    bytes->assign(size, '\0');
+    const bool read = FileSeek(file, 0) == 0 &&
+                      (size == 0 || FileRead(file, bytes->data(), size) == static_cast<int32_t>(size));
+    FileClose(file);
+    return read;
+  }
+  return false;
+}
+
+}  // namespace
+
+brz9_temp_list::brz9_temp_list(brz_abs2* site, usr_base* user, zeq_database* database, const char* order_kind)
+    : list_master_abs(site != nullptr ? site->module() : nullptr, user, static_cast<brz9_temp_list_id*>(this)),
+      site_(site),
+      database_(database) {
+  StrCheckCopy(order_kind_, order_kind, sizeof order_kind_);
+}
+
+void brz9_temp_list::save_extra(FileHandle file) {
+  KeyWord_user* keywords = nullptr;
+  if (site_ != nullptr && site_->user() != nullptr) keywords = site_->keyword_user(site_->user()->data_language());
+  const int32_t at = keywords != nullptr ? keywords->save_phrase(file) : -1;
+  EncodeInt32(header().kind_data() + kPhraseOffsetAt, at);
+  header().kind_data()[kFlagAt] = flag_;
+}
+
+void brz9_temp_list::load_extra(FileHandle file) {
+  flag_ = header().kind_data()[kFlagAt] != 0 ? 1 : 0;
+  if (site_ == nullptr || site_->take_skip_list_phrase()) return;
+  const int32_t at = DecodeInt32(header().kind_data() + kPhraseOffsetAt);
+  if (at < 0) return;
+  // The record's first byte names the language; load_phrase checks that the record lies in the file.
+  const uint8_t language = ReadByteAt(file, at);
+  KeyWord_user* keywords = language != 0 ? site_->keyword_user(language) : nullptr;
+  if (keywords != nullptr) keywords->load_phrase(file, at);
+}
+
+bool brz9_temp_list::order_by_table(ExDataBlock* order, ExDataBlock* items) {
+  zeq_map* map = database_ != nullptr ? database_->get_map() : nullptr;
+  brz_editions_mgr* editions = database_ != nullptr ? database_->get_editions() : nullptr;
+  if (map == nullptr || editions == nullptr) return false;
+  const int64_t count = map->fsa_LastIndex() + 1;
+  std::string table;
+  if (count <= 0 || !read_order_table(editions->cur_edition_folder(), order_kind_, &table) ||
+      static_cast<int64_t>(table.size()) != 4 * count) {
+    return false;
+  }
+  std::vector<bool> taken(static_cast<size_t>(count), false);
+  for (int64_t n = 0; n < count; ++n) {
+    const int32_t rank = DecodeInt32(table.data() + 4 * n);
+    if (rank < 0 || rank >= count || taken[static_cast<size_t>(rank)]) return false;
+    taken[static_cast<size_t>(rank)] = true;
+  }
+  std::vector<std::pair<int32_t, int32_t>> placed;  // rank, company
+  const int32_t last = items->FixGetMaxUsedNum();
+  placed.reserve(static_cast<size_t>(last + 1));
+  for (int32_t i = 0; i <= last; ++i) {
+    const char* item = items->FixJumpTo(i);
+    if (item == nullptr) return false;
+    const int32_t number = DecodeInt32(item);
+    if (number < 0 || number >= count) return false;
+    placed.emplace_back(DecodeInt32(table.data() + 4 * static_cast<int64_t>(number)), number);
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (order->Reset(static_cast<uint32_t>(list_item_size()) + 1) != 0) return false;
+  for (const auto& [rank, number] : placed) {
+    char* record = order->FixGetMem();
+    if (record == nullptr) return false;
+    record[0] = 0;
+    EncodeInt32(record + 1, number);
+  }
+  return true;
+}
+
+bool brz9_temp_list::build_order(ExDataBlock* order, ExDataBlock* items) {
+  if (order == nullptr || items == nullptr) return false;
+  if (order_by_table(order, items)) return true;
+  char message[kOrderKindSize + sizeof kResortProblem];
+  std::snprintf(message, sizeof message, kResortProblem, order_kind_);
+  Brz_WriteToLogFile(message);
+  if (site_ != nullptr && site_->module() != nullptr) site_->module()->add_error_message(2, message);
+  return list_master_abs::build_order(order, items);
+}
+
+int32_t brz9_temp_list::order_count() {
+  if (order_block() != nullptr) return list_master_abs::order_count();
+  return item_block() != nullptr ? item_block()->FixGetMaxUsedNum() : -1;
+}
+
+const void* brz9_temp_list::order_item(int32_t index, bool* mark) {
+  if (mark != nullptr) *mark = false;
+  if (order_block() != nullptr) {
+    const char* record = order_block()->FixJumpTo(index);
+    if (record == nullptr) return nullptr;
+    if (mark != nullptr) *mark = record[0] != 0;
+    return record + 1;
+  }
+  return item_block() != nullptr ? item_block()->FixJumpTo(index) : nullptr;
+}
+
+void brz9_temp_list::set_mark(int32_t index, bool mark) { list_master_abs::set_mark(index, mark ? 1 : 0); }
+
+int32_t brz9_temp_list::next_marked(int32_t index) {
+  int32_t found = -1;
+  list_master_abs::next_marked(index, &found, nullptr);
+  return found;
+}
+
+bool brz9_temp_list::make_writable() {
+  if (item_block() != nullptr || list_file() != kNoFile) return true;
+  return begin_new();
+}
+
+bool brz9_temp_list::add_number(int32_t number) {
+  brz9_ID_Handler item;
+  item.set_value(number);
+  return make_writable() && append(&item);
+}
+
+bool brz9_temp_list::add_item(const void* record) {
+  return record != nullptr && add_number(DecodeInt32(static_cast<const char*>(record)));
+}
+
+void brz9_temp_list::sort_items() { list_master_abs::sort_items(); }
+
+void brz9_temp_list::merge_lists(brz_list_abs* first, brz_list_abs* second, int32_t operation) {
+  auto* a = dynamic_cast<brz9_temp_list*>(first);
+  auto* b = dynamic_cast<brz9_temp_list*>(second);
+  if (a == nullptr || b == nullptr || a == this || b == this || !make_writable()) return;
+  unilist_abs::merge_lists(this, a, b, operation);
+}

@@ -1,0 +1,336 @@
+// Tests of the temporary list: the site's list over list files (items, marks, merges), the
+// phrase and flag that travel with the file, the re-sort by the edition's order tables with every
+// table checked, and the site's list operations (ADD, LIM, EXC) on list files.
+#include "users/temp_list.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/tests/site_fixtures.h"
+#include "lexicon/keyword_user.h"
+#include "model/company_map.h"
+#include "storage/coding.h"
+#include "users/list_names_processor3.h"
+#include "users/tests/demo_edition_fixture.h"
+#include "users/tests/fake_users_module.h"
+#include "users/usr_http.h"
+
+namespace {
+
+using Numbers = std::vector<int32_t>;
+using Strings = std::vector<std::string>;
+using site_test::Russian;
+
+// The session user of the site with the users' own title processor.
+class ListsUser : public site_test::FakeUser {
+ public:
+  using FakeUser::FakeUser;
+  std::unique_ptr<brz_list_names_abs> list_names_processor(brz_list_abs* source) override {
+    return std::make_unique<list_names_processor3>(source, nullptr);
+  }
+};
+
+// A site whose lists are temporary lists in the owner's session folder; a selection code
+// selects its numbers from a table.
+class ListsSite : public site_test::TestSite {
+ public:
+  ListsSite(brz9_2007_module* module, ListsUser* user, usr_base* owner, zeq_database* database)
+      : TestSite(module, user), owner_(owner), database_(database) {}
+
+  brz_list_abs* new_temp_list() override {
+    auto* list = new brz9_temp_list(this, owner_, database_, order_kind.c_str());
+    EXPECT_TRUE(list->begin_new());
+    return list;
+  }
+  void delete_temp_list(brz_list_abs* list) override { delete list; }
+  bool save_result_list(brz_list_abs* list, char* name, size_t size) override {
+    auto* temp = static_cast<brz9_temp_list*>(list);
+    char saved[kListNameSize] = {};
+    if (temp->save_new_file(owner_->tmp_folder(), saved, nullptr, 0, name[0] != '\0' ? name : nullptr) != 1) {
+      return false;
+    }
+    StrCheckCopy(name, saved, size);
+    delete temp;
+    return true;
+  }
+  brz_list_abs* open_saved_list(const char* name, bool mark_all) override {
+    auto* list = new brz9_temp_list(this, owner_, database_, order_kind.c_str());
+    if (list->open_in_folder(owner_->tmp_folder(), (std::string(name) + kListFileSuffix).c_str(), nullptr) != 1) {
+      delete list;
+      return nullptr;
+    }
+    if (mark_all && list->order_block() == nullptr) list->write_order_file();
+    return list;
+  }
+  void close_saved_list(brz_list_abs* list) override { delete list; }
+  bool select_into_list(brz_list_abs* list, const char*, const char* value, uint8_t* language, char* title,
+                        size_t size) override {
+    auto it = selections.find(value);
+    if (it == selections.end()) return false;
+    for (int32_t n : it->second) static_cast<brz9_temp_list*>(list)->add_number(n);
+    *language = 18;
+    StrCheckCopy(title, (std::string("T") + value).c_str(), size);
+    return true;
+  }
+
+  std::map<std::string, Numbers> selections;
+  std::string order_kind = "def";
+
+ private:
+  usr_base* owner_;
+  zeq_database* database_;
+};
+
+class TempListTest : public site_test::SiteTest {
+ protected:
+  TempListTest() : users_module_(box_), owner_(&users_module_) {
+    int32_t code = -1;
+    EXPECT_TRUE(owner_.new_temp_user(&code));
+  }
+  void SetUp() override {
+    SiteTest::SetUp();
+    site_.reset();
+    user_ = std::make_unique<ListsUser>(root_ + "/user");
+    site_ = std::make_unique<ListsSite>(module_.get(), static_cast<ListsUser*>(user_.get()), &owner_, nullptr);
+    site_->db_open = true;
+  }
+  ListsSite* site() { return static_cast<ListsSite*>(site_.get()); }
+  // Uses the database context for the site's lists.
+  void UseDatabase(zeq_database* database) {
+    site_.reset();
+    site_ = std::make_unique<ListsSite>(module_.get(), static_cast<ListsUser*>(user_.get()), &owner_, database);
+    site_->db_open = true;
+  }
+  std::unique_ptr<brz9_temp_list> NewList() {
+    return std::make_unique<brz9_temp_list>(site(), &owner_, nullptr, "def");
+  }
+  // Saves the numbers as a temporary list with a title; gives its name.
+  std::string Save(const Numbers& numbers, const char* title = nullptr) {
+    brz_list_abs* list = site_->new_temp_list();
+    for (int32_t n : numbers) static_cast<brz9_temp_list*>(list)->add_number(n);
+    if (title != nullptr) list->add_title(18, title);
+    char name[32] = {};
+    EXPECT_TRUE(site_->save_result_list(list, name, sizeof name));
+    return name;
+  }
+  std::string ListPath(const std::string& name) { return std::string(owner_.tmp_folder()) + "/" + name + "._ux"; }
+  static Numbers Documents(brz_list_abs* list) {
+    Numbers out;
+    for (int32_t i = 0; i <= list->order_count(); ++i) {
+      bool mark = false;
+      const void* record = list->order_item(i, &mark);
+      out.push_back(record != nullptr ? DecodeInt32(static_cast<const char*>(record)) : -99);
+    }
+    return out;
+  }
+  Numbers Opened(const std::string& name) {
+    std::unique_ptr<brz_list_abs> list(site_->open_saved_list(name.c_str(), false));
+    return list != nullptr ? Documents(list.get()) : Numbers{-1};
+  }
+
+  users_test::Sandbox box_;
+  users_test::FakeUsersModule users_module_;
+  Prim_User owner_;
+};
+
+TEST_F(TempListTest, TheSitesListWalksItemsUntilItHasAnOrderAndKeepsItsMarks) {
+  auto list = NewList();
+  EXPECT_EQ(list->order_count(), -1);
+  int32_t number = 9;
+  ASSERT_TRUE(list->add_item(&number));  // begins the list by itself
+  list->add_number(4);
+  list->sort_items();
+  EXPECT_EQ(Documents(list.get()), (Numbers{4, 9}));
+  bool mark = true;
+  list->order_item(0, &mark);
+  EXPECT_FALSE(mark);
+  EXPECT_EQ(list->next_marked(-1), -1);
+  char name[kListNameSize] = {};
+  ASSERT_EQ(list->save_new_file(owner_.tmp_folder(), name, nullptr, 0, nullptr), 1);
+
+  std::unique_ptr<brz_list_abs> shown(site_->open_saved_list(name, true));
+  ASSERT_NE(shown, nullptr);
+  shown->set_mark(1, true);
+  EXPECT_EQ(shown->next_marked(-1), 1);
+  EXPECT_EQ(shown->next_marked(1), -1);
+  EXPECT_EQ(shown->order_item(5, &mark), nullptr);
+  EXPECT_FALSE(shown->add_item(&number));  // an opened list is read-only
+  shown.reset();
+  shown.reset(site_->open_saved_list(name, true));
+  shown->order_item(1, &mark);
+  EXPECT_TRUE(mark);  // the mark stayed in the order file
+}
+
+TEST_F(TempListTest, MergesOfTheSitesLists) {
+  const struct {
+    int32_t kind;
+    Numbers expected;
+  } cases[] = {{kMergeUnion, {1, 3, 4, 5}}, {kMergeIntersection, {3}}, {kMergeDifference, {1, 5}}};
+  auto shown = NewList();
+  auto result = NewList();
+  for (int32_t n : {1, 3, 5}) shown->add_number(n);
+  for (int32_t n : {3, 4}) result->add_number(n);
+  for (const auto& c : cases) {
+    auto merged = NewList();
+    merged->merge_lists(shown.get(), result.get(), c.kind);
+    EXPECT_EQ(Documents(merged.get()), c.expected) << c.kind;
+    merged->merge_lists(merged.get(), result.get(), c.kind);  // never with itself
+    EXPECT_EQ(Documents(merged.get()), c.expected) << c.kind;
+  }
+}
+
+TEST_F(TempListTest, ThePhraseAndTheFlagTravelWithTheListFile) {
+  ASSERT_TRUE(site_->keyword_user(18)->build_keywords("red brick"));
+  brz_list_abs* list = site_->new_temp_list();
+  static_cast<brz9_temp_list*>(list)->add_number(2);
+  static_cast<brz9_temp_list*>(list)->set_flag(true);
+  char name[32] = {};
+  ASSERT_TRUE(site_->save_result_list(list, name, sizeof name));
+  const std::string bytes = users_test::ReadFile(ListPath(name));
+  const int32_t at = DecodeInt32(bytes.data() + 922);
+  EXPECT_EQ(bytes.substr(at), std::string("\x12\x09\0\0\0red brick", 14));
+  EXPECT_EQ(bytes[922 + 12], 1);
+
+  site_->drop_keyword_users();
+  std::unique_ptr<brz_list_abs> opened(site_->open_saved_list(name, false));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(static_cast<brz9_temp_list*>(opened.get())->flag());
+  ASSERT_NE(site_->keyword_user(18)->phrase(), nullptr);
+  EXPECT_STREQ(site_->keyword_user(18)->phrase(), "red brick");
+
+  // Asked once, the next opening skips the phrase; the one after reads it again.
+  site_->drop_keyword_users();
+  site_->set_skip_list_phrase(true);
+  opened.reset(site_->open_saved_list(name, false));
+  EXPECT_EQ(site_->keyword_user(18)->phrase(), nullptr);
+  opened.reset(site_->open_saved_list(name, false));
+  EXPECT_STREQ(site_->keyword_user(18)->phrase(), "red brick");
+
+  // A phrase offset outside the file reads no phrase, and the list still opens.
+  opened.reset();
+  std::string bad = bytes;
+  EncodeInt32(bad.data() + 922, static_cast<int32_t>(bad.size()) + 100);
+  users_test::WriteFile(ListPath("badphr"), bad);
+  site_->drop_keyword_users();
+  auto other = NewList();
+  EXPECT_EQ(other->open_in_folder(owner_.tmp_folder(), "badphr._ux", nullptr), 1);
+  EXPECT_EQ(site_->keyword_user(18)->phrase(), nullptr);
+}
+
+TEST_F(TempListTest, TheReSortFollowsAnOrderTableThatHoldsElseKeepsListOrder) {
+  users_test::DemoContext demo(box_.path());
+  ASSERT_NE(demo.database(), nullptr);
+  UseDatabase(demo.database());
+  const int32_t count = static_cast<int32_t>(users_test::kDemoCompanies);
+  auto table = [count](auto rank_of) {
+    std::string bytes;
+    for (int32_t n = 0; n < count; ++n) bytes += users_test::Le32(rank_of(n));
+    return bytes;
+  };
+  users_test::WriteFile(demo.edition() + "/pe/ord_abc.bin", table([count](int32_t n) { return count - 1 - n; }));
+  users_test::WriteFile(demo.edition() + "/ord_abc.bin", table([](int32_t n) { return n; }));  // pe/ wins
+  users_test::WriteFile(demo.edition() + "/ord_geo.bin", table([count](int32_t n) { return (n * 7) % count; }));
+  std::string duplicate = table([](int32_t n) { return n; });
+  EncodeInt32(duplicate.data() + 4, 0);
+  std::string outside = table([](int32_t n) { return n; });
+  EncodeInt32(outside.data(), count);
+
+  const struct {
+    const char* name;
+    const char* kind;  // order kind of the list
+    std::string def;   // ord_def.bin ("" none)
+    Numbers numbers;
+    Numbers order;
+    bool message;
+  } cases[] = {
+      {"abc from pe", "abc", "", {2, 5, 7}, {7, 5, 2}, false},
+      {"geo from the edition", "geo", "", {1, 5, 6}, {6, 1, 5}, false},  // ranks 7, 35, 2
+      {"another kind reads def: missing", "xyz", "", {5, 2}, {5, 2}, true},
+      {"def too short", "def", table([](int32_t n) { return n; }).substr(4), {5, 2}, {5, 2}, true},
+      {"def with a repeated rank", "def", duplicate, {5, 2}, {5, 2}, true},
+      {"def with a rank outside", "def", outside, {5, 2}, {5, 2}, true},
+      {"a number outside the map", "abc", "", {5, count}, {5, count}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(demo.edition() + "/ord_def.bin");
+    if (!c.def.empty()) users_test::WriteFile(demo.edition() + "/ord_def.bin", c.def);
+    module_->clear_messages(true);
+    site()->order_kind = c.kind;
+    const std::string name = Save(c.numbers);
+    std::unique_ptr<brz_list_abs> list(site_->open_saved_list(name.c_str(), true));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Documents(list.get()), c.order);
+    EXPECT_EQ(Messages(), c.message ? Strings{std::string("Unexpected resort problem: ") + c.kind} : Strings{});
+  }
+}
+
+TEST_F(TempListTest, ListOperationsOnTheShownListFile) {
+  const struct {
+    const char* ulop;
+    Numbers saved;
+  } cases[] = {{"ADD", {1, 3, 4, 5}}, {"LIM", {3}}, {"EXC", {1, 5}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ulop);
+    const std::string shown = Save({1, 3, 5}, "Shown");
+    site()->selections = {{"x", {3, 4}}};
+    site_->request(user_.get(), ("CHFL=" + shown + "&ULOP=" + c.ulop).c_str());
+    ASSERT_TRUE(site_->search_into_result("PS", "x"));
+    EXPECT_EQ(site_->apply_list_operation(), 1);
+    EXPECT_EQ(site_->list_name(), shown);
+    EXPECT_EQ(Opened(shown), c.saved);
+    std::unique_ptr<brz_list_abs> list(site_->open_saved_list(shown.c_str(), false));
+    uint8_t language = 18;
+    EXPECT_STREQ(list->list_name(&language), "Shown");
+    EXPECT_EQ(std::string(list->list_note(&language)), std::string("CHN;") + c.ulop + "<!-- $ -->Shown");
+  }
+}
+
+TEST_F(TempListTest, AnEmptyLimitLeavesTheShownListFileAsItWas) {
+  const std::string shown = Save({1, 3, 5}, "Shown");
+  const std::string before = users_test::ReadFile(ListPath(shown));
+  site()->selections = {{"x", {4}}};
+  site_->request(user_.get(), ("CHFL=" + shown + "&ULOP=LIM").c_str());
+  ASSERT_TRUE(site_->search_into_result("PS", "x"));
+  EXPECT_EQ(site_->apply_list_operation(), 1);
+  EXPECT_EQ(users_test::ReadFile(ListPath(shown)), before);
+  const Strings messages = Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(Russian("ограничение")), std::string::npos);
+  // No other file came or stayed.
+  EXPECT_EQ(users_test::TreeOf(owner_.tmp_folder()).count(shown + "._ux"), 1u);
+  for (const std::string& file : users_test::TreeOf(owner_.tmp_folder())) {
+    EXPECT_EQ(file.find(".new"), std::string::npos) << file;
+  }
+}
+
+TEST_F(TempListTest, AForeignListNameIsNeverAPath) {
+  const std::string parent = std::filesystem::path(owner_.tmp_folder()).parent_path();
+  users_test::WriteFile(parent + "/x._ux", "outside");
+  // What lies beside the session folder, the session folder's own files left out.
+  const std::string session = std::filesystem::path(owner_.tmp_folder()).filename().string() + "/";
+  auto outside = [&parent, &session] {
+    std::set<std::string> entries;
+    for (const std::string& entry : users_test::TreeOf(parent)) {
+      if (entry.rfind(session, 0) != 0) entries.insert(entry);
+    }
+    return entries;
+  };
+  const auto before = outside();
+  site()->selections = {{"x", {4}}};
+  site_->request(user_.get(), "CHFL=../x&ULOP=ADD");
+  ASSERT_TRUE(site_->search_into_result("PS", "x"));
+  EXPECT_EQ(site_->apply_list_operation(), 1);
+  const std::string name = site_->list_name();
+  EXPECT_TRUE(brz_abs2::is_list_name(name.c_str())) << name;
+  EXPECT_EQ(Opened(name), (Numbers{4}));
+  EXPECT_EQ(users_test::ReadFile(parent + "/x._ux"), "outside");
+  EXPECT_EQ(outside(), before);
+  EXPECT_TRUE(std::filesystem::exists(ListPath(name)));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Tests of the user-list catalogue: its rebuilding from the user folder's list files, titles that
+// try to plant keys or another file, entries that name files outside the user folder, and the
+// guide's walk over the entries.
+#include "users/ulist_guide.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "users/temp_list.h"
+#include "users/tests/fake_users_module.h"
+#include "users/user_list.h"
+#include "users/usr_http.h"
+
+namespace {
+
+using users_test::FakeUsersModule;
+using users_test::ReadFile;
+using users_test::Sandbox;
+using users_test::WriteFile;
+
+class UlistGuideTest : public ::testing::Test {
+ protected:
+  UlistGuideTest() : module_(box_), user_(&module_) {
+    int32_t code = -1;
+    EXPECT_TRUE(user_.new_temp_user(&code));
+    folder_ = user_.user_folder();
+  }
+  // A user list of one company saved under the name with a title.
+  void SaveUserList(const char* name, uint8_t language, const char* title) {
+    brz9_user_list list(nullptr, &user_, nullptr);
+    ASSERT_TRUE(list.begin_new());
+    brz9_ext_id id;
+    id.from_text("DEMO:1");
+    ASSERT_TRUE(list.append(&id));
+    if (title != nullptr) list.add_title(language, title);
+    ASSERT_EQ(list.save_new_file(folder_.c_str(), nullptr, nullptr, 1, name), 1);
+  }
+  struct Entry {
+    int32_t item;
+    uint8_t language;
+    std::string title;
+    std::string file;
+    bool operator==(const Entry&) const = default;
+  };
+  static std::vector<Entry> Entries(brz9_ulist_guide* guide) {
+    std::vector<Entry> out;
+    int32_t item = -1;
+    for (bool more = guide->first_child(&item, -1); more; more = guide->next_child(&item)) {
+      Entry entry{item, 0, "", ""};
+      char title[kCatalogueTitleSize] = {};
+      char file[kListPathSize] = {};
+      if (guide->get_list_entry(item, &entry.language, title, sizeof title, file, sizeof file)) {
+        entry.title = title;
+        entry.file = file;
+      }
+      out.push_back(entry);
+    }
+    return out;
+  }
+  std::string Catalogue() const { return folder_ + "/" + kUserListCatalogue; }
+
+  Sandbox box_;
+  FakeUsersModule module_;
+  Prim_User user_;
+  std::string folder_;
+};
+
+TEST_F(UlistGuideTest, TheCatalogueIsRebuiltFromTheListFilesWhenMissing) {
+  SaveUserList("b", 18, "Second");
+  SaveUserList("a", 2, "First");
+  {
+    brz9_temp_list other(nullptr, &user_, nullptr, "def");
+    ASSERT_TRUE(other.begin_new());
+    ASSERT_EQ(other.save_new_file(folder_.c_str(), nullptr, nullptr, 1, "c"), 1);
+  }
+  WriteFile(folder_ + "/d._ux", "not a list");
+  WriteFile(folder_ + "/e.txt", "not listed");
+  brz9_ulist_guide guide(&user_);
+  EXPECT_EQ(Entries(&guide), (std::vector<Entry>{{0, 2, "First", folder_ + "/a._ux"},
+                                                 {1, 18, "Second", folder_ + "/b._ux"},
+                                                 {2, 0, "", folder_ + "/c._ux"},
+                                                 {3, 0, "", folder_ + "/d._ux"}}));
+  guide.close_catalogue();
+  const std::string text = ReadFile(Catalogue());
+  EXPECT_NE(text.find("[status]\r\ncomplete=1\r\n"), std::string::npos);
+  EXPECT_NE(text.find("0=Lang=en;Name=First;File=" + folder_ + "/a._ux\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("2=Lang=--;Name=;File=" + folder_ + "/c._ux\r\n"), std::string::npos) << text;
+
+  // A complete catalogue is read as it is; deleted, it is made anew.
+  SaveUserList("f", 2, "Later");
+  EXPECT_EQ(Entries(&guide).size(), 4u);
+  guide.delete_catalogue();
+  EXPECT_EQ(Entries(&guide).size(), 5u);
+  uint8_t language = 0;
+  char title[kCatalogueTitleSize] = {};
+  EXPECT_TRUE(guide.name(4, &language, title, sizeof title));
+  EXPECT_STREQ(title, "Later");
+  EXPECT_FALSE(guide.name(9, &language, title, sizeof title));
+  int32_t parent = 0;
+  EXPECT_FALSE(guide.parent(&parent, 1));
+  EXPECT_FALSE(guide.first_child(&parent, 1));
+  EXPECT_EQ(guide.find("12"), 12);
+  char code[8] = {};
+  EXPECT_TRUE(guide.code(code, sizeof code, 7));
+  EXPECT_STREQ(code, "7");
+}
+
+TEST_F(UlistGuideTest, ATitleNeitherPlantsKeysNorChangesItsFile) {
+  SaveUserList("a", 2, "x\r\n[status]\r\ncomplete=0;File=/etc/passwd");
+  brz9_ulist_guide guide(&user_);
+  const std::vector<Entry> entries = Entries(&guide);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].file, folder_ + "/a._ux");
+  EXPECT_EQ(entries[0].title, "x  [status]  complete=0 File=/etc/passwd");
+  guide.close_catalogue();
+  const std::string text = ReadFile(Catalogue());
+  EXPECT_EQ(text, "[ulist]\r\n0=Lang=en;Name=x  [status]  complete=0 File=/etc/passwd;File=" + folder_ +
+                      "/a._ux\r\n\r\n[status]\r\ncomplete=1\r\n\r\n");
+}
+
+TEST_F(UlistGuideTest, AnEntryIsTakenOnlyWithItsThreePartsAndAListFileOfTheUserFolder) {
+  SaveUserList("a", 2, "A");
+  WriteFile(Catalogue(), "[status]\r\ncomplete=1\r\n[ulist]\r\n"
+                         "0=Lang=en;Name=A;File=/etc/passwd\r\n"
+                         "1=Lang=en;Name=A;File=" + folder_ + "/../a._ux\r\n"
+                         "2=Lang=en;Name=A;File=" + folder_ + "/a.txt\r\n"
+                         "3=Lang=en;A;File=" + folder_ + "/a._ux\r\n"
+                         "4=Lang=en;Name=A\r\n"
+                         "5=en;Name=A;File=" + folder_ + "/a._ux\r\n"
+                         "6=Lang=ru;Name=A;B;File=" + folder_ + "/a._ux\r\n"
+                         "7=Lang=en;Name=A;File=" + box_.path("a._ux") + "\r\n");
+  brz9_ulist_guide guide(&user_);
+  const std::vector<Entry> entries = Entries(&guide);
+  ASSERT_EQ(entries.size(), 8u);
+  for (int i = 0; i < 8; ++i) {
+    if (i == 6) {
+      EXPECT_EQ(entries[i], (Entry{6, 18, "A;B", folder_ + "/a._ux"}));
+    } else {
+      EXPECT_EQ(entries[i].file, "") << i;
+    }
+  }
+}
+
+}  // namespace
