@@ -1,0 +1,31 @@
+// Loading PNG files into bitmaps through cairo.
+#include "reports/brz_bitmap.h"
+
+#include <cairo.h>
+
+#include <string>
+
+#include "text/log_file.h"
+
+brz_bitmap::brz_bitmap(cairo_surface_t* surface)
+    : surface_(surface),
+      width_(cairo_image_surface_get_width(surface)),
+      height_(cairo_image_surface_get_height(surface)) {}
+
+brz_bitmap::~brz_bitmap() { cairo_surface_destroy(surface_); }
+
+std::unique_ptr<brz_bitmap> brz_bitmap::load_png(const char* path) {
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(path);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    Brz_WriteToLogFile((std::string("brz_bitmap: cannot read the picture ") + path).c_str());
+    return nullptr;
+  }
+  return std::unique_ptr<brz_bitmap>(new brz_bitmap(surface));
+}
+
+std::unique_ptr<brz_bitmap> brz_bitmap::blank(int32_t width, int32_t height) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width < 1 ? 1 : width,
+                                                        height < 1 ? 1 : height);
+  return std::unique_ptr<brz_bitmap>(new brz_bitmap(surface));
+}

@@ -1,0 +1,108 @@
+// The settings file with its working copy: values carried into the copy, commit and cancel,
+// numbers in the "C" form, and a save that fails.
+#include "reports/rep_params_container.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/file_system.h"
+#include "platform/process.h"
+#include "reports/tests/report_test_support.h"
+
+namespace report_test {
+namespace {
+
+class ContainerTest : public ReportTest {};
+
+TEST_F(ContainerTest, AValueReadWithItsDefaultReachesTheFileOnCommit) {
+  rep_params_container container(blocks_.get(), folder_.c_str());
+  ASSERT_TRUE(container.open("reporter.ini"));
+  char value[64];
+  EXPECT_EQ(container.get_text("what_print", value, sizeof(value), "-1"), 2);
+  EXPECT_STREQ(value, "-1");
+  container.set_float("labl_wdt", 12.0f);
+  container.set_long("labl_cols", -3);
+  EXPECT_TRUE(container.close(true));
+  EXPECT_EQ(ReadFile("reporter.ini"),
+            "[rpdata]\r\nwhat_print=-1\r\nlabl_wdt=12.00\r\nlabl_cols=-3\r\n\r\n");
+  EXPECT_FALSE(brz::fs::ExistsExact(Path("TMP_reporter.ini").c_str()));
+  ASSERT_TRUE(container.open("reporter.ini"));
+  EXPECT_FLOAT_EQ(container.get_float("labl_wdt", 0), 12.0f);
+  EXPECT_EQ(container.get_long("labl_cols", 0), -3);
+  EXPECT_EQ(container.get_long("missing", 7), 7);
+}
+
+TEST_F(ContainerTest, CloseWithoutCommitLeavesTheFileAsItWas) {
+  WriteFile("a.lbl", "[rpdata]\r\nlabl_cols=2\r\n\r\n");
+  rep_params_container container(blocks_.get(), folder_.c_str());
+  ASSERT_TRUE(container.open("a.lbl"));
+  EXPECT_EQ(container.get_long("labl_cols", 5), 2);
+  container.set_text("labl_cols", "4");
+  EXPECT_EQ(container.get_long("labl_cols", 5), 4);
+  container.get_float("labl_wdt", 80);
+  container.close(false);
+  EXPECT_EQ(ReadFile("a.lbl"), "[rpdata]\r\nlabl_cols=2\r\n\r\n");
+}
+
+TEST_F(ContainerTest, NumbersAreReadAsDecimalsWhateverFollows) {
+  double value = 0;
+  EXPECT_TRUE(parse_number(" 20.0", &value));
+  EXPECT_EQ(value, 20.0);
+  EXPECT_TRUE(parse_number("12,50", &value));
+  EXPECT_EQ(value, 12.0);
+  EXPECT_FALSE(parse_number("abc", &value));
+  EXPECT_EQ(format_float(12.345f), "12.35");
+  EXPECT_EQ(format_float(-1.5f), "-1.50");
+  EXPECT_EQ(format_long(-2147483647 - 1), "-2147483648");
+}
+
+// Under a locale whose decimal separator is ",", the files still hold and read "12.50".
+TEST_F(ContainerTest, NumbersIgnoreTheProcessLocale) {
+  brz::SpawnRequest request;
+  request.argv = {"localedef", "-i", "de_DE", "-f", "UTF-8", Path("de_DE.UTF-8")};
+  request.output_file = Path("localedef.out");
+  request.error_file = Path("localedef.err");
+  std::string error;
+  int32_t pid = brz::SpawnProcess(request, &error);
+  if (pid > 0) brz::WaitProcess(pid, 60000, nullptr);
+  if (!std::filesystem::exists(Path("de_DE.UTF-8"))) {
+    GTEST_SKIP() << "no German locale could be made with localedef: " << error;
+  }
+  setenv("LOCPATH", folder_.c_str(), 1);
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+  char printed[16];
+  std::snprintf(printed, sizeof(printed), "%.2f", 12.5);
+  rep_params_container container(blocks_.get(), folder_.c_str());
+  ASSERT_TRUE(container.open("c.lbl"));
+  container.set_float("labl_wdt", 12.5f);
+  std::string written = container.get_string("labl_wdt", 31, "");
+  float read = container.get_float("labl_wdt", 0);
+  std::setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
+  EXPECT_STREQ(printed, "12,50");
+  EXPECT_EQ(written, "12.50");
+  EXPECT_FLOAT_EQ(read, 12.5f);
+}
+
+int refuse_rename(const char*, const char*) { return -1; }
+
+TEST_F(ContainerTest, AFailedSaveKeepsTheOldFileAndIsReported) {
+  WriteFile("b.env", "[rpdata]\r\nlang=ru\r\n\r\n");
+  rep_params_container container(blocks_.get(), folder_.c_str());
+  ASSERT_TRUE(container.open("b.env"));
+  container.set_text("lang", "en");
+  brz::fs::SysCalls saved = brz::fs::Calls();
+  brz::fs::Calls().rename = refuse_rename;
+  bool committed = container.close(true);
+  brz::fs::Calls() = saved;
+  EXPECT_FALSE(committed);
+  EXPECT_EQ(ReadFile("b.env"), "[rpdata]\r\nlang=ru\r\n\r\n");
+  EXPECT_NE(Log().find("cannot save"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace report_test
