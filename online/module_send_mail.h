@@ -1,0 +1,39 @@
+// module_send_mail: one plain-text mail of the module through its mail host ([DEFAULTS]
+// eMail_DomainName, also the EHLO argument; port eMail_Port, default 25; time-out eMail_TimeOut
+// seconds, default 30), and module_mail_transport, the users' mail transport over it.
+#ifndef BRZ_ONLINE_MODULE_SEND_MAIL_H_
+#define BRZ_ONLINE_MODULE_SEND_MAIL_H_
+
+#include "users/user_services.h"
+
+class XModule_abs_default;
+
+inline constexpr char kMailPortKey[] = "eMail_Port";
+inline constexpr char kMailTimeoutKey[] = "eMail_TimeOut";
+inline constexpr char kMailCharset[] = "Windows-1251";
+
+// Sends the mail (names may be null; a null content type is "text/plain;") with the character set
+// "Windows-1251". On failure the module error "error via send mail..." (language 18) is queued,
+// the message is kept in the unsent folder below the log root and its file named in the log;
+// false. The error text (kMailErrorTextSize bytes, may be null) holds the reason.
+bool module_send_mail(XModule_abs_default* module, const char* sender_name, const char* sender_address,
+                      const char* recipient_name, const char* recipient_address, const char* content_type,
+                      const char* body, const char* subject, char* error_text);
+
+// The users' mail transport of one module.
+class module_mail_transport : public user_mail_abs {
+ public:
+  // REQUIRES: module outlives the transport.
+  explicit module_mail_transport(XModule_abs_default* module) : module_(module) {}
+  bool send_mail(const char* sender_name, const char* sender_address, const char* recipient_name,
+                 const char* recipient_address, const char* content_type, const char* body,
+                 const char* subject, char* error_text) override {
+    return module_send_mail(module_, sender_name, sender_address, recipient_name, recipient_address,
+                            content_type, body, subject, error_text);
+  }
+
+ private:
+  XModule_abs_default* module_;
+};
+
+#endif  // BRZ_ONLINE_MODULE_SEND_MAIL_H_
