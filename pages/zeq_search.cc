@@ -1,0 +1,647 @@
+// The keyword, product, geography and field searches and the company selections of zeq_search.
+#include "pages/zeq_search.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/site_lists.h"
+#include "lexicon/built_in_texts.h"
+#include "lexicon/keyword_user.h"
+#include "model/company_map.h"
+#include "model/geo_guide.h"
+#include "model/integra.h"
+#include "model/link_abs.h"
+#include "model/range_guides.h"
+#include "model/search_receiver.h"
+#include "model/zeq_database_ex.h"
+#include "pages/zeq_search_tables.h"
+#include "storage/coding.h"
+#include "text/log_file.h"
+#include "text/str_copy.h"
+
+namespace {
+
+constexpr BuiltInText kNothingFound{"geo_nothing", "ничего не найдено"};
+constexpr BuiltInText kTryAgain{"geo_try_again", "уточните ввод и провторите поиск"};
+constexpr BuiltInText kAllCompanies{"ALL_COMPANIES", "ВСЕ КОМПАНИИ"};
+constexpr BuiltInText kLinkTitles[] = {
+    {"9", "Все компании импортеры"},  {"A", "Все компании экспортеры"},
+    {"E", "Все компании с E-mail"},   {"F", "Все компании с WWW"},
+    {"G", "Все компании с факсами"},
+};
+constexpr size_t kTitleSize = 256;
+
+// Where the keyword of a stored key lies.
+constexpr int32_t kKwd1KeywordAt = 9;
+constexpr int32_t kKwd2KeywordAt = 5;
+
+// The keyword entries that take part.
+int32_t taking_part(const KeyWord_user* keywords) {
+  return std::min(keywords->last_entry() + 1, zeq_search::kMaxKeywords);
+}
+
+bool exact_entry(const KeyWordEntry& entry) { return entry.significance == 0; }
+
+// Walks the IDs that a keyword table links to one keyword entry. An exact entry ends at the
+// first stored word that differs from it (the table is opened for prefixes, and the equal word
+// sorts first); on_id(id, equal, first_word) gets whether the stored word equals the keyword
+// and whether it is the first word that matched; on_record(item) each new table record.
+template <typename OnId, typename OnRecord>
+void walk_keyword(link_abs* table, link_Key_abs* key, link_ID* id, int32_t keyword_at,
+                  int32_t keyword_size, const char* keyword, bool exact, OnId on_id, OnRecord on_record) {
+  const std::string cut(keyword, strnlen(keyword, static_cast<size_t>(keyword_size - 1)));
+  std::string first_word;
+  bool have_first = false;
+  bool equal = false;
+  bool first = false;
+  for (bool more = table->first(id, key); more; more = table->next(id)) {
+    if (table->moved()) {
+      const char* stored = reinterpret_cast<const char*>(table->current_item()) + keyword_at;
+      const std::string word(stored, strnlen(stored, static_cast<size_t>(keyword_size)));
+      equal = word == cut;
+      if (exact && !equal) break;
+      if (!have_first) {
+        first_word = word;
+        have_first = true;
+      }
+      first = word == first_word;
+      on_record(table->current_item());
+    }
+    on_id(*id, equal, first);
+  }
+}
+
+// Walks a table of the first keyword table's key form ("kwd1", "rlv") for each entry that takes
+// part: on_id(entry index, id, whether the stored word equals the keyword).
+template <typename Id, typename OnId>
+void walk_kwd1_entries(link_abs* table, KeyWord_user* keywords, int32_t geography, uint32_t field,
+                       uint8_t language, OnId on_id) {
+  const int32_t count = taking_part(keywords);
+  for (int32_t i = 0; i < count; ++i) {
+    const KeyWordEntry& entry = keywords->entry(i);
+    const bool exact = exact_entry(entry);
+    zeq_kwd1_link_key key(exact);
+    key.set(geography, field, language, entry.keyword);
+    Id id;
+    walk_keyword(
+        table, &key, &id, kKwd1KeywordAt, kLinkKeywordSize, entry.keyword, exact,
+        [&](const link_ID&, bool equal, bool) { on_id(i, id, equal); }, [](const uint8_t*) {});
+  }
+}
+
+// A text in double quotes, cut to the size.
+void quote_title(char* title, size_t size) {
+  if (title == nullptr || size == 0) return;
+  const std::string quoted = std::string("\"") + title + "\"";
+  StrCheckCopy(title, quoted.c_str(), size);
+}
+
+}  // namespace
+
+uint8_t zeq_full_mask(int32_t count) {
+  if (count <= 0) return 0;
+  if (count >= zeq_search::kMaxKeywords) return 255;
+  return static_cast<uint8_t>((1u << count) - 1);
+}
+
+bool zeq_search::product_open(int32_t item) const {
+  return item >= 0 && static_cast<size_t>(item) < product_open_.size() && product_open_[item];
+}
+
+uint32_t zeq_search::company_fields(int32_t company) const {
+  return company >= 0 && static_cast<size_t>(company) < company_masks_.size() ? company_masks_[company] : 0;
+}
+
+void zeq_search::release() {
+  sized_map_ = nullptr;
+  sized_geography_ = nullptr;
+  for (auto* marks : {&company_marks_, &product_marks_, &geography_marks_}) {
+    marks->clear();
+    marks->shrink_to_fit();
+  }
+  company_masks_ = {};
+  product_relevance_ = {};
+  product_open_ = {};
+  product_hits_ = {};
+  region_hits_ = {};
+}
+
+bool zeq_search::size_companies() {
+  zeq_map* map = database_->get_map();
+  if (map == nullptr) return false;
+  const size_t count = static_cast<size_t>(map->fsa_LastIndex() + 1);
+  if (map != sized_map_ || company_marks_.size() != count) {
+    company_marks_.assign(count, 0);
+    company_masks_.assign(count, 0);
+    sized_map_ = map;
+  } else {
+    std::fill(company_marks_.begin(), company_marks_.end(), 0);
+    std::fill(company_masks_.begin(), company_masks_.end(), 0);
+  }
+  return true;
+}
+
+bool zeq_search::size_products() {
+  brz9_integrated_products* products = database_->get_products();
+  if (products == nullptr || products->classifier() == nullptr) return false;
+  const size_t count = static_cast<size_t>(products->classifier()->last_index() + 1);
+  product_marks_.assign(count, 0);
+  product_relevance_.assign(count, 0);
+  product_open_.assign(count, false);
+  return true;
+}
+
+bool zeq_search::size_geography() {
+  brz9_geo* geo = database_->get_geo();
+  if (geo == nullptr) return false;
+  if (geo != sized_geography_) {
+    size_t count = 0;
+    int32_t item = -1;
+    for (bool more = geo->first(&item); more; more = geo->next(&item)) {
+      count = std::max(count, static_cast<size_t>(item) + 1);
+    }
+    geography_marks_.assign(count, 0);
+    sized_geography_ = geo;
+  } else {
+    std::fill(geography_marks_.begin(), geography_marks_.end(), 0);
+  }
+  return true;
+}
+
+void zeq_search::note_outside_ids(const char* search) {
+  if (outside_ids_ > 0) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%s: %lld IDs outside their table skipped", search,
+                  static_cast<long long>(outside_ids_));
+    Brz_WriteToLogFile(line);
+  }
+  outside_ids_ = 0;
+}
+
+bool zeq_search::append(brz_list_abs* list, int32_t company) {
+  if (list == nullptr) return false;
+  char record[4];
+  EncodeInt32(record, company);
+  return list->add_item(record);
+}
+
+// --- Product search ---
+
+void zeq_search::mark_products(KeyWord_user* keywords, uint8_t language, bool relevance) {
+  zeq_rlv_link* table = database_->get_rlv_link();
+  if (table == nullptr) return;
+  walk_kwd1_entries<link_kw_rlw_ID>(
+      table, keywords, -1, kProductKeywordField, language,
+      [&](int32_t i, const link_kw_rlw_ID& id, bool equal) {
+        const int32_t item = id.id();
+        if (!valid_product(item)) return count_outside();
+        product_marks_[item] |= static_cast<uint8_t>(1u << i);
+        if (relevance && i == 0) {
+          // A stored relevance below 0 counts as 0.
+          const int32_t stored = std::max(id.relevance(), 0);
+          const int32_t weight = equal ? 2500 : 1500;
+          product_relevance_[item] = weight / (stored + 1);
+        }
+      });
+}
+
+void zeq_search::make_context(int32_t item, int32_t relevance, bool add) {
+  if (!valid_product(item)) return count_outside();
+  if (product_marks_[item] != kFound) product_marks_[item] = kContext;
+  if (add) product_relevance_[item] += relevance;
+  else product_relevance_[item] = relevance;
+  product_open_[item] = true;
+}
+
+bool zeq_search::product_search(uint8_t language, const char* phrase, char scheme, bool test) {
+  product_hits_.clear();
+  brz9_integrated_products* products = database_->get_products();
+  KeyWord_user* keywords = database_->keyword_user_for(language);
+  bool found = false;
+  if (products != nullptr && keywords != nullptr && size_products() &&
+      keywords->build_keywords(phrase)) {
+    const char letter = relevance_order_ ? 'P' : scheme;
+    database_->products_scheme()->set_scheme(letter);
+    mark_products(keywords, language, !test);
+    const uint8_t full = zeq_full_mask(taking_part(keywords));
+    bool any = false;
+    for (uint8_t& mark : product_marks_) {
+      mark = mark == full ? kFound : 0;
+      any = any || mark == kFound;
+    }
+    if (test) {
+      note_outside_ids("product_search");
+      return any;
+    }
+    const bool scheme_k = letter == 'K' && !relevance_order_;
+    fsa_all_complex_ps* classifier = products->classifier();
+    const int32_t count = static_cast<int32_t>(product_marks_.size());
+    char record[kIntegraItemSize];
+    for (int32_t item = 0; item < count; ++item) {
+      if (product_marks_[item] == 0 || !classifier->item_at(item, record)) continue;
+      const integra_item it = integra_item::decode(record);
+      int32_t parent = -1;
+      switch (it.level) {
+        case '2':
+        case '3':
+          product_marks_[item] = 0;
+          break;
+        case '4':
+          if (!scheme_k) product_marks_[item] = 0;
+          break;
+        case '5':
+          if (scheme_k && products->parent(&parent, item)) make_context(parent, 1, false);
+          break;
+        case '6': {
+          const int32_t group = it.path[0].item;
+          if (valid_product(group)) {
+            make_context(group, 100, true);
+            if (scheme_k && products->parent(&parent, group)) make_context(parent, 1, false);
+          }
+          break;
+        }
+        case '8': {
+          if (!follow_references_) {
+            product_marks_[item] = 0;
+            break;
+          }
+          int32_t target = -1;
+          char other[kIntegraItemSize];
+          for (bool more = classifier->first_of_code(item, static_cast<char>(language), &target, other);
+               more; more = classifier->next_of_code(&target, other)) {
+            if (!valid_product(target)) {
+              count_outside();
+              continue;
+            }
+            const integra_item linked = integra_item::decode(other);
+            if (linked.mark == kIntegraListed) {
+              product_marks_[target] = 0;
+              continue;
+            }
+            if (linked.path[0].level == '5') continue;
+            for (const integra_path_entry& step : linked.path) {
+              if (step.level < '5' || step.level > '9') break;
+              if (!valid_product(step.item)) {
+                count_outside();
+                continue;
+              }
+              make_context(step.item, step.level == '5' ? 5 : 20, true);
+              if (step.level == '5' && scheme_k && products->parent(&parent, step.item))
+                make_context(parent, 1, false);
+            }
+            if (!valid_product(linked.path[0].item) || product_marks_[linked.path[0].item] != kFound) {
+              product_marks_[target] = kFound;
+              product_relevance_[target] = product_relevance_[item];
+            }
+          }
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    Search_res_receiver_abs* receiver = database_->search_receiver();
+    if (receiver != nullptr) receiver->begin_products(true, true);
+    for (int32_t item = 0; item < count; ++item) {
+      if (product_marks_[item] == 0 || !classifier->item_at(item, record)) continue;
+      const char level = record[kIntegraLevelOffset];
+      int32_t child = -1;
+      zeq_product_hit hit;
+      hit.item = item;
+      std::memcpy(hit.record, record, sizeof record);
+      hit.not_free_product = level != '8';
+      hit.order = relevance_order_ ? kOrderBase - product_relevance_[item] : kOrderBase;
+      bool listed = true;
+      switch (level) {
+        case '4':
+          listed = scheme_k;
+          hit.first_flag = true;
+          hit.second_flag = product_open_[item];
+          break;
+        case '5':
+          hit.first_flag = true;
+          hit.second_flag = compact_ ? false : static_cast<bool>(product_open_[item]);
+          break;
+        case '6': {
+          listed = !compact_;
+          const bool children = products->first_child(&child, item);
+          hit.first_flag = children;
+          hit.second_flag = children && product_marks_[item] != kFound;
+          break;
+        }
+        case '8':
+          listed = !compact_;
+          break;
+        default:
+          hit.first_flag = true;
+          hit.second_flag = true;
+          break;
+      }
+      if (!listed) continue;
+      product_hits_.push_back(hit);
+      if (receiver != nullptr) receiver->add_product(item, hit.order);
+    }
+    if (receiver != nullptr) receiver->end_products();
+    found = !product_hits_.empty();
+  }
+  note_outside_ids("product_search");
+  if (!test) database_->log_search_event("PS", nullptr, language, phrase, found);
+  return found;
+}
+
+// --- Geography search ---
+
+bool zeq_search::geo_search(uint8_t language, const char* phrase, bool test) {
+  region_hits_.clear();
+  brz9_geo* geo = database_->get_geo();
+  zeq_kwd1_link* table = database_->get_kwd1_link();
+  KeyWord_user* keywords = database_->keyword_user_for(language);
+  bool found = false;
+  if (geo != nullptr && table != nullptr && keywords != nullptr && size_geography() &&
+      keywords->build_keywords(phrase)) {
+    const int32_t taking = taking_part(keywords);
+    walk_kwd1_entries<link_ID>(table, keywords, -1, kGeographyKeywordField, language,
+                               [&](int32_t i, const link_ID& id, bool) {
+                                 const int32_t item = id.id();
+                                 if (item < 0 || static_cast<size_t>(item) >= geography_marks_.size())
+                                   return count_outside();
+                                 geography_marks_[item] |= static_cast<uint8_t>(1u << i);
+                               });
+    const uint8_t full = zeq_full_mask(taking);
+    const int32_t count = static_cast<int32_t>(geography_marks_.size());
+    for (int32_t item = 0; item < count; ++item) {
+      uint8_t& mark = geography_marks_[item];
+      if (mark == 0) continue;
+      if (!geo->in_scope(item) || (mark & full) == 0) {
+        mark = 0;
+        continue;
+      }
+      if (test) {
+        note_outside_ids("geo_search");
+        return true;
+      }
+      int32_t at = item;
+      int32_t parent = -1;
+      for (int32_t depth = 0; depth < count; ++depth) {
+        geo->parent(&parent, at);
+        if (parent < 0 || parent >= count) break;
+        geography_marks_[parent] = kFound;
+        at = parent;
+      }
+    }
+    if (test) {
+      note_outside_ids("geo_search");
+      return false;
+    }
+    Search_res_receiver_abs* receiver = database_->search_receiver();
+    if (receiver != nullptr) receiver->begin_regions(true, true);
+    for (int32_t item = 0; item < count; ++item) {
+      if (geography_marks_[item] == 0) continue;
+      region_hits_.push_back({item, geography_marks_[item] == kFound});
+      if (receiver != nullptr) receiver->add_region(item, 0);
+    }
+    if (receiver != nullptr) receiver->end_regions();
+    found = !region_hits_.empty();
+  }
+  note_outside_ids("geo_search");
+  if (test) return false;
+  if (!found) {
+    database_->queue_search_message(kSearchCaptionLanguage, BuiltInTextDefault(kNothingFound));
+    database_->queue_search_message(kSearchCaptionLanguage, BuiltInTextDefault(kTryAgain));
+  }
+  database_->log_search_event("GEO", nullptr, language, phrase, found);
+  return found;
+}
+
+// --- Company searches ---
+
+void zeq_search::mark_product_companies(KeyWord_user* keywords, uint8_t language, uint8_t full) {
+  brz9_integrated_products* products = database_->get_products();
+  zeq_main_link* links = database_->get_main_link();
+  if (products == nullptr || links == nullptr || !size_products()) return;
+  mark_products(keywords, language, false);
+  const int32_t count = static_cast<int32_t>(product_marks_.size());
+  for (int32_t item = 0; item < count; ++item) {
+    if (product_marks_[item] != full) continue;
+    const char level = products->level_of_item(item);
+    if (level != '5' && level != '6') continue;
+    zeq_main_link_key key(region_, '2', item);
+    link_ID id;
+    for (bool more = links->first(&id, &key); more; more = links->next(&id)) {
+      const int32_t company = id.id();
+      if (company < 0 || static_cast<size_t>(company) >= company_marks_.size()) {
+        count_outside();
+        continue;
+      }
+      if (company_marks_[company] != full) company_masks_[company] = 0;
+      company_marks_[company] = full;
+    }
+  }
+}
+
+int32_t zeq_search::append_full_matches(brz_list_abs* list, uint8_t full, uint32_t* fields) {
+  int32_t count = 0;
+  const int32_t companies = static_cast<int32_t>(company_marks_.size());
+  for (int32_t company = 0; company < companies; ++company) {
+    if (full == 0 || company_marks_[company] != full) continue;
+    append(list, company);
+    if (fields != nullptr) *fields |= company_masks_[company];
+    ++count;
+  }
+  return count;
+}
+
+bool zeq_search::full_search_in(uint8_t language, const char* phrase, int32_t* count) {
+  KeyWord_user* keywords = database_->keyword_user_for(language);
+  zeq_kwd2_link* table = database_->get_kwd2_link();
+  if (keywords == nullptr || table == nullptr || !size_companies()) return false;
+  if (!keywords->build_keywords(phrase)) return false;
+  const bool long_keys = table->long_keys();
+  const int32_t keyword_size = long_keys ? kLinkLongKeywordSize : kLinkKeywordSize;
+  const int32_t mask_at = kKwd2KeywordAt + keyword_size;
+  const int32_t taking = taking_part(keywords);
+  for (int32_t i = 0; i < taking; ++i) {
+    const KeyWordEntry& entry = keywords->entry(i);
+    const bool exact = exact_entry(entry);
+    zeq_kwd2_link_key_R2 long_key(exact);
+    zeq_kwd2_link_key_R3 short_key(exact);
+    zeq_kwd2_link_key* key = long_keys ? static_cast<zeq_kwd2_link_key*>(&long_key) : &short_key;
+    key->set(region_, language, entry.keyword, 0xffffffffu);
+    kwd2_rlw_ID id;
+    const uint8_t bit = static_cast<uint8_t>(1u << i);
+    walk_keyword(
+        table, key, &id, kKwd2KeywordAt, keyword_size, entry.keyword, exact,
+        [&](const link_ID&, bool, bool first) {
+          const int32_t company = id.id();
+          if (company < 0 || static_cast<size_t>(company) >= company_marks_.size()) return count_outside();
+          company_marks_[company] |= bit;
+          if (!first) return;
+          if (i == 0) company_masks_[company] = id.mask();
+          else company_masks_[company] &= id.mask();
+        },
+        [&](const uint8_t* item) { keywords->add_found_fields(i, DecodeFixed32(item + mask_at)); });
+  }
+  const uint8_t full = zeq_full_mask(taking);
+  mark_product_companies(keywords, language, full);
+  Search_res_receiver_abs* receiver = database_->search_receiver();
+  uint32_t fields = 0;
+  const int32_t found = append_full_matches(receiver != nullptr ? receiver->result_list() : nullptr, full, &fields);
+  if (count != nullptr) *count = found;
+  last_count_ = found;
+  keywords->set_found_fields_union(fields);
+  database_->set_infobox_words(keywords, found);
+  if (receiver != nullptr) receiver->spare8();
+  return found > 0;
+}
+
+bool zeq_search::full_search(uint8_t language, const char* phrase, int32_t* count) {
+  if (count != nullptr) *count = 0;
+  last_count_ = 0;
+  bool found = full_search_in(language, phrase, count);
+  if (!found && language != 0) found = full_search_in(0, phrase, count);
+  note_outside_ids("full_search");
+  return found;
+}
+
+bool zeq_search::field_search(uint8_t language, const char* phrase, int32_t type, brz_list_abs* list,
+                              bool test, KeyWord_user* keywords) {
+  last_count_ = 0;
+  const uint32_t field = zeq_field_search_bit(type);
+  zeq_kwd1_link* table = database_->get_kwd1_link();
+  if (field == 0 || table == nullptr || !size_companies()) return false;
+  const uint8_t key_language = zeq_field_search_language0(type) ? 0 : language;
+  if (keywords == nullptr) {
+    keywords = database_->keyword_user_for(language);
+    if (keywords == nullptr) keywords = database_->keyword_user_for(2);
+    if (keywords == nullptr || !keywords->build_keywords(phrase)) return false;
+  }
+  const int32_t taking = taking_part(keywords);
+  walk_kwd1_entries<link_ID>(table, keywords, region_, field, key_language, [&](int32_t i, const link_ID& id, bool) {
+    const int32_t company = id.id();
+    if (company < 0 || static_cast<size_t>(company) >= company_marks_.size()) return count_outside();
+    company_marks_[company] |= static_cast<uint8_t>(1u << i);
+  });
+  note_outside_ids("field_search");
+  const uint8_t full = zeq_full_mask(taking);
+  if (test) {
+    return full != 0 && std::find(company_marks_.begin(), company_marks_.end(), full) != company_marks_.end();
+  }
+  if (list == nullptr) {
+    Search_res_receiver_abs* receiver = database_->search_receiver();
+    list = receiver != nullptr ? receiver->result_list() : nullptr;
+  }
+  last_count_ = append_full_matches(list, full, nullptr);
+  return last_count_ > 0;
+}
+
+bool zeq_search::company_search(uint8_t language, const char* phrase, int32_t type, int32_t* count) {
+  bool found = false;
+  if (type == kSearchFull) {
+    found = full_search(language, phrase, count);
+  } else {
+    found = field_search(language, phrase, type, nullptr, false, nullptr);
+    if (count != nullptr) *count = last_count_;
+  }
+  database_->log_search_event("Cmp", zeq_search_type_key(type), language, phrase, found);
+  return found;
+}
+
+// --- Selections ---
+
+bool zeq_search::all_companies(brz_list_abs* list, int32_t region, uint8_t* language, char* title,
+                               size_t size) {
+  int32_t appended = 0;
+  uint8_t title_language = kSearchCaptionLanguage;
+  if (region == -1) {
+    zeq_map* map = database_->get_map();
+    const int64_t last = map != nullptr ? map->fsa_LastIndex() : -1;
+    for (int64_t n = 0; n <= last && n <= INT32_MAX; ++n) appended += append(list, static_cast<int32_t>(n)) ? 1 : 0;
+    char text[kTitleSize];
+    database_->talk_text(kAllCompanies.id, kSearchCaptionLanguage, BuiltInTextDefault(kAllCompanies), text,
+                         sizeof text, &title_language);
+    if (title != nullptr) StrCheckCopy(title, text, size);
+  } else {
+    zeq_main_link* links = database_->get_main_link();
+    zeq_map* map = database_->get_map();
+    const int64_t last = map != nullptr ? map->fsa_LastIndex() : -1;
+    if (links != nullptr) {
+      zeq_main_link_key key(-1, '1', region);
+      link_ID id;
+      for (bool more = links->first(&id, &key); more; more = links->next(&id)) {
+        if (id.id() < 0 || id.id() > last) {
+          count_outside();
+          continue;
+        }
+        appended += append(list, id.id()) ? 1 : 0;
+      }
+    }
+    brz9_geo* geo = database_->get_geo();
+    title_language = database_->data_language();
+    if (title != nullptr && size > 0) {
+      title[0] = '\0';
+      if (geo != nullptr) geo->name(region, &title_language, title, size);
+      quote_title(title, size);
+    }
+    note_outside_ids("all_companies");
+  }
+  if (language != nullptr) *language = title_language;
+  return appended > 0;
+}
+
+bool zeq_search::companies_by_link(brz_list_abs* list, char kind, int32_t item, int32_t geography,
+                                   uint8_t* language, char* title, size_t size) {
+  int32_t appended = 0;
+  zeq_main_link* links = database_->get_main_link();
+  zeq_map* map = database_->get_map();
+  const int64_t last = map != nullptr ? map->fsa_LastIndex() : -1;
+  if (links != nullptr) {
+    zeq_main_link_key key(geography, kind, item);
+    link_ID id;
+    for (bool more = links->first(&id, &key); more; more = links->next(&id)) {
+      if (id.id() < 0 || id.id() > last) {
+        count_outside();
+        continue;
+      }
+      appended += append(list, id.id()) ? 1 : 0;
+    }
+  }
+  note_outside_ids("companies_by_link");
+  uint8_t title_language = database_->data_language();
+  char text[kTitleSize] = {};
+  brz_guide_abs* guide = nullptr;
+  if (kind >= '2' && kind <= '5') guide = database_->get_products();
+  else if (kind == '6') guide = database_->get_empl();
+  else if (kind == '7') guide = database_->get_cptl();
+  else if (kind == '8') guide = database_->get_turn();
+  if (guide != nullptr) {
+    guide->name(item, &title_language, text, sizeof text);
+  } else {
+    for (const BuiltInText& fixed : kLinkTitles) {
+      if (fixed.id[0] == kind) {
+        StrCheckCopy(text, BuiltInTextDefault(fixed), sizeof text);
+        title_language = kSearchCaptionLanguage;
+      }
+    }
+  }
+  if (title != nullptr && size > 0) {
+    StrCheckCopy(title, text, size);
+    quote_title(title, size);
+  }
+  if (language != nullptr) *language = title_language;
+  return appended > 0;
+}
+
+bool zeq_search::first_field(int32_t* code) {
+  field_cursor_ = -1;
+  return next_field(code);
+}
+
+bool zeq_search::next_field(int32_t* code) {
+  const std::vector<int32_t>& fields = zeq_field_codes();
+  if (field_cursor_ + 1 >= static_cast<int32_t>(fields.size())) return false;
+  ++field_cursor_;
+  if (code != nullptr) *code = fields[static_cast<size_t>(field_cursor_)];
+  return true;
+}
