@@ -1,0 +1,385 @@
+// The site object: construction, the screen zones, the database and list operations it overrides,
+// the result receiver and the page scheme's view of the site.
+#include "site/brz9_2007.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/editions.h"
+#include "engine/site_templates.h"
+#include "engine/win_service.h"
+#include "html/html_sream.h"
+#include "html/swap_channel.h"
+#include "html/text_chain.h"
+#include "html/unipage.h"
+#include "lexicon/sys_info_file.h"
+#include "platform/file_system.h"
+#include "site/screen_zone.h"
+#include "site/site_user.h"
+#include "text/big_str.h"
+#include "text/debug_mode.h"
+#include "text/log_file.h"
+#include "text/str_copy.h"
+
+namespace {
+
+
+// The default installation folder: the user's data folder of the program.
+std::string DefaultSetupPath() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return std::string();
+  return std::string(home) + "/.local/share/brazenhall";
+}
+
+// The built-in caption of a mode; null for a mode without one.
+const BuiltInText* SearchModeCaption(int32_t mode) {
+  const std::string key = std::to_string(mode);
+  for (const BuiltInText& text : kSearchModeCaptions) {
+    if (key == text.id) return &text;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+brz9_2007::brz9_2007(brz9_2007_module* module, brz9_2007_site_user* user, uint8_t language)
+    : brz_abs2(module, user),
+      zeq_database_Ex(module, user != nullptr ? user->block_pool() : nullptr,
+                      module != nullptr ? module->setup_ini() : nullptr, language,
+                      module != nullptr ? module->database_section() : "DATABASE"),
+      module_(module),
+      site_user_(user),
+      scratch_text_(std::make_unique<BigStr>(kScratchTextSize)),
+      setup_path_(std::make_unique<BigStr>(kSetupPathSize)) {
+  set_setup_path(DefaultSetupPath().c_str());
+}
+
+brz9_2007::~brz9_2007() {
+  reset_zones();
+  sticker_.reset();
+  banner_.reset();
+  scratch_text_.reset();
+  setup_path_.reset();
+  questionnaire_file_.reset();
+}
+
+screenZone_BODY* brz9_2007::body_zone() {
+  if (body_ == nullptr) body_ = std::make_unique<screenZone_BODY>(this, this);
+  return body_.get();
+}
+
+screenZone_INFOBOX* brz9_2007::infobox_zone() {
+  if (infobox_ == nullptr) infobox_ = std::make_unique<screenZone_INFOBOX>(this);
+  return infobox_.get();
+}
+
+screenZone_BCOLUMN* brz9_2007::bcolumn_zone() {
+  if (bcolumn_ == nullptr) bcolumn_ = std::make_unique<screenZone_BCOLUMN>(this);
+  return bcolumn_.get();
+}
+
+screenZone_DEBUG* brz9_2007::debug_zone() {
+  if (debug_ == nullptr) debug_ = std::make_unique<screenZone_DEBUG>(this, this);
+  return debug_.get();
+}
+
+screenZone_BANNER* brz9_2007::banner_zone() {
+  if (banner_ == nullptr) banner_ = std::make_unique<screenZone_BANNER>(this);
+  return banner_.get();
+}
+
+screenZone_STICKER* brz9_2007::sticker_zone(const char* name) {
+  const char* id = name != nullptr ? name : "";
+  if (sticker_ != nullptr && std::strcmp(sticker_->id_text(), id) != 0) sticker_.reset();
+  if (sticker_ == nullptr) sticker_ = std::make_unique<screenZone_STICKER>(this, id);
+  return sticker_.get();
+}
+
+void brz9_2007::ensure_zones() {
+  infobox_zone();
+  body_zone();
+  bcolumn_zone();
+  debug_zone();
+}
+
+void brz9_2007::drop_zones() {
+  infobox_.reset();
+  body_.reset();
+  bcolumn_.reset();
+  debug_.reset();
+}
+
+htm_SWAP_item_abs* brz9_2007::get_swap_item(const char* name) {
+  if (name == nullptr) return nullptr;
+  if (std::strcmp(name, kInfoboxZoneId) == 0) return infobox_zone();
+  if (std::strcmp(name, kBodyZoneId) == 0) return body_zone();
+  if (std::strcmp(name, kBcolumnZoneId) == 0) return bcolumn_zone();
+  if (std::strcmp(name, kDebugZoneId) == 0) return debug_zone();
+  return find_swap_item(name);
+}
+
+void brz9_2007::reset_zones() {
+  drop_zones();
+  sticker_.reset();
+  banner_.reset();
+  company_index_ = -1;
+  static_page_name_[0] = '\0';
+  page_kind_ = -1;
+  product_scheme_ = -1;
+  questionnaire_step_ = 0;
+}
+
+void brz9_2007::write_swap_zones(htm_SWAP_ansver* answer) {
+  banner_.reset();
+  htm_SWAP_item_abs* items[] = {infobox_.get(), body_.get(), bcolumn_.get(), debug_.get(), sticker_.get()};
+  for (htm_SWAP_item_abs* item : items) {
+    if (item != nullptr) answer->add_item(item);
+  }
+}
+
+void brz9_2007::set_data_language(uint8_t /*language*/) {
+  // The guides of an open database take the language; none is open yet.
+}
+
+bool brz9_2007::debug_command(UNIPAGE* /*page*/) {
+  if (std::strcmp(command_name(), "Kplw4Probe") != 0) return false;
+  // A request must never rebuild the live tables unless the desktop runs in debug mode.
+  if (server_road_ || Brz_GetDebugMode() == 0) {
+    Brz_WriteToLogFile("Kplw4Probe refused: only in debug mode on the desktop");
+    return false;
+  }
+  return run_debug_command(argument(0));
+}
+
+bool brz9_2007::run_debug_command(const char* argument) {
+  ensure_zones();
+  if (argument != nullptr && std::strcmp(argument, "init talk") == 0) rebuild_talk_tables();
+  return true;
+}
+
+bool brz9_2007::show_setup_page(UNIPAGE* /*page*/) {
+  // The set-up page comes with the installation pages; none is offered yet.
+  return false;
+}
+
+bool brz9_2007::show_list_again() {
+  ensure_zones();
+  return back_to_list();
+}
+
+bool brz9_2007::back_to_list() {
+  home_page();
+  return true;
+}
+
+brz_editions_mgr* brz9_2007::editions_mgr() { return get_editions(); }
+
+bool brz9_2007::is_edition_folder(const char* database_folder, const char* name) {
+  if (database_folder == nullptr || !brz::fs::IsPlainName(name)) return false;
+  const std::string path =
+      brz::fs::JoinPath(brz::fs::JoinPath(database_folder, name), kEditionRegisterFileName);
+  return brz::fs::ExistsExact(path.c_str());
+}
+
+brz_list_item_abs* brz9_2007::new_id_handler() { return new brz_list_item_abs(); }
+
+void brz9_2007::delete_id_handler(brz_list_item_abs* handler) { delete handler; }
+
+void brz9_2007::delete_temp_list(brz_list_abs* list) {
+  if (list == result_list_) result_list_ = nullptr;
+  delete list;
+}
+
+bool brz9_2007::save_result_list(brz_list_abs* /*list*/, char* name, size_t size) {
+  if (name != nullptr && size > 0) name[0] = '\0';
+  return false;
+}
+
+brz_list_abs* brz9_2007::open_saved_list(const char* /*name*/, bool /*mark_all*/) { return nullptr; }
+
+void brz9_2007::close_saved_list(brz_list_abs* list) { delete list; }
+
+bool brz9_2007::select_into_list(brz_list_abs* /*list*/, const char* /*kind*/, const char* /*value*/,
+                                 uint8_t* language, char* title, size_t title_size) {
+  if (language != nullptr) *language = 2;
+  if (title != nullptr && title_size > 0) title[0] = '\0';
+  return false;
+}
+
+bool brz9_2007::run_search_into(brz_list_abs* list, uint8_t /*language*/, const char* /*text*/,
+                                const char* /*zone*/) {
+  result_list_ = list;
+  return false;
+}
+
+void brz9_2007::import_download(const char* /*kind*/) {
+  // "export" saves the downloaded file where the user chooses, "print" has a hook of its own;
+  // both come with the export and print work.
+}
+
+void brz9_2007::set_hidden_field(const char* name, const char* value) {
+  sys_hiddens()->set_hidden_field(name, value);
+}
+
+void brz9_2007::search_mode_caption(int32_t mode, uint8_t* language_out, char* out, size_t size, bool by) {
+  uint8_t own = 2;
+  uint8_t* language = language_out != nullptr ? language_out : &own;
+  zeq_database_Ex::search_mode_caption(mode, language, out, size, by);
+  if (mode == -1 || site_user_ == nullptr) return;
+  const BuiltInText* caption = SearchModeCaption(mode);
+  if (caption != nullptr) {
+    StrCheckCopy(out, BuiltInTextDefault(*caption), size);
+    *language = 18;
+  }
+  char key[32];
+  if (by) std::snprintf(key, sizeof key, "via_%d", static_cast<int>(mode));
+  else std::snprintf(key, sizeof key, "%d", static_cast<int>(mode));
+  const std::string fallback = out;
+  StrCheckCopy(out, site_user_->load_text1(key, *language, fallback.c_str()), size);
+  *language = site_user_->text1_language();
+}
+
+void brz9_2007::field_caption(int32_t field, uint8_t* language_out, char* out, size_t size) {
+  uint8_t own = 2;
+  uint8_t* language = language_out != nullptr ? language_out : &own;
+  zeq_database_Ex::field_caption(field, language, out, size);
+  if (site_user_ == nullptr) return;
+  char key[32];
+  std::snprintf(key, sizeof key, "exp_%d", static_cast<int>(field));
+  const std::string fallback = out;
+  StrCheckCopy(out, site_user_->load_text1(key, *language, fallback.c_str()), size);
+  *language = site_user_->text1_language();
+}
+
+void brz9_2007::set_infobox_words(KeyWord_user* words, int32_t number) {
+  infobox_zone()->set_words(words, number);
+}
+
+void brz9_2007::talk_text(const char* id, uint8_t default_language, const char* default_text, char* out,
+                          size_t size, uint8_t* language) {
+  if (site_user_ == nullptr) {
+    zeq_database_Ex::talk_text(id, default_language, default_text, out, size, language);
+    return;
+  }
+  StrCheckCopy(out, site_user_->load_text1(id, default_language, default_text), size);
+  if (language != nullptr) *language = site_user_->text1_language();
+}
+
+int32_t brz9_2007::product_scheme_code() {
+  if (product_scheme_ >= 0) return product_scheme_;
+  product_scheme_ = 70;
+  if (is_open()) {
+    sys_info_file* settings = module_ != nullptr ? module_->sys_info() : nullptr;
+    const char* scheme = settings != nullptr ? settings->page_scheme() : "Full";
+    product_scheme_ = static_cast<uint8_t>(scheme[0] != '\0' ? scheme[0] : 'F');
+  }
+  return product_scheme_;
+}
+
+// The guides that take these results come with the searches; the receiver keeps its state only.
+void brz9_2007::begin_products(bool /*first_flag*/, bool /*second_flag*/) { body_zone(); }
+void brz9_2007::add_product(int32_t /*item*/, int32_t /*relevance*/) {}
+void brz9_2007::end_products() {}
+void brz9_2007::begin_regions(bool /*first_flag*/, bool /*second_flag*/) { body_zone(); }
+void brz9_2007::add_region(int32_t /*item*/, int32_t /*relevance*/) {}
+void brz9_2007::end_regions() {}
+
+brz9_2007_user* brz9_2007::request_user() { return site_user_ != nullptr ? site_user_->user() : nullptr; }
+
+void brz9_2007::set_static_page_name(const char* name) {
+  // A static page name may come from a request: word names only.
+  if (name == nullptr || name[0] == '\0' || !IsWordName(name)) {
+    static_page_name_[0] = '\0';
+    return;
+  }
+  StrCheckCopy(static_page_name_, name, sizeof static_page_name_);
+}
+
+bool brz9_2007::is_foreign_edition() {
+  sys_info_file* settings = module_ != nullptr ? module_->sys_info() : nullptr;
+  return settings == nullptr || std::strcmp(settings->common_type(), "dravent") != 0;
+}
+
+const char* brz9_2007::index_page_name() {
+  const uint8_t language = site_user_ != nullptr ? site_user_->data_language() : 18;
+  StrCheckCopy(index_name_, language == 18 ? "index" : "index_en", sizeof index_name_);
+  return index_name_;
+}
+
+void brz9_2007::clear_company() {
+  company_code_[0] = '\0';
+  company_number_ = -1;
+}
+
+void brz9_2007::read_current_company() {
+  DecodInput* fields = current_fields();
+  const char* value = fields != nullptr ? fields->Find("CIID") : nullptr;
+  if (value == nullptr) return;
+  char text[32];
+  StrCheckCopy(text, value, sizeof text);
+  char* bar = std::strchr(text, '|');
+  if (bar == nullptr) return;
+  *bar = '\0';
+  company_number_ = static_cast<int32_t>(std::strtoul(text, nullptr, 16));
+  StrCheckCopy(company_code_, bar + 1, sizeof company_code_);
+}
+
+void brz9_2007::default_list_view() {
+  StrCheckCopy(LORD_, "def", sizeof LORD_);
+  StrCheckCopy(lsVTYPE_, "def_Sticker", sizeof lsVTYPE_);
+}
+
+void brz9_2007::debug_message(const char* text) {
+  text_chainA* chain = trace_chain();
+  if (debug_trace_ == 0 || chain == nullptr) return;
+  chain->append(text);
+  if (current_page() != nullptr && current_page()->page_stream() != nullptr) {
+    current_page()->page_stream()->log_state(text);
+  }
+}
+
+bool brz9_2007::ServiceChooseFile(int32_t flags, const char* title, char* buffer, size_t size,
+                                  const char* filter) {
+  win_service_abs* service = current_win_service();
+  if (service == nullptr) return false;
+  return service->choose_file((flags & 1) != 0, site_user_ != nullptr ? site_user_->data_language() : 18,
+                              title, buffer, size, filter);
+}
+
+void brz9_2007::GuideSetSearchText(uint8_t /*language*/, const char* /*text*/) {
+  // The guide views of the BODY zone mark the search text; they come with the guides.
+}
+
+const char* brz9_2007::setup_path() const { return setup_path_->chars; }
+
+void brz9_2007::set_setup_path(const char* path) {
+  StrCheckCopy(setup_path_->chars, path != nullptr ? path : "", kSetupPathSize);
+}
+
+bool brz9_2007::end_request() {
+  if (!is_db_open()) return true;
+  set_hidden_field("SearchGeo", search_zone_code());
+  set_hidden_field("sgd_Sels", scratch_text_->chars);
+  set_hidden_field("def_LORD", LORD_);
+  set_hidden_field("def_LVTYPE", lsVTYPE_);
+  if (company_number_ != -1 && company_code_[0] != '\0') {
+    char ciid[48];
+    std::snprintf(ciid, sizeof ciid, "%X|%s", static_cast<unsigned>(company_number_), company_code_);
+    set_hidden_field("CIID", ciid);
+  }
+  static const char* const kKinds[] = {nullptr, "SttPage", "DIALOG", "DIALOG", "DIALOG", "DIALOG",
+                                       "SGUIDE", "PS",      "EMPL",   "CPTL",   "TURN",   "ULIST",
+                                       "GEO",    "LIST",    "PROFILE"};
+  const char* kind = page_kind_ >= 1 && page_kind_ <= 14 ? kKinds[page_kind_]
+                     : partial_answer()                   ? "SWAP"
+                                                          : "UNDEFINED";
+  brz9_2007_user* user = request_user();
+  if (user != nullptr) {
+    user->put_event(kEvPg);
+    user->put_value(kLgKeyType, kind);
+    user->put_value(kLgKeyZone, list_name());
+    user->end_event();
+  }
+  return true;
+}

@@ -1,0 +1,89 @@
+// The server road of the engine's front: a private folder for each run's numbered files, removed
+// at stop, nothing shared cleared, and the one reading of a CGI request.
+#include "site/engine_front.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "site/tests/program_fixture.h"
+
+namespace site_test {
+namespace {
+
+using FrontTest = ProgramTest;
+
+TEST_F(FrontTest, ServerRoadUsesAPrivateFolderAndClearsNothingShared) {
+  WriteFile(Temp() + "/other_request.htm", "x");
+  WriteFile(program_ + "/day_temp/other/session.bin", "x");
+  ASSERT_TRUE(Start("", true)) << front_.reason();
+  const sfs::path first = front_.first_page();
+  const std::string folder = first.parent_path().string();
+  EXPECT_EQ(first.filename(), "00000000.htm");
+  EXPECT_NE(folder, Temp());
+  EXPECT_EQ(first.parent_path().parent_path().string(), Temp());
+  EXPECT_EQ(sfs::status(folder).permissions() & sfs::perms::all, sfs::perms::owner_all);
+  const std::string page = ReadFile(front_.first_page());
+  // No server path in the page; the hidden frame starts blank.
+  EXPECT_EQ(page.find(program_), std::string::npos) << page;
+  EXPECT_NE(page.find("about:blank"), std::string::npos);
+  EXPECT_EQ(sfs::path(front_.answer("usr_data=HOME")).parent_path().string(), folder);
+  front_.stop();
+  EXPECT_FALSE(sfs::exists(folder));
+  EXPECT_TRUE(sfs::exists(Temp() + "/other_request.htm"));
+  EXPECT_TRUE(sfs::exists(program_ + "/day_temp/other/session.bin"));
+}
+
+TEST_F(FrontTest, TwoServerRunsNeverShareTheirNumberedFiles) {
+  ASSERT_TRUE(Start("", true)) << front_.reason();
+  engine_front second;
+  engine_start_options options;
+  options.program_folder = program_;
+  options.probe_drive = false;
+  options.server_road = true;
+  ASSERT_TRUE(second.start(options)) << second.reason();
+  EXPECT_NE(second.first_page(), front_.first_page());
+  EXPECT_TRUE(sfs::exists(front_.first_page()));
+  second.stop();
+  EXPECT_TRUE(sfs::exists(front_.first_page()));
+}
+
+TEST_F(FrontTest, DesktopStopEmptiesTheTempFolder) {
+  ASSERT_TRUE(Start()) << front_.reason();
+  front_.answer("usr_data=HOME");
+  front_.stop();
+  EXPECT_TRUE(FilesBelow(Temp()).empty());
+}
+
+TEST_F(FrontTest, TheDesktopNeverReadsTheLaunchersCgiEnvironment) {
+  setenv("REQUEST_METHOD", "GET", 1);
+  setenv("QUERY_STRING", "UName=nobody&PWord=wrong&usr_data=EXIT", 1);
+  setenv("CONTENT_TYPE", "multipart/form-data; boundary=x", 1);
+  ASSERT_TRUE(Start()) << front_.reason();
+  EXPECT_EQ(ReadFile(front_.first_page()).find("Внимание!"), std::string::npos);
+  EXPECT_EQ(Log().find("UName = nobody"), std::string::npos);
+  const std::string page = ReadFile(front_.answer("usr_data=VCo(a,1,2)"));
+  EXPECT_NE(page.find("VCo(a,1,2)"), std::string::npos);
+  unsetenv("REQUEST_METHOD");
+  unsetenv("QUERY_STRING");
+  unsetenv("CONTENT_TYPE");
+}
+
+TEST_F(FrontTest, CgiRequestIsReadOnceAndTooLargeBodiesAreRefused) {
+  setenv("REQUEST_METHOD", "GET", 1);
+  setenv("QUERY_STRING", "usr_data=VCo(a%26b,1,2)&SSr=t+k", 1);
+  std::string request;
+  std::string refusal;
+  ASSERT_TRUE(engine_front::read_cgi_request(&request, &refusal));
+  EXPECT_EQ(request, "usr_data=VCo(a%26b,1,2)&SSr=t+k");
+  setenv("REQUEST_METHOD", "POST", 1);
+  setenv("CONTENT_LENGTH", "2000", 1);
+  EXPECT_FALSE(engine_front::read_cgi_request(&request, &refusal, 1000));
+  EXPECT_NE(refusal.find("over the limit"), std::string::npos);
+  unsetenv("REQUEST_METHOD");
+  unsetenv("QUERY_STRING");
+  unsetenv("CONTENT_LENGTH");
+}
+
+}  // namespace
+}  // namespace site_test

@@ -1,0 +1,123 @@
+// brz9_cgi: the CGI front of the engine, served at /Scripts/brz9.exe of the home address.
+//
+// The program lies in the program folder it serves (assembled as <program folder>/brz9_cgi). It
+// reads the request once from the CGI environment (GET: QUERY_STRING; POST: CONTENT_LENGTH bytes
+// of standard input, multipart bodies converted), and that one text is both the start login's
+// request and the request the engine answers. Standard output carries exactly one answer: the
+// module's start-up error page, or "Content-type: text/html; charset=UTF-8", a blank line and
+// the page. A body over the limit is refused with a page of its own (the body is read and
+// dropped, never kept). What the engine itself
+// prints on standard output goes into the log.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/decod_input.h"
+#include "engine/multipart.h"
+#include "html/html_escape.h"
+#include "platform/output_detour.h"
+#include "platform/program_path.h"
+#include "site/engine_front.h"
+#include "tools/stray_output.h"
+
+namespace {
+
+constexpr char kPageHeader[] = "Content-type: text/html; charset=UTF-8\r\n\r\n";
+
+void write_out(const std::string& bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The folder of this program.
+std::string program_folder() {
+  char path[4096];
+  if (GetProgramPath(path, sizeof path) == 0) return std::string();
+  std::string folder(path);
+  const size_t cut = folder.rfind('/');
+  return cut == std::string::npos || cut == 0 ? std::string() : folder.substr(0, cut);
+}
+
+// A page of the front itself (the engine gave none), with its status.
+std::string front_page(const char* status, const std::string& title, const std::string& text) {
+  return std::string("Content-type: text/html; charset=UTF-8\r\nStatus: ") + status + "\r\n\r\n" +
+         "<html><head><meta charset=\"UTF-8\"><title>" + html_escape(HtmlEscape::kHtmlText, title.c_str()) +
+         "</title></head><body><h2>" + html_escape(HtmlEscape::kHtmlText, title.c_str()) + "</h2><p>" +
+         html_escape(HtmlEscape::kHtmlText, text.c_str()) + "</p></body></html>\r\n";
+}
+
+// Reads and drops what the server still sends of a refused body (at most the declared length), so
+// that the server sees the request read and passes the refusal on instead of failing it.
+void drain_body() {
+  const char* length = std::getenv("CONTENT_LENGTH");
+  long long left = length != nullptr ? std::atoll(length) : 0;
+  char buffer[65536];
+  while (left > 0) {
+    const size_t want = left < static_cast<long long>(sizeof buffer) ? static_cast<size_t>(left) : sizeof buffer;
+    const size_t got = std::fread(buffer, 1, want, stdin);
+    if (got == 0) break;
+    left -= static_cast<long long>(got);
+  }
+}
+
+// The module's start-up error page as the engine printed it (anything printed before its header
+// goes into the log), with a header when it has none.
+std::string startup_error_answer(const std::string& printed, const std::string& reason) {
+  const size_t header = printed.find("Content-type:");
+  if (header != std::string::npos) {
+    LogStrayOutput(printed.substr(0, header));
+    return printed.substr(header);
+  }
+  if (printed.empty()) {
+    return front_page("500 Internal Server Error", "Problem in the startup process!",
+                      reason.empty() ? "The engine cannot start." : reason);
+  }
+  return "Content-type: text/plain; charset=UTF-8\r\n\r\n" + printed;
+}
+
+}  // namespace
+
+int main() {
+  InstallMultipartUploads();
+  engine_start_options options;
+  std::string refusal;
+  if (!engine_front::read_cgi_request(&options.start_request, &refusal, DecodInput::kDefaultBodyLimit)) {
+    const bool too_large = refusal.find("over the limit") != std::string::npos;
+    if (too_large) drain_body();
+    write_out(front_page(too_large ? "413 Request Entity Too Large" : "400 Bad Request", "The request is refused",
+                         refusal));
+    return 0;
+  }
+  options.program_folder = program_folder();
+  options.probe_drive = false;
+  options.drive = brz::DriveKind::kFixed;
+  options.server_road = true;
+
+  brz::OutputDetour detour;
+  const bool caught = detour.begin();
+  engine_front engine;
+  if (!engine.start(options)) {
+    // Without the detour the engine has written its page itself.
+    if (caught) write_out(startup_error_answer(detour.end(), engine.reason()));
+    return 0;
+  }
+  const std::string path = options.start_request.empty() ? engine.first_page() : engine.answer(options.start_request);
+  const std::string page = path.empty() ? std::string() : read_file(path);
+  if (caught) LogStrayOutput(detour.take());
+  engine.stop();
+  if (caught) LogStrayOutput(detour.end());
+  if (path.empty()) {
+    write_out(front_page("500 Internal Server Error", "No answer", "The engine gave no page for this request."));
+    return 0;
+  }
+  write_out(kPageHeader + page);
+  return 0;
+}

@@ -1,0 +1,177 @@
+// The web server of the tests: nginx on a free loopback port, with its configuration, pid file,
+// logs and temporary folders in the test's folder, serving only the program folder's lib/, pic/
+// and patrns/ and, through fcgiwrap on a unix socket in the same folder, the CGI front at
+// /Scripts/brz9.exe; plus an HTTP client (curl) and headless Chromium.
+#ifndef BRZ_TOOLS_TESTS_WEB_SERVER_H_
+#define BRZ_TOOLS_TESTS_WEB_SERVER_H_
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tools/tests/service_harness.h"
+
+namespace brz_test {
+
+// One answer of the web server.
+struct HttpAnswer {
+  int32_t status = 0;    // 0 when curl failed
+  std::string headers;   // the header lines as received
+  std::string body;
+};
+
+class WebServer {
+ public:
+  // The port is chosen at once, so that the program folder can be given the home address first.
+  WebServer() : port_(FreePort()) {}
+  ~WebServer() { Stop(); }
+
+  // Starts fcgiwrap (when cgi is not empty: the CGI program that /Scripts/brz9.exe runs) and nginx
+  // for the program folder; their files go into "<folder>/web".
+  ::testing::AssertionResult Start(const std::string& folder, const std::string& program, const std::string& cgi) {
+    dir_ = folder + "/web";
+    stdfs::create_directories(dir_ + "/temp");
+    if (port_ < 1) return ::testing::AssertionFailure() << "no free port for nginx";
+    const std::string socket = dir_ + "/fcgi.sock";
+    if (!cgi.empty()) {
+      brz::SpawnRequest fcgi;
+      fcgi.argv = {"fcgiwrap", "-c", "8", "-s", "unix:" + socket, "-p", cgi};
+      fcgi.error_file = dir_ + "/fcgiwrap.log";
+      ::testing::AssertionResult started = fcgiwrap_.StartOnFile(fcgi, socket);
+      if (!started) return started;
+    }
+    WriteFile(dir_ + "/nginx.conf", Config(program, cgi, socket));
+    brz::SpawnRequest nginx;
+    nginx.argv = {"nginx", "-p", dir_, "-c", dir_ + "/nginx.conf", "-e", dir_ + "/error.log"};
+    nginx.error_file = dir_ + "/nginx.stderr";
+    return nginx_.StartOnPort(nginx, port_);
+  }
+  void Stop() {
+    nginx_.Stop();
+    fcgiwrap_.Stop();
+  }
+
+  int32_t port() const { return port_; }
+  // The host of the home address: "127.0.0.1:<port>".
+  std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+  std::string Url(const std::string& path) const { return "http://" + Host() + path; }
+  std::string AccessLog() const { return ReadFile(dir_ + "/access.log"); }
+  std::string ErrorLog() const { return ReadFile(dir_ + "/error.log"); }
+
+  // A GET, or a POST of the body, through curl. Extra arguments go before the URL.
+  HttpAnswer Fetch(const std::string& path, const std::string& body = "", bool post = false,
+                   const std::vector<std::string>& extra = {}) {
+    return FetchAll({path}, {body}, post, extra)[0];
+  }
+  // The requests at once (one curl each, all started before the first is waited for); the
+  // answers in the order of the paths. bodies (when not empty) go with the paths one for one.
+  std::vector<HttpAnswer> FetchAll(const std::vector<std::string>& paths, const std::vector<std::string>& bodies,
+                                   bool post, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> stems;
+    std::vector<int32_t> pids;
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const std::string stem = dir_ + "/fetch" + std::to_string(++fetches_);
+      brz::SpawnRequest curl;
+      curl.argv = {"curl", "-s", "-o", stem + ".body", "-D", stem + ".head", "-w", "%{http_code}"};
+      if (post) {
+        WriteFile(stem + ".post", i < bodies.size() ? bodies[i] : "");
+        curl.argv.insert(curl.argv.end(), {"--data-binary", "@" + stem + ".post"});
+      }
+      curl.argv.insert(curl.argv.end(), extra.begin(), extra.end());
+      curl.argv.push_back(Url(paths[i]));
+      curl.output_file = stem + ".code";
+      curl.error_file = stem + ".err";
+      std::string error;
+      pids.push_back(brz::SpawnProcess(curl, &error));
+      EXPECT_GT(pids.back(), 0) << error;
+      stems.push_back(stem);
+    }
+    std::vector<HttpAnswer> answers(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+      int32_t code = -1;
+      const bool ended = brz::WaitProcess(pids[i], 120000, &code);
+      if (!ended) brz::StopProcess(pids[i], 1000);
+      EXPECT_TRUE(ended && code == 0) << "curl " << paths[i] << " (" << code << "): " << ReadFile(stems[i] + ".err");
+      answers[i].status = std::atoi(ReadFile(stems[i] + ".code").c_str());
+      answers[i].headers = ReadFile(stems[i] + ".head");
+      answers[i].body = ReadFile(stems[i] + ".body");
+    }
+    return answers;
+  }
+
+  // Loads the address in headless Chromium and writes a screenshot (PNG) of the window size.
+  ::testing::AssertionResult Screenshot(const std::string& path, const std::string& png, int width = 1280,
+                                        int height = 1024) const {
+    brz::SpawnRequest chromium;
+    chromium.argv = {"chromium", "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                     "--user-data-dir=" + dir_ + "/chromium", "--screenshot=" + png,
+                     "--window-size=" + std::to_string(width) + "," + std::to_string(height), Url(path)};
+    chromium.environment = {"HOME=" + dir_};
+    chromium.output_file = dir_ + "/chromium.out";
+    chromium.error_file = dir_ + "/chromium.err";
+    int32_t code = -1;
+    ::testing::AssertionResult ran = RunProgram(chromium, 120000, &code);
+    if (!ran) return ran;
+    if (code != 0 || !stdfs::exists(png)) {
+      return ::testing::AssertionFailure() << "chromium ended with code " << code << " and no screenshot\n"
+                                           << FileTail(chromium.error_file);
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+ private:
+  std::string Config(const std::string& program, const std::string& cgi, const std::string& socket) const {
+    std::string c;
+    c += "daemon off;\nworker_processes 2;\npid " + dir_ + "/nginx.pid;\nerror_log " + dir_ + "/error.log info;\n";
+    // As the super-user the workers would run as nobody, who may not read the test's folder.
+    if (brz::RunsAsSuperUser()) c += "user root root;\n";
+    c += "events { worker_connections 256; }\n";
+    c += "http {\n";
+    c += "  access_log " + dir_ + "/access.log;\n";
+    for (const char* kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
+      c += std::string("  ") + kind + "_temp_path " + dir_ + "/temp/" + kind + ";\n";
+    }
+    c += "  types { text/html htm html; text/css css; application/javascript js; image/png png; "
+         "image/gif gif; image/jpeg jpg; }\n";
+    c += "  default_type application/octet-stream;\n";
+    c += "  client_max_body_size 64m;\n";
+    c += "  server {\n";
+    c += "    listen 127.0.0.1:" + std::to_string(port_) + ";\n";
+    c += "    server_name 127.0.0.1;\n";
+    c += "    root " + program + ";\n";
+    c += "    location / { return 404; }\n";
+    // Browsers ask for an icon of their own accord; the program has none to give.
+    c += "    location = /favicon.ico { return 204; }\n";
+    for (const char* folder : {"lib", "pic", "patrns"}) c += std::string("    location /") + folder + "/ { }\n";
+    if (!cgi.empty()) {
+      c += "    location = /Scripts/brz9.exe {\n";
+      c += "      fastcgi_pass unix:" + socket + ";\n";
+      for (const char* p : {"QUERY_STRING $query_string", "REQUEST_METHOD $request_method",
+                            "CONTENT_TYPE $content_type", "CONTENT_LENGTH $content_length",
+                            "SCRIPT_NAME $fastcgi_script_name", "REQUEST_URI $request_uri",
+                            "SERVER_PROTOCOL $server_protocol", "GATEWAY_INTERFACE CGI/1.1",
+                            "REMOTE_ADDR $remote_addr", "SERVER_ADDR $server_addr", "SERVER_PORT $server_port",
+                            "SERVER_NAME $server_name"}) {
+        c += std::string("      fastcgi_param ") + p + ";\n";
+      }
+      c += "      fastcgi_param SCRIPT_FILENAME " + cgi + ";\n";
+      c += "      fastcgi_read_timeout 120s;\n";
+      c += "    }\n";
+    }
+    c += "  }\n}\n";
+    return c;
+  }
+
+  std::string dir_;
+  int32_t port_ = -1;
+  int fetches_ = 0;
+  Service fcgiwrap_{"fcgiwrap"};
+  Service nginx_{"nginx"};
+};
+
+}  // namespace brz_test
+
+#endif  // BRZ_TOOLS_TESTS_WEB_SERVER_H_
