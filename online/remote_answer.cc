@@ -1,4 +1,4 @@
-// The answering side of the remote calls.
+// The server's answers to the remote calls.
 #include "online/remote_answer.h"
 
 #include <cstdio>

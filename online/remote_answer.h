@@ -1,4 +1,4 @@
-// The answering side of the remote calls, when the engine runs as the publisher's server script:
+// The server's answers to the remote calls, when the engine runs as the publisher's server script:
 // a request that carries the marker field with a non-zero value gets a plain-text answer framed
 // between "brz9 >>>" and "<<< brz9" (GET_RELEASE, EXPORT_e2007, EMAIL_e2007; any other command
 // answers nothing between the markers). What it needs of the site is the interface below.
@@ -29,7 +29,7 @@ struct remote_export_call {
   std::string range;       // diap: the range's text form
 };
 
-// What the answering side needs of the site (the site implements it).
+// What answering the remote calls needs of the site (the site implements it).
 class remote_call_site_abs {
  public:
   virtual ~remote_call_site_abs() = default;
@@ -53,7 +53,7 @@ class remote_call_site_abs {
   virtual std::string remote_address() = 0;
 };
 
-// The client object of the answering side: it answers the calls through the site.
+// The client object on the server: it answers the calls through the site.
 class brz9_2007_online2 : public brz9_2007_online {
  public:
   brz9_2007_online2(remote_call_site_abs* site, std::string* report, PrivIniFile_abs* setup);

@@ -20,7 +20,7 @@ class PrivIniFile_abs;
 
 // The field that marks a request as a remote call (value 1, first field of the body).
 inline constexpr char kRemoteCallMarker[] = "brzRemCall01";
-// The release the client and the answering side report.
+// The release the client and the server report.
 inline constexpr int32_t kBrzRelease = 23;
 // Most bytes of an answer's text, of a raw answer and of a call's body.
 inline constexpr size_t kCallAnswerMax = 1023;
@@ -103,7 +103,7 @@ class brz9_2007_online {
   // Appends the text and "\r\n" to the report.
   virtual void add_request_line(const char* text);
   virtual ~brz9_2007_online() = default;
-  // Writes the answer of the command of a remote call (the answering side); the client has none.
+  // Writes the answer of the command of a remote call (on the server); the client has none.
   virtual void answer_call(const DecodInput& /*request*/, std::string* /*out*/) {}
 
   // One call: the text between the framing markers of the answer into *out (at most

@@ -1,4 +1,4 @@
-// Remote call, then portal page.
+// Answers a remote call of the publisher's service first, then a portal page.
 #include "online/special_request.h"
 
 #include "engine/decod_input.h"

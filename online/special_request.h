@@ -1,6 +1,6 @@
-// The site's answer to requests outside the page engine: a remote call (answered by the answering
-// side), else a portal page named by the field portalPg, else nothing (the normal dispatch
-// follows). What it needs of the site is the interface below; the site implements it.
+// The site's answer to requests outside the page engine: a remote call of the publisher's service
+// (answer_remote_call), else a portal page named by the field portalPg, else nothing (the normal
+// dispatch follows). What it needs of the site is the interface below; the site implements it.
 #ifndef BRZ_ONLINE_SPECIAL_REQUEST_H_
 #define BRZ_ONLINE_SPECIAL_REQUEST_H_
 

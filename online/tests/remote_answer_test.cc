@@ -1,4 +1,4 @@
-// Tests of the answering side with a fake site: the marker, the framed answers, the export's
+// Tests of the server's answers to remote calls with a fake site: the marker, the framed answers, the export's
 // checks and the mail that is no relay.
 #include "online/remote_answer.h"
 

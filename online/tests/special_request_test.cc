@@ -1,4 +1,5 @@
-// Tests of the site's special requests: remote call first, then portal page, else none.
+// Tests of the requests outside the page engine: a remote call is answered first, then a portal
+// page, else nothing.
 #include "online/special_request.h"
 
 #include <gtest/gtest.h>
