@@ -80,10 +80,7 @@ struct Fixture {
                  static_cast<long long>(summary.companies), static_cast<int>(summary.containers),
                  build_seconds, built ? "" : ": ", error.c_str());
 
-    std::mt19937_64 random(20240601);
-    std::uniform_int_distribution<int64_t> pick(0, g_companies - 1);
-    indexes.reserve(static_cast<size_t>(g_loads));
-    for (int64_t i = 0; i < g_loads; ++i) indexes.push_back(pick(random));
+    indexes = demo_bench::RandomIndexes();
   }
   ~Fixture() {
     Brz_SetLogFile(nullptr);

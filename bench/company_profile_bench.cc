@@ -302,9 +302,7 @@ struct Fixture {
     if (!peer.Make((folder / "peer.sqlite").string(), edition.get(), g_companies, &error)) return;
     std::fprintf(stderr, "made the SQLite table of %lld companies in %.1f s\n",
                  static_cast<long long>(g_companies), Seconds(start));
-    std::mt19937_64 random(20240601);
-    std::uniform_int_distribution<int64_t> pick(0, g_companies - 1);
-    for (int64_t i = 0; i < g_loads; ++i) indexes.push_back(pick(random));
+    indexes = demo_bench::RandomIndexes();
     ready = true;
   }
   ~Fixture() {

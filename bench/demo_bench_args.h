@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace demo_bench {
 
@@ -31,6 +33,16 @@ inline int64_t ParseCount(const char* text) {
   char* end = nullptr;
   const long long v = std::strtoll(text, &end, 10);
   return (*end == '\0' && v >= 1) ? v : 0;
+}
+
+// The map indexes of the loads: g_loads random numbers below g_companies, the same every run.
+inline std::vector<int64_t> RandomIndexes() {
+  std::mt19937_64 random(20240601);
+  std::uniform_int_distribution<int64_t> pick(0, g_companies - 1);
+  std::vector<int64_t> indexes;
+  indexes.reserve(static_cast<size_t>(g_loads));
+  for (int64_t i = 0; i < g_loads; ++i) indexes.push_back(pick(random));
+  return indexes;
 }
 
 // The readable sources of the demonstration database.
