@@ -177,19 +177,11 @@ inline constexpr int32_t kFixtureCompanies = 3;
 class FacadeTest : public company_test::FolderTest {
  protected:
   static void SetUpTestSuite() {
-    const char* root = std::getenv("BRZ_SOURCE_DIR");
-    if (root == nullptr) {
-      *build_error_ = "BRZ_SOURCE_DIR is not set";
-      return;
-    }
-    *built_ = ::testing::TempDir() + "co_info_demo_" + std::to_string(::getpid());
-    std::filesystem::remove_all(*built_);
     demo_edition_options options;
-    options.sources = std::string(root) + "/demo";
-    options.database = *built_;
     options.companies = 10;
     demo_edition_summary summary;
-    if (!build_demo_edition(options, &summary, build_error_.get()) || !ReplaceCompanies()) {
+    *built_ = company_test::BuildSuiteDemo("co_info_demo", options, &summary, build_error_.get());
+    if (!built_->empty() && !ReplaceCompanies()) {
       std::filesystem::remove_all(*built_);
       built_->clear();
     }

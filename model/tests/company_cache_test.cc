@@ -27,20 +27,12 @@ class CompanyCacheTest : public company_test::FolderTest {
 
   // The edition is built once for the suite.
   static void SetUpTestSuite() {
-    const char* root = std::getenv("BRZ_SOURCE_DIR");
-    if (root == nullptr) {
-      *error_ = "BRZ_SOURCE_DIR is not set";
-      return;
-    }
-    *built_ = ::testing::TempDir() + "company_cache_" + std::to_string(::getpid());
-    std::filesystem::remove_all(*built_);
     demo_edition_options options;
-    options.sources = std::string(root) + "/demo";
-    options.database = *built_;
     options.companies = kCompanies;
     options.container_bytes = 150000;  // several containers of more than one page
     demo_edition_summary summary;
-    if (!build_demo_edition(options, &summary, error_.get()) || summary.containers < 2) {
+    *built_ = company_test::BuildSuiteDemo("company_cache", options, &summary, error_.get());
+    if (!built_->empty() && summary.containers < 2) {
       std::filesystem::remove_all(*built_);
       built_->clear();
     }

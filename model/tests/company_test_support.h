@@ -6,17 +6,38 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "model/demo_edition_builder.h"
 #include "platform/process.h"
 #include "platform/sys_message.h"
 #include "text/log_file.h"
 
 namespace company_test {
+
+// Builds the demonstration edition a test suite shares into "<test temp folder><name>_<pid>", from
+// the sources under BRZ_SOURCE_DIR and the rest of options: the folder, or "" with the error
+// (nothing left behind).
+inline std::string BuildSuiteDemo(const char* name, demo_edition_options options, demo_edition_summary* summary,
+                                  std::string* error) {
+  const char* root = std::getenv("BRZ_SOURCE_DIR");
+  if (root == nullptr) {
+    *error = "BRZ_SOURCE_DIR is not set";
+    return "";
+  }
+  const std::string folder = ::testing::TempDir() + name + "_" + std::to_string(brz::CurrentProcessId());
+  std::filesystem::remove_all(folder);
+  options.sources = std::string(root) + "/demo";
+  options.database = folder;
+  if (build_demo_edition(options, summary, error)) return folder;
+  std::filesystem::remove_all(folder);
+  return "";
+}
 
 // Keeps the stop messages; swallows progress lines.
 class QuietMessages : public SysMessage {

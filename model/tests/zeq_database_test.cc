@@ -223,20 +223,11 @@ class DemoDatabaseTest : public company_test::FolderTest {
   static constexpr int64_t kCompanies = 600;
 
   static void SetUpTestSuite() {
-    const char* root = std::getenv("BRZ_SOURCE_DIR");
-    if (root == nullptr) {
-      *build_error_ = "BRZ_SOURCE_DIR is not set";
-      return;
-    }
-    *sources_ = std::string(root) + "/demo";
-    *built_ = ::testing::TempDir() + "zeq_database_demo_" + std::to_string(::getpid());
-    std::filesystem::remove_all(*built_);
     demo_edition_options options;
-    options.sources = *sources_;
-    options.database = *built_;
     options.companies = kCompanies;
     demo_edition_summary summary;
-    if (!build_demo_edition(options, &summary, build_error_.get())) built_->clear();
+    *built_ = company_test::BuildSuiteDemo("zeq_database_demo", options, &summary, build_error_.get());
+    if (const char* root = std::getenv("BRZ_SOURCE_DIR")) *sources_ = std::string(root) + "/demo";
   }
   static void TearDownTestSuite() {
     if (!built_->empty()) std::filesystem::remove_all(*built_);
