@@ -4,7 +4,9 @@
 #include "reports/cups_destination.h"
 
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -63,6 +65,11 @@ class CupsTest : public ReportTest {
   void SetUp() override {
     ReportTest::SetUp();
     if (!brz::RunsAsSuperUser()) GTEST_SKIP() << "cups-pdf only runs as root: the CUPS test is skipped";
+    // cups-pdf writes every job into one folder of the user's, where each test counts and removes
+    // the documents it made: one CUPS test at a time, across build folders too.
+    lock_ = ::open("/tmp/brz-cups-pdf-tests.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    ASSERT_GE(lock_, 0) << "the CUPS tests' lock file cannot be opened";
+    ASSERT_EQ(::flock(lock_, LOCK_EX), 0) << "the CUPS tests' lock cannot be taken";
     cups_folder = Path("cups");
     for (const char* sub : {"etc", "spool", "cache", "state", "log", "tmp"}) {
       std::filesystem::create_directories(cups_folder + "/" + sub);
@@ -121,6 +128,7 @@ class CupsTest : public ReportTest {
     unsetenv("CUPS_SERVER");
     unsetenv("XDG_CONFIG_HOME");
     cupsSetServer(nullptr);
+    if (lock_ >= 0) ::close(lock_);
     ReportTest::TearDown();
   }
   // The documents cups-pdf made since the start, once the scheduler has completed `count` jobs
@@ -138,6 +146,7 @@ class CupsTest : public ReportTest {
 
   int32_t port_ = -1;
   int32_t pid_ = -1;
+  int lock_ = -1;
   std::string server_;
   std::string output_;
   std::filesystem::file_time_type start_;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -195,12 +196,22 @@ TEST_F(UserListTest, DISABLED_ChildSavesBigListsUntilKilled) {
   }
 }
 
-// True once a list is being written into the folder (its temporary file is there); false after a
-// minute.
-bool ChildIsSaving(const std::string& folder) {
+// The names of the lists being written into the folder (their temporary files).
+std::set<std::string> TemporaryFiles(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename();
+    if (name.find(".new") != std::string::npos) names.insert(name);
+  }
+  return names;
+}
+
+// True once a list is being written into the folder under a temporary name that is not one of
+// those left before; false after a minute.
+bool ChildIsSaving(const std::string& folder, const std::set<std::string>& left) {
   for (int waited = 0; waited < 60000; ++waited) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      if (entry.path().filename().string().find(".new") != std::string::npos) return true;
+    for (const std::string& name : TemporaryFiles(folder)) {
+      if (left.count(name) == 0) return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -220,11 +231,12 @@ TEST_F(UserListTest, AProcessKilledWhileSavingLeavesOnlyWholeListFiles) {
     request.environment = {std::string(kSaverFolderVariable) + "=" + folder};
     request.output_file = box_.path("child.out");
     std::string error;
+    const std::set<std::string> left = TemporaryFiles(folder);
     const int32_t pid = brz::SpawnProcess(request, &error);
     ASSERT_GT(pid, 0) << "the saving child did not start: " << error;
     // The child spends most of its time filling a list in memory, and a loaded machine may take a
     // while to start it: the kill comes at a random moment of a save.
-    ASSERT_TRUE(ChildIsSaving(folder)) << "the saving child wrote nothing within a minute\n"
+    ASSERT_TRUE(ChildIsSaving(folder, left)) << "the saving child wrote nothing within a minute\n"
                                        << users_test::ReadFile(box_.path("child.out"));
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 5000));
     int32_t code = 0;
