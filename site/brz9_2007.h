@@ -253,6 +253,18 @@ class brz9_2007 : public brz_abs2,
   // The search language and text a guide view marks.
   void GuideSetSearchText(uint8_t language, const char* text);
 
+  // --- Commands and menus: the dispatcher's shared steps and handlers (site_dispatcher.cc, dispatcher_steps.cc) ---
+
+  // --- Handlers named by the dispatcher whose work is not built yet (command_seams.cc) ---
+
+  // --- The company profile and the stickers (profile helper) ---
+
+  // --- Company lists and list services (lists helper) ---
+
+  // --- Search runs (search helper) ---
+
+  // --- Statistics (statistics helper) ---
+
   // --- State ---
   int32_t company_number() const { return company_number_; }
   const char* company_code() const { return company_code_; }
@@ -332,6 +344,14 @@ class brz9_2007 : public brz_abs2,
   uint8_t questionnaire_step_ = 0;
   brz_list_abs* result_list_ = nullptr;
   bool server_road_ = false;
+
+  // Private state of the dispatcher (commands helper).
+
+  // Private state of the profile (profile helper).
+
+  // Private state of the lists (lists helper).
+
+  // Private state of the search (search helper).
 };
 
 #endif  // BRZ_SITE_BRZ9_2007_H_
