@@ -466,4 +466,22 @@ bool ReplaceFileContents(const char* path, const void* data, size_t size) {
   return false;
 }
 
+int CreateUnnamedBeside(const char* path) {
+  const std::string folder = FolderOf(NormalizePath(path));
+  if (folder.empty()) return -1;
+  return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+}
+
+bool NameUnnamed(int fd, const char* path) {
+  if (fd < 0) return false;
+  const std::string target = NormalizePath(path);
+  if (target.empty()) return false;
+  const std::string temp = TempNameBeside(target);
+  const std::string handle = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+  if (Calls().rename(temp.c_str(), target.c_str()) == 0) return true;
+  Calls().unlink(temp.c_str());
+  return false;
+}
+
 }  // namespace brz::fs

@@ -189,6 +189,17 @@ std::string TempNameBeside(const std::string& path);
 // so that a failure leaves the old file whole. Gives true on success (nothing stays on failure).
 bool ReplaceFileContents(const char* path, const void* data, size_t size);
 
+// --- A file written whole before it has a name ---
+
+// Creates a file without a name in the folder of `path`, read/write, so that a process killed
+// while writing it leaves nothing behind; -1 when the file system cannot make one (the caller
+// then writes under TempNameBeside).
+int CreateUnnamedBeside(const char* path);
+
+// Gives the unnamed file of the handle the name `path`, replacing a file of that name (linked
+// under a temporary name first, then renamed); false, nothing changed, when it cannot.
+bool NameUnnamed(int fd, const char* path);
+
 }  // namespace brz::fs
 
 #endif  // BRZ_PLATFORM_FILE_SYSTEM_H_

@@ -247,6 +247,25 @@ TEST_F(FileSystemTest, RenameNoReplaceNeverOverwrites) {
   EXPECT_FALSE(RenameNoReplace(Path("missing").c_str(), Path("other").c_str()));
 }
 
+TEST_F(FileSystemTest, AnUnnamedFileIsSeenOnlyOnceItIsNamed) {
+  MakeFile("out.txt", "old");
+  const std::string target = Path("out.txt");
+  const int fd = CreateUnnamedBeside(target.c_str());
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(Write(fd, "new bytes", 9), 9);
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(ListFolder(dir_.c_str(), &entries));
+  EXPECT_EQ(entries.size(), 1u);
+  EXPECT_EQ(ReadAll(target), "old");
+  ASSERT_TRUE(NameUnnamed(fd, target.c_str()));
+  Close(fd);
+  EXPECT_EQ(ReadAll(target), "new bytes");
+  ASSERT_TRUE(ListFolder(dir_.c_str(), &entries));
+  EXPECT_EQ(entries.size(), 1u);
+  EXPECT_FALSE(NameUnnamed(-1, target.c_str()));
+  EXPECT_LT(CreateUnnamedBeside(Path("missing/x").c_str()), 0);
+}
+
 TEST_F(FileSystemTest, FolderPrimitives) {
   ASSERT_TRUE(MakeFolder(Path("b").c_str()));
   MakeFile("a", "12345");

@@ -1,0 +1,228 @@
+// Builds a demonstration database of a million companies once, in a temporary folder, then times
+// exporting all of them into a tab-separated file ("nm|pscod|adr|phns|eml", one row a company)
+// with a progress receiver installed, in ANSI and in UTF-16LE, beside the bare loads of the same
+// companies: through the company map and container stream (the loop of company_load_bench) and
+// through the company facade the export itself uses. Each export is checked to hold one row a
+// company, and the receiver to have seen the whole total.
+//
+//   company_export_bench [--companies=N] [benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "bench/demo_bench_args.h"
+#include "engine/editions.h"
+#include "model/atom_environment.h"
+#include "model/co_info.h"
+#include "model/tests/quiet_co_info_host.h"
+#include "model/company_container.h"
+#include "model/company_map.h"
+#include "model/demo_edition_builder.h"
+#include "model/zeq_company.h"
+#include "model/zeq_database.h"
+#include "platform/sys_message.h"
+#include "reports/company_export.h"
+#include "reports/export_captions.h"
+#include "reports/export_list.h"
+#include "storage/ex_data_block.h"
+#include "storage/ex_db_set.h"
+#include "storage/fa_priv_ini_file.h"
+#include "text/log_file.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+using demo_bench::Clock;
+using demo_bench::g_companies;
+using demo_bench::Seconds;
+
+// Counts what the export tells the receiver.
+class counting_progress : public SysMessage {
+ public:
+  void PROGRESS_BAR_SET_pos(int percentage) override {
+    ++displays;
+    last = percentage;
+  }
+  int64_t displays = 0;
+  int last = -1;
+};
+
+class whole_map_list : public export_list_source_abs {
+ public:
+  int32_t item_count() override { return static_cast<int32_t>(g_companies); }
+  int32_t company_at(int32_t position) override { return position; }
+  bool marked_at(int32_t) override { return false; }
+};
+
+// The built database opened as a database context with a facade, and the export's site over it.
+struct Fixture : export_site_abs {
+  stdfs::path folder;
+  std::string error;
+  bool built = false;
+  std::unique_ptr<ExDBSet> pool;
+  std::unique_ptr<fa_PrivIniFile> setup;
+  std::unique_ptr<zeq_database> db;
+  company_test::quiet_co_info_host host;
+  std::unique_ptr<brz9_co_info> facade;
+  whole_map_list list_of;
+  export_list list;
+
+  Fixture() {
+    folder = stdfs::temp_directory_path() /
+             ("company_export_bench_" + std::to_string(Clock::now().time_since_epoch().count()));
+    stdfs::create_directories(folder / "work");
+    Brz_SetLogFile((folder / "run.log").string().c_str());
+    Brz_SetLogFileON(1);
+    demo_edition_options options;
+    options.sources = demo_bench::SourceFolder();
+    options.database = (folder / "db").string();
+    options.companies = g_companies;
+    demo_edition_summary summary;
+    const auto start = Clock::now();
+    built = build_demo_edition(options, &summary, &error);
+    std::fprintf(stderr, "built %lld companies in %.1f s%s%s\n", static_cast<long long>(summary.companies),
+                 Seconds(start), built ? "" : ": ", error.c_str());
+    if (!built) return;
+    std::ofstream(folder / "db.ini") << "[DB]\nfolder=" << (folder / "db").string() << "\n";
+    pool = std::make_unique<ExDBSet>((folder / "work").string().c_str());
+    setup = std::make_unique<fa_PrivIniFile>();
+    setup->Load((folder / "db.ini").string().c_str());
+    db = std::make_unique<zeq_database>(nullptr, pool.get(), setup.get(), 18, "DB");
+    db->get_editions()->set_current_folder(kDemoEditionFolder, nullptr);
+    built = db->open_info(nullptr, db->get_editions()->cur_edition_folder());
+    if (!built) error = "the edition does not open";
+    facade = std::make_unique<brz9_co_info>(&host, db.get(), db->get_pe());
+  }
+  ~Fixture() override {
+    facade.reset();
+    db.reset();
+    Brz_SetLogFile(nullptr);
+    stdfs::remove_all(folder);
+  }
+
+  int32_t build_export_list(const zeq_exp_setup_diapasone& range) override {
+    return list.build(&list_of, range, 6, nullptr);
+  }
+  int32_t next_export_company() override { return list.next(); }
+  brz9_co_info* load_export_company(int32_t number) override {
+    return facade->load(number, -1, -1, 0, 17) ? facade.get() : nullptr;
+  }
+  uint8_t export_language() override { return 18; }
+  void export_field_caption(int32_t field, uint8_t* language, std::string* caption) override {
+    *caption = ExportFieldCaption(nullptr, field, language);
+  }
+};
+
+Fixture& Shared() {
+  static Fixture fixture;
+  return fixture;
+}
+
+Fixture* Built(benchmark::State& state) {
+  Fixture& f = Shared();
+  if (!f.built) {
+    state.SkipWithError(("the database could not be built: " + f.error).c_str());
+    return nullptr;
+  }
+  state.counters["companies"] = static_cast<double>(g_companies);
+  return &f;
+}
+
+// Lines (CR LF) of a file.
+int64_t CountRows(const stdfs::path& path, bool utf16) {
+  std::ifstream in(path, std::ios::binary);
+  int64_t rows = 0;
+  char previous = 0;
+  char c = 0;
+  while (in.get(c)) {
+    if (utf16 ? (previous == '\n' && c == 0) : c == '\n') ++rows;
+    previous = c;
+  }
+  return rows;
+}
+
+void BM_BareLoadDirect(benchmark::State& state) {
+  Fixture* f = Built(state);
+  if (f == nullptr) return;
+  ExDataBlock store;
+  store.Create(nullptr, 32768, (f->folder / "work" / "direct.$$$").string().c_str());
+  zeq_atoms_environment environment(&store, true);
+  zeq_company record(&environment);
+  zeq_map map;
+  zeq_container stream;
+  const std::string edition = (f->folder / "db" / kDemoEditionFolder).string();
+  if (!map.open(edition.c_str()) || !stream.set_folder(edition.c_str())) {
+    state.SkipWithError("the edition could not be opened");
+    return;
+  }
+  for (auto _ : state) {
+    int64_t wrong = 0;
+    for (int64_t n = 0; n < g_companies; ++n) {
+      wrong += (!read_company_at(&record, &stream, &map, n) || record.Sign->ID != n + 1) ? 1 : 0;
+    }
+    if (wrong != 0) state.SkipWithError("a load gave another company");
+  }
+  state.counters["companies_per_s"] =
+      benchmark::Counter(static_cast<double>(g_companies), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_BareLoadDirect)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BareLoadFacade(benchmark::State& state) {
+  Fixture* f = Built(state);
+  if (f == nullptr) return;
+  for (auto _ : state) {
+    int64_t failed = 0;
+    for (int64_t n = 0; n < g_companies; ++n) {
+      failed += f->facade->load(static_cast<int32_t>(n), -1, -1, 0, 17) ? 0 : 1;
+    }
+    if (failed != 0) state.SkipWithError("a load failed");
+  }
+  state.counters["companies_per_s"] =
+      benchmark::Counter(static_cast<double>(g_companies), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_BareLoadFacade)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void Export(benchmark::State& state, int32_t text_code) {
+  Fixture* f = Built(state);
+  if (f == nullptr) return;
+  zeq_export_setup settings;
+  settings.layout_type = 1;
+  settings.fields = "nm|pscod|adr|phns|eml";
+  settings.text_code = text_code;
+  zeq_exp_setup_diapasone range;
+  range.kind = zeq_exp_setup_diapasone::kWholeList;
+  const stdfs::path path = f->folder / "work" / "export.txt";
+  counting_progress progress;
+  set_current_SysMessage(&progress);
+  export_outcome outcome;
+  for (auto _ : state) outcome = export_companies_to_file(f, path.string(), settings, range);
+  set_current_SysMessage(nullptr);
+  if (!outcome.done || outcome.companies != g_companies) {
+    state.SkipWithError("the export did not write every company");
+    return;
+  }
+  if (progress.last != 100 || progress.displays > 101) state.SkipWithError("the progress did not end at 100 %");
+  const double bytes = static_cast<double>(stdfs::file_size(path));
+  if (CountRows(path, text_code == 2) != g_companies) state.SkipWithError("the file does not hold one row a company");
+  state.counters["companies_per_s"] =
+      benchmark::Counter(static_cast<double>(g_companies), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MB_per_s"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MB"] = bytes / 1e6;
+  state.counters["displays"] = static_cast<double>(progress.displays);
+  stdfs::remove(path);
+}
+
+void BM_ExportAnsi(benchmark::State& state) { Export(state, 1); }
+BENCHMARK(BM_ExportAnsi)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ExportUtf16(benchmark::State& state) { Export(state, 2); }
+BENCHMARK(BM_ExportUtf16)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) { return demo_bench::RunDemoBenchmarks(argc, argv); }
