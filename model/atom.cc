@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "model/atom_environment.h"
 #include "model/bracketed_tree.h"
 #include "storage/coding.h"
 
@@ -32,6 +33,29 @@ int32_t StoreText(atoms_environment_abs* environment, const char* text) {
 constexpr uint8_t kLanguages[29] = {0,  1,  2,  3,  4,  5,  6,  11, 12, 15, 17,  18,  19,  22, 23,
                                     25, 26, 28, 29, 31, 34, 37, 40, 43, 55, 127, 253, 254, 255};
 
+// The index of each language byte in kLanguages, -1 for the others.
+struct LanguageIndexes {
+  constexpr LanguageIndexes() : of() {
+    for (int i = 0; i < 256; ++i) of[i] = -1;
+    for (int i = 0; i < 29; ++i) of[kLanguages[i]] = static_cast<int8_t>(i);
+  }
+  int8_t of[256];
+};
+constexpr LanguageIndexes kLanguageIndex;
+
+// The table of the 29 languages without texts, as clear makes it.
+struct FreshTable {
+  FreshTable() {
+    for (int32_t i = 0; i < 29; ++i) {
+      char* entry = bytes + i * kMLangEntrySize;
+      EncodeFixed8(entry, kLanguages[i]);
+      EncodeInt32(entry + 1, -1);
+      EncodeInt32(entry + 5, -1);
+    }
+  }
+  char bytes[kMLangTableSize];
+};
+
 constexpr bool Ascending() {
   for (int i = 1; i < 29; ++i) {
     if (kLanguages[i - 1] >= kLanguages[i]) return false;
@@ -57,6 +81,12 @@ const char* atoms_environment_abs::text_at(int32_t position) {
 bbe_atom_abs::bbe_atom_abs(atoms_environment_abs* environment, const char* name)
     : multilang_atom_abs(environment) {
   CopyCut(name_, name, sizeof name_);
+  tag_index_ = atom_tag_index(name_);
+}
+
+bool bbe_atom_abs::is_my_tag(const bbe_frame* frame) const {
+  if (frame->tag_index >= 0) return frame->tag_index == tag_index_;
+  return std::strcmp(frame->tag, name_) == 0;
 }
 
 // ---- SimpleAtom
@@ -138,7 +168,7 @@ void SimpleValue::on_value(bbe_frame* /*frame*/, const char* language, const cha
 }
 
 bbe_in_event_abs* SimpleValue::on_child(bbe_frame* frame) {
-  return std::strcmp(frame->tag, name_) == 0 ? this : nullptr;
+  return is_my_tag(frame) ? this : nullptr;
 }
 
 // ---- LangsDefiner
@@ -214,6 +244,7 @@ int16_t MLangAtom::Compare(const void* item, const void* key) {
 
 int32_t MLangAtom::index_of(uint8_t language) {
   if (table_ == nullptr) return -1;
+  if (full_table_) return kLanguageIndex.of[language];
   return Find(&language, 1);
 }
 
@@ -227,22 +258,25 @@ void MLangAtom::clear() {
   last_index_ = 0xFF;
   iteration_ = -1;
   empty_ = 1;
-  if (environment_ == nullptr) return;
+  full_table_ = false;
+  table_due_ = environment_ != nullptr;
+}
+
+bool MLangAtom::make_table() {
+  table_due_ = false;
   int32_t position = -1;
   char* table = environment_->alloc(kMLangTableSize, &position);
-  if (table == nullptr) return;
-  const LangsDefiner& languages = LangsDefiner::get();
-  for (int32_t i = 0; i <= languages.last_index(); ++i) {
-    char* entry = table + i * kMLangEntrySize;
-    EncodeFixed8(entry, languages.code(i));
-    EncodeInt32(entry + 1, -1);
-    EncodeInt32(entry + 5, -1);
-  }
+  if (table == nullptr) return false;
+  static const FreshTable fresh;
+  std::memcpy(table, fresh.bytes, kMLangTableSize);
   table_position_ = position;
-  last_index_ = static_cast<uint8_t>(languages.last_index());
+  last_index_ = 28;
+  full_table_ = true;
+  return true;
 }
 
 bool MLangAtom::set_value(const char* text, uint8_t language) {
+  if (table_due_ && (kLanguageIndex.of[language] < 0 || !make_table())) return false;
   if (!load_table()) return false;
   int32_t n = index_of(language);
   if (n < 0) return false;
@@ -389,6 +423,8 @@ bool MLangAtom::attach_table(int32_t header_position) {
   last_index_ = 0xFF;
   iteration_ = -1;
   empty_ = 1;
+  table_due_ = false;
+  full_table_ = false;
   if (environment_ == nullptr) return false;
   char* header = environment_->at(header_position);
   if (header == nullptr || environment_->bytes_at(header_position) < kMLangHeaderSize) return false;
@@ -417,7 +453,7 @@ void MLangValue::on_value(bbe_frame* /*frame*/, const char* language, const char
 }
 
 bbe_in_event_abs* MLangValue::on_child(bbe_frame* frame) {
-  return std::strcmp(frame->tag, name_) == 0 ? this : nullptr;
+  return is_my_tag(frame) ? this : nullptr;
 }
 
 // ---- atoms_array
@@ -436,14 +472,29 @@ void atoms_array::on_close(bbe_frame* /*frame*/) {}
 void atoms_array::on_value(bbe_frame* /*frame*/, const char* /*language*/, const char* /*value*/) {}
 
 bbe_in_event_abs* atoms_array::on_child(bbe_frame* frame) {
-  if (std::strcmp(frame->tag, name_) == 0) return this;
-  return find_atom(frame->tag);
+  if (is_my_tag(frame)) return this;
+  return find_atom(frame);
 }
 
 bool atoms_array::add_atom(bbe_atom_abs* atom) {
   if (atom == nullptr || last_ >= max_) return false;
   items_[++last_] = atom;
+  by_tag_.reset();
   return true;
+}
+
+bbe_atom_abs* atoms_array::find_atom(const bbe_frame* frame) {
+  if (frame->tag_index < 0 || frame->tag_index >= kAtomTagCount) return find_atom(frame->tag);
+  if (!by_tag_) {
+    by_tag_ = std::make_unique<int32_t[]>(kAtomTagCount);
+    for (int32_t t = 0; t < kAtomTagCount; ++t) by_tag_[t] = -1;
+    for (int32_t i = last_; i >= 0; --i) {
+      const int32_t t = items_[i]->tag_index();
+      if (t >= 0) by_tag_[t] = i;
+    }
+  }
+  const int32_t i = by_tag_[frame->tag_index];
+  return i < 0 ? nullptr : items_[i];
 }
 
 bbe_atom_abs* atoms_array::find_atom(const char* name) {
@@ -506,4 +557,5 @@ void atoms_array::remove_all() {
   }
   last_ = -1;
   iteration_ = -1;
+  by_tag_.reset();
 }

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "text/brz_div2.h"
 
@@ -32,6 +33,13 @@ class bbe_tags_abs {
   virtual const char* tag_to_code(const char* tag) = 0;
   // Turns a stored form back into the tag name, in place (tag holds size bytes).
   virtual void code_to_tag(char* tag, size_t size) = 0;
+  // code_to_tag, answering the index of the tag in the records' tag table (atom_tag_index of
+  // model/atom_environment.h) when the stored form was a code of it; -1 otherwise, and the
+  // reader's receivers then compare tag names.
+  virtual int32_t code_to_tag_index(char* tag, size_t size) {
+    code_to_tag(tag, size);
+    return -1;
+  }
 };
 
 // What every atom of one record shares: tag translation, language codes and the value store.
@@ -69,6 +77,9 @@ struct bbe_frame {
   uint16_t depth;      // number of enclosing elements
   const char* tag;     // the element's tag
   bool fatal_error;    // false on entry; on_child may set it to stop the parse
+  // The tag's index in the records' tag table when the reader had it as a code, else -1 (the
+  // receiver then compares the tag text).
+  int32_t tag_index = -1;
 };
 
 // A receiver of the reader's events.
@@ -119,6 +130,10 @@ class bbe_atom_abs : public bbe_in_event_abs, public multilang_atom_abs {
 
   // The atom's tag.
   const char* atom_name() const { return name_; }
+  // Its index in the records' tag table; -1 for a name outside it.
+  int32_t tag_index() const { return tag_index_; }
+  // True when the element of the frame has the atom's tag.
+  bool is_my_tag(const bbe_frame* frame) const;
   // Takes a child atom; true when taken.
   virtual bool add_atom(bbe_atom_abs* atom) = 0;
   // The child of that name; null when none.
@@ -131,6 +146,7 @@ class bbe_atom_abs : public bbe_in_event_abs, public multilang_atom_abs {
 
  protected:
   char name_[kAtomNameSize];
+  int32_t tag_index_;
 };
 
 // A leaf holding one text: in an own buffer of a fixed capacity, or in the store.
@@ -226,7 +242,8 @@ class MLangAtom : public bbe_atom_abs, public BrzDiv2 {
 
   // A text was stored since the table was made.
   bool is_set() override;
-  // Reserves a fresh full table (the old one is abandoned in the store).
+  // A fresh full table without texts (the old one is abandoned in the store). It is reserved in
+  // the store when the first text is stored: until then the atom answers as that empty table.
   void clear() override;
   // Stores a copy of the text (null: no text) under a language of the table; false for another
   // language or when the store refuses. A second text for a language replaces the first.
@@ -263,12 +280,16 @@ class MLangAtom : public bbe_atom_abs, public BrzDiv2 {
   uint8_t entry_language(int32_t n) const;
   // Index of the language in the table (table loaded); -1 when absent.
   int32_t index_of(uint8_t language);
+  // Reserves the fresh full table that clear promised; false when the store refuses.
+  bool make_table();
 
   char* table_ = nullptr;
   uint8_t last_index_ = 28;
   int32_t table_position_ = -1;
   int32_t iteration_ = -1;
   uint8_t empty_ = 1;
+  bool table_due_ = false;  // clear was called: the fresh table is reserved on the first text
+  bool full_table_ = false;  // the table is a fresh full one: entry n holds the language code(n)
 };
 
 // The reader-facing multilingual leaf.
@@ -301,6 +322,9 @@ class atoms_array : public bbe_atom_abs {
   bool add_atom(bbe_atom_abs* atom) override;
   // The first item of that name; null when none.
   bbe_atom_abs* find_atom(const char* name) override;
+  // The first item of the frame's tag (by its table index when the reader had one); null when
+  // none.
+  bbe_atom_abs* find_atom(const bbe_frame* frame);
   // The items in order; null at the end.
   bbe_atom_abs* first_atom() override;
   bbe_atom_abs* next_atom() override;
@@ -331,6 +355,11 @@ class atoms_array : public bbe_atom_abs {
   int32_t last_ = -1;
   int32_t max_;
   int32_t iteration_ = -1;
+
+ private:
+  // The index of the first item of each table tag (-1: none), made on first use and dropped
+  // when the items change.
+  std::unique_ptr<int32_t[]> by_tag_;
 };
 
 #endif  // BRZ_MODEL_ATOM_H_

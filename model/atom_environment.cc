@@ -41,6 +41,18 @@ constexpr const char* kTags[kAtomTagCount] = {
 
 constexpr char kTagCodeByte = 3;
 
+struct TagLengths {
+  constexpr TagLengths() : of() {
+    for (int i = 0; i < kAtomTagCount; ++i) {
+      size_t n = 0;
+      while (kTags[i][n] != '\0') ++n;
+      of[i] = static_cast<uint8_t>(n);
+    }
+  }
+  uint8_t of[kAtomTagCount];
+};
+constexpr TagLengths kTagLengths;
+
 }  // namespace
 
 const char* atom_tag_name(int32_t index) {
@@ -80,22 +92,50 @@ const char* zeq_atoms_environment::tag_to_code(const char* tag) {
   return tag_code_;
 }
 
-void zeq_atoms_environment::code_to_tag(char* tag, size_t size) {
-  if (tag == nullptr || tag[0] != kTagCodeByte) return;
+int32_t atom_tag_code_index(const char* tag) {
+  if (tag == nullptr || tag[0] != kTagCodeByte) return -1;
   int32_t index = 0;
   int digits = 0;
   for (const char* p = tag + 1; *p != '\0'; ++p, ++digits) {
-    if (*p < '0' || *p > '9' || digits == 3) return;
+    if (*p < '0' || *p > '9' || digits == 3) return -1;
     index = index * 10 + (*p - '0');
   }
-  if (digits == 0 || index >= kAtomTagCount) return;
+  if (digits == 0 || index >= kAtomTagCount) return -1;
+  return index;
+}
+
+void zeq_atoms_environment::code_to_tag(char* tag, size_t size) {
+  code_to_tag_index(tag, size);
+}
+
+int32_t zeq_atoms_environment::code_to_tag_index(char* tag, size_t size) {
+  const int32_t index = atom_tag_code_index(tag);
+  if (index < 0) return -1;
   const char* name = kTags[index];
-  if (std::strlen(name) + 1 > size) return;
-  std::strcpy(tag, name);
+  const size_t length = kTagLengths.of[index];
+  if (length + 1 > size) return -1;
+  std::memcpy(tag, name, length + 1);
+  return index;
 }
 
 uint8_t zeq_atoms_environment::lang_id(const char* name) {
-  return GetLangIDByName(name);
+  // The id depends only on the first two letters, ASCII case aside.
+  if (name == nullptr || name[0] == '\0' || name[1] == '\0') return GetLangIDByName(name);
+  auto lower = [](char c) {
+    return static_cast<uint8_t>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+  };
+  const uint16_t key = static_cast<uint16_t>(lower(name[0]) << 8 | lower(name[1]));
+  for (int i = 0; i < 4; ++i) {
+    if (lang_keys_[i] == key) return lang_ids_[i];
+  }
+  const uint8_t id = GetLangIDByName(name);
+  for (int i = 3; i > 0; --i) {
+    lang_keys_[i] = lang_keys_[i - 1];
+    lang_ids_[i] = lang_ids_[i - 1];
+  }
+  lang_keys_[0] = key;
+  lang_ids_[0] = id;
+  return id;
 }
 
 const char* zeq_atoms_environment::lang_name(uint8_t language) {
@@ -106,18 +146,20 @@ void zeq_atoms_environment::reset() {
   if (store_ != nullptr) store_->Reset(0);
 }
 
+void zeq_atoms_environment::overload(uint32_t page_size) {
+  char line[96];
+  std::snprintf(line, sizeof line, "ExDataBlock capacity overflow (%ld bytes max)!",
+                static_cast<long>(page_size));
+  Brz_WriteToLogFile("Fatal overload!");
+  Brz_WriteToLogFile(line);
+  std::exit(-1);
+}
+
 char* zeq_atoms_environment::alloc(uint32_t n, int32_t* position) {
   *position = -1;
   if (store_ == nullptr) return nullptr;
   uint32_t page = store_->GetPageSize();
-  if (n > page) {
-    char line[96];
-    std::snprintf(line, sizeof line, "ExDataBlock capacity overflow (%ld bytes max)!",
-                  static_cast<long>(page));
-    Brz_WriteToLogFile("Fatal overload!");
-    Brz_WriteToLogFile(line);
-    std::exit(-1);
-  }
+  if (n > page) overload(page);
   int32_t at = store_->GetMem(n);
   if (at < 0) return nullptr;
   char* bytes = store_->JmpTo(at);
@@ -134,4 +176,47 @@ int32_t zeq_atoms_environment::bytes_at(int32_t position) {
   if (store_ == nullptr || position < 0 || store_->JmpTo(position) == nullptr) return 0;
   uint32_t page = store_->GetPageSize();
   return static_cast<int32_t>(page - static_cast<uint32_t>(position) % page);
+}
+
+// ---- zeq_memory_atoms_environment
+
+zeq_memory_atoms_environment::zeq_memory_atoms_environment(uint32_t page_size)
+    : page_size_(page_size < 1024 ? 1024 : (page_size > (16u << 20) ? (16u << 20) : page_size)) {
+  pages_.push_back(std::make_unique<char[]>(page_size_));
+}
+
+void zeq_memory_atoms_environment::reset() {
+  last_page_ = 0;
+  used_ = 0;
+}
+
+char* zeq_memory_atoms_environment::alloc(uint32_t n, int32_t* position) {
+  *position = -1;
+  if (n > page_size_) overload(page_size_);
+  if (used_ + n > page_size_) {
+    const uint64_t next = static_cast<uint64_t>(last_page_ + 1) * page_size_;
+    if (next + n > 0x7FFFFFFFu) return nullptr;
+    if (last_page_ + 1 == pages_.size()) pages_.push_back(std::make_unique<char[]>(page_size_));
+    ++last_page_;
+    used_ = 0;
+  }
+  const uint32_t offset = used_;
+  used_ += n;
+  // As in the block store: an item of no bytes at the end is not held.
+  if (offset >= used_) return nullptr;
+  *position = static_cast<int32_t>(static_cast<uint64_t>(last_page_) * page_size_ + offset);
+  return pages_[last_page_].get() + offset;
+}
+
+char* zeq_memory_atoms_environment::at(int32_t position) {
+  if (position < 0) return nullptr;
+  const uint32_t page = static_cast<uint32_t>(position) / page_size_;
+  const uint32_t offset = static_cast<uint32_t>(position) % page_size_;
+  if (page > last_page_ || (page == last_page_ && offset >= used_)) return nullptr;
+  return pages_[page].get() + offset;
+}
+
+int32_t zeq_memory_atoms_environment::bytes_at(int32_t position) {
+  if (at(position) == nullptr) return 0;
+  return static_cast<int32_t>(page_size_ - static_cast<uint32_t>(position) % page_size_);
 }

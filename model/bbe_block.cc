@@ -32,7 +32,11 @@ void bbe_block::on_close(bbe_frame* /*frame*/) {}
 void bbe_block::on_value(bbe_frame* /*frame*/, const char* /*language*/, const char* /*value*/) {}
 
 bbe_in_event_abs* bbe_block::on_child(bbe_frame* frame) {
-  if (frame->tag != nullptr && std::strcmp(frame->tag, name_) == 0) return this;
-  return parts_->find_atom(frame->tag != nullptr ? frame->tag : "");
+  if (frame->tag == nullptr) return parts_->find_atom("");
+  if (frame->tag_index >= 0 ? frame->tag_index == parts_->tag_index()
+                            : std::strcmp(frame->tag, name_) == 0) {
+    return this;
+  }
+  return parts_->find_atom(frame);
 }
 

@@ -299,6 +299,7 @@ bool IsLetter(char c) {
 struct bbe_in::element_state {
   char tag[kBbeTagSize];
   char language[kBbeMaxLanguage + 1];
+  int32_t tag_index;
 };
 
 bbe_in::bbe_in(atoms_environment_abs* environment)
@@ -319,6 +320,23 @@ bool bbe_in::fail(int16_t code, const char* tag, const char* text) {
   return false;
 }
 
+bool bbe_in::next_run() {
+  end_run();
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  if (!runs_->run(&begin, &end) || begin == end) return false;
+  run_begin_ = run_at_ = begin;
+  run_end_ = end;
+  return true;
+}
+
+void bbe_in::end_run() {
+  if (runs_ != nullptr && run_at_ != run_begin_) {
+    runs_->consume(static_cast<size_t>(run_at_ - run_begin_));
+  }
+  run_begin_ = run_at_ = run_end_ = nullptr;
+}
+
 char bbe_in::next_char() {
   if (replay_ <= lookback_last_) {
     char c = lookback_[replay_++];
@@ -331,11 +349,16 @@ char bbe_in::next_char() {
   }
   for (;;) {
     char c = 0;
-    if (in_ == nullptr || !in_->get_char(&c)) return 0;
+    if (run_at_ != run_end_ || (runs_ != nullptr && next_run())) {
+      c = *run_at_++;
+      if (c == '\0') c = ' ';
+    } else if (runs_ != nullptr || in_ == nullptr || !in_->get_char(&c)) {
+      return 0;
+    }
     ++byte_count_;
     if (c == '\n') ++line_count_;
     unsigned char u = static_cast<unsigned char>(c);
-    if (skip_char(c) || (u < 0x21 && u != 0x01 && u != 0x02 && u != 0x03)) c = ' ';
+    if ((asks_skip_ && skip_char(c)) || (u < 0x21 && u != 0x01 && u != 0x02 && u != 0x03)) c = ' ';
     if (c == ' ' && last_ == ' ') continue;
     last_ = c;
     return c;
@@ -379,16 +402,24 @@ bool bbe_in::try_escape(char* decoded) {
 
 bool bbe_in::parse(bbe_InStream_abs* in) {
   in_ = in;
+  runs_ = dynamic_cast<bbe_InStream_runs*>(in);
+  run_begin_ = run_at_ = run_end_ = nullptr;
   path_->clear();
   last_ = 0;
   replay_ = 0;
   lookback_last_ = -1;
+  bool ok = false;
   for (;;) {
     char c = next_char();
-    if (c == 0) return false;
-    if (detect_form(c)) break;
+    if (c == 0) break;
+    if (detect_form(c)) {
+      ok = parse_element(next_char(), this);
+      break;
+    }
   }
-  return parse_element(next_char(), this);
+  end_run();
+  runs_ = nullptr;
+  return ok;
 }
 
 bool bbe_in::read_tag(char* c, element_state* e) {
@@ -424,10 +455,30 @@ bool bbe_in::read_tag(char* c, element_state* e) {
     }
     if (length == kBbeMaxTag) return fail(kBbeErrTag, e->tag, kBadTag);
     e->tag[length++] = byte;
+    // The plain tag bytes that follow straight from the current run.
+    if (!asks_skip_ && replay_ > lookback_last_) {
+      const char* at = run_at_;
+      while (at != run_end_ && length < kBbeMaxTag) {
+        const char p = *at;
+        if (static_cast<unsigned char>(p) < 0x21 || static_cast<unsigned char>(p) > 'z' ||
+            p == ':' || p == '[' || p == '<' || p == '>' || p == open_ || p == close_) {
+          break;
+        }
+        e->tag[length++] = p;
+        ++at;
+      }
+      if (at != run_at_) {
+        byte_count_ += static_cast<int32_t>(at - run_at_);
+        last_ = at[-1];
+        run_at_ = at;
+      }
+    }
     e->tag[length] = '\0';
     b = next_char();
   }
-  if (translator_ != nullptr) translator_->code_to_tag(e->tag, sizeof e->tag);
+  if (translator_ != nullptr) {
+    e->tag_index = translator_->code_to_tag_index(e->tag, sizeof e->tag);
+  }
   *c = b;
   return true;
 }
@@ -448,22 +499,57 @@ bool bbe_in::read_value(char c, element_state* e) {
     }
     if (length == kBbeValueSize - 1) return fail(kBbeErrValue, e->tag, kTooLong);
     value[length++] = byte;
+    // The plain bytes and blanks that follow, straight from the current run (a blank after a
+    // blank is folded away); a line end, another control byte, a delimiter, an escape and bytes
+    // to replay go the byte-by-byte way.
+    if (asks_skip_ || replay_ <= lookback_last_) continue;
+    const char* at = run_at_;
+    const char* const end = run_end_;
+    const char* const start = at;
+    const char open = open_, close = close_;
+    char last = last_;
+    int32_t n = length;
+    const int32_t most = kBbeValueSize - 1;
+    while (at != end && n < most) {
+      const char p = *at;
+      if (static_cast<unsigned char>(p) < 0x21) {
+        if (p != ' ') break;
+        ++at;
+        if (last != ' ') value[n++] = ' ';
+        last = ' ';
+        continue;
+      }
+      if (p == open || p == close || p == '<') break;
+      value[n++] = p;
+      last = p;
+      ++at;
+    }
+    length = n;
+    if (at != start) {
+      byte_count_ += static_cast<int32_t>(at - start);
+      last_ = last;
+      run_at_ = at;
+    }
   }
   value[length] = '\0';
   return true;
 }
 
-bool bbe_in::read_children(char c, bbe_in_event_abs* receiver, element_state* e) {
-  for (char b = c;;) {
-    // b is the open delimiter of the next nested element.
-    if (!path_->push(e->tag)) return fail(kBbeErrDepth, e->tag, kTooDeep);
+bool bbe_in::read_children(char /*c*/, bbe_in_event_abs* receiver, element_state* e) {
+  // The element's tag stays on the path while its nested elements are read.
+  if (!path_->push(e->tag)) return fail(kBbeErrDepth, e->tag, kTooDeep);
+  for (;;) {
+    // The open delimiter of the next nested element was just read.
     bool ok = parse_element(next_char(), receiver);
+    char b = 0;
+    if (ok) {
+      do {
+        b = next_char();
+      } while (b == ' ');
+    }
+    if (ok && b == open_) continue;
     path_->pop();
     if (!ok) return false;
-    do {
-      b = next_char();
-    } while (b == ' ');
-    if (b == open_) continue;
     if (b == close_) return true;
     if (b == 0) return fail(kBbeErrEnd, e->tag, kEndOfFile);
     return fail(kBbeErrBracket, e->tag, kBracket);
@@ -474,6 +560,7 @@ bool bbe_in::parse_element(char c, bbe_in_event_abs* receiver) {
   element_state e;
   e.tag[0] = '\0';
   e.language[0] = '\0';
+  e.tag_index = -1;
   bool nested = false;
   if (c == open_) {
     // An element without a tag: its body is the nested elements that start here.
@@ -490,7 +577,7 @@ bool bbe_in::parse_element(char c, bbe_in_event_abs* receiver) {
       return false;
     }
   }
-  bbe_frame frame{path_.get(), static_cast<uint16_t>(path_->depth()), e.tag, false};
+  bbe_frame frame{path_.get(), static_cast<uint16_t>(path_->depth()), e.tag, false, e.tag_index};
   bbe_in_event_abs* own = receiver == nullptr ? nullptr : receiver->on_child(&frame);
   if (frame.fatal_error) return fail(kBbeErrFatal, e.tag, kFatalSwitch);
   if (!nested) {

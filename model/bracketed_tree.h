@@ -28,10 +28,21 @@
 #include <memory>
 #include <string>
 
+#include "html/local_html_file.h"
 #include "model/atom.h"
 #include "storage/file_functions.h"
 
-class bbe_InStream_abs;
+// A stream that lends its bytes a run at a time, so that the reader takes them without a call
+// per byte (the same bytes get_char gives one by one). The reader marks what it took: after a
+// tree the stream stands right behind it, as after reading it byte by byte.
+class bbe_InStream_runs : public bbe_InStream_abs {
+ public:
+  // The unread bytes of the current run, [*begin, *end) (NUL bytes read as blanks); false at the
+  // end of input. Valid until consume or set_position.
+  virtual bool run(const char** begin, const char** end) = 0;
+  // The first n bytes of the current run are read.
+  virtual void consume(size_t n) = 0;
+};
 
 // Limits of the reader.
 inline constexpr int kBbeMaxTag = 33;        // bytes of a tag
@@ -201,6 +212,10 @@ class bbe_in : public bbe_brackets, public bbe_in_event_abs {
   // The message of the last error ("" when none).
   const char* last_error() const { return last_error_.c_str(); }
 
+ protected:
+  // Said once by a subclass whose skip_char takes no byte: the reader then does not ask per byte.
+  void skip_no_char() { asks_skip_ = false; }
+
  private:
   struct element_state;
   bool read_tag(char* c, element_state* e);
@@ -210,11 +225,20 @@ class bbe_in : public bbe_brackets, public bbe_in_event_abs {
   // (the bytes read after "<" are queued for replay).
   bool try_escape(char* decoded);
   bool fail(int16_t code, const char* tag, const char* text);
+  // The next run of a run stream, the one before marked read; false at the end of input.
+  bool next_run();
+  // Marks the bytes taken from the current run read.
+  void end_run();
 
   char lookback_[32];
   int32_t lookback_last_ = -1;
   int32_t replay_ = 0;
   bbe_InStream_abs* in_ = nullptr;
+  bbe_InStream_runs* runs_ = nullptr;
+  const char* run_begin_ = nullptr;  // the current run of runs_, [run_begin_, run_end_)
+  const char* run_at_ = nullptr;     // its next byte
+  const char* run_end_ = nullptr;
+  bool asks_skip_ = true;
   atoms_environment_abs* translator_;
   char last_ = 0;
   std::unique_ptr<bbe_in_stack> path_;

@@ -12,8 +12,6 @@
 #include "model/paid_entries.h"
 #include "model/zeq_company.h"
 #include "model/zeq_database.h"
-#include "storage/ex_data_block.h"
-#include "storage/ex_db_set.h"
 #include "text/case_conversion.h"
 #include "text/lang_names.h"
 
@@ -31,25 +29,12 @@ brz9_co_info::brz9_co_info(brz9_co_info_host* host, zeq_database* database,
 brz9_co_info::~brz9_co_info() {
   record_.reset();
   atoms_.reset();
-  if (store_index_ >= 0) store_pool_->FreeBlock(store_index_);
 }
 
 bool brz9_co_info::make_record() {
   if (record_) return true;
-  if (database_ == nullptr || database_->storage() == nullptr) return false;
-  ExDBSet* pool = database_->storage();
-  const int32_t index = pool->OcupateBlock();
-  if (index < 0) return false;
-  char name[kDbSetNameSize];
-  ExDataBlock* block = pool->Block(index);
-  if (block == nullptr || pool->dbSet_file_name(name, index)[0] == '\0' ||
-      block->Create(nullptr, kCoInfoStorePage, 0, name) != 1) {
-    pool->FreeBlock(index);
-    return false;
-  }
-  store_pool_ = pool;
-  store_index_ = index;
-  atoms_ = std::make_unique<zeq_atoms_environment>(block, true);
+  if (database_ == nullptr) return false;
+  atoms_ = std::make_unique<zeq_memory_atoms_environment>(kCoInfoStorePage);
   record_ = std::make_unique<zeq_company>(atoms_.get());
   return true;
 }

@@ -8,7 +8,8 @@
 //
 // Getters give raw data texts (single-byte, in the language they report): the page writers
 // escape them. Every getter answers whether its text is not empty; a field that the visibility
-// question denies, or a facade with no company loaded, answers false with an empty text.
+// question denies, or a facade with no company loaded, answers false with an empty text. The name,
+// legal form, region, e-mail, phones, faxes and nature of business are asked no question.
 #ifndef BRZ_MODEL_CO_INFO_H_
 #define BRZ_MODEL_CO_INFO_H_
 
@@ -22,7 +23,6 @@
 class bbe_OutStream_abs;
 class brz9_co_info_host;
 class brz9_PE_db;
-class ExDBSet;
 class zeq_atoms_environment;
 class KeyWord_user;
 class all_db_labels;
@@ -35,6 +35,10 @@ class zeq_ONE_CONTACT;
 
 // The data language of a record whose NatLang names no language.
 inline constexpr uint8_t kCoInfoDefaultLanguage = 18;
+// In the calls text of a contact (outside export and collector mode) each e-mail form is program
+// markup standing between two of these bytes; data texts never hold one. A page writer escapes
+// the pieces outside them and writes the pieces between them as they stand.
+inline constexpr char kCoInfoMarkupMark = '\0';
 // Statistics events and keys the facade writes.
 inline constexpr int32_t kStatAdvView = 14;
 inline constexpr int32_t kStatKeyType = 2;
@@ -151,7 +155,8 @@ class brz9_co_info {
   bool fax_numbers(uint8_t language, std::string* out);
   bool get_phones(uint8_t language, std::string* out, bool phone);
   // The contacts in order: name, title (type kept in contact_type()), calls text (with e-mail
-  // forms; plain addresses in export mode; nothing built in collector mode).
+  // forms between kCoInfoMarkupMark bytes; plain addresses in export mode; nothing built in
+  // collector mode).
   bool first_contact(uint8_t* name_language, std::string* name, uint8_t* title_language,
                      std::string* title, uint8_t* calls_language, std::string* calls);
   bool next_contact(uint8_t* name_language, std::string* name, uint8_t* title_language,
@@ -246,10 +251,7 @@ class brz9_co_info {
   uint8_t flag_ = 0;
   bool fully_visible_ = false;
   bool loaded_ = false;
-  // The record's own value store: a block of the database's storage set, made again with a
-  // page that holds a whole record, and the environment over it.
-  ExDBSet* store_pool_ = nullptr;
-  int32_t store_index_ = -1;
+  // The record's own value store, in memory pages that each hold a whole record.
   std::unique_ptr<zeq_atoms_environment> atoms_;
   std::unique_ptr<zeq_company> record_;
   uint8_t data_language_ = kCoInfoDefaultLanguage;
@@ -267,6 +269,14 @@ class brz9_co_info {
   std::unique_ptr<char[]> translit_;
   std::unique_ptr<all_db_labels> labels_;  // the label table, made on first use
 };
+
+// A command argument made from data: the characters that would end or shift an argument (",",
+// "(", ")"), leave a script string or an attribute (quotes, "<", ">", "\"), or break a line are
+// left out.
+std::string co_command_argument(const char* text);
+// The first address of an address list: blanks before it skipped, cut at the first ",", ";" or
+// blank, and the characters co_command_argument leaves out left out.
+std::string co_first_mail_address(const char* text);
 
 // Copies the text into out doubling every backslash; gives the index of the last character
 // written (-1 for an empty text).

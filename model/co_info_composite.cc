@@ -21,17 +21,6 @@ namespace {
 constexpr uint8_t kEnglish = 2;
 constexpr size_t kGuideNameSize = 1024;
 
-// A command argument from data: the characters that would end or shift an argument (",", "(",
-// ")"), leave a script string or an attribute (quotes, "<", ">", "\"), or break a line are left
-// out.
-std::string command_argument(const char* text) {
-  std::string out;
-  for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
-    if (std::strchr(",()'\"<>\\\r\n", *p) == nullptr) out.push_back(*p);
-  }
-  return out;
-}
-
 // The name of the geography item with that code; false when the code names no item.
 bool geo_name(zeq_database* database, const char* code, uint8_t* language, std::string* out) {
   out->clear();
@@ -65,6 +54,14 @@ bool has_scheme(const std::string& address) {
 }
 
 }  // namespace
+
+std::string co_command_argument(const char* text) {
+  std::string out;
+  for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
+    if (std::strchr(",()'\"<>\\\r\n", *p) == nullptr) out.push_back(*p);
+  }
+  return out;
+}
 
 bool brz9_co_info::vco_script(std::string* script) {
   script->clear();
@@ -143,9 +140,9 @@ bool brz9_co_info::text_of(MLangValue* atom, gate g, uint8_t* language, std::str
   out->assign(text.c_str());
   if (was_cut != nullptr) *was_cut = flag;
   if (flag != 0 && script != nullptr && was_cut != nullptr && host_ != nullptr) {
-    const std::string command = "VNBS(" + command_argument(list_name) + "," +
+    const std::string command = "VNBS(" + co_command_argument(list_name) + "," +
                                 std::to_string(map_index_) + "," +
-                                std::to_string(list_position_) + "," + command_argument(extra) +
+                                std::to_string(list_position_) + "," + co_command_argument(extra) +
                                 ")";
     host_->command_script(script, command.c_str(), true);
   }
@@ -166,7 +163,8 @@ bool brz9_co_info::get_nature_of_business(uint8_t* language, std::string* out,
                                           const char* extra, bool cut, uint8_t* was_cut) {
   out->clear();
   if (!loaded_) return false;
-  return text_of(record_->NatOfBusiness, gate::business, language, out, script, list_name, extra,
+  // The nature of business, like the name, the e-mail and the phones, is shown to everyone.
+  return text_of(record_->NatOfBusiness, gate::none, language, out, script, list_name, extra,
                  cut, was_cut);
 }
 
@@ -180,7 +178,7 @@ bool brz9_co_info::fax_numbers(uint8_t language, std::string* out) {
 
 bool brz9_co_info::get_phones(uint8_t language, std::string* out, bool phone) {
   out->clear();
-  if (!allowed(phone ? gate::phones : gate::faxes)) return false;
+  if (!loaded_) return false;
   zeq_company_Contacts* contacts = record_->Contacts;
   const int32_t last = contacts->last_index();
   // First the general contacts: a title without a name, or of the type "ForContacts".
@@ -264,7 +262,9 @@ bool brz9_co_info::contact_at(int32_t index, uint8_t* name_language, std::string
   } else {
     calls_display_text(&contact->CallsRow, &language, calls, this,
                        [](brz9_co_info* facade, const char* address, std::string* out) {
+                         out->push_back(kCoInfoMarkupMark);
                          facade->write_email_form(out, address);
+                         out->push_back(kCoInfoMarkupMark);
                        });
   }
   *calls_language = language;

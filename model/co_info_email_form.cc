@@ -16,18 +16,6 @@
 
 namespace {
 
-// The first address of an address list: blanks before it skipped, cut at the first ",", ";" or
-// blank; characters that could shift or leave a command argument are left out.
-std::string first_address(const char* text) {
-  std::string out;
-  const char* p = text != nullptr ? text : "";
-  while (*p == ' ' || *p == '\t') ++p;
-  for (; *p != '\0' && std::strchr(",; \t", *p) == nullptr; ++p) {
-    if (std::strchr("()'\"<>\\\r\n", *p) == nullptr) out.push_back(*p);
-  }
-  return out;
-}
-
 // An anchor with HREF "#", the click script and a constant text.
 void write_anchor(OutputSream* writer, const std::string& script, const char* text) {
   html_Operator anchor("a");
@@ -39,6 +27,16 @@ void write_anchor(OutputSream* writer, const std::string& script, const char* te
 }
 
 }  // namespace
+
+std::string co_first_mail_address(const char* text) {
+  std::string out;
+  const char* p = text != nullptr ? text : "";
+  while (*p == ' ' || *p == '\t') ++p;
+  for (; *p != '\0' && std::strchr(",; \t", *p) == nullptr; ++p) {
+    if (std::strchr("()'\"<>\\\r\n", *p) == nullptr) out.push_back(*p);
+  }
+  return out;
+}
 
 int32_t escape_backslashes(std::string* out, const char* text) {
   out->clear();
@@ -71,7 +69,7 @@ void brz9_co_info::write_email_form(std::string* out, const char* address) {
   if (registered) {
     const std::string command = "SENDMAIL($PROFILE," + std::to_string(map_index_) + "," +
                                 std::to_string(list_position_) + "," + field_name + "," +
-                                area_name + "," + first_address(address) + ")";
+                                area_name + "," + co_first_mail_address(address) + ")";
     host_->command_script(&send_script, command.c_str(), true);
   } else {
     send_script = open_script;

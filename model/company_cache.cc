@@ -20,20 +20,26 @@ zeq_company_cache::~zeq_company_cache() {
 bool zeq_company_cache::load_map() {
   if (map_loaded_) return true;
   if (map_failed_ || map_ == nullptr) return false;
-  zeq_map_record r = {};
-  char item[kMapItemSize];
-  int64_t index = -1;
-  for (bool more = map_->first_record(item, &index); more; more = map_->next_record(item, &index)) {
-    r = zeq_map_record::decode(item);
-    if (index != static_cast<int64_t>(containers_.size())) {
-      Brz_WriteToLogFile("zeq_company_cache: the company map cannot be walked in order");
+  // The items are read straight from the files, many at a time.
+  constexpr int64_t kChunk = 4096;
+  const int64_t count = map_->fsa_LastIndex() + 1;
+  std::vector<char> items(static_cast<size_t>(kChunk * kMapItemSize));
+  containers_.reserve(static_cast<size_t>(count > 0 ? count : 0));
+  offsets_.reserve(static_cast<size_t>(count > 0 ? count : 0));
+  for (int64_t from = 0; from < count; from += kChunk) {
+    const int64_t n = std::min(kChunk, count - from);
+    if (!map_->fsa_ReadItems(from, n, items.data())) {
+      Brz_WriteToLogFile("zeq_company_cache: the company map cannot be read");
       containers_.clear();
       offsets_.clear();
       map_failed_ = true;
       return false;
     }
-    containers_.push_back(r.container);
-    offsets_.push_back(r.offset);
+    for (int64_t i = 0; i < n; ++i) {
+      const zeq_map_record r = zeq_map_record::decode(items.data() + i * kMapItemSize);
+      containers_.push_back(r.container);
+      offsets_.push_back(r.offset);
+    }
   }
   map_loaded_ = true;
   return true;

@@ -24,7 +24,7 @@ inline constexpr int32_t kCompanyCachePageBytes = 65536;
 // Default budget of cached container bytes.
 inline constexpr int64_t kCompanyCacheBudget = int64_t{1} << 30;
 
-class zeq_company_cache : public bbe_InStream_abs {
+class zeq_company_cache : public bbe_InStream_runs {
  public:
   // Over the containers of the folder and the map (not owned); nothing read yet.
   zeq_company_cache(const char* folder, zeq_map* map, int64_t budget_bytes = kCompanyCacheBudget);
@@ -44,6 +44,16 @@ class zeq_company_cache : public bbe_InStream_abs {
     const char byte = static_cast<char>(*cursor_++);
     *c = byte == '\0' ? ' ' : byte;
     return true;
+  }
+  // The unread bytes of the current page (the reader takes them without a call per byte).
+  bool run(const char** begin, const char** end) override {
+    if (cursor_ == end_ && !next_page()) return false;
+    *begin = reinterpret_cast<const char*>(cursor_);
+    *end = reinterpret_cast<const char*>(end_);
+    return true;
+  }
+  void consume(size_t n) override {
+    cursor_ += n < static_cast<size_t>(end_ - cursor_) ? n : static_cast<size_t>(end_ - cursor_);
   }
 
   // Bytes of container pages held.

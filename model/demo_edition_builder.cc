@@ -338,6 +338,10 @@ bool fill_demo_company(zeq_company* record, const demo_company_source& s,
   f.text(place->Local, s.town, kLangEnglish, "town");
   f.text(place->LocalID, geography.town_code(s.country, s.admin1, s.town), "town");
   f.text(place->LocAdr, s.street, lang, "street");
+  // The address line the profile shows (the town stays in its English field).
+  const std::string address_line =
+      s.postcode.empty() || s.street.empty() ? s.postcode + s.street : s.postcode + ", " + s.street;
+  f.text(place->ViewRow, address_line, lang, "street");
 
   const std::string row = contact_row(s);
   if (!row.empty()) {
@@ -355,14 +359,17 @@ bool fill_demo_company(zeq_company* record, const demo_company_source& s,
   f.text(record->Email, s.email, "email");
   f.text(record->WWW, s.www, "www");
   f.text(record->Empl->Value, s.staff, "staff");
+  f.text(record->Empl->ViewRow, s.staff, lang, "staff");
   const std::string& currency = sources.currencies.at(s.country);
   if (!s.capital.empty()) {
     f.text(record->Capital->Value, s.capital, "capital");
     f.text(record->Capital->Valut, currency, "currency");
+    f.text(record->Capital->ViewRow, s.capital + " " + currency, lang, "capital");
   }
   if (!s.turnover.empty()) {
     f.text(record->Turn->Value, s.turnover, "turnover");
     f.text(record->Turn->Valut, currency, "currency");
+    f.text(record->Turn->ViewRow, s.turnover + " " + currency, lang, "turnover");
   }
   f.text(record->Descr, s.note, kLangEnglish, "note");
   for (const std::string& code : s.industries) {

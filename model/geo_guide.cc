@@ -38,6 +38,8 @@ void sort_by_order(std::vector<geo_item>* items, bool national) {
 
 // Largest name a walk over the names takes whole.
 constexpr size_t kNameBufferSize = 1024;
+// A joined block of the guide up to this size keeps its pages in memory.
+constexpr uint32_t kGeoPagesInMemory = 8u << 20;
 
 }  // namespace
 
@@ -164,6 +166,8 @@ bool brz9_geo::join(int32_t position, int32_t item_size, std::unique_ptr<ExDataB
     Brz_WriteToLogFile("geo.bin: a block with items of an unexpected size is left out");
     return false;
   }
+  // Names are looked up for every address shown: the guide's pages stay in memory.
+  joined->KeepPagesInMemory(kGeoPagesInMemory);
   *block = std::move(joined);
   return true;
 }

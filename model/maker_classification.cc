@@ -16,6 +16,8 @@ namespace {
 
 constexpr int32_t kLevel1Low = 10000000;
 constexpr int32_t kLevel1High = 20000000;
+// A joined block of the classification up to this size keeps its pages in memory.
+constexpr uint32_t kDvtPagesInMemory = 8u << 20;
 
 int16_t order(uint32_t a, uint32_t b) { return static_cast<int16_t>(a < b ? -1 : (a > b ? 1 : 0)); }
 int16_t order_signed(int32_t a, int32_t b) {
@@ -182,6 +184,8 @@ bool brz9_DraventProducts::join(int32_t position, std::unique_ptr<ExDataBlock>* 
   if (position < kDvtHeaderSize) return false;
   auto joined = std::make_unique<ExDataBlock>();
   if (joined->Join(nullptr, file_, position) != 1) return false;
+  // Product names are looked up for every product line shown: the pages stay in memory.
+  joined->KeepPagesInMemory(kDvtPagesInMemory);
   *block = std::move(joined);
   return true;
 }

@@ -67,6 +67,11 @@ zeq_company::zeq_company(atoms_environment_abs* e) : bbe_block(e, "Cmp", kCompan
   InfoSource = Part(p, new SimpleValue(e, "InfoSource", 64));
   Note = Part(p, new MLangValue(e, "Note", false));
   Prod = Part(p, new zeq_company_Prod(e));
+  skip_no_char();
+}
+
+bool zeq_company::skip_char(char /*c*/) {
+  return false;
 }
 
 zeq_company::~zeq_company() {

@@ -36,6 +36,8 @@ class zeq_company : public bbe_block {
 
   // The environment's reset, then clear of every part: every field and list empty.
   void reset();
+  // No byte of a record is taken as a blank beyond the reader's own rule.
+  bool skip_char(char c) final;
   // The Banks text in *language (lookup with the fallback; *language becomes the language used)
   // into out, the empty text when there is none; answers whether it is not empty.
   bool banks_text(uint8_t* language, std::string* out, uint8_t fallback);

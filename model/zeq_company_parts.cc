@@ -212,8 +212,12 @@ void zeq_ONE_CONTACT::on_value(bbe_frame* /*frame*/, const char* /*language*/,
                                const char* /*value*/) {}
 
 bbe_in_event_abs* zeq_ONE_CONTACT::on_child(bbe_frame* frame) {
-  if (std::strcmp(frame->tag, name_) == 0) return this;
-  return find_atom(frame->tag);
+  if (is_my_tag(frame)) return this;
+  bbe_atom_abs* members[] = {&Name, &Langs, &Sex, &Titul, &CallsRow};
+  for (bbe_atom_abs* m : members) {
+    if (m->is_my_tag(frame)) return m;
+  }
+  return nullptr;
 }
 
 bbe_atom_abs* zeq_ONE_CONTACT::find_atom(const char* name) {
@@ -260,11 +264,20 @@ void zeq_ONE_CONTACT::clear() {
 // ---- zeq_company_list
 
 zeq_company_list::~zeq_company_list() {
-  remove_all();
+  for (int32_t i = 0; i <= last_; ++i) delete items_[i];
+  last_ = -1;
+  for (bbe_atom_abs* atom : spare_) delete atom;
+}
+
+bbe_atom_abs* zeq_company_list::take_item() {
+  if (spare_.empty()) return make_item();
+  bbe_atom_abs* item = spare_.back();
+  spare_.pop_back();
+  return item;
 }
 
 bbe_in_event_abs* zeq_company_list::on_child(bbe_frame* frame) {
-  if (std::strcmp(frame->tag, name_) == 0) return this;
+  if (is_my_tag(frame)) return this;
   if (std::strcmp(frame->tag, "next") != 0) return nullptr;
   if (last_ >= max_) {
     if (!full_logged_) {
@@ -276,13 +289,15 @@ bbe_in_event_abs* zeq_company_list::on_child(bbe_frame* frame) {
     }
     return nullptr;
   }
-  bbe_atom_abs* item = make_item();
+  bbe_atom_abs* item = take_item();
   add_atom(item);
   return item;
 }
 
 void zeq_company_list::release_atom(bbe_atom_abs* atom) {
-  delete atom;
+  if (atom == nullptr) return;
+  atom->clear();
+  spare_.push_back(atom);
 }
 
 void zeq_company_list::clear() {
@@ -301,7 +316,7 @@ bbe_atom_abs* zeq_company_Contacts::make_item() {
 
 zeq_ONE_CONTACT* zeq_company_Contacts::add_contact() {
   if (last_ >= max_) return nullptr;
-  zeq_ONE_CONTACT* contact = new zeq_ONE_CONTACT(environment_);
+  zeq_ONE_CONTACT* contact = static_cast<zeq_ONE_CONTACT*>(take_item());
   add_atom(contact);
   return contact;
 }
@@ -315,7 +330,7 @@ bbe_atom_abs* zeq_company_Banks::make_item() {
 
 zeq_company_Bank_next* zeq_company_Banks::add_bank() {
   if (last_ >= max_) return nullptr;
-  zeq_company_Bank_next* bank = new zeq_company_Bank_next(environment_);
+  zeq_company_Bank_next* bank = static_cast<zeq_company_Bank_next*>(take_item());
   add_atom(bank);
   return bank;
 }
@@ -329,7 +344,7 @@ bbe_atom_abs* zeq_company_Prod::make_item() {
 
 zeq_company_Prod_next* zeq_company_Prod::add_prod() {
   if (last_ >= max_) return nullptr;
-  zeq_company_Prod_next* line = new zeq_company_Prod_next(environment_);
+  zeq_company_Prod_next* line = static_cast<zeq_company_Prod_next*>(take_item());
   add_atom(line);
   return line;
 }

@@ -6,6 +6,7 @@
 #define BRZ_MODEL_ZEQ_COMPANY_PARTS_H_
 
 #include <cstdint>
+#include <vector>
 
 #include "model/atom.h"
 #include "model/contact_rows.h"
@@ -162,23 +163,31 @@ class zeq_ONE_CONTACT : public SimpleAtom {
   int32_t member_ = -1;
 };
 
-// A list of "next" items made while reading; clearing it deletes them.
+// A list of "next" items made while reading; clearing it empties the list. The items taken out
+// are kept, emptied, and given again as new items, so that reading one record after another
+// makes no item twice.
 class zeq_company_list : public atoms_array {
  public:
   using atoms_array::atoms_array;
+  // Deletes the items and the kept ones.
   ~zeq_company_list() override;
   // Itself for its own tag; a new item (added and answered) for "next"; null for other tags and
   // when the list is full (logged once until the list is cleared).
   bbe_in_event_abs* on_child(bbe_frame* frame) override;
-  // Deletes the item.
+  // Empties the item and keeps it for the next new item.
   void release_atom(bbe_atom_abs* atom) override;
   // remove_all.
   void clear() override;
   // A new item of the list.
   virtual bbe_atom_abs* make_item() = 0;
 
+ protected:
+  // An empty item: a kept one, else make_item.
+  bbe_atom_abs* take_item();
+
  private:
   bool full_logged_ = false;
+  std::vector<bbe_atom_abs*> spare_;
 };
 
 // "Contacts": at most 256 zeq_ONE_CONTACT.

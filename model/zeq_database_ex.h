@@ -55,6 +55,12 @@ class zeq_database_Ex : public zeq_database {
   bool relevance_order() const { return relevance_order_ != 0; }
   bool headings_only() const { return headings_only_ != 0; }
   bool use_synonyms() const { return use_synonyms_ != 0; }
+  // The products search options: synonyms, headings only, relevance order.
+  void set_search_options(bool synonyms, bool headings_only, bool relevance_order) {
+    use_synonyms_ = synonyms ? 1 : 0;
+    headings_only_ = headings_only ? 1 : 0;
+    relevance_order_ = relevance_order ? 1 : 0;
+  }
   bool search_running() const { return search_running_ != 0; }
   void set_search_running(bool on) { search_running_ = on ? 1 : 0; }
 

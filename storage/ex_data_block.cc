@@ -334,6 +334,7 @@ void ExDataBlock::FreeAndCloseAll(int delete_file) {
 
 void ExDataBlock::Release(int delete_file) {
   page_.reset();
+  kept_.clear();
   if (!work_name_.empty()) {
     FileClose(file_);
     if (delete_file != 0) FileDelete(work_name_.c_str());
@@ -414,9 +415,26 @@ int ExDataBlock::RestorePage(int32_t page) {
     Brz_WriteToLogFile("ExDataBlock: a page could not be written back; the page stays loaded");
     return 0;
   }
+  bool held = false;
+  if (!kept_.empty()) {
+    // The current page's buffer goes back to its slot; a page read before takes its own.
+    if (cur_page_ != -1) std::swap(page_, kept_[static_cast<size_t>(cur_page_)]);
+    std::unique_ptr<char[]>& slot = kept_[static_cast<size_t>(page)];
+    held = slot != nullptr;
+    if (held) {
+      page_ = std::move(slot);
+    } else if (!page_) {
+      page_.reset(new (std::nothrow) char[page_size_]);
+    }
+    if (!page_) {
+      cur_page_ = -1;
+      return 0;
+    }
+  }
   cur_page_ = page;
   cur_page_pos_ = static_cast<int32_t>(first_page_pos_ + static_cast<int64_t>(page) * page_size_);
   cur_item_ = nullptr;
+  if (held) return 1;
   uint32_t bytes = static_cast<uint32_t>(page) == max_page_ ? bytes_on_last_page_ : page_size_;
   for (;;) {
     int32_t got = 0;
@@ -452,6 +470,15 @@ int ExDataBlock::FlushCurPageEx() {
                  FileWrite(file_, page_.get(), bytes) == static_cast<int32_t>(bytes)
              ? 1
              : 0;
+}
+
+int ExDataBlock::KeepPagesInMemory(uint32_t max_bytes) {
+  if (!kept_.empty()) return 1;
+  if (!work_name_.empty() || file_ == kNoFile || page_ == nullptr) return 0;
+  const uint64_t pages = static_cast<uint64_t>(max_page_) + 1;
+  if (pages * page_size_ > max_bytes) return 0;
+  kept_.resize(static_cast<size_t>(pages));
+  return 1;
 }
 
 void ExDataBlock::SetErrHandling(ExDataBlockProc_RW_Error* handler, const char* text) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sys_message.h"
 #include "storage/file_functions.h"
@@ -119,6 +120,11 @@ class ExDataBlock {
   int FlushCurPageEx();
   // Non-zero lets a joined block write its pages back in place.
   void SetForceWriteMode(int flag) { force_write_ = flag != 0; }
+  // A joined block of at most max_bytes of pages keeps every page it reads, each in a buffer of
+  // its own: a page read once is not read again, and an item pointer stays valid until the block
+  // is released (a change made to an item without force-write then stays in memory). Gives 1
+  // when the pages are kept; 0, nothing changed, for a block that is not joined or is larger.
+  int KeepPagesInMemory(uint32_t max_bytes);
   // Installs the read error handler and a copy of its text (a null text: none).
   void SetErrHandling(ExDataBlockProc_RW_Error* handler, const char* text);
   // 1 without a handler or text; else the handler's answer for the error code.
@@ -153,6 +159,9 @@ class ExDataBlock {
   unsigned char reserved_[kExDataBlockReservedSize];
 
   std::unique_ptr<char[]> page_;
+  // With the pages kept in memory: the buffer of every page read but the current one, whose
+  // buffer is page_ (its own slot is empty meanwhile); empty slots for pages not read yet.
+  std::vector<std::unique_ptr<char[]>> kept_;
   FileHandle file_ = kNoFile;
   std::string work_name_;  // present only for an own work file
   int32_t first_page_pos_ = 0;

@@ -10,6 +10,7 @@
 
 #include "model/tests/atom_test_env.h"
 #include "storage/ex_db_set.h"
+#include "text/lang_names.h"
 #include "text/log_file.h"
 
 namespace {
@@ -84,6 +85,51 @@ TEST(AtomEnvironmentTest, LanguagesAndStore) {
   EXPECT_EQ(e->at(position), nullptr);
   EXPECT_EQ(e->text_at(position), nullptr);
   EXPECT_EQ(e->bytes_at(-1), 0);
+}
+
+TEST(AtomEnvironmentTest, CodedTagsGiveTheirTableIndex) {
+  TestEnvironment env;
+  char tag[kBbeTagSize] =
+      "\x03"
+      "70";
+  EXPECT_EQ(env.get()->code_to_tag_index(tag, sizeof tag), 70);
+  EXPECT_STREQ(tag, "Name");
+  EXPECT_EQ(atom_tag_index("Name"), 70);
+  for (const char* other : {"Name", "next", "\x03" "139", "\x03"}) {
+    std::strcpy(tag, other);
+    EXPECT_EQ(env.get()->code_to_tag_index(tag, sizeof tag), -1) << other;
+    EXPECT_STREQ(tag, other);
+  }
+}
+
+TEST(AtomEnvironmentTest, RememberedLanguagesAnswerAsTheTable) {
+  TestEnvironment env;
+  for (const char* name : {"ru", "RU", "Ru", "en", "de", "fr", "uk", "xx", "ru", "rus", "r", "",
+                           "EN", "de", "ua", "ru"}) {
+    EXPECT_EQ(env.get()->lang_id(name), GetLangIDByName(name)) << name;
+  }
+}
+
+TEST(AtomEnvironmentTest, MemoryStoreGivesTheBlockStorePositions) {
+  TestEnvironment block(1024);
+  zeq_memory_atoms_environment memory(1024);
+  for (int round = 0; round < 2; ++round) {
+    for (uint32_t n : {10u, 1000u, 20u, 1024u, 0u, 5u, 1019u, 1u, 300u}) {
+      int32_t a = -2, b = -2;
+      char* x = block.get()->alloc(n, &a);
+      char* y = memory.alloc(n, &b);
+      EXPECT_EQ(a, b) << n;
+      EXPECT_EQ(x == nullptr, y == nullptr) << n;
+      if (y != nullptr) std::memset(y, 'a' + round, n);
+      EXPECT_EQ(block.get()->bytes_at(b), memory.bytes_at(b)) << n;
+      EXPECT_EQ(memory.at(b), y) << n;
+      EXPECT_EQ(memory.at(b + static_cast<int32_t>(n)), nullptr) << n;  // behind the last item
+    }
+    block.get()->reset();
+    memory.reset();
+    EXPECT_EQ(memory.at(0), nullptr);
+    EXPECT_EQ(memory.bytes_at(0), 0);
+  }
 }
 
 TEST(AtomEnvironmentTest, TextWithoutEndInItsPageIsRefused) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,27 @@ TEST(AtomTest, ResetThenClearEmptiesEveryLeaf) {
   EXPECT_FALSE(ml.is_set() || own.is_set() || stored.is_set());
   EXPECT_TRUE(ml.set_value("again", 18));  // the fresh table works
   EXPECT_STREQ(ml.find_text(18, nullptr), "again");
+}
+
+TEST(AtomTest, ClearReservesNoTableUntilATextIsStored) {
+  zeq_memory_atoms_environment env(1024);
+  std::vector<std::unique_ptr<MLangValue>> atoms;
+  for (int i = 0; i < 100; ++i) atoms.push_back(std::make_unique<MLangValue>(&env, "Name", false));
+  env.reset();
+  for (auto& atom : atoms) atom->clear();  // a hundred full tables would not fit one page
+  int32_t position = -1;
+  ASSERT_NE(env.alloc(1, &position), nullptr);
+  EXPECT_EQ(position, 0);
+  EXPECT_FALSE(atoms[0]->set_value("x", 7));  // not one of the 29 languages: nothing reserved
+  ASSERT_NE(env.alloc(1, &position), nullptr);
+  EXPECT_EQ(position, 1);
+  uint8_t language = 18;
+  EXPECT_EQ(atoms[0]->get_value(&language), nullptr);
+  EXPECT_EQ(atoms[0]->first_value(&language), nullptr);
+  EXPECT_FALSE(atoms[0]->is_set());
+  ASSERT_TRUE(atoms[0]->set_value("x", 18));
+  EXPECT_STREQ(atoms[0]->find_text(18, nullptr), "x");
+  EXPECT_EQ(atoms[0]->find_text(2, nullptr), nullptr);
 }
 
 TEST(AtomTest, TablesStayReachableAcrossStorePages) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "model/atom_environment.h"
 #include "model/tests/atom_test_env.h"
@@ -272,6 +274,92 @@ TEST(BracketedTreeTest, FileStreamWritesTreesBackToBack) {
   FileHandle f = FileOpenExisting(path.c_str(), 1, 1);
   EXPECT_EQ(FileGetSize(f), static_cast<uint32_t>(first + second));
   FileClose(f);
+}
+
+// Lends the bytes of a string in runs of at most `run` bytes.
+class RunsIn : public bbe_InStream_runs {
+ public:
+  RunsIn(std::string bytes, size_t run) : bytes_(std::move(bytes)), run_(run) {}
+  void set_position(const bbe_InStream_position& position) override {
+    at_ = static_cast<size_t>(position.offset);
+  }
+  bool get_char(char* c) override {
+    if (at_ >= bytes_.size()) return false;
+    *c = bytes_[at_++];
+    return true;
+  }
+  bool run(const char** begin, const char** end) override {
+    if (at_ >= bytes_.size()) return false;
+    *begin = bytes_.data() + at_;
+    *end = *begin + std::min(run_, bytes_.size() - at_);
+    return true;
+  }
+  void consume(size_t n) override { at_ += n; }
+  size_t at() const { return at_; }
+
+ private:
+  std::string bytes_;
+  size_t run_;
+  size_t at_ = 0;
+};
+
+// A recording reader that says it takes no byte as a blank of its own: it reads a run stream
+// without a call per byte.
+class PlainReader : public RecordingReader {
+ public:
+  explicit PlainReader(atoms_environment_abs* environment = nullptr)
+      : RecordingReader(environment) {
+    skip_no_char();
+  }
+};
+
+TEST(BracketedTreeTest, RunStreamsGiveTheEventsOfTheByteStream) {
+  TestEnvironment env;
+  bbe_out root("Cmp", env.get());
+  BuildExample(&root);
+  root.add_value("Note", "a   b\r\n\tc (d) <e> \x01");
+  root.add_value(std::string(33, 'T').c_str(), "longest tag");
+  const std::string inputs[] = {
+      Write(&root, true),
+      Write(&root, false),
+      "(V: " + std::string(32767, 'x') + ")",
+      "(V: " + std::string(32768, 'x') + ")",
+      "(A: x  \n\n  y <65><1<66> <12)",
+      std::string("(A: a\0\0b)", 9),
+      "(Name[en]: (B: x)  (C: y) )",
+      "(A: (B: x) y)",
+      "(A: (B: x)",
+      "(Na<me: x)",
+      "(" + std::string(34, 'T') + ": x)",
+      "(Name[e1]: x)",
+  };
+  for (const std::string& input : inputs) {
+    PlainReader bytes(env.get());
+    const bool ok = bytes.read(input);
+    for (size_t run : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, input.size()}) {
+      PlainReader runs(env.get());
+      RunsIn in(input, run);
+      EXPECT_EQ(runs.parse(&in), ok) << run << " " << input.substr(0, 40);
+      EXPECT_EQ(runs.log, bytes.log) << run << " " << input.substr(0, 40);
+      EXPECT_EQ(runs.errors, bytes.errors) << run;
+      EXPECT_EQ(runs.byte_count(), bytes.byte_count()) << run;
+      EXPECT_EQ(runs.line_count(), bytes.line_count()) << run;
+    }
+  }
+}
+
+TEST(BracketedTreeTest, RunStreamStandsBehindEachTreeRead) {
+  const std::string two = "head (A: x)  (B: (C: y))tail";
+  for (size_t run : {size_t{1}, size_t{4}, two.size()}) {
+    PlainReader reader;
+    RunsIn in(two, run);
+    EXPECT_TRUE(reader.parse(&in));
+    EXPECT_EQ(in.at(), two.find(')') + 1) << run;
+    EXPECT_TRUE(reader.parse(&in));
+    EXPECT_EQ(in.at(), two.find("tail")) << run;
+    EXPECT_EQ(reader.log, "|A=x\n+B\nB|C=y\n-B\n") << run;
+    EXPECT_FALSE(reader.parse(&in));
+  }
 }
 
 }  // namespace

@@ -132,14 +132,15 @@ TEST_F(FacadeTest, DeniedDetailsLeaveNameLegalFormRegionAndEmail) {
   EXPECT_FALSE(facade_->get_inn(&text));
   EXPECT_FALSE(facade_->get_postal_address(&language, &text));
   EXPECT_FALSE(facade_->get_description(&language, &text, nullptr, "", "", false, nullptr));
-  EXPECT_FALSE(facade_->get_nature_of_business(&language, &text, nullptr, "", "", false, nullptr));
-  EXPECT_FALSE(facade_->phone_numbers(18, &text));
   co_product_line line;
   EXPECT_FALSE(facade_->first_product(&line));
   EXPECT_TRUE(facade_->get_name(&language, &text, nullptr, false, " "));
   EXPECT_TRUE(facade_->get_legal_form(&language, &text, false));
   EXPECT_TRUE(facade_->get_region(&language, &text));
   EXPECT_TRUE(facade_->get_email(&text));
+  // The phones, faxes and nature of business are shown to everyone.
+  EXPECT_TRUE(facade_->phone_numbers(18, &text));
+  EXPECT_TRUE(facade_->fax_numbers(18, &text));
   // The address falls back to the region's name.
   std::string region;
   language = 18;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "model/atom_environment.h"
 #include "model/bracketed_tree.h"
 #include "model/phone_text.h"
 #include "model/tests/atom_test_env.h"
@@ -177,6 +178,39 @@ TEST(ZeqCompanyTest, ResetEmptiesEveryField) {
       "\r\n(Cmp: \r\n  (Sign: \r\n    (Country: )\r\n    (SrcBase: )\r\n    (ID: 0)\r\n  )\r\n)");
   ASSERT_TRUE(Read(&c, text));  // and it is ready for the next company
   EXPECT_EQ(Write(&c, true), text);
+}
+
+TEST(ZeqCompanyTest, ListItemsOfOneRecordLeaveNothingInTheNext) {
+  zeq_memory_atoms_environment env(65536);
+  zeq_company full(&env);
+  Fill(&full);
+  const std::string first = Write(&full, false);
+  full.reset();
+  std::strcpy(full.Sign->SrcBase, "DEMO");
+  full.Sign->ID = 43;
+  full.Contacts->add_contact()->Name.set_value("Petrov", 2);
+  full.Prod->add_prod()->ProdID->set_value("7", 0);
+  full.BanksSt->add_bank();
+  const std::string second = Write(&full, false);
+  full.reset();
+  const std::string empty = Write(&full, true);
+
+  zeq_company c(&env);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(Read(&c, first));
+    EXPECT_EQ(Write(&c, false), first);
+    ASSERT_TRUE(Read(&c, second));
+    EXPECT_EQ(Write(&c, false), second);
+    zeq_ONE_CONTACT* contact = static_cast<zeq_ONE_CONTACT*>(c.Contacts->item(0));
+    ASSERT_NE(contact, nullptr);
+    EXPECT_EQ(c.Contacts->last_index(), 0);
+    EXPECT_EQ(contact->CallsRow.first_atom(), nullptr);
+    EXPECT_EQ(contact->Titul.Type->get_value(nullptr), std::string());
+    EXPECT_EQ(Ml(contact->Titul.Name, 2), "<none>");
+    EXPECT_EQ(c.Prod->last_index(), 0);
+    c.reset();
+    EXPECT_EQ(Write(&c, true), empty);
+  }
 }
 
 TEST(ZeqCompanyTest, FieldsAsRead) {

@@ -473,6 +473,27 @@ TEST_F(ExDataBlockTest, ForceWriteChangesAJoinedBlockInPlace) {
   EXPECT_EQ(b.substr(220), std::string(30, 'w'));
 }
 
+TEST_F(ExDataBlockTest, JoinedBlockKeptInMemoryReadsNoMore) {
+  ExDataBlock saved;
+  FillFixed(&saved, 100, 30, 10);  // four pages of three items
+  ASSERT_EQ(SaveInto(&saved, "k.bin", true), 0);
+  EXPECT_EQ(saved.KeepPagesInMemory(1 << 20), 0);  // not a joined block
+  FileHandle f = FileOpenExisting(Path("k.bin").c_str(), 1, 1);
+  ExDataBlock larger;
+  ASSERT_EQ(larger.Join(nullptr, f, 0), 1);
+  EXPECT_EQ(larger.KeepPagesInMemory(399), 0);
+  ExpectFixed(&larger, 30, 10);
+  ExDataBlock kept;
+  ASSERT_EQ(kept.Join(nullptr, f, 0), 1);
+  ASSERT_EQ(kept.KeepPagesInMemory(400), 1);
+  const char* first = kept.FixJumpTo(0);
+  ExpectFixed(&kept, 30, 10);  // every page read once
+  FileClose(f);                // from here on a read from the file would fail
+  ExpectFixed(&kept, 30, 10);
+  EXPECT_EQ(kept.FixJumpTo(0), first);  // each page keeps its own buffer
+  EXPECT_EQ(first[0], 'A');
+}
+
 TEST_F(ExDataBlockTest, ShowStatusText) {
   ExDataBlock block;
   FillFixed(&block, 100, 30, 4);
