@@ -9,6 +9,7 @@
 #include "engine/brz_abs2.h"
 #include "engine/decod_input.h"
 #include "engine/site_lists.h"
+#include "html/output_sream.h"
 
 namespace {
 
@@ -63,6 +64,37 @@ void brz_documents_list_base::set_page_size(int32_t documents) {
 const char* brz_documents_list_base::checkbox_id(int32_t index) {
   std::snprintf(checkbox_id_, sizeof checkbox_id_, "CoCHC%.8d", index);
   return checkbox_id_;
+}
+
+bool brz_documents_list_base::is_checked(int32_t index, const char* text) {
+  return text != nullptr && std::strstr(text, checkbox_id(index)) != nullptr;
+}
+
+void brz_documents_list_base::wr_navigator(HTML_Sream* /*context*/, OutputSream* out,
+                                           const brz_navigator_info& /*info*/) {
+  if (out != nullptr) out->write("<br>brz_documents_list_abs::wr_navigator", -1);
+}
+
+void brz_documents_list_base::wr_empty(const void* /*document*/, OutputSream* out) {
+  if (out != nullptr) out->write("<h1>Empty</h1>", -1);
+}
+
+void brz_documents_list_base::on_list_table(HTML_Sream* /*context*/, OutputSream* out) {
+  if (out != nullptr) out->write("<br>brz_documents_list_abs::on_list_table", -1);
+}
+
+void brz_documents_list_base::off_list_table(HTML_Sream* /*context*/, OutputSream* out) {
+  if (out != nullptr) out->write("<br>brz_documents_list_abs::off_list_table", -1);
+}
+
+void brz_documents_list_base::write_doc_sticker(const void* /*document*/, OutputSream* out) {
+  if (out != nullptr) out->write("<br>brz_documents_list_abs::write_doc_sticker", -1);
+}
+
+void brz_documents_list_abs::write_doc_sticker_ex(HTML_Sream* /*context*/, OutputSream* out,
+                                                  const void* /*record*/, int32_t /*index*/,
+                                                  const char* /*checkbox_id*/, bool /*marked*/) {
+  if (out != nullptr) out->write("<br>brz_documents_list_abs::write_doc_sticker", -1);
 }
 
 bool brz_documents_list_base::is_checked_in_request(const DecodInput* fields, int32_t index) {

@@ -2,7 +2,7 @@
 // indexes and counts shown) and the navigator's tests; brz_documents_list_abs binds it to the site,
 // a stored list and the request: a request applies the check boxes of the page the user saw to the
 // marks and moves the page; a page of the list is written between two navigators. The look of the
-// navigator, the table and each document is the view's (the hooks below write nothing here).
+// navigator, the table and each document is the view's (the hooks below write marker texts here).
 //
 // The current page, counted from 0, travels in the request state: CLPg0 for list views, CLPg1 for
 // the one-document view.
@@ -61,6 +61,8 @@ class brz_documents_list_base {
   int32_t page_size() const { return page_size_; }
   // The check-box id "CoCHC%.8ld" of a document index (valid until the next call).
   const char* checkbox_id(int32_t index);
+  // True when the check-box id of the index occurs anywhere in the text.
+  bool is_checked(int32_t index, const char* text);
   // True when the request holds the check box of the index.
   bool is_checked_in_request(const DecodInput* fields, int32_t index);
 
@@ -73,16 +75,23 @@ class brz_documents_list_base {
   int32_t page_count() const { return page_count_; }
   int32_t current_page() const { return current_page_; }
 
-  // --- The view's look ---
+  // --- The view's look (the defaults write a marker text that names the step) ---
+  // No caller: -1, and nothing.
+  virtual int32_t spare0() { return -1; }
+  virtual void spare1() {}
   // The script that sends a navigator command (FirstPg, PrevPg, NextPg, LastPg, GoToPg) into
   // buffer (size bytes); false (buffer empty) when it cannot be made.
   virtual bool page_command_script(char* buffer, size_t size, const char* command);
-  // The navigator; nothing here.
-  virtual void wr_navigator(HTML_Sream* /*context*/, OutputSream* /*out*/,
-                            const brz_navigator_info& /*info*/) {}
-  // Opens and closes the list table; nothing here.
-  virtual void on_list_table(HTML_Sream* /*context*/, OutputSream* /*out*/) {}
-  virtual void off_list_table(HTML_Sream* /*context*/, OutputSream* /*out*/) {}
+  // The navigator: "<br>brz_documents_list_abs::wr_navigator".
+  virtual void wr_navigator(HTML_Sream* context, OutputSream* out, const brz_navigator_info& info);
+  // An empty document: "<h1>Empty</h1>" (the list page does not call it).
+  virtual void wr_empty(const void* document, OutputSream* out);
+  // Opens and closes the list table: "<br>brz_documents_list_abs::on_list_table" and
+  // "<br>brz_documents_list_abs::off_list_table".
+  virtual void on_list_table(HTML_Sream* context, OutputSream* out);
+  virtual void off_list_table(HTML_Sream* context, OutputSream* out);
+  // One document: "<br>brz_documents_list_abs::write_doc_sticker".
+  virtual void write_doc_sticker(const void* document, OutputSream* out);
 
  private:
   int32_t page_size_ = kListPageSize;
@@ -128,10 +137,10 @@ class brz_documents_list_abs : public brz_documents_list_base {
   // Open and close one column (1 or 2) of a two-column list; nothing here.
   virtual void on_list_column(HTML_Sream* /*context*/, OutputSream* /*out*/, int32_t /*column*/) {}
   virtual void off_list_column(HTML_Sream* /*context*/, OutputSream* /*out*/, int32_t /*column*/) {}
-  // One document of a list page (record null: none; checkbox_id null: none); nothing here.
-  virtual void write_doc_sticker_ex(HTML_Sream* /*context*/, OutputSream* /*out*/,
-                                    const void* /*record*/, int32_t /*index*/,
-                                    const char* /*checkbox_id*/, bool /*marked*/) {}
+  // One document of a list page (record null: none; checkbox_id null: none):
+  // "<br>brz_documents_list_abs::write_doc_sticker".
+  virtual void write_doc_sticker_ex(HTML_Sream* context, OutputSream* out, const void* record,
+                                    int32_t index, const char* checkbox_id, bool marked);
 
   brz_abs2* site() const { return site_; }
   brz_list_abs* list() const { return list_; }

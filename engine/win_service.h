@@ -34,14 +34,48 @@ class win_service_abs {
   virtual void delete_install_key(const char* name) = 0;
   // Deletes a folder tree, then the folder; links are removed, never followed.
   virtual bool delete_tree(const char* folder) = 0;
+  // Finds the installed program folder and prepares its removal at shutdown; false when there is
+  // nothing to uninstall (the default).
+  virtual bool uninstall() { return false; }
   // The start dialog (modal): the user chooses on-line or local work. False when no dialog was
   // shown; *online gets the choice (false for local work).
   virtual bool run_start_dialog(uint8_t language, bool* online) = 0;
+  // Downloads an address into the folder (the download form shown when asked): true with the
+  // downloaded file's path in buffer (size bytes). None here.
+  virtual bool download_file(char* buffer, size_t /*size*/, const char* /*folder*/, const char* /*address*/,
+                             bool /*show*/) {
+    if (buffer != nullptr) buffer[0] = '\0';
+    return false;
+  }
+  // Records the installation folder of a program name; false when it cannot be recorded.
+  virtual bool write_install_path(const char* /*name*/, const char* /*folder*/) { return false; }
+  // Removes the shortcuts of the recorded installation: true with its folder in buffer (size
+  // bytes); false (buffer empty) when none is recorded.
+  virtual bool uninstall(char* buffer, size_t /*size*/) {
+    if (buffer != nullptr) buffer[0] = '\0';
+    return false;
+  }
 };
 
 // The services object of the program; null while there is none.
 win_service_abs* current_win_service();
 // Makes the object current (null: none); gives the one before. The caller keeps ownership.
 win_service_abs* set_current_win_service(win_service_abs* service);
+
+// The file and folder dialogs of the services object in the slot; false (buffer empty) when
+// there is none.
+inline bool ServiceChooseFile(bool save, uint8_t language, const char* title, char* buffer, size_t size,
+                              const char* filter) {
+  win_service_abs* service = current_win_service();
+  if (service != nullptr) return service->choose_file(save, language, title, buffer, size, filter);
+  if (buffer != nullptr && size > 0) buffer[0] = '\0';
+  return false;
+}
+inline bool ServiceChooseFolder(uint8_t language, const char* caption, char* buffer, size_t size) {
+  win_service_abs* service = current_win_service();
+  if (service != nullptr) return service->choose_folder(language, caption, buffer, size);
+  if (buffer != nullptr && size > 0) buffer[0] = '\0';
+  return false;
+}
 
 #endif  // BRZ_ENGINE_WIN_SERVICE_H_

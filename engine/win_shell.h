@@ -26,6 +26,8 @@ class brz9_win_shell_abs {
                              const char* list_file, const char* list_order, const char* page) = 0;
   virtual void print_report(const char* session, const char* request, bool online,
                             const char* list_file, const char* list_order, const char* page) = 0;
+  // Closes the main window without asking whether to exit; does nothing unless overridden.
+  virtual void close_without_question() {}
   // Opens and closes the progress window (talk id of its text, type, caption, id text). While it
   // is open the window's receiver is the current SysMessage (platform/sys_message.h).
   virtual void progress_open(const char* talk_id, int32_t type, const char* caption,
@@ -33,6 +35,17 @@ class brz9_win_shell_abs {
   virtual void progress_close() = 0;
   // Deletes a folder tree with progress; false on failure.
   virtual bool delete_tree(const char* folder) = 0;
+  // Shows the home page (the engine's home page written anew); nothing without a window.
+  virtual void go_home() {}
+  // Asks a localised question: the text and caption looked up by id in their languages (the
+  // defaults when no table holds them), '^' a line break, in a message box of the type (MB_*,
+  // platform/sys_message.h); the button pressed (IDYES, IDNO, ...). Without a window: the type's
+  // default button.
+  virtual int message_box(const char* /*text_id*/, uint8_t /*text_language*/, const char* /*default_text*/,
+                          const char* /*caption_id*/, uint8_t /*caption_language*/,
+                          const char* /*default_caption*/, unsigned /*type*/) {
+    return 0;
+  }
 };
 
 #endif  // BRZ_ENGINE_WIN_SHELL_H_

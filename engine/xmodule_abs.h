@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "html/guide_tree_cell.h"
 #include "html/page_services.h"
 #include "text/queued_messages.h"
 #include "lexicon/talk_import.h"
@@ -118,7 +119,10 @@ enum class ModuleSetting : int {
   kLangs,           // langs
 };
 
-class XModule_abs : public XModule_abs_ini, public page_module_abs, public talk3_module_abs {
+class XModule_abs : public XModule_abs_ini,
+                    public page_module_abs,
+                    public talk3_module_abs,
+                    public guide_file_url_abs {
  public:
   // Makes the code-page converter.
   explicit XModule_abs(const char* startup_folder);
@@ -161,8 +165,9 @@ class XModule_abs : public XModule_abs_ini, public page_module_abs, public talk3
   virtual const char* scripts_folder_name();
   // The first call fixes the URL root (the text, else the home address with protocol).
   virtual void set_url_root(const char* root);
-  // The URL root, "/", the folder, "/" and the file, in the module's result buffer.
-  virtual const char* file_url(const char* file, const char* folder);
+  // The URL root, "/", the folder, "/" and the file, in the module's result buffer; the guide
+  // cells address their pictures through it.
+  const char* file_url(const char* file, const char* folder) override;
 
   void fatal_error(const char* text) override { XModule_abs_ini::fatal_error(text); }
   void fatal_error_with(const char* prefix, const char* text) override {

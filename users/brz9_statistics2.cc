@@ -266,9 +266,16 @@ int32_t brz9_statistics2::company_conditions() {
 
 bool brz9_statistics2::allowed(brz9_2007_user* viewer, const char* kind, const char* shown_user,
                                int32_t year, int32_t month) {
-  if (viewer == nullptr || kind == nullptr) return false;
+  if (viewer == nullptr) return false;
   const bool all = viewer->owns_all_companies();
-  const bool owner = number_ != -1 && (all || viewer->owns_company(sign_, number_));
+  return allowed_for(all, number_ != -1 && (all || viewer->owns_company(sign_, number_)), kind,
+                     shown_user, year, month);
+}
+
+bool brz9_statistics2::allowed_for(bool all, bool owns_company, const char* kind,
+                                   const char* shown_user, int32_t year, int32_t month) {
+  if (kind == nullptr) return false;
+  const bool owner = number_ != -1 && (all || owns_company);
   if (std::strcmp(kind, "co") == 0 || std::strcmp(kind, "users") == 0 ||
       std::strcmp(kind, "conds") == 0) {
     return company_index_ == -1 && std::strcmp(kind, "co") != 0 ? all : owner;

@@ -138,6 +138,9 @@ class brz9_statistics2 : public brz9_statistics_cmds {
   // the company when the shown user is among its users of the month. Anything else: no.
   bool allowed(brz9_2007_user* viewer, const char* kind, const char* shown_user, int32_t year,
                int32_t month);
+  // The same for a viewer known by his rights: owner of all companies, owner of this company.
+  bool allowed_for(bool owns_all, bool owns_company, const char* kind, const char* shown_user,
+                   int32_t year, int32_t month);
 
   int32_t year() const { return year_; }
   int32_t month() const { return month_; }

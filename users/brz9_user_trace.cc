@@ -94,16 +94,22 @@ bool brz9_user_trace::build(ExDBSet* pool, const char* user, int32_t year, int32
   const int lent = pool->OcupateBlock();
   ExDataBlock* block = pool->Block(lent);
   bool built = block != nullptr && block->Reset(kTraceItemSize) == 0;
+  // A sound index gives the range in time order already; only an index out of order is sorted.
+  bool in_order = true;
+  BrzDateTime previous = {};
   for (int64_t i = first; built && i <= last; ++i) {
     lg2_index_record record;
     char* item = nullptr;
     built = info.read_record(i, &record) && (item = block->FixGetMem()) != nullptr;
     if (!built) break;
+    in_order = in_order && (i == first || compare_date_time(&previous, &record.stamp, 0) <= 0);
+    previous = record.stamp;
     EncodeBrzDateTime(item, record.stamp);
     EncodeInt32(item + 7, record.day_record);
     EncodeInt32(item + 11, record.value);
   }
-  built = built && sort_block_in_set(block, pool, nullptr, SortCompareDateTime, nullptr, 0) >= 0;
+  built = built &&
+          (in_order || sort_block_in_set(block, pool, nullptr, SortCompareDateTime, nullptr, 0) >= 0);
   info.close();
   if (built) {
     // Written whole under another name, so that a second request of the session building the

@@ -1,6 +1,7 @@
 // The records of the yearly event index and the range searches over it.
 #include "users/lg2_index.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -129,6 +130,9 @@ bool lg2_info::open_year(int32_t year) {
   }
   index_ = std::move(index);
   year_ = year;
+  const size_t posts = static_cast<size_t>(index_->fsa_LastIndex() / kFenceStep + 1);
+  fence_.assign(posts, {});
+  fence_read_.assign(posts, false);
   return true;
 }
 
@@ -136,6 +140,67 @@ void lg2_info::close() {
   if (index_ != nullptr) index_->fsa_Close();
   index_.reset();
   year_ = -1;
+  fence_.clear();
+  fence_read_.clear();
+}
+
+const char* lg2_info::fence(int64_t j) {
+  if (j < 0 || static_cast<size_t>(j) >= fence_.size()) return nullptr;
+  if (!fence_read_[static_cast<size_t>(j)]) {
+    const void* item = index_->fsa_Get(j * kFenceStep);
+    if (item == nullptr) return nullptr;
+    std::memcpy(fence_[static_cast<size_t>(j)].data(), item, kLgyRecordSize);
+    fence_read_[static_cast<size_t>(j)] = true;
+  }
+  return fence_[static_cast<size_t>(j)].data();
+}
+
+int64_t lg2_info::bound(const lg2_index_range& range, bool last) {
+  const int64_t last_index = index_->fsa_LastIndex();
+  if (last_index < 0) return -1;
+  // `outside` is the side of the range a record must not lie on: before it for the first
+  // position, after it for the last.
+  const int outside = last ? 1 : -1;
+  auto inside = [&](const void* item) { return index_->compare_key(item, &range, nullptr) != outside; };
+  // The fence posts on the outside side come first when searching the first position (and last
+  // when searching the last); find the post where the side changes.
+  int64_t low = 0;
+  int64_t high = static_cast<int64_t>(fence_.size()) - 1;
+  int64_t change = last ? -1 : static_cast<int64_t>(fence_.size());
+  while (low <= high) {
+    const int64_t mid = low + (high - low) / 2;
+    const char* post = fence(mid);
+    if (post == nullptr) return -1;
+    const bool in = inside(post);
+    if (last ? in : !in) {
+      low = mid + 1;
+      if (last) change = mid;
+    } else {
+      high = mid - 1;
+      if (!last) change = mid;
+    }
+  }
+  // The answer lies in the window after the last outside post (first position) or after the last
+  // inside post (last position).
+  const int64_t window_post = last ? change : change - 1;
+  if (window_post < 0) return last ? -1 : 0;
+  const int64_t from = window_post * kFenceStep;
+  const int64_t to = std::min(from + kFenceStep - 1, last_index);
+  int64_t result = last ? from : to + 1;
+  for (int64_t a = from + (last ? 1 : 0), b = to; a <= b;) {
+    const int64_t mid = a + (b - a) / 2;
+    const void* item = index_->fsa_Jmp(mid, from, to);
+    if (item == nullptr) return -1;
+    const bool in = inside(item);
+    if (last ? in : !in) {
+      a = mid + 1;
+      if (last) result = mid;
+    } else {
+      b = mid - 1;
+      if (!last) result = mid;
+    }
+  }
+  return result <= last_index ? result : -1;
 }
 
 bool lg2_info::find_range(int64_t* first, int64_t* last, int32_t month_from, int32_t day_from,
@@ -158,8 +223,8 @@ bool lg2_info::find_range(int64_t* first, int64_t* last, int32_t month_from, int
   lg2_encode_record(from, range.from);
   lg2_encode_record(to, range.to);
   range.precision = day_from != -1 ? kCompareToDay : kCompareToMonth;
-  *first = index_->fsa_FindFirst(&range, nullptr);
-  if (*first >= 0) *last = index_->fsa_FindLast(&range, nullptr);
+  *first = bound(range, false);
+  if (*first >= 0) *last = bound(range, true);
   if (*first < 0 || *last < *first) {
     *first = -1;
     *last = -1;
@@ -170,7 +235,8 @@ bool lg2_info::find_range(int64_t* first, int64_t* last, int32_t month_from, int
 
 bool lg2_info::read_record(int64_t position, lg2_index_record* out) {
   if (index_ == nullptr || position < 0 || position > index_->fsa_LastIndex()) return false;
-  const char* bytes = static_cast<const char*>(index_->fsa_Get(position));
+  // Records are read in runs: a window forward from the position.
+  const char* bytes = static_cast<const char*>(index_->fsa_Scan(position, 1));
   if (bytes == nullptr) return false;
   *out = lg2_decode_record(bytes);
   return true;

@@ -13,7 +13,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "storage/file_set_array_div2.h"
 #include "text/brz_date.h"
@@ -92,9 +94,21 @@ class lg2_info {
   bool read_record(int64_t position, lg2_index_record* out);
 
  private:
+  // Records a search reads a window at a time; every kFenceStep-th record is a fence post.
+  static constexpr int64_t kFenceStep = 256;
+  // Fence post j (the record at j * kFenceStep), read once and kept while the year is open; null
+  // when it cannot be read.
+  const char* fence(int64_t j);
+  // The first position whose record is not before the range (`last` false), or the last whose
+  // record is not after it (`last` true); -1 when there is none. The fence posts narrow the
+  // search to one window, searched in memory.
+  int64_t bound(const lg2_index_range& range, bool last);
+
   users_module_abs* module_;
   std::unique_ptr<lg2_index> index_;
   int32_t year_ = -1;
+  std::vector<std::array<char, kLgyRecordSize>> fence_;
+  std::vector<bool> fence_read_;
 };
 
 #endif  // BRZ_USERS_LG2_INDEX_H_

@@ -276,6 +276,10 @@ int list_master_abs::save_new_file(const char* folder, char* name_out, char* pat
     fs::RemoveEntry(temp.c_str());
     return 0;
   }
+  // An order file of this name belongs to the list the file held before: it no longer fits.
+  if (user_ != nullptr && user_->user_folder()[0] != '\0') {
+    fs::RemoveEntry(fs::JoinPath(user_->user_folder(), std::string(header_.name()) + kOrderFileSuffix).c_str());
+  }
   return_block();
   if (name_out != nullptr) StrCheckCopy(name_out, header_.name(), kListNameSize);
   if (path_out != nullptr) StrCheckCopy(path_out, path.c_str(), kListPathSize);

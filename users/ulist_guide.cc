@@ -179,3 +179,27 @@ bool brz9_ulist_guide::code(char* text, size_t size, int32_t item) {
   std::snprintf(text, size, "%d", static_cast<int>(item));
   return true;
 }
+
+bool brz9_ulist_guide::save_list(unilist_abs* temp, page_module_abs* module, zeq_map* map, uint8_t language,
+                                 const char* title) {
+  if (owner_ == nullptr || owner_->user_folder()[0] == '\0' || temp == nullptr) return false;
+  brz9_user_list list(module, owner_, map);
+  if (!list.fill_from_temp_list(temp) || list.first() == nullptr) return false;
+  char text[kCatalogueTitleSize] = {};
+  StrCheckCopy(text, title != nullptr ? title : "", sizeof text);
+  if (text[0] != '\0') list.add_title(language, text);
+  char name[kListNameSize] = {};
+  if (list.save_new_file(owner_->user_folder(), name, nullptr, 0, nullptr) != 1) return false;
+  delete_catalogue();
+  return true;
+}
+
+bool brz9_ulist_guide::delete_list(int32_t n) {
+  uint8_t language = 2;
+  char title[kCatalogueTitleSize] = {};
+  char file[1024] = {};
+  if (!open_catalogue() || !get_list_entry(n, &language, title, sizeof title, file, sizeof file)) return false;
+  const bool removed = fs::RemoveEntry(file);
+  delete_catalogue();
+  return removed;
+}

@@ -14,6 +14,9 @@
 
 class PrivIniFile;
 class usr_base;
+class page_module_abs;
+class unilist_abs;
+class zeq_map;
 
 inline constexpr char kUserListCatalogue[] = "_ulist.all";
 // Longest title of a catalogue entry.
@@ -42,6 +45,13 @@ class brz9_ulist_guide : public brz_guide_abs {
   // folder.
   bool get_list_entry(int32_t n, uint8_t* language, char* title, size_t title_size, char* file,
                       size_t file_size);
+  // The companies of a temporary list saved as a new user list of the user folder under the
+  // title (in a language; cut to the catalogue's size), by the extended ids of the map; the
+  // catalogue is then rebuilt at its next opening. False when nothing was saved.
+  bool save_list(unilist_abs* temp, page_module_abs* module, zeq_map* map, uint8_t language, const char* title);
+  // Deletes the list file of entry n and the catalogue (rebuilt at its next opening); false when
+  // entry n does not name a list file.
+  bool delete_list(int32_t n);
 
   // The guide: the entries' numbers; first and first_child of the top (which reloads the
   // catalogue) give the first, next and next_child the next ones. No parents, no children below

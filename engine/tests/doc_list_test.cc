@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/tests/site_fixtures.h"
+#include "html/output_sream.h"
 
 namespace {
 
@@ -214,6 +215,35 @@ TEST_F(DocumentListTest, WithoutAListTheGivenIndexAloneIsWritten) {
   view.trace.clear();
   view.write_list_page(nullptr, nullptr, 1, -1);
   EXPECT_EQ(view.trace, (Strings{"nav-above " + nav, "table", "/table", "nav-below " + nav}));
+}
+
+// Collects what a view writes.
+class TextSink : public OutputSream {
+ public:
+  void write(const char* text, int32_t /*deferred_id*/) override { text_ += text; }
+  std::string text_;
+};
+
+TEST_F(DocumentListTest, TheBaseStepsWriteTheirMarkersAndTheCheckBoxIsFoundInAText) {
+  FakeList list({10, 11});
+  brz_documents_list_abs view(site_.get());
+  view.set_source(&list, nullptr, false);
+  int32_t page = 0;
+  view.set_page(&page);
+  TextSink sink;
+  view.write_list_page(nullptr, &sink, 1, -1);
+  const std::string nav = "<br>brz_documents_list_abs::wr_navigator";
+  const std::string doc = "<br>brz_documents_list_abs::write_doc_sticker";
+  EXPECT_EQ(sink.text_, nav + "<br>brz_documents_list_abs::on_list_table" + doc + doc +
+                            "<br>brz_documents_list_abs::off_list_table" + nav);
+  TextSink other;
+  view.wr_empty(nullptr, &other);
+  view.write_doc_sticker(nullptr, &other);
+  EXPECT_EQ(other.text_, "<h1>Empty</h1>" + doc);
+  EXPECT_EQ(view.spare0(), -1);
+  EXPECT_TRUE(view.is_checked(17, "a=1&CoCHC00000017=on"));
+  EXPECT_FALSE(view.is_checked(17, "CoCHC00000018=on"));
+  EXPECT_FALSE(view.is_checked(17, nullptr));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include "text/str_copy.h"
+#include "users/lg2_index.h"
 #include "users/lg2_process.h"
 #include "users/tests/stat_fixture.h"
 
@@ -158,6 +160,41 @@ TEST_F(UserTraceTest, DamagedDayFilesGiveNoRecord) {
   EXPECT_TRUE(trace.load_record(&reader, 0));
   EXPECT_FALSE(trace.load_record(&reader, 1));
   EXPECT_TRUE(trace.load_record(&reader, 2));
+}
+
+}  // namespace
+
+namespace {
+
+// A yearly index whose records of one user and month are out of time order: the trace is sorted.
+TEST_F(UserTraceTest, AnIndexOutOfTimeOrderGivesASortedTrace) {
+  const std::string folder = log_.module.day_log_ + "/day_log";
+  std::filesystem::create_directories(folder);
+  lg2_index writer;
+  ASSERT_TRUE(writer.fsa_Init() && writer.fsa_Create(folder.c_str(), "2007", "lgy"));
+  for (int8_t day : {20, 3, 9}) {
+    lg2_index_record record;
+    record.kind = kLgyUser;
+    StrCheckCopy(record.key, "alice", sizeof record.key);
+    record.stamp = {2007, 5, day, 10, 0, 0};
+    record.day_record = day;
+    char stored[kLgyRecordSize];
+    lg2_encode_record(record, stored);
+    ASSERT_GE(writer.fsa_Append(stored), 0);
+  }
+  ASSERT_TRUE(writer.fsa_Flush());
+  writer.fsa_Close();
+  brz9_user_trace trace(&log_.module, &log_.pool, session_.c_str(), "alice", 2007, 5);
+  ASSERT_EQ(trace.last_item(), 2);
+  int32_t days[3] = {};
+  for (int32_t i = 0; i <= 2; ++i) {
+    brz9_trace_item item;
+    ASSERT_TRUE(trace.item(i, &item));
+    days[i] = item.day_record;
+  }
+  EXPECT_EQ(days[0], 3);
+  EXPECT_EQ(days[1], 9);
+  EXPECT_EQ(days[2], 20);
 }
 
 }  // namespace

@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "users/tests/stat_fixture.h"
 
@@ -113,3 +120,70 @@ TEST_F(YearIndexTest, DamagedIndexesFindNothingAndNeverReadOutside) {
 }
 
 }  // namespace
+
+// An index of many records (several windows of the search): every range found equals the count
+// of a walk over all records, at the start, inside and at the end of the file.
+TEST(YearIndexLargeTest, RangesOverManyWindowsMatchAWalkOverAllRecords) {
+  Sandbox box;
+  users_test::FakeUsersModule module(box);
+  const std::string folder = module.day_log_ + "/day_log";
+  std::filesystem::create_directories(folder);
+  std::vector<lg2_index_record> records;
+  for (int32_t company = 0; company < 40; ++company) {
+    for (int32_t code : {kEvCoInList, kEvVCo}) {
+      // Company c has (c * 7 + code) % 23 records a month in months 1 to 12 (some none).
+      for (int32_t month = 1; month <= 12; ++month) {
+        for (int32_t n = 0; n < (company * 7 + code + month) % 23; ++n) {
+          lg2_index_record record;
+          record.kind = kLgyCompany;
+          std::snprintf(record.key, sizeof record.key, "AB:%d", 100 + company);
+          record.number = code;
+          record.stamp = {2007, static_cast<int8_t>(month), static_cast<int8_t>(1 + n % 28), 10, 0, 0};
+          records.push_back(record);
+        }
+      }
+    }
+  }
+  std::vector<std::string> stored;
+  for (const lg2_index_record& record : records) {
+    stored.emplace_back(kLgyRecordSize, '\0');
+    lg2_encode_record(record, stored.back().data());
+  }
+  std::sort(stored.begin(), stored.end(), [](const std::string& a, const std::string& b) {
+    return lg2_compare_records(a.data(), b.data(), 0) < 0;
+  });
+  {
+    lg2_index writer;
+    ASSERT_TRUE(writer.fsa_Init() && writer.fsa_Create(folder.c_str(), "2007", "lgy"));
+    for (const std::string& item : stored) ASSERT_GE(writer.fsa_Append(item.data()), 0);
+    ASSERT_TRUE(writer.fsa_Flush());
+    writer.fsa_Close();
+  }
+  ASSERT_GT(stored.size(), 2000u);
+  // The walk: first position and count of every key, code and month.
+  std::map<std::tuple<std::string, int32_t, int32_t>, std::pair<int64_t, int64_t>> walk;
+  for (size_t i = 0; i < stored.size(); ++i) {
+    const lg2_index_record r = lg2_decode_record(stored[i].data());
+    auto [it, added] = walk.try_emplace({r.key, r.number, r.stamp.month}, static_cast<int64_t>(i), 0);
+    ++it->second.second;
+  }
+  lg2_info info(&module);
+  ASSERT_TRUE(info.open_year(2007));
+  for (int32_t company = -1; company <= 40; ++company) {
+    const std::string key = "AB:" + std::to_string(100 + company);
+    for (int32_t code : {kEvCoInList, kEvVCo, kEvAdvView}) {
+      for (int32_t month = 1; month <= 12; ++month) {
+        const auto it = walk.find({key, code, month});
+        const int64_t expected = it != walk.end() ? it->second.second : 0;
+        const int64_t expected_first = it != walk.end() ? it->second.first : -1;
+        int64_t first = -1;
+        int64_t last = -1;
+        const bool found = info.find_range(&first, &last, month, -1, month, 255, kLgyCompany, key.c_str(), code);
+        EXPECT_EQ(found ? last - first + 1 : 0, expected) << key << " " << code << " " << month;
+        if (found) {
+          EXPECT_EQ(first, expected_first) << key << " " << code << " " << month;
+        }
+      }
+    }
+  }
+}
