@@ -24,6 +24,7 @@
 #include "model/zeq_database.h"
 #include "pages/brz9j_crr_rqstat.h"
 #include "pages/brz9j_crr_static.h"
+#include "pages/logo_anchors.h"
 #include "pages/msg_content.h"
 #include "pages/scheme_site.h"
 #include "pages/site_helpers.h"
@@ -140,11 +141,6 @@ bool brz9j_scheme::main_logo_image(char* buffer, size_t size) {
   return true;
 }
 
-void brz9j_scheme::main_logo_link(char* href, char* onclick, size_t size) {
-  if (size == 0) return;
-  href[0] = '\0';
-  onclick[0] = '\0';
-}
 
 bool brz9j_scheme::show_company_form_link() {
   char developer[kUserTextSize] = {};
@@ -309,25 +305,22 @@ bool brz9j_scheme::write_main_banner(OutputSream* out) {
   return true;
 }
 
-void brz9j_scheme::important_search_script(char* buffer, size_t size) {
-  if (size > 0) buffer[0] = '\0';
-}
-
-void brz9j_scheme::search_button_script(char* buffer, size_t size) {
-  if (size > 0) buffer[0] = '\0';
-}
-
 bool brz9j_scheme::is_wide_view() { return !show_adv_column(); }
 
 bool brz9j_scheme::show_adv_column() { return site_->page_kind() == 7 && !business_cards_left(); }
 
 bool brz9j_scheme::write_body_content(OutputSream* out) {
   if (out == nullptr) return false;
-  if (site_->setup_mode()) return true;
+  if (site_->setup_mode()) return write_setup_page(out);
   if (site_->page_kind() == 1) {
     write_error_block(this, module_, out);
     write_suspended_block(this, module_, out);
     return write_static_page(out);
+  }
+  const int16_t kind = site_->page_kind();
+  if ((kind == 6 || kind == 13) && site_->user_is_guest() && page() != nullptr) {
+    first_reg_info2 toolbar(page()->page_stream(), base_);
+    toolbar.write(out);
   }
   write_zones(out);
   return true;

@@ -13,6 +13,8 @@
 
 #include "html/element_writers.h"
 #include "html/htm_bin_corrector.h"
+#include "lexicon/built_in_texts.h"
+#include "pages/menu_scheme_file.h"
 #include "pages/vm_parse_abs.h"
 #include "text/big_str.h"
 
@@ -21,12 +23,14 @@ class OutputSream;
 class brz9_2007_module;
 class brz9_menu_box;
 class brz9j_scheme_site;
+class brz9_geo;
 class brz_abs2;
 class brz_page_abs;
 class brz_site_user_abs;
 class htm_bin_processor;
 class langs_collection;
 class zeq_database;
+struct reg_info_record;
 
 // The version line of the page header.
 inline constexpr int kProgramVersion = 9;
@@ -139,6 +143,8 @@ class brz9j_scheme_abs : public htm_bin_corrector, public html_element_abs {
   virtual bool fill_search_zone_options(OutputSream* out) = 0;
   virtual bool write_search_options(OutputSream* /*out*/) { return true; }
   virtual bool write_search_cmds_anchors(OutputSream* out) = 0;
+  // The data-language select of the search area ("anchors_SearchLang"); nothing here. True.
+  virtual bool write_data_language_select(OutputSream* /*out*/) { return true; }
   virtual bool search_zone_script(char* buffer, size_t size) = 0;
   virtual void important_search_script(char* buffer, size_t size) = 0;
   // The search text and its language; "" and 18 here.
@@ -161,6 +167,9 @@ class brz9j_scheme_abs : public htm_bin_corrector, public html_element_abs {
   virtual bool write_send_personal_data(OutputSream* out);
   // The regional-office table; true.
   virtual bool write_region_office_block(OutputSream* out);
+  // One office of the table: a list of its non-empty texts, escaped, the web address a link only
+  // when it is an http or https address.
+  void write_reg_info_office(OutputSream* out, const reg_info_record& record);
   // The request user's talk-text access; null without a user.
   virtual brz_site_user_abs* talk_texts() = 0;
   // The engine of the set "brz_image,brz9j" (program patterns); null when it cannot be opened.
@@ -178,8 +187,13 @@ class brz9j_scheme_abs : public htm_bin_corrector, public html_element_abs {
   // Writes one block of the scheme's template through a corrector (null: the scheme); false when
   // the template or the block is missing (nothing written then).
   virtual bool write_block(OutputSream* out, const char* block, htm_bin_corrector* corrector = nullptr);
-  // A new menu box named "x4<n>"; null (logged) once kMaxMenuBoxes exist.
+  // A new menu box named "x4<n>" (n from 1); null (logged) once kMaxMenuBoxes exist.
   brz9_menu_box* new_menu_box();
+  // A new current box with its collapsed flag and header.
+  brz9_menu_box* new_menu_box(bool collapsed, uint8_t language, const char* title, const char* collapsed_image,
+                              const char* open_image);
+  // Every box in creation order.
+  void write_menu_boxes(OutputSream* out);
   int32_t last_menu_box() const { return last_box_; }
   brz9_menu_box* menu_box(int32_t i) const;
   const char* next_box_name() const { return next_box_name_; }
@@ -236,9 +250,10 @@ class brz9j_scheme : public vm_parse_abs, public brz9j_scheme_abs {
   // "brz9j_setup", and "div_setup1" for page kind 2, else "tbl_header" and "tbl_body".
   void write_frame(HTML_Sream* page_stream, OutputSream* out);
 
-  // Menu-scheme lines: no menus here.
-  bool on_MNUBOX() override { return true; }
-  bool on_MNUITEM() override { return true; }
+  // Menu-scheme lines of the file being read: a box, a row of the box created last (false when
+  // the page has no box).
+  bool on_MNUBOX() override;
+  bool on_MNUITEM() override;
 
   void image_url(const char* path, char* out, size_t size) override;
   void before_page(OutputSream* /*out*/) override {}
@@ -246,8 +261,12 @@ class brz9j_scheme : public vm_parse_abs, public brz9j_scheme_abs {
   bool show_go_home() override;
   bool main_logo_image(char* buffer, size_t size) override;
   void main_logo_link(char* href, char* onclick, size_t size) override;
-  bool show_to_list() override { return false; }
-  bool show_to_company() override { return false; }
+  // The list the user came from (CHFL), except on the company list itself.
+  bool show_to_list() override;
+  void to_list_script(char* href, char* onclick, size_t size) override;
+  // Not on the profile; with a list and a list item, else with a current company.
+  bool show_to_company() override;
+  void to_company_link(char* href, char* onclick, size_t size) override;
   bool show_company_form_link() override;
   void company_form_link(char* href, char* onclick, size_t size) override;
   bool is_multiuser() override;
@@ -279,14 +298,30 @@ class brz9j_scheme : public vm_parse_abs, public brz9j_scheme_abs {
   void user_email(uint8_t* language, char* buffer, size_t size) override;
   void write_banner_bottom(OutputSream* out) override;
   bool write_main_banner(OutputSream* out) override;
-  bool fill_search_zone_options(OutputSream* /*out*/) override { return true; }
-  bool write_search_cmds_anchors(OutputSream* /*out*/) override { return true; }
-  bool search_zone_script(char* /*buffer*/, size_t /*size*/) override { return false; }
+  // The search area (pages/search_area.cc).
+  bool first_country(char* code, uint8_t* language, char* name, size_t size) override;
+  bool next_country(char* code, uint8_t* language, char* name, size_t size) override;
+  bool first_region(const char* country, char* region, uint8_t* language, char* name, size_t size) override;
+  bool next_region(char* region, uint8_t* language, char* name, size_t size) override;
+  bool is_current_country(const char* code) override;
+  bool is_current_region(const char* code) override;
+  bool search_zone_caption(uint8_t* language, char* text, size_t size) override;
+  bool fill_search_zone_options(OutputSream* out) override;
+  bool write_search_options(OutputSream* out) override;
+  bool write_search_cmds_anchors(OutputSream* out) override;
+  // The languages of the maker's classification when the products scheme is 75 ('K').
+  langs_collection* data_languages() override;
+  bool write_data_language_select(OutputSream* out) override;
+  bool search_zone_script(char* buffer, size_t size) override;
   void important_search_script(char* buffer, size_t size) override;
+  const char* search_text_value(uint8_t* language) override;
   void search_button_script(char* buffer, size_t size) override;
   bool is_wide_view() override;
   bool show_adv_column() override;
-  bool write_menu(OutputSream* /*out*/) override { return true; }
+  // The boxes of the page kind, written in creation order; true.
+  bool write_menu(OutputSream* out) override;
+  // The table of "lib/reg_info.js" of the module's home folder; true.
+  bool write_region_office_block(OutputSream* out) override;
   bool write_body_content(OutputSream* out) override;
   bool write_body_footer(OutputSream* out) override;
   const char* outside_counter_address() override;
@@ -297,6 +332,25 @@ class brz9j_scheme : public vm_parse_abs, public brz9j_scheme_abs {
   // The block, or the template error text of the site when the template or block is missing.
   bool write_block(OutputSream* out, const char* block, htm_bin_corrector* corrector = nullptr) override;
   bool replace_span_extra(const char* id, char* text, int32_t size, uint8_t* language) override;
+
+  // --- The menus (scheme_menus.cc) ---
+  // The list menus: sort and view, the list operations, export and print by run mode.
+  void build_list_menu();
+  // The user menu: the login form for a guest, the personal data for a registered user, the
+  // request statistics for the administrator of all companies in run mode 1.
+  void build_user_menu();
+  // The site menu from the menu-scheme file of the run mode's patterns folder (Russian interface).
+  void build_site_menu();
+  // Reads the menu-scheme file; false when it cannot be opened.
+  bool load_menu_scheme(const char* path);
+  // One line of the file (its name and line number for the log).
+  void read_scheme_line(const std::string& line, const char* file, int32_t number);
+  bool read_MNUBOX();
+  bool read_MNUITEM();
+
+  // The set-up page (set-up mode): "brz9_setup2" when an installation is recorded, else
+  // "brz9_setup", through the set-up corrector; true.
+  bool write_setup_page(OutputSream* out);
 
   // The bodies of the static pages "rqstat" and "pub_ank_ex".
   virtual void write_stat_page(OutputSream* out);
@@ -320,11 +374,27 @@ class brz9j_scheme : public vm_parse_abs, public brz9j_scheme_abs {
   void write_zones(OutputSream* out);
   // The command script of a command into buffer (whole page).
   void command(char* buffer, size_t size, const char* command_text, bool direct = false);
+  // The name of a geography code in the data language; false when the guide knows none.
+  bool geography_name(brz9_geo* geo, const char* code, uint8_t* language, char* name, size_t size);
+  // One option of the search-zone select: the value, the text converted from its language.
+  void write_zone_option(OutputSream* out, const char* value, uint8_t language, const char* text, bool selected);
   // Run modes 5 and 6, whose pages come from the edition's folder.
   bool edition_run_mode() const;
+  // A menu text: the talk text with its Russian default, its bytes and language.
+  const char* menu_text(const BuiltInText& text, uint8_t* language);
+  // A box with the title of a talk text and the header pictures.
+  brz9_menu_box* menu_box_of(bool collapsed, const BuiltInText& title);
+  // The address of a picture of the folder "pic".
+  std::string picture(const char* name);
+  // The command script of a command text (direct: the partial-page channel).
+  std::string command_of(const char* command_text, bool direct = false);
+  // The save row of the list box: a prompt for the list name that posts SAVELIST.
+  void add_save_row(brz9_menu_box* box);
 
   brz9j_scheme_site* site_;
   brz_abs2* base_;
+  // The cursor of the built-in countries (no geography guide).
+  int32_t builtin_country_ = -1;
   brz9_2007_module* module_;
   std::string open_image_;
   std::string closed_image_;
@@ -332,6 +402,8 @@ class brz9j_scheme : public vm_parse_abs, public brz9j_scheme_abs {
   std::unique_ptr<htm_bin_processor> engine_;
   bool engine_tried_ = false;
   char counter_address_[kLinkSize] = {};
+  // The line of the menu-scheme file being read.
+  menu_scheme_line menu_line_;
 };
 
 #endif  // BRZ_PAGES_BRZ9J_SCHEME_H_

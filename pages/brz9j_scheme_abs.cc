@@ -236,8 +236,8 @@ brz9_menu_box* brz9j_scheme_abs::new_menu_box() {
     Brz_WriteToLogFile("brz9j_scheme: a page holds 64 menu boxes; a further box is refused");
     return nullptr;
   }
-  std::snprintf(next_box_name_, sizeof next_box_name_, "x4%d", static_cast<int>(box_counter_));
   ++box_counter_;
+  std::snprintf(next_box_name_, sizeof next_box_name_, "x4%d", static_cast<int>(box_counter_));
   boxes_[++last_box_] = std::make_unique<brz9_menu_box>(stream_);
   boxes_[last_box_]->reset(next_box_name_);
   return boxes_[last_box_].get();

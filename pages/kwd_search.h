@@ -62,4 +62,18 @@ class fp_ex_kwd_search : public kwd_search_abs {
   int32_t weight_words() override { return 49; }
 };
 
+// Installs a relevance search for its lifetime (set_fp_relevance_search) and gives back the one
+// installed before when it ends.
+class fp_relevance_search_installation {
+ public:
+  explicit fp_relevance_search_installation(fp_relevance_search_abs* search)
+      : before_(set_fp_relevance_search(search)) {}
+  ~fp_relevance_search_installation() { set_fp_relevance_search(before_); }
+  fp_relevance_search_installation(const fp_relevance_search_installation&) = delete;
+  fp_relevance_search_installation& operator=(const fp_relevance_search_installation&) = delete;
+
+ private:
+  fp_relevance_search_abs* before_;
+};
+
 #endif  // BRZ_PAGES_KWD_SEARCH_H_

@@ -1,6 +1,4 @@
 // The insertion points of the page templates ("#call=" directives) as the page scheme answers them.
-// Those whose content belongs to parts of the pages not built here (the back-navigation anchors,
-// the country and region selector, the data-language selector) answer true and write nothing.
 #include <cstring>
 #include <string>
 
@@ -9,13 +7,12 @@
 #include "html/page_scripts.h"
 #include "lexicon/built_in_texts.h"
 #include "pages/brz9j_scheme.h"
+#include "pages/logo_anchors.h"
+#include "pages/search_area_box.h"
 
 namespace {
 
 constexpr BuiltInText kChangeZone{"change", "изменить"};
-
-// Insertion points whose writers come later: accepted, nothing written.
-constexpr const char* kQuietPoints[] = {"logo_commands", "Search_area_box", "anchors_SearchLang"};
 
 }  // namespace
 
@@ -23,8 +20,11 @@ bool brz9j_scheme_abs::on_call(const char* name) {
   if (name == nullptr) return false;
   ensure_talk_texts();
   OutputSream* out = output_stream();
-  for (const char* quiet : kQuietPoints) {
-    if (std::strcmp(name, quiet) == 0) return true;
+  if (std::strcmp(name, "anchors_SearchLang") == 0) return write_data_language_select(out);
+  if (std::strcmp(name, "Search_area_box") == 0) {
+    Search_area_box box(this);
+    write_block(out, "Search_area_box", &box);
+    return true;
   }
   if (std::strcmp(name, "Search_area_ancor") == 0) {
     write_search_area_anchor(out);
@@ -35,6 +35,10 @@ bool brz9j_scheme_abs::on_call(const char* name) {
   if (std::strcmp(name, "search_options") == 0) return write_search_options(out);
   if (std::strcmp(name, "search_cmds_anchors") == 0) return write_search_cmds_anchors(out);
   if (std::strcmp(name, "insert_menu") == 0) return write_menu(out);
+  if (std::strcmp(name, "logo_commands") == 0) {
+    write_logo_anchors(this, out);
+    return true;
+  }
   if (std::strcmp(name, "insert_markers") == 0) {
     write_markers(out);
     return true;

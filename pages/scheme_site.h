@@ -15,6 +15,7 @@ class brz9_2007_module;
 class brz9_2007_user;
 class brz_abs2;
 class zeq_database;
+class zone_site_abs;
 
 // The user's own company data, read by the static pages' inputs. Texts come with their language
 // (0: stored unconverted). The questionnaire fills it in; until then a site gives none.
@@ -107,6 +108,26 @@ class brz9j_scheme_site {
   virtual const char* user_current_database();
   // A request field converted for the user (Cpage, Slang); empty when absent.
   virtual void user_request_text(char* buffer, size_t size, uint8_t* language, const char* field);
+
+  // --- The search area ---
+  // Whether the user has a stored list (the link to the user's lists); false here.
+  virtual bool user_has_stored_list() { return false; }
+  // The products-guide option of a name ("use_Sins", "rubr_ONLY", "sort_CODES"); off here.
+  virtual bool products_option(const char* /*name*/) { return false; }
+  // The caption of a search mode (with `by` its prepositional form) and its language: the default
+  // captions of the search-type table here.
+  virtual void search_mode_caption(int32_t mode, uint8_t* language, char* out, size_t size, bool by);
+
+  // --- The view state the menus and anchors read ---
+  // The installation folder the set-up page offers; "" here.
+  virtual const char* setup_path() { return ""; }
+  // The site's picture-address hook of its zones; none here.
+  virtual zone_site_abs* image_hook() { return nullptr; }
+  // The list's order ("def", "abc", "geo") and view ("def_Sticker", "2col", "tbl1").
+  virtual const char* current_list_order() { return "def"; }
+  virtual const char* current_list_view() { return "def_Sticker"; }
+  // The current company (number and reference code); false when there is none.
+  virtual bool current_company(int32_t* /*number*/, char* /*code*/, size_t /*size*/) { return false; }
 
   // --- Sources filled in by later parts; none here ---
   virtual user_company_info* company_info() { return nullptr; }

@@ -73,32 +73,41 @@ brz9_2007_htm_SWAP_item_abs::brz9_2007_htm_SWAP_item_abs(brz9j_scheme_site* site
 
 brz9_2007_htm_SWAP_item_abs::~brz9_2007_htm_SWAP_item_abs() = default;
 
-bool brz9_2007_htm_SWAP_item_abs::convert_text(char* destination, int32_t size, const char* source,
-                                               uint8_t mode) {
-  brz_abs2* base = site_->site_base();
+bool zone_convert_text(brz9j_scheme_site* site, htm_bin_corrector* corrector, char* destination, int32_t size,
+                       const char* source, uint8_t mode) {
+  brz_abs2* base = site->site_base();
   brz_site_user_abs* user = base->user();
   ConvertText_abs* converter = base->module() != nullptr ? base->module()->text_converter() : nullptr;
   const bool plain = user != nullptr && user->non_utf8_requests() != nullptr;
   if (mode == 0 || plain || converter == nullptr || destination == nullptr || size <= 0 ||
       !converter->to_utf8(destination, size, source != nullptr ? source : "", mode)) {
-    return htm_bin_corrector::convert_text(destination, size, source, mode);
+    return corrector->htm_bin_corrector::convert_text(destination, size, source, mode);
   }
   return true;
 }
 
-void brz9_2007_htm_SWAP_item_abs::on_tag(const char* tag, const char* /*id*/) {
-  if (images_ == nullptr || tag == nullptr) return;
+bool brz9_2007_htm_SWAP_item_abs::convert_text(char* destination, int32_t size, const char* source,
+                                               uint8_t mode) {
+  return zone_convert_text(site_, this, destination, size, source, mode);
+}
+
+void zone_localise_images(htm_bin_corrector* corrector, zone_site_abs* images, const char* tag) {
+  if (images == nullptr || tag == nullptr) return;
   char value[1024];
-  const char* style = get_attribute("style");
+  const char* style = corrector->get_attribute("style");
   if (style != nullptr) {
     StrCheckCopy(value, style, sizeof value);
-    if (images_->zone_image_url("style", value, sizeof value, 0)) set_attribute("style", 0, value, '"');
+    if (images->zone_image_url("style", value, sizeof value, 0)) corrector->set_attribute("style", 0, value, '"');
   }
   if (std::strcmp(tag, "img") != 0 && std::strcmp(tag, "IMG") != 0) return;
-  const char* src = get_attribute("src");
+  const char* src = corrector->get_attribute("src");
   if (src == nullptr) return;
   StrCheckCopy(value, src, sizeof value);
-  if (images_->zone_image_url("img", value, sizeof value, 0)) set_attribute("src", 0, value, '"');
+  if (images->zone_image_url("img", value, sizeof value, 0)) corrector->set_attribute("src", 0, value, '"');
+}
+
+void brz9_2007_htm_SWAP_item_abs::on_tag(const char* tag, const char* /*id*/) {
+  zone_localise_images(this, images_, tag);
 }
 
 screenZone_BODY::screenZone_BODY(brz9j_scheme_site* site, zone_site_abs* images)

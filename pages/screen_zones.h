@@ -44,6 +44,14 @@ class zone_content_abs {
   virtual bool own_heading(char* /*text*/, int32_t /*size*/, uint8_t* /*language*/) { return false; }
 };
 
+// A text of a language (mode) converted for the page as the zones convert it (see
+// brz9_2007_htm_SWAP_item_abs::convert_text), for any corrector of the site's zones.
+bool zone_convert_text(brz9j_scheme_site* site, htm_bin_corrector* corrector, char* destination, int32_t size,
+                       const char* source, uint8_t mode);
+// The style and img src of the corrector's current element through the site's image hook
+// (language 0), as the zones do.
+void zone_localise_images(htm_bin_corrector* corrector, zone_site_abs* images, const char* tag);
+
 class brz9_2007_htm_SWAP_item_abs : public htm_bin_corrector, public brz_htm_SWAP_item_abs {
  public:
   // The zone of a site (not owned; it outlives the zone) under an element id.

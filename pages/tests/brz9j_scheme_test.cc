@@ -152,7 +152,7 @@ TEST_F(HomePageTest, The65thMenuBoxIsRefused) {
   for (int i = 0; i < brz9j_scheme_abs::kMaxMenuBoxes; ++i) {
     brz9_menu_box* box = scheme.new_menu_box();
     ASSERT_NE(box, nullptr) << i;
-    EXPECT_EQ(std::string(box->box_name()), "x4" + std::to_string(i));
+    EXPECT_EQ(std::string(box->box_name()), "x4" + std::to_string(i + 1));
   }
   EXPECT_EQ(scheme.new_menu_box(), nullptr);
   EXPECT_EQ(scheme.last_menu_box(), brz9j_scheme_abs::kMaxMenuBoxes - 1);

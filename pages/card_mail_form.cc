@@ -1,0 +1,114 @@
+// The e-mail link and the mail form of a company card and of the profile.
+#include "pages/card_mail_form.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/brz_abs2.h"
+#include "engine/xmodule_abs.h"
+#include "html/html_operator.h"
+#include "html/html_sream.h"
+#include "html/uni_text.h"
+#include "model/co_info.h"
+#include "pages/scheme_site.h"
+#include "users/brz9_2007_user.h"
+
+namespace {
+
+constexpr int32_t kScriptSize = 1024;
+constexpr int32_t kTextSize = 256;
+
+talk3* TalkTables(brz9j_scheme_site* site) {
+  XModule_abs* module = site->site_base()->module();
+  return module != nullptr ? module->talk_tables() : nullptr;
+}
+
+// The command's script for the page: partial (direct) or a whole page; empty when it does not fit.
+std::string CommandScript(brz9j_scheme_site* site, const char* command, bool partial) {
+  char script[kScriptSize];
+  if (!site->site_base()->command_script(script, sizeof script, command, partial, false)) return {};
+  return script;
+}
+
+// An A HREF="#" with the click script around a text run of the language.
+void WriteLink(HTML_Sream* context, OutputSream* out, const std::string& script, uint8_t language,
+               const char* text) {
+  html_Operator anchor("A");
+  anchor.set("HREF", "#");
+  anchor.set("onClick", script.c_str());
+  anchor.write_open(out);
+  uniText run(context, language, text, kNoRunClass);
+  run.write(out);
+  anchor.write_close(out);
+}
+
+}  // namespace
+
+std::string sendmail_command(const char* owner, int32_t company, int32_t index,
+                             const char* element_id, const char* area_name, const char* address) {
+  char numbers[48];
+  std::snprintf(numbers, sizeof numbers, ",%ld,%ld,", static_cast<long>(company),
+                static_cast<long>(index));
+  return std::string("SENDMAIL(") + co_command_argument(owner) + numbers +
+         co_command_argument(element_id) + "," + co_command_argument(area_name) + "," +
+         co_first_mail_address(address) + ")";
+}
+
+std::string mail_link_script(brz9j_scheme_site* site, const char* block_id) {
+  if (site->user_is_guest()) return CommandScript(site, "NEWREG", false);
+  return std::string("{el=document.getElementById('") + co_command_argument(block_id) +
+         "');el.style.display='block';return false;}";
+}
+
+void write_mail_link(brz9j_scheme_site* site, HTML_Sream* context, OutputSream* out,
+                     const char* block_id) {
+  if (out == nullptr) return;
+  WriteLink(context, out, mail_link_script(site, block_id), 2, "e-mail");
+}
+
+void write_mail_form(brz9j_scheme_site* site, HTML_Sream* context, OutputSream* out,
+                     const char* block_id, const char* area_name, const char* send_command) {
+  if (out == nullptr) return;
+  const std::string send_script = site->user_is_guest()
+                                      ? CommandScript(site, "NEWREG", false)
+                                      : CommandScript(site, send_command, true);
+  talk3* tables = TalkTables(site);
+
+  uint8_t button_language = site->user_shell_language();
+  char button[kMailButtonTextSize];
+  if (LookUpBuiltInText(tables, kMailSendNow, &button_language, button, sizeof button) == 0) {
+    brz9_2007_user* user = site->request_user();
+    if (user != nullptr) {
+      char translated[kMailButtonTextSize];
+      user->translate_text(translated, sizeof translated, button, 18);
+      if (std::strcmp(translated, button) != 0) {
+        std::memcpy(button, translated, sizeof button);
+        button_language = site->user_shell_language();
+      }
+    }
+  }
+  uint8_t close_language = site->user_shell_language();
+  char close_text[kTextSize];
+  LookUpBuiltInText(tables, kMailClose, &close_language, close_text, sizeof close_text);
+
+  ConvertText_abs* converter = context != nullptr ? context->converter() : nullptr;
+  html_Operator div("DIV");
+  div.set("CLASS", "stk_em_div");
+  div.set("ID", block_id);
+  div.write_open(out);
+  html_Operator area("TEXTAREA");
+  area.set("NAME", area_name);
+  area.set("ROWS", "4");
+  area.set("COLS", "68");
+  area.write_open(out);
+  area.write_close(out);
+  html_Operator input("INPUT");
+  input.set("TYPE", "button");
+  input.set_ex("VALUE", button, button_language, converter, kPlainText);
+  input.set("onClick", send_script.c_str());
+  input.write_open(out);
+  WriteLink(context, out,
+            std::string("{offEl('") + co_command_argument(block_id) + "');return false;}",
+            close_language, close_text);
+  div.write_close(out);
+}

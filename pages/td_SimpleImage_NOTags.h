@@ -1,0 +1,29 @@
+// td_SimpleImage_NOTags: a table cell holding one picture (TD, IMG, /TD). The cell owns its IMG
+// element; the picture's address is the caller's (a page address, escaped when written).
+#ifndef BRZ_PAGES_TD_SIMPLEIMAGE_NOTAGS_H_
+#define BRZ_PAGES_TD_SIMPLEIMAGE_NOTAGS_H_
+
+#include <memory>
+#include <string>
+
+#include "html/element_writers.h"
+
+class td_SimpleImage_NOTags : public td_abs {
+ public:
+  // The picture's SRC and, when given (not null, not empty), WIDTH, HEIGHT, VSPACE, HSPACE, ALT.
+  td_SimpleImage_NOTags(HTML_Sream* stream, const char* src, const char* width = nullptr,
+                        const char* height = nullptr, const char* vspace = nullptr,
+                        const char* hspace = nullptr, const char* alt = nullptr);
+  ~td_SimpleImage_NOTags() override;
+  // The IMG start tag.
+  void write_content(OutputSream* out) override;
+
+ private:
+  std::unique_ptr<gr_image> image_;
+};
+
+// Writes the IMG of a picture address the way the profile writes its pictures: no size, BORDER,
+// VSPACE and HSPACE "0" (the address escaped for its attribute).
+void write_simple_image(OutputSream* out, const std::string& src);
+
+#endif  // BRZ_PAGES_TD_SIMPLEIMAGE_NOTAGS_H_
