@@ -14,6 +14,8 @@
 #include "html/text_chain.h"
 #include "html/unipage.h"
 #include "lexicon/sys_info_file.h"
+#include "online/module_send_mail.h"
+#include "pages/zeq_search_tables.h"
 #include "platform/file_system.h"
 #include "site/screen_zone.h"
 #include "site/site_user.h"
@@ -26,12 +28,6 @@ namespace {
 
 
 // The default installation folder: the user's data folder of the program.
-std::string DefaultSetupPath() {
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] != '/') return std::string();
-  return std::string(home) + "/.local/share/brazenhall";
-}
-
 // The built-in caption of a mode; null for a mode without one.
 const BuiltInText* SearchModeCaption(int32_t mode) {
   const std::string key = std::to_string(mode);
@@ -52,10 +48,13 @@ brz9_2007::brz9_2007(brz9_2007_module* module, brz9_2007_site_user* user, uint8_
       site_user_(user),
       scratch_text_(std::make_unique<BigStr>(kScratchTextSize)),
       setup_path_(std::make_unique<BigStr>(kSetupPathSize)) {
-  set_setup_path(DefaultSetupPath().c_str());
+  set_setup_path(default_setup_path().c_str());
 }
 
 brz9_2007::~brz9_2007() {
+  // The router only forgets the result lists of a request; the site deletes what is left.
+  delete_temp_list(current_result_list());
+  delete_temp_list(operand_list());
   reset_zones();
   sticker_.reset();
   banner_.reset();
@@ -134,7 +133,10 @@ void brz9_2007::write_swap_zones(htm_SWAP_ansver* answer) {
   banner_.reset();
   htm_SWAP_item_abs* items[] = {infobox_.get(), body_.get(), bcolumn_.get(), debug_.get(), sticker_.get()};
   for (htm_SWAP_item_abs* item : items) {
-    if (item != nullptr) answer->add_item(item);
+    if (item == nullptr) continue;
+    // A zone's update script carries what it wrote: each is written for the answer first.
+    item->render(answer->page_stream());
+    answer->add_item(item);
   }
 }
 
@@ -158,19 +160,9 @@ bool brz9_2007::run_debug_command(const char* argument) {
   return true;
 }
 
-bool brz9_2007::show_setup_page(UNIPAGE* /*page*/) {
-  // The set-up page comes with the installation pages; none is offered yet.
-  return false;
-}
-
 bool brz9_2007::show_list_again() {
   ensure_zones();
   return back_to_list();
-}
-
-bool brz9_2007::back_to_list() {
-  home_page();
-  return true;
 }
 
 brz_editions_mgr* brz9_2007::editions_mgr() { return get_editions(); }
@@ -180,37 +172,6 @@ bool brz9_2007::is_edition_folder(const char* database_folder, const char* name)
   const std::string path =
       brz::fs::JoinPath(brz::fs::JoinPath(database_folder, name), kEditionRegisterFileName);
   return brz::fs::ExistsExact(path.c_str());
-}
-
-brz_list_item_abs* brz9_2007::new_id_handler() { return new brz_list_item_abs(); }
-
-void brz9_2007::delete_id_handler(brz_list_item_abs* handler) { delete handler; }
-
-void brz9_2007::delete_temp_list(brz_list_abs* list) {
-  if (list == result_list_) result_list_ = nullptr;
-  delete list;
-}
-
-bool brz9_2007::save_result_list(brz_list_abs* /*list*/, char* name, size_t size) {
-  if (name != nullptr && size > 0) name[0] = '\0';
-  return false;
-}
-
-brz_list_abs* brz9_2007::open_saved_list(const char* /*name*/, bool /*mark_all*/) { return nullptr; }
-
-void brz9_2007::close_saved_list(brz_list_abs* list) { delete list; }
-
-bool brz9_2007::select_into_list(brz_list_abs* /*list*/, const char* /*kind*/, const char* /*value*/,
-                                 uint8_t* language, char* title, size_t title_size) {
-  if (language != nullptr) *language = 2;
-  if (title != nullptr && title_size > 0) title[0] = '\0';
-  return false;
-}
-
-bool brz9_2007::run_search_into(brz_list_abs* list, uint8_t /*language*/, const char* /*text*/,
-                                const char* /*zone*/) {
-  result_list_ = list;
-  return false;
 }
 
 void brz9_2007::import_download(const char* /*kind*/) {
@@ -230,6 +191,10 @@ void brz9_2007::search_mode_caption(int32_t mode, uint8_t* language_out, char* o
   const BuiltInText* caption = SearchModeCaption(mode);
   if (caption != nullptr) {
     StrCheckCopy(out, BuiltInTextDefault(*caption), size);
+    *language = 18;
+  } else if (zeq_search_type_key(mode) != nullptr) {
+    // The field search modes: the captions of the search-type table.
+    StrCheckCopy(out, zeq_default_search_mode_caption(mode, by), size);
     *language = 18;
   }
   char key[32];
@@ -355,6 +320,14 @@ const char* brz9_2007::setup_path() const { return setup_path_->chars; }
 
 void brz9_2007::set_setup_path(const char* path) {
   StrCheckCopy(setup_path_->chars, path != nullptr ? path : "", kSetupPathSize);
+}
+
+std::string brz9_2007::default_setup_path() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data != nullptr && data[0] == '/') return std::string(data) + "/brazenhall";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return std::string();
+  return std::string(home) + "/.local/share/brazenhall";
 }
 
 bool brz9_2007::end_request() {

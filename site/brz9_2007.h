@@ -9,16 +9,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/brz_abs2.h"
 #include "lexicon/built_in_texts.h"
 #include "model/paid_entries.h"
 #include "model/search_receiver.h"
 #include "model/zeq_database_ex.h"
+#include "pages/kwd_search.h"
 #include "pages/scheme_site.h"
 #include "pages/screen_zones.h"
+#include "site/list_selection.h"
+#include "site/profile_site.h"
+#include "pages/super_guide_search.h"
+#include "pages/zeq_search.h"
 
 class BigStr;
 class BigStr_ex;
@@ -28,7 +36,11 @@ class screenZone_BCOLUMN;
 class screenZone_INFOBOX;
 class screenZone_STICKER;
 class brz9_PE_db;
+class brz9_co_info;
 class brz9_win_shell_abs;
+class module_mail_transport;
+struct user_command_context;
+class DecodInput;
 
 // The texts of a command that is not available yet (the command name follows the text).
 inline constexpr BuiltInText kCommandNotReadyHeadline{"cmd_not_ready_head", "Команда не выполнена"};
@@ -97,7 +109,8 @@ class brz9_2007 : public brz_abs2,
   bool read_edition_info(const char* database_folder, const char* name, brz9_database_info* info) override;
   brz_list_item_abs* new_id_handler() override;
   void delete_id_handler(brz_list_item_abs* handler) override;
-  brz_list_abs* new_temp_list() override { return nullptr; }
+  // A temporary list (brz9_temp_list) over the open database in the current list order, begun.
+  brz_list_abs* new_temp_list() override;
   void delete_temp_list(brz_list_abs* list) override;
   bool save_result_list(brz_list_abs* list, char* name, size_t size) override;
   brz_list_abs* open_saved_list(const char* name, bool mark_all) override;
@@ -106,7 +119,8 @@ class brz9_2007 : public brz_abs2,
   int32_t spare41() override { return 0; }
   bool select_into_list(brz_list_abs* list, const char* kind, const char* value, uint8_t* language,
                         char* title, size_t title_size) override;
-  // Remembers the list for result_list; the searches come with their own work.
+  // The list becomes the result receiver's list and receives the company search of the zone's
+  // search type (all data for a zone that is no search type key); false when nothing was found.
   bool run_search_into(brz_list_abs* list, uint8_t language, const char* text, const char* zone) override;
   const char* found_word_open() override { return "<span class='FOUND_WRDS_Co'>"; }
   const char* found_word_close() override { return "</span>"; }
@@ -158,11 +172,17 @@ class brz9_2007 : public brz_abs2,
   // "index" when the user's data language is 18, else "index_en".
   const char* index_page_name() override;
   bool express_edition() override { return false; }
+  const char* current_list_order() override { return LORD_; }
+  const char* current_list_view() override { return lsVTYPE_; }
+  bool current_company(int32_t* number, char* code, size_t size) override;
 
   // --- Opening, deleting and installing databases (site/database_commands.cc) ---
   // OPENDB(disk,<edition>): the edition opened and its index page, else the database panel.
-  // OPENDB(inet,<code>,<argument>): the database panel (the on-line databases come later).
+  // OPENDB(inet,<code>,<argument>): open_online_database.
   bool open_database_command();
+  // Without contact data (outside run mode 5) the personal-data form (brief); else the page goes
+  // to the on-line database's web address. The database panel; end_request.
+  bool open_online_database(const char* code, const char* argument);
   // MNG_OPEN and MNG_KILL: the database panel in open or deletion mode.
   bool panel_command(bool deletion);
   // KILL(disk,<edition>): with a window bridge, a usable edition folder named by a plain name is
@@ -211,7 +231,7 @@ class brz9_2007 : public brz_abs2,
   // A talk text of the user in UTF-8 for a page (size bytes).
   void page_text(const BuiltInText& text, char* out, size_t size);
   // Whether the user has a saved list; the user's stored lists come with the list services.
-  bool has_saved_list() { return false; }
+  bool has_saved_list();
 
   // --- zone_site_abs ---
   bool zone_image_url(const char* tag, char* value, size_t size, uint8_t language) override {
@@ -243,8 +263,6 @@ class brz9_2007 : public brz_abs2,
   bool run_debug_command(const char* argument);
   bool show_list_again();
   bool show_setup();
-  // Nothing to go back to until the lists land: the home page.
-  bool back_to_list();
   // Entries of the dispatcher's table: one that answers true, one that does nothing.
   static bool ReturnTrue(brz9_2007* /*site*/) { return true; }
   static void NoOperation(brz9_2007* /*site*/) {}
@@ -253,17 +271,198 @@ class brz9_2007 : public brz_abs2,
   // The search language and text a guide view marks.
   void GuideSetSearchText(uint8_t language, const char* text);
 
-  // --- Commands and menus: the dispatcher's shared steps and handlers (site_dispatcher.cc, dispatcher_steps.cc) ---
+  // --- The dispatcher's shared steps and handlers (site_dispatcher.cc, dispatcher_steps.cc) ---
+  // The portion folder "<companies cache or database folder>/__portions/<name>/<number>" (its
+  // levels made with create); false when it does not fit or a level cannot be made.
+  bool portion_folder(const char* name, int32_t number, bool create, char* path, size_t size);
+  // "list or index": the current result list in the body, else the zones dropped and the index page.
+  bool list_or_index();
+  // The search into the list: result lists dropped, the search, the pending operation applied,
+  // then list or index (index also when the operation leaves nothing).
+  bool search_into_list(const char* kind, const char* value);
+  // The guide of the page kind processes the request (with the flag also the super guide and the
+  // profile's paging); false for a page kind without a guide.
+  bool redraw_zone(bool flag);
+  bool return_to_view();
+  bool to_company();
+  bool back_to_list();
+  bool view_company(const char* code, int32_t number);
+  bool view_list_company(int32_t position);
+  // The dialogs of the body zone: new user (3), personal data (4, in a form mode), export (1).
+  bool show_new_user_dialog();
+  bool show_personal_data_dialog(int32_t mode);
+  bool show_export_setup();
+  // A dialog into the body zone, whose zone name becomes "DIALOG".
+  void open_dialog(std::unique_ptr<zone_content_abs> dialog);
+  // The set-up commands.
+  bool setup_languages_command();
+  bool choose_setup_path_command();
+  bool install_program_command();
+  bool run_prior_command();
+  bool uninstall_command();
+  // The list operations LIM, EXC and ADD: the guide of the second operand.
+  bool list_operation_command(const char* operation);
+  // The exit command that runs at shutdown (an argument list, never a shell text); empty: none.
+  const std::vector<std::string>& exit_command() const { return exit_command_; }
+  // The window closes after this page without the exit question.
+  bool close_after_page() const { return close_after_page_ != 0; }
+  // The current list name, list position (CITM) and pending list operation, cleared together.
+  void clear_list_state();
+  // The account forms, the users' requests and the questionnaire through the users' services
+  // (site/account_commands.cc): true when the form was taken; user_RQST false when the request
+  // was not sent; cF_send_form and open_questionnaire name the page to show and end the request.
+  bool register_new_user();
+  bool update_user_data();
+  bool user_RQST(const char* form);
+  bool cF_send_form();
+  bool open_questionnaire();
+  // The mail to the company of a reference (code and number), to the address of its record only;
+  // the reason of a failure into result (size bytes).
+  bool send_mail_to_company(const char* code, int32_t number, const char* address, const char* text,
+                            uint8_t language, char* result, size_t size);
+  // The questionnaire's page flags (-1 keeps one).
+  void set_questionnaire_flags(int apply_as_is, int products_added);
+  // A handler that is not built yet: its message queued, the index page named.
+  bool not_built_yet(const char* handler);
 
   // --- Handlers named by the dispatcher whose work is not built yet (command_seams.cc) ---
+  // The guides of the body zone: products (its scheme set), geography, the ranges (search type 6,
+  // 7, 8), the user lists, the super guide (reset: rebuilt from the current criteria) and the
+  // complex-search view.
+  bool show_products_guide();
+  bool show_geography_guide();
+  bool show_range_guide(int32_t search_type);
+  bool show_user_list_guide();
+  bool show_super_guide(bool reset);
+  bool show_super_guide_view();
+  // The super guide's items: a keyword condition, an item dropped, an item of a guide ("prod",
+  // "geo") found by its value, the positions marked in a guide.
+  bool super_guide_add_keyword(const char* field, uint8_t language, const char* text);
+  bool super_guide_drop_item(int32_t item);
+  bool super_guide_add_item(const char* kind, const char* value);
+  bool super_guide_add_marked(const char* kind);
+  // The positions marked on the page's guide into the selection array; their count.
+  int32_t marked_guide_positions();
+  // The codes of the marked positions of a guide kind joined by ";" (size bytes); false without
+  // the guide.
+  bool marked_guide_codes(const char* kind, char* codes, size_t size);
+  // The geography guide's code of a country or region field (-1: none), and the region set.
+  int32_t geography_code(const char* value);
+  void set_region_code(int32_t code);
+  // The guide of a page kind processes the request's guide commands.
+  bool guide_process_request(const char* kind);
+  // The super guide's positions marked on its page, joined by ";" (size bytes).
+  void super_guide_selection(char* text, size_t size);
+  bool export_from_form();
 
-  // --- The company profile and the stickers (profile helper) ---
+  // --- The company profile, the business cards and the stickers (show_profile.cc) ---
+  // The profile in the body zone (page kind 14, zone name "PROFILE"): at a position of the current
+  // list (CHFL; the list position becomes the site's, the page taken from the request when the
+  // position is -1), or (by_map_index) of the company at a company map index. False when the
+  // list cannot be opened or the company is not in the map.
+  bool show_profile(int32_t position, bool by_map_index);
+  // The profile at a company map index; the index page when it fails; end_request.
+  bool view_company_at(int32_t map_index);
+  // The sticker zone named zone (a plain element id) rewritten with the card of company code/number
+  // at a list position, brief or full (VNBS, VNBS_brief, SENDMAIL of a card).
+  bool show_company_card(const char* zone, const char* code, int32_t number, int32_t position, bool brief);
+  // The sticker zone rewritten with one rubric block of the company (a map index in text), open or
+  // closed (OPEN_co_rub, CLOSE_co_rub).
+  bool show_company_rubric(const char* zone, const char* company, const char* rubric, bool open);
+  // The sticker zone rewritten with the full profile of the company at map index `number` (the
+  // SENDMAIL of the profile, code "$PROFILE").
+  bool show_full_profile_card(const char* zone, const char* code, int32_t number, int32_t position);
+  // Whether a rubric of the profile starts open: true.
+  bool is_rubric_open(int32_t company, brz9_co_info* info, const char* code);
+  // One day-log event of the session: the event, "SrcBase" and "id", then "type", "name", "Addres"
+  // and "Reason" for the texts given (not null), and the end of the line.
+  void log_stat_event(int32_t event, const char* source_base, int32_t company, const char* type,
+                      const char* name, const char* address, const char* reason);
+  // The page's form-element number: one more each call; set_form_element fixes it.
+  int32_t next_form_element() { return ++form_element_; }
+  void set_form_element(int32_t number) { form_element_ = number; }
+  // The company shown: its sign (label, number) and its map index.
+  void set_current_company(const char* label, int32_t number, int32_t map_index);
+  // The invitation flag of the profile.
+  bool invitation() const { return invitation_ != 0; }
+  void set_invitation(bool on) { invitation_ = on ? 1 : 0; }
+  // The profile's and the cards' view of the site (made on first use).
+  brz9_2007_profile_site* profile_site();
 
-  // --- Company lists and list services (lists helper) ---
+  // --- Company lists and list services (list_services.cc, list_page.cc) ---
+  // The current result list (CHFL) in the body zone in the user's list style (zone "LIST");
+  // false when there is none to show.
+  bool show_list();
+  // The saved command line ([run] command_line) acted on once: "~~~UNINSTALL~~~" asks twice and
+  // uninstalls through the services object; "$ <folder>" installs from <folder>/db ("/db" for the
+  // root). The line is cleared in every case.
+  void run_command_line() override;
+  // The words of a command line split at blanks, at most 32.
+  static std::vector<std::string> command_line_words(const char* line);
+  // The shown list saved as a user list under the title; false when nothing was saved.
+  bool save_user_list(const char* title);
+  void delete_user_list(const char* name);
+  // remember_marked_items of the request's fields.
+  void remember_marked_items();
+  // Selection event (day-log event 5) of select_into_list; gives result back.
+  bool log_selection(const char* kind, const char* value, uint8_t language, const char* title, bool result);
+  // The check marks of the page of the current list the request was made on, from its check boxes.
+  void remember_marked_items(DecodInput* fields);
+  // PRINT, PRINT2, EXPORT2 and their on-line forms (usr_data) before the engine sees them: see
+  // site/print_interception.cc. True when intercepted; *cancel then says the browser must not
+  // navigate. A re-post page is kept in repost_page().
+  bool intercept_print_export(DecodInput* fields, const char* text, bool posted, bool* cancel);
+  // The page that posts a query request's fields again to the engine (empty when none was made).
+  const std::string& repost_page() const { return repost_page_; }
+  // The source of the selections of select_into_list (not owned; null: the database's own).
+  void set_selection_source(list_selection_abs* source) { selection_source_ = source; }
+  // The list a documents list shows for the request, opened from the user's temporary folder.
+  brz_list_abs* open_current_list() { return is_list_name(list_name()) ? open_saved_list(list_name(), true) : nullptr; }
 
-  // --- Search runs (search helper) ---
+  // --- Pre-dispatch and search runs (pre_dispatch.cc, search_runs.cc) ---
+  // Restores the view options the page carried (product scheme, search region, list view), then
+  // answers the search-box and catalogue commands and the company links of field CMD
+  // (site/pre_dispatch.cc). False when the dispatcher must look at the request.
+  bool pre_dispatch(UNIPAGE* page) override;
+  // The search of the request's SearchText (site/search_runs.cc): zone the search type key (null:
+  // field SearchZone); kind "PS" or "GEO" searches that guide, any other the companies; a null
+  // kind reads the products options from the request. end_request.
+  bool run_search(const char* kind, const char* zone);
+  // SEARCHCONT(PS|GEO|FLD) with the phrase of SAVED_EXPR; false without a phrase.
+  bool continue_search();
+  // SEARCH_SGD: the extended search over the positions marked on the super guide's page.
+  bool search_super_guide();
+  // The company map index of a sign; when absent, the re-registered sign (which then becomes the
+  // current company's code and number) is looked up. -1 when absent.
+  int32_t find_company(const char* code, int32_t number);
+  // The mark of an extended search, which the saving of its result logs ("Complex").
+  void set_complex_result(bool on) { complex_result_ = on ? 1 : 0; }
+  // The super guide's items that SEARCH_SGD reads (not owned; null: none).
+  void set_super_guide_items(super_guide_items_abs* items) { super_guide_items_ = items; }
+  // The keyword, product, geography and field searches of the open database, set to the view's
+  // region and search options.
+  zeq_search* searches();
+  // The search event TblKWSearch of the request's day log.
+  void log_search_event(const char* type, const char* subtype, uint8_t language, const char* phrase,
+                        bool found) override;
+  // The module's added error message.
+  void queue_search_message(uint8_t language, const char* text) override;
+  // The search region's code ("--": the whole database).
+  const char* search_zone_code() override { return search_region(); }
+  int32_t search_zone_item() override { return search_region_code(); }
+  bool user_has_stored_list() override { return has_saved_list(); }
+  // use_Sins: synonyms; rubr_ONLY: headings only; sort_CODES: no relevance order.
+  bool products_option(const char* name) override;
 
-  // --- Statistics (statistics helper) ---
+  // --- Statistics (statistics_commands.cc) ---
+  // The sticker "co_statistics": the statistics page of the command's arguments (argument 0 the
+  // page kind "co", "users", "conds", "u_conds" or "u_trace"; argument 1 the company's map index,
+  // which is also `company`) for the viewer's rights (site/statistics_commands.cc). An unknown kind
+  // writes nothing and logs it.
+  void write_statistics_sticker(int32_t company, OutputSream* out);
+  // co_statistics: the sticker zone "co_statistics" shows the statistics of the company (its map
+  // index as a text); true.
+  bool show_company_statistics(const char* company);
 
   // --- State ---
   int32_t company_number() const { return company_number_; }
@@ -272,7 +471,11 @@ class brz9_2007 : public brz_abs2,
   const char* list_order() const { return LORD_; }
   const char* list_view_type() const { return lsVTYPE_; }
   const char* setup_path() const;
+  const char* setup_path() override { return setup_path_->chars; }
+  zone_site_abs* image_hook() override { return this; }
   void set_setup_path(const char* path);
+  // The installation folder offered: $XDG_DATA_HOME/brazenhall, else ~/.local/share/brazenhall.
+  static std::string default_setup_path();
   bool resume_view() const { return resume_view_ != 0; }
   void set_resume_view(bool on) { resume_view_ = on ? 1 : 0; }
   bool questionnaire_sent() const { return questionnaire_sent_ != 0; }
@@ -345,13 +548,75 @@ class brz9_2007 : public brz_abs2,
   brz_list_abs* result_list_ = nullptr;
   bool server_road_ = false;
 
-  // Private state of the dispatcher (commands helper).
+  // The dispatcher's state.
+  // The users' services of this request: module, user and the module's mail transport.
+  user_command_context user_context();
+  std::unique_ptr<module_mail_transport> mail_;
+  uint8_t questionnaire_apply_as_is_ = 0;
+  uint8_t questionnaire_products_added_ = 0;
+  // The chain's stages: an answer, or nothing when the chain goes on.
+  std::optional<bool> dispatch_stage1(const char* command, const char* forced);
+  std::optional<bool> dispatch_guides(const char* command, const char* forced);
+  std::optional<bool> dispatch_views(const char* command);
+  // The selection text and the marked list items taken before the stage-2 tests.
+  void prepare_stage2();
+  // eCO: the portion file of the arguments as the questionnaire file; false when it is missing.
+  bool open_portion_file();
+  bool view_static_page(const char* name, const char* mode);
+  void change_shell_language();
+  bool change_region(const char* field);
+  bool search_zone_changed();
+  // The request holds a search text.
+  bool has_search_text();
+  bool cancel_command();
+  std::optional<bool> choose_command();
+  bool get_item_command(const char* kind, const char* value);
+  bool save_list_command(const char* title);
+  bool send_mail_command();
+  // The zones dropped and the index page named.
+  void drop_to_index();
+  // A request field; the empty text when absent.
+  const char* request_field(const char* name);
+  // A talk text queued: kind 0 the current error, 1 an added error, 2 a suspended message; "%s"
+  // of the text becomes the detail.
+  void queue_message(int kind, const BuiltInText& text, const char* detail);
+  // The window closes after this page without the exit question (the exit command then runs).
+  uint8_t close_after_page_ = 0;
+  // A program was installed by this run (run_prior may start it).
+  uint8_t installed_this_run_ = 0;
+  std::vector<std::string> exit_command_;
 
-  // Private state of the profile (profile helper).
+  // The profile's state.
+  int32_t form_element_ = 0;
+  uint8_t invitation_ = 0;
+  std::unique_ptr<brz9_2007_profile_site> profile_site_;
 
-  // Private state of the lists (lists helper).
+  // The lists' state.
+  list_selection_abs* selection_source_ = nullptr;
+  std::unique_ptr<list_selection_abs> own_selection_;
+  std::string repost_page_;
+  // The selection source of select_into_list.
+  list_selection_abs* selections();
+  // A link selection of select_into_list: the item of the guide, else false.
+  bool select_by_link(brz_list_abs* list, const char* kind, const char* value, uint8_t* language, char* title,
+                      size_t title_size, bool* known);
 
-  // Private state of the search (search helper).
+  // The search's state.
+  zeq_search search_{this};
+  fp_ex_kwd_search relevance_search_;
+  fp_relevance_search_installation relevance_installed_{&relevance_search_};
+  super_guide_items_abs* super_guide_items_ = nullptr;
+  // The steps of the searches (site/search_runs.cc, site/pre_dispatch.cc).
+  bool search_companies(const char* zone, bool highlight);
+  bool search_products(uint8_t language, const char* phrase);
+  bool search_geography(uint8_t language, const char* phrase);
+  void queue_no_result();
+  bool company_reference(const char* reference);
+  bool company_link();
+  bool show_found_company();
+  bool marked_codes_command();
+  // The error message of a text id and the added ones, in the user's talk texts.
+  void queue_messages(const BuiltInText& error, std::initializer_list<const BuiltInText*> added);
 };
 
 #endif  // BRZ_SITE_BRZ9_2007_H_

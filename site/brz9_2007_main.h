@@ -51,6 +51,8 @@ class brz9_2007_main : public brz_main_abs {
   void log_request_events() override;
   // Stores the services object's command line as the user's [run] command_line.
   void attach_user() override;
+  // The site's print and export interception (brz9_2007::intercept_print_export); false without a site.
+  bool intercept_request(DecodInput* fields, const char* text, bool posted, bool* cancel) override;
   void set_user_font_size(const char* size) override;
   void set_user_data_language(uint8_t language) override;
 

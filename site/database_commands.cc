@@ -82,18 +82,7 @@ bool brz9_2007::ask_yes_no(const BuiltInText& question, const char* detail) {
 
 bool brz9_2007::open_database_command() {
   ensure_zones();
-  if (std::strcmp(argument(0), "inet") == 0) {
-    close_db();
-    brz9_2007_user* user = request_user();
-    if (user != nullptr && !user->has_contact_data() && run_mode() != 5) {
-      // The personal-data dialog comes with the dialogs.
-      Brz_WriteToLogFile("OPENDB(inet) - the personal-data dialog is not built yet");
-    } else {
-      Brz_WriteToLogFile("OPENDB(inet) - the on-line databases are not built yet");
-    }
-    show_database_panel(false);
-    return end_request();
-  }
+  if (std::strcmp(argument(0), "inet") == 0) return open_online_database(argument(1), argument(2));
   close_db();
   const char* id = argument(1);
   // Only a plain folder name of a usable edition opens (open_db checks it again).

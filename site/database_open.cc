@@ -115,6 +115,9 @@ bool brz9_2007::select_edition(const char* edition) {
 void brz9_2007::close_db() {
   close_parts();
   pe_store_.reset();
+  // The searches' work arrays and the information box's words go with the edition.
+  search_.release();
+  if (infobox_ != nullptr) infobox_->set_words(nullptr, 0);
   drop_keyword_users();
 }
 

@@ -8,6 +8,8 @@
 #include "engine/decod_input.h"
 #include "engine/url_coding.h"
 #include "engine/win_service.h"
+#include "engine/xmodule_abs.h"
+#include "online/brz_mail.h"
 #include "site/brz9_2007_main.h"
 #include "site/headless_services.h"
 
@@ -38,6 +40,9 @@ bool engine_front::start(const engine_start_options& options) {
     reason_ = "the engine runs already";
     return false;
   }
+  // Fatal reports go out by mail through the module's mail host (the headless driver, the CGI
+  // front and the window alike).
+  SetFatalMailSender(fatal_mail_sender);
   std::string folder = options.program_folder;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (folder.empty() || folder[0] != '/') {

@@ -1,16 +1,19 @@
 // The site's own screen zones over the zone base of pages/screen_zones.h: the information box
 // "sznInfBx" (the module's queued messages, the words and count of the last search), the
-// business-card column "sznBCol", the sticker (one company block rewritten in place, named by its
-// command) and the banner "main_banner".
+// business-card column "sznBCol" (the paid business cards beside the products guide), the sticker
+// (one company block rewritten in place, named by its command) and the banner "main_banner".
 #ifndef BRZ_SITE_SCREEN_ZONE_H_
 #define BRZ_SITE_SCREEN_ZONE_H_
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pages/screen_zones.h"
 
 class KeyWord_user;
+class brz9_co_info;
+struct pe_entry;
 class XModule_abs;
 class brz9_2007;
 
@@ -18,35 +21,75 @@ class screenZone_INFOBOX : public brz9_2007_htm_SWAP_item_abs {
  public:
   explicit screenZone_INFOBOX(brz9_2007* site);
 
-  // The words and number of companies of the last search over all data (set by the site).
-  void set_words(KeyWord_user* words, int32_t number) {
-    words_ = words;
-    number_ = number;
-  }
+  // The words and number of companies of the last search over all data (set by the site). The
+  // fields the search found for the words are kept with them: the list shown reloads its phrase
+  // into the same keyword set, which clears them.
+  void set_words(KeyWord_user* words, int32_t number);
   int32_t number() const { return number_; }
   // The module whose queued messages the box shows (null: none).
   void show_messages_of(XModule_abs* module) { messages_ = module; }
 
   // The messages: the headline, every queued error after the note, the suspended messages, each
-  // converted from its language and written as it stands (program messages). The search box
-  // comes with the searches.
+  // converted from its language and written as it stands (program messages). Then, with a keyword
+  // set holding a keyword, the search box: the phrase as the hidden field SAVED_EXPR, and in
+  // "fcoMsg_common" the count of companies found with the offers to continue the search in the
+  // products, the geography or one company field (toolbar "tbx_Za").
   void write_item_content(HTML_Sream* context, OutputSream* out) override;
 
  private:
+  // The search box of the words.
+  void write_search_box(HTML_Sream* context, OutputSream* out);
+
+  brz9_2007* owner_;
   KeyWord_user* words_ = nullptr;
+  std::string phrase_;
+  std::vector<uint32_t> found_fields_;
+  uint32_t found_union_ = 0;
   int32_t number_ = 0;
   XModule_abs* messages_ = nullptr;
 };
 
 class screenZone_BCOLUMN : public brz9_2007_htm_SWAP_item_abs {
  public:
-  explicit screenZone_BCOLUMN(brz9_2007* site);
-  // The business cards come with the guides' columns; nothing yet.
-  void write_item_content(HTML_Sream* /*context*/, OutputSream* /*out*/) override {}
+  // Size of each of the card's texts (bytes, NUL included).
+  static constexpr size_t kTextSize = 256;
 
-  // Five optional texts and three made empty, for the column's writer.
-  std::string optional_texts[5];
-  std::string texts[3];
+  explicit screenZone_BCOLUMN(brz9_2007* site);
+  // write_column.
+  void write_item_content(HTML_Sream* context, OutputSream* out) override { write_column(context, out); }
+
+  // The business cards the session's rotation chooses for this page (at most ten), each counted
+  // in the day log ("CoInfo" from its load, "adv_View" for the card); entries that are not in the
+  // paid-entry file or whose company is not in the map are skipped. No card chosen: the block
+  // "about_prod".
+  void write_column(HTML_Sream* context, OutputSream* out);
+  // Fills the card's texts from the loaded company and its paid entry and writes the block
+  // "BusinessCard" with the zone as corrector. False (nothing written) when the entry's picture
+  // is not a plain name of the edition's "pe" folder.
+  bool prepare_card(HTML_Sream* context, OutputSream* out, int32_t map_index, brz9_co_info* company,
+                    const pe_entry& entry);
+
+  // "BusinessCard" gets the click script as onClick, "BsCard_img" the picture's address as src;
+  // other elements the base's image addresses.
+  void on_tag(const char* tag, const char* id) override;
+  // "BsCard_nm", "BsCard_reg", "BsCard_ph": the name, region and phones, escaped, in the card's
+  // language.
+  bool on_span_text(const char* id, char* text, int32_t size, uint8_t* mode) override;
+
+  const std::string& name() const { return name_; }
+  const std::string& region() const { return region_; }
+  const std::string& phones() const { return phones_; }
+  const std::string& click_script() const { return script_; }
+  const std::string& picture() const { return picture_; }
+
+ private:
+  brz9_2007* owner_;
+  uint8_t language_ = 18;
+  std::string name_;
+  std::string region_;
+  std::string phones_;
+  std::string script_;
+  std::string picture_;
 };
 
 class screenZone_STICKER : public brz9_2007_htm_SWAP_item_abs {
@@ -76,6 +119,9 @@ class screenZone_STICKER : public brz9_2007_htm_SWAP_item_abs {
 
  private:
   void set_kind(const char* kind, int32_t company);
+  // The card of the list style ("def"), the rubric block ("prof_rub").
+  void write_card(HTML_Sream* context, OutputSream* out);
+  void write_rubric(HTML_Sream* context, OutputSream* out);
 
   brz9_2007* owner_;
   char kind_[kTextSize] = "def";

@@ -1,10 +1,17 @@
-// The sticker: one company block rewritten in place, named by its command.
+// The sticker: one company block rewritten in place, named by its command: a card of the list, a
+// rubric block or the full profile, the statistics block of the company.
 #include <cstring>
 #include <string>
 
+#include "engine/site_user.h"
 #include "html/html_escape.h"
+#include "model/co_info.h"
+#include "pages/co_profile.h"
+#include "pages/co_profile_rubric.h"
+#include "pages/documents_list.h"
 #include "html/output_sream.h"
 #include "site/brz9_2007.h"
+#include "site/list_page.h"
 #include "site/screen_zone.h"
 #include "site/zone_page_text.h"
 #include "text/log_file.h"
@@ -45,16 +52,52 @@ void screenZone_STICKER::set_message(uint8_t language, const char* text) {
   message_ = text != nullptr ? text : "";
 }
 
-void screenZone_STICKER::write_item_content(HTML_Sream* /*context*/, OutputSream* out) {
+void screenZone_STICKER::write_item_content(HTML_Sream* context, OutputSream* out) {
   if (out == nullptr) return;
+  if (std::strcmp(kind_, "co_statistics") == 0) {
+    owner_->write_statistics_sticker(company_, out);
+    return;
+  }
   const bool with_message = std::strcmp(kind_, "def") == 0 || std::strcmp(kind_, "prof_full") == 0;
   if (with_message && has_message_) {
     const std::string text = PageText(owner_->module(), message_.c_str(), message_language_);
     out->write(("<span class='sticker_message'>" + html_escape(HtmlEscape::kHtmlText, text.c_str()) + "</span>").c_str(),
                -1);
   }
-  // The company card, rubric, full profile and statistics writers come with the lists and the
-  // profile.
-  Brz_WriteToLogFile((std::string("sticker - the kind is not written yet: ") + kind_).c_str());
+  if (std::strcmp(kind_, "def") == 0) {
+    write_card(context, out);
+  } else if (std::strcmp(kind_, "prof_rub") == 0) {
+    write_rubric(context, out);
+  } else if (std::strcmp(kind_, "prof_full") == 0) {
+    brz9_2007_co_profile profile(owner_->profile_site(), nullptr, -1, company_);
+    profile.write_profile(context, out, company_, position_);
+  }
 }
 
+void screenZone_STICKER::write_card(HTML_Sream* context, OutputSream* out) {
+  brz9_2007_list_site view(owner_, nullptr);
+  brz9_2007_documents_list list(&view, nullptr, false, style_);
+  brz_site_user_abs* user = owner_->user();
+  const bool marked = list.is_checked_in_request(user != nullptr ? user->request_fields() : nullptr, position_);
+  char checkbox[brz_documents_list_base::kCheckboxIdSize];
+  StrCheckCopy(checkbox, list.checkbox_id(position_), sizeof checkbox);
+  list.write_document(context, out, company_, position_, checkbox, marked, brief_ != 0, style_, false);
+}
+
+void screenZone_STICKER::write_rubric(HTML_Sream* context, OutputSream* out) {
+  brz9_2007_profile_site* site = owner_->profile_site();
+  brz9_co_info info(site->co_info_host(), site->database(), site->paid_entries());
+  if (site->database() == nullptr || !info.load(company_, site->current_geo(), -1, 0, -1)) return;
+  co_profile_rubric block(site, context, company_, &info);
+  bool inside = false;
+  co_product_line line;
+  for (bool more = info.first_product(&line); more; more = info.next_product(&line)) {
+    if (line.level == '5') {
+      inside = std::strcmp(line.code, rubric_) == 0;
+      if (inside) block.set_head(line, open_ != 0);
+    } else if (inside && line.level == '6') {
+      block.add_rubric(line);
+    }
+  }
+  block.write(out);
+}

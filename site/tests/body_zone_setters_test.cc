@@ -90,7 +90,7 @@ TEST_F(BodyZoneTest, TheStickerWritesItsMessageEscaped) {
   StringSink statistics;
   sticker->write_item_content(nullptr, &statistics);
   EXPECT_EQ(statistics.text_, "");
-  EXPECT_NE(Log().find("sticker - the kind is not written yet: co_statistics"), std::string::npos);
+  EXPECT_NE(Log().find("sticker - no statistics page of the kind: "), std::string::npos);
   // Another name makes the sticker anew.
   EXPECT_STREQ(Site()->sticker_zone("stk_2")->id_text(), "stk_2");
 }

@@ -94,13 +94,12 @@ TEST_F(MainTest, TheChoiceFrameListsTheDemoEdition) {
   EXPECT_STREQ(address, "disk:e00000001");
 }
 
-TEST_F(MainTest, ACommandNotBuiltYetGivesAPageThatSaysSoWithTheNameEscaped) {
+TEST_F(MainTest, ACommandThatNeedsADatabaseGivesTheChoiceFrameAndNeverItsArgument) {
   ASSERT_TRUE(Start()) << front_.reason();
   const std::string path = front_.answer("usr_data=VCo(<script>x</script>,1,2)");
   ASSERT_FALSE(path.empty());
   const std::string page = ReadFile(path);
-  EXPECT_NE(page.find("Эта команда пока недоступна"), std::string::npos) << page;
-  EXPECT_NE(page.find("VCo(&lt;script&gt;x&lt;/script&gt;,1,2)"), std::string::npos);
+  if (has_templates_) { EXPECT_NE(page.find("id=\"div_setup1\""), std::string::npos) << page; }
   EXPECT_EQ(page.find("<script>x</script>"), std::string::npos);
 }
 

@@ -144,6 +144,8 @@ TEST_F(DatabaseCommandsTest, KillDeletesOnlyThroughTheWindowAndNeverALinksTarget
   EXPECT_EQ(ReadFile(target + "/keep.txt"), "keep");
   const std::vector<std::string> expected = {"delete_tree " + program_ + "/db/e00000002", "refill_address_list",
                                              "select_address (none)"};
+  // Every request that reaches the dispatcher's chain enables the window's controls first.
+  std::erase(window_.calls, std::string("enable_controls"));
   ASSERT_GE(window_.calls.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(window_.calls.begin(), window_.calls.begin() + 3), expected);
   if (has_templates_) { EXPECT_TRUE(IsPanelPage(page)); }

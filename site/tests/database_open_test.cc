@@ -38,6 +38,8 @@ TEST_F(DatabaseOpenTest, TheWarmUpShowsItsProgressAndLeavesNothingBehind) {
   window_.calls.clear();
   const std::string page = ReadFile(front_.answer("usr_data=OPENDB(disk,e00000001)"));
   ASSERT_TRUE(Site()->is_db_open());
+  // Every request that reaches the dispatcher's chain enables the window's controls first.
+  std::erase(window_.calls, std::string("enable_controls"));
   ASSERT_GE(window_.calls.size(), 3u);
   EXPECT_EQ(window_.calls[0], "progress_open on_db_progr 2 Initialising... db_opening");
   EXPECT_EQ(window_.calls[1], "progress_close");

@@ -63,7 +63,7 @@ TEST_F(FrontTest, TheDesktopNeverReadsTheLaunchersCgiEnvironment) {
   EXPECT_EQ(ReadFile(front_.first_page()).find("Внимание!"), std::string::npos);
   EXPECT_EQ(Log().find("UName = nobody"), std::string::npos);
   const std::string page = ReadFile(front_.answer("usr_data=VCo(a,1,2)"));
-  EXPECT_NE(page.find("VCo(a,1,2)"), std::string::npos);
+  EXPECT_NE(page.find("</HTML>"), std::string::npos) << "a request after the start is answered";
   unsetenv("REQUEST_METHOD");
   unsetenv("QUERY_STRING");
   unsetenv("CONTENT_TYPE");

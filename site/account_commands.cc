@@ -1,0 +1,113 @@
+// The site's forwarding of the account forms, the users' requests, the company questionnaire and
+// the mail to a company to the users' and on-line services, with the module's mail transport.
+#include <cstring>
+#include <string>
+
+#include "model/co_info.h"
+#include "online/company_mail.h"
+#include "online/module_send_mail.h"
+#include "online/tbrz_mail_abs.h"
+#include "site/brz9_2007.h"
+#include "site/co_info_site_host.h"
+#include "site/site_user.h"
+#include "text/str_copy.h"
+#include "users/account_forms.h"
+#include "users/brz9_2007_user.h"
+#include "users/questionnaire_commands.h"
+#include "users/user_requests.h"
+
+namespace {
+
+// The questionnaire's view of the site.
+class site_questionnaire : public questionnaire_site_abs {
+ public:
+  explicit site_questionnaire(brz9_2007* site) : site_(site) {}
+  void set_apply_as_is(bool on) override { site_->set_questionnaire_flags(on, -1); }
+  void set_products_added(bool on) override { site_->set_questionnaire_flags(-1, on); }
+  // The free products of the editions come with the questionnaire's product step.
+  questionnaire_products_abs* questionnaire_products() override { return nullptr; }
+  const char* product_classification() override { return ""; }
+  const char* index_page_name() override { return site_->index_page_name(); }
+
+ private:
+  brz9_2007* site_;
+};
+
+// The mail's view of the site: the company of a reference read through the company facade.
+class site_company_mail : public company_mail_site_abs {
+ public:
+  site_company_mail(brz9_2007* site, const char* code, int32_t number) : site_(site), code_(code), number_(number) {}
+  brz9_2007_module* mail_module() override { return site_->module(); }
+  PrivIniFile_abs* user_profile() override { return site_->request_user(); }
+  lg2_stat* day_log() override { return site_->request_user(); }
+  bool company_record(int32_t company, std::string* email, std::string* base, int32_t* id) override {
+    if (company < 0 || !site_->is_db_open()) return false;
+    brz9_2007_co_info_host host(site_);
+    brz9_co_info info(&host, site_, site_->pe_store());
+    if (!info.load(company, -1, -1, 0, -1)) return false;
+    info.get_email(email);
+    *base = code_;
+    *id = number_;
+    return true;
+  }
+
+ private:
+  brz9_2007* site_;
+  std::string code_;
+  int32_t number_;
+};
+
+}  // namespace
+
+void brz9_2007::set_questionnaire_flags(int apply_as_is, int products_added) {
+  if (apply_as_is >= 0) questionnaire_apply_as_is_ = apply_as_is != 0 ? 1 : 0;
+  if (products_added >= 0) questionnaire_products_added_ = products_added != 0 ? 1 : 0;
+}
+
+user_command_context brz9_2007::user_context() {
+  if (mail_ == nullptr && module_ != nullptr) mail_ = std::make_unique<module_mail_transport>(module_);
+  return user_command_context{module_, request_user(), mail_.get()};
+}
+
+bool brz9_2007::register_new_user() {
+  if (request_user() == nullptr) return false;
+  return ::register_new_user(user_context());
+}
+
+bool brz9_2007::update_user_data() {
+  if (request_user() == nullptr) return false;
+  return ::update_user_data(user_context());
+}
+
+bool brz9_2007::user_RQST(const char* form) {
+  if (request_user() == nullptr) return false;
+  bool error = false;
+  ::user_RQST(user_context(), form, &error);
+  return !error;
+}
+
+bool brz9_2007::cF_send_form() {
+  if (request_user() != nullptr) {
+    site_questionnaire site(this);
+    set_static_page_name(::cF_send_form(user_context(), &site).c_str());
+  }
+  return end_request();
+}
+
+bool brz9_2007::open_questionnaire() {
+  site_questionnaire site(this);
+  set_static_page_name(::open_questionnaire(&site));
+  return end_request();
+}
+
+bool brz9_2007::send_mail_to_company(const char* code, int32_t number, const char* address, const char* text,
+                                     uint8_t /*language*/, char* result, size_t size) {
+  StrCheckCopy(result, "", size);
+  if (request_user() == nullptr || module_ == nullptr) return false;
+  site_company_mail site(this, code, number);
+  char error[kMailErrorTextSize] = {};
+  // The recipient comes from the company's record; the address of the request is not used.
+  const bool sent = ::send_mail_to_company(&site, find_company(code, number), text, address, error);
+  if (!sent) StrCheckCopy(result, error, size);
+  return sent;
+}

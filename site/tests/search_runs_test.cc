@@ -1,0 +1,112 @@
+// The site's search runs through the engine's front on the demonstration edition: the text search
+// into a list gives the numbers of the searches themselves, the messages of an empty text, of a
+// word found nowhere and of an extended search without marks, and the search box of the
+// information box after a search over all data with its continuation in one field.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/free_products_ex.h"
+#include "pages/zeq_search.h"
+#include "site/tests/search_fixture.h"
+
+namespace site_test {
+namespace {
+
+using SearchRunsTest = SearchSiteTest;
+
+TEST_F(SearchRunsTest, TheTextSearchIntoAListGivesTheSearchesOwnNumbers) {
+  std::string label;
+  int32_t number = 0;
+  CompanyAt(0, &label, &number);
+  // A postcode of the first company: a field search and a full search (its language-0 retry).
+  const std::string postcode = "511893";
+  struct Case {
+    const char* zone;
+    int32_t type;
+  };
+  for (const Case& c : {Case{"co_Full", 1}, Case{"lst_co_Full", 1}, Case{"PostCode", 28}, Case{"<bad>", 1}}) {
+    NumberList list;
+    const bool found = site()->run_search_into(&list, 18, postcode.c_str(), c.zone);
+    EXPECT_EQ(site()->result_list(), &list);
+    NumberList direct;
+    zeq_search own(site());
+    int32_t count = 0;
+    bool direct_found = false;
+    if (c.type == 1) {
+      site()->run_search_into(&direct, 18, postcode.c_str(), "co_Full");
+      direct_found = own.full_search(18, postcode.c_str(), &count);
+    } else {
+      direct_found = own.field_search(18, postcode.c_str(), c.type, &direct, false, nullptr);
+      count = static_cast<int32_t>(Numbers(direct).size());
+    }
+    EXPECT_EQ(found, direct_found) << c.zone;
+    EXPECT_EQ(static_cast<int32_t>(Numbers(list).size()), count) << c.zone;
+    if (c.type == 1) {
+      EXPECT_EQ(Numbers(list), Numbers(direct)) << c.zone;
+    }
+  }
+  // The site's relevance search is the one installed.
+  fp_relevance_search_abs* installed = set_fp_relevance_search(nullptr);
+  EXPECT_NE(installed, nullptr);
+  set_fp_relevance_search(installed);
+  NumberList nothing;
+  EXPECT_FALSE(site()->run_search_into(&nothing, 18, "qqqzzzxx", "co_Full"));
+  EXPECT_TRUE(nothing.numbers.empty());
+  EXPECT_FALSE(site()->search_running());
+}
+
+TEST_F(SearchRunsTest, AnEmptyTextAndAWordFoundNowhereSayWhy) {
+  struct Case {
+    std::string request;
+    std::vector<std::string> texts;
+  };
+  const std::vector<Case> cases = {
+      {"CMD=SEARCHNOW&SearchText=", {"Поиск не производился", "нужно обязательно ввести одно или несколько слов"}},
+      {"usr_data=Click_SEARCHNOW&SearchText=%20%20", {"По Вашему запросу ничего не найдено"}},
+      {"CMD=SEARCHNOW&SEARCHTYPE=co_Full&SearchText=qqqzzzxx",
+       {"По Вашему запросу ничего не найдено", "уточните поисковые слова и повторите поиск"}},
+      {"CMD=SEARCHNOW&SEARCHTYPE=Phone&SearchText=0000000000009", {"По Вашему запросу ничего не найдено"}},
+  };
+  // The extended search without a marked position.
+  const std::string extended = Answer("usr_data=SEARCH_SGD");
+  EXPECT_TRUE(Has(extended, "Операция отменена")) << extended;
+  EXPECT_TRUE(Has(extended, "нужно обязательно выбрать и пометить одну или несколько позиций"));
+  for (const Case& c : cases) {
+    const std::string page = Answer(c.request);
+    for (const std::string& text : c.texts) EXPECT_TRUE(Has(page, text)) << c.request << ": " << text;
+    EXPECT_TRUE(Has(page, "Поиск по справочнику")) << c.request << ": the page brz_use_simple";
+  }
+}
+
+TEST_F(SearchRunsTest, ASearchOverAllDataFillsTheInformationBox) {
+  // The postcode of the first source company, and one word of a company name.
+  const std::string word = "511893";
+  zeq_search own(site());
+  int32_t count = 0;
+  ASSERT_TRUE(own.full_search(18, word.c_str(), &count));
+  const std::string page = Answer("CMD=SEARCHNOW&SEARCHTYPE=co_Full&SearchText=" + word);
+  EXPECT_TRUE(Has(page, "При поиске по <b>всем данным</b> найдено компаний")) << page;
+  EXPECT_TRUE(Has(page, "<span class='fcoMsgHi'>" + std::to_string(count) + "</span>") ||
+              Has(page, "<SPAN class='fcoMsgHi'>" + std::to_string(count) + "</SPAN>"))
+      << page;
+  EXPECT_TRUE(Has(page, "name=\"SAVED_EXPR\" value=\"" + word + "\""));
+  EXPECT_TRUE(Has(page, "SCONT_CRIT")) << page.substr(page.find("fcoMsg_common"), 3000);
+  EXPECT_TRUE(Has(page, "value='PostCode'") || Has(page, "value=\"PostCode\"")) << page;
+  EXPECT_TRUE(Has(page, "SEARCHCONT(FLD)"));
+
+  // Continued in the postcode field: the same companies.
+  NumberList field;
+  ASSERT_TRUE(own.field_search(18, word.c_str(), 28, &field, false, nullptr));
+  const std::string continued = Answer("usr_data=SEARCHCONT(FLD)&SAVED_EXPR=" + word + "&SCONT_CRIT=PostCode");
+  EXPECT_TRUE(Has(continued, "из<SPAN class='tEx'>&nbsp;" + std::to_string(Numbers(field).size()) + "&nbsp;</SPAN>"))
+      << continued;
+  EXPECT_TRUE(Has(continued, "AO Евдокия"));
+  // Without a phrase the continuation is not handled.
+  const std::string without = Answer("usr_data=SEARCHCONT(FLD)&SAVED_EXPR=");
+  EXPECT_FALSE(Has(without, "AO Евдокия"));
+}
+
+}  // namespace
+}  // namespace site_test
