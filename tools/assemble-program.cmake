@@ -5,13 +5,15 @@
 #
 #   cmake -DSOURCE_DIR=<repository> -DPROGRAM=<folder> [-DHOME_URL=<host[:port]>]
 #         [-DDEMO_BUILDER=<brz_build_demo> [-DDEMO_COMPANIES=N]] [-DCGI=<brz9_cgi>]
-#         [-DDATABASE=ON|OFF|ONLY] -P assemble-program.cmake
+#         [-DWINDOW=<brazenhall>] [-DDATABASE=ON|OFF|ONLY] -P assemble-program.cmake
 #
 # PROGRAM must be an absolute path. HOME_URL is the host of the home address (default: the pseudo
 # host of the desktop). Without DEMO_BUILDER db/ is left empty; DEMO_COMPANIES makes a smaller (or
 # larger) demonstration database than the whole sources. A run writes the setup file, the
 # templates and the CGI front afresh and rebuilds db/; with DATABASE=OFF it leaves db/ alone,
 # with DATABASE=ONLY it only rebuilds db/ (so the two can run side by side). Sessions, logs and users stay.
+# WINDOW is the desktop program: it goes in as brazenhall, with its desktop entry brazenhall.desktop
+# (Exec naming the program in this folder) and its icon in icons/hicolor/<size>/apps/.
 foreach(var SOURCE_DIR PROGRAM)
   if(NOT ${var})
     message(FATAL_ERROR "assemble-program: ${var} is not set")
@@ -77,6 +79,27 @@ endforeach()
 
 if(CGI)
   file(COPY_FILE "${CGI}" "${PROGRAM}/brz9_cgi")
+endif()
+
+if(WINDOW)
+  file(COPY_FILE "${WINDOW}" "${PROGRAM}/brazenhall")
+  # The Exec line quotes the program's path by the desktop-entry rules; "%" and "\" are escaped
+  # for the file's string values as well.
+  set(window_exec "${PROGRAM}/brazenhall")
+  string(REPLACE "\\" "\\\\" window_exec "${window_exec}")
+  foreach(c "\"" "`" "$")
+    string(REPLACE "${c}" "\\${c}" window_exec "${window_exec}")
+  endforeach()
+  string(REPLACE "\\" "\\\\" window_exec "${window_exec}")
+  string(REPLACE "%" "%%" window_exec "${window_exec}")
+  set(WINDOW_EXEC "\"${window_exec}\"")
+  string(REPLACE "\\" "\\\\" WINDOW_PATH "${PROGRAM}")
+  configure_file("${SOURCE_DIR}/shell/program/brazenhall.desktop.in" "${PROGRAM}/brazenhall.desktop" @ONLY)
+  foreach(size 48 256)
+    file(MAKE_DIRECTORY "${PROGRAM}/icons/hicolor/${size}x${size}/apps")
+    file(COPY_FILE "${SOURCE_DIR}/shell/icons/brazenhall-${size}.png"
+                   "${PROGRAM}/icons/hicolor/${size}x${size}/apps/brazenhall.png")
+  endforeach()
 endif()
 
 if(DATABASE)

@@ -81,12 +81,11 @@ TEST_F(DriveTest, TheDemonstrationDatabaseIsListedAndOpens) {
   EXPECT_TRUE(PagePasses(folder_.path(), "open.htm", open.out));
 }
 
-TEST_F(DriveTest, ACommandNotBuiltYetShowsItsNameEscaped) {
+TEST_F(DriveTest, ACommandThatNeedsADatabaseShowsTheChoiceFrameWithoutItsArgument) {
   Assemble();
   ProgramRun run = Drive(folder_.path(), {"--drive=fixed", "--cat", program_, "usr_data=VCo(<script>x</script>,1,2)"});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_TRUE(Holds(run.out, "недоступна")) << run.out;
-  EXPECT_TRUE(Holds(run.out, "VCo")) << run.out;
+  EXPECT_TRUE(Holds(run.out, "id=\"div_setup1\"")) << run.out;
   EXPECT_FALSE(Holds(run.out, "<script>x</script>"));
   EXPECT_TRUE(PagePasses(folder_.path(), "not_available.htm", run.out));
 }

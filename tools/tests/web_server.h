@@ -1,7 +1,8 @@
 // The web server of the tests: nginx on a free loopback port, with its configuration, pid file,
 // logs and temporary folders in the test's folder, serving only the program folder's lib/, pic/
-// and patrns/ and, through fcgiwrap on a unix socket in the same folder, the CGI front at
-// /Scripts/brz9.exe; plus an HTTP client (curl) and headless Chromium.
+// and patrns/ and, through fcgiwrap on a unix socket, the CGI front at /Scripts/brz9.exe; plus an
+// HTTP client (curl) and headless Chromium. The socket lies directly in /tmp, named by process
+// and port: a socket path may hold at most 108 bytes, and the test folders are deeper.
 #ifndef BRZ_TOOLS_TESTS_WEB_SERVER_H_
 #define BRZ_TOOLS_TESTS_WEB_SERVER_H_
 
@@ -35,7 +36,8 @@ class WebServer {
     dir_ = folder + "/web";
     stdfs::create_directories(dir_ + "/temp");
     if (port_ < 1) return ::testing::AssertionFailure() << "no free port for nginx";
-    const std::string socket = dir_ + "/fcgi.sock";
+    socket_ = "/tmp/brz-fcgi-" + std::to_string(brz::CurrentProcessId()) + "-" + std::to_string(port_) + ".sock";
+    const std::string socket = socket_;
     if (!cgi.empty()) {
       brz::SpawnRequest fcgi;
       fcgi.argv = {"fcgiwrap", "-c", "8", "-s", "unix:" + socket, "-p", cgi};
@@ -52,6 +54,7 @@ class WebServer {
   void Stop() {
     nginx_.Stop();
     fcgiwrap_.Stop();
+    if (!socket_.empty()) stdfs::remove(socket_);
   }
 
   int32_t port() const { return port_; }
@@ -166,6 +169,7 @@ class WebServer {
   }
 
   std::string dir_;
+  std::string socket_;
   int32_t port_ = -1;
   int fetches_ = 0;
   Service fcgiwrap_{"fcgiwrap"};

@@ -1,0 +1,102 @@
+// The dialogs' windows under a display: every template opens from its built-in text (by name
+// without case) with its controls, and the message box answers the button pressed.
+#include "shell/gtk_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "shell/ui_templates.h"
+#include "tools/tests/service_harness.h"
+
+namespace {
+
+class DialogsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { displayed_ = gtk_init_check(nullptr, nullptr); }
+  void SetUp() override { ASSERT_TRUE(displayed_) << "no display: run the gui tests under xvfb-run -a"; }
+  static bool displayed_;
+};
+bool DialogsTest::displayed_ = false;
+
+// Pumps until the window is drawn, then saves its picture.
+bool SavePicture(GtkWidget* window, const std::string& path) {
+  for (int i = 0; i < 50; ++i) {
+    gtk_pump();
+    g_usleep(10000);
+  }
+  GdkWindow* drawn = gtk_widget_get_window(window);
+  if (drawn == nullptr) return false;
+  GdkPixbuf* picture = gdk_pixbuf_get_from_window(drawn, 0, 0, gdk_window_get_width(drawn), gdk_window_get_height(drawn));
+  if (picture == nullptr) return false;
+  const bool saved = gdk_pixbuf_save(picture, path.c_str(), "png", nullptr, nullptr) != 0;
+  g_object_unref(picture);
+  return saved;
+}
+
+TEST_F(DialogsTest, EveryTemplateOpensWithItsControls) {
+  brz_test::TestFolder folder("gtk_dialogs");
+  const struct {
+    const char* name;
+    std::vector<int> controls;
+  } kCases[] = {
+      {"BRZ_PROGRESS_FULL", {5002, 5003, 5004, 5005, 5006, 5007, 5008, 5009, 5010, 5011, 5012, 2}},
+      {"brz_progress_brief1", {5001, 5004, 5012, 2}},
+      {"Brz_Progress_Brief2", {5005, 5012, 2}},
+      {"db_opening", {5001, 5005, 5012}},
+      {"RTM_local", {5001, 5002, 5003, 5004, 5005, 5006, 5011, 5012, 1}},
+      {"RTM_LOCAL_ERROR", {5011, 5012, 1}},
+  };
+  for (const auto& c : kCases) {
+    GtkBuilder* builder = nullptr;
+    GtkWidget* window = build_template(c.name, &builder);
+    ASSERT_NE(window, nullptr) << c.name;
+    for (const int id : c.controls) {
+      EXPECT_NE(gtk_builder_get_object(builder, control_name(id).c_str()), nullptr) << c.name << " " << id;
+    }
+    gtk_widget_show_all(window);
+    const std::string picture = folder / (std::string(c.name) + ".png");
+    EXPECT_TRUE(SavePicture(window, picture)) << c.name;
+    EXPECT_GT(std::filesystem::file_size(picture), 500u) << c.name;
+    gtk_widget_destroy(window);
+    g_object_unref(builder);
+  }
+  GtkBuilder* builder = nullptr;
+  EXPECT_EQ(build_template("no_such_dialog", &builder), nullptr);
+  EXPECT_EQ(builder, nullptr);
+}
+
+TEST_F(DialogsTest, ProgressWindowShowsTheDialogsTexts) {
+  gtk_progress_view view;
+  brz_progress_dialog dialog(&view);
+  cancel_copy cancel;
+  ASSERT_TRUE(dialog.open(nullptr, "Copy", 1, &cancel, nullptr));
+  dialog.set_text(5002, "Process");
+  dialog.PROGRESS_BAR_SET_pos(40);
+  GtkWidget* window = view.window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "Copy");
+  dialog.close();
+  EXPECT_EQ(view.window(), nullptr);
+}
+
+// Presses the button of the first message dialog that shows.
+gboolean PressNo(gpointer) {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* at = windows; at != nullptr; at = at->next) {
+    if (GTK_IS_MESSAGE_DIALOG(at->data) && gtk_widget_get_visible(GTK_WIDGET(at->data))) {
+      gtk_dialog_response(GTK_DIALOG(at->data), IDNO);
+      g_list_free(windows);
+      return G_SOURCE_REMOVE;
+    }
+  }
+  g_list_free(windows);
+  return G_SOURCE_CONTINUE;
+}
+
+TEST_F(DialogsTest, MessageBoxAnswersTheButtonPressed) {
+  g_timeout_add(50, &PressNo, nullptr);
+  EXPECT_EQ(gtk_message_box(nullptr, "\xC2\xFB\xE9\xF2\xE8?", "Caption", MB_YESNO | MB_ICONQUESTION), IDNO);
+}
+
+}  // namespace
