@@ -3,6 +3,7 @@
 // reads every company through the company map and the classification and geography items by
 // name, makes the words with KeyWord_user and applies the search rules itself), and the edge
 // cases of the rules.
+#include "pages/classifier_company_count.h"
 #include "pages/zeq_search.h"
 
 #include <gtest/gtest.h>
@@ -746,6 +747,25 @@ TEST(ZeqSearchFaultsTest, NegativeRelevanceAndIdsOutsideTheirArrays) {
   }
   EXPECT_EQ(product_lines, 2);
   EXPECT_EQ(field_lines, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The company counts of the guides' lines (here, on the searches' demonstration edition): the
+// employee classes of the whole database count every company once.
+TEST_F(ZeqSearchDemoTest, TheCompanyCountsOfTheEmployeeClassesAddUpToTheCompanies) {
+  zeq_main_link* link = db()->get_main_link();
+  ASSERT_NE(link, nullptr);
+  int64_t total = 0;
+  for (int32_t item = 0; item < 64; ++item) {
+    const int64_t all = classifier_company_count(link, -1, '6', item);
+    total += all;
+  }
+  EXPECT_EQ(total, kCompanies);
+  EXPECT_EQ(classifier_company_count(nullptr, -1, '6', 0), 0);
+  EXPECT_EQ(classifier_company_count(link, -1, '6', 1 << 30), 0);
 }
 
 }  // namespace
