@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <netdb.h>
+#include <strings.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -21,7 +22,9 @@ int RealResolve(const char* host, int port, std::vector<SocketAddress>* out, int
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* list = nullptr;
   const std::string service = std::to_string(port);
-  const int r = ::getaddrinfo(host, service.c_str(), &hints, &list);
+  // "localhost" always names this machine's loopback, also where no hosts file says so.
+  const bool loopback = host != nullptr && ::strcasecmp(host, "localhost") == 0;
+  const int r = ::getaddrinfo(loopback ? "127.0.0.1" : host, service.c_str(), &hints, &list);
   if (r != 0) {
     *error = r == EAI_SYSTEM ? CodeOfErrno(errno) : CodeOfResolverError(r);
     return -1;
