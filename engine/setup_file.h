@@ -1,6 +1,6 @@
 // XModule_abs_default: the module that reads the setup file ("brz9x.ini"): [REDIRECT] to another
 // file (by the key ini_file, else by the server name of the request), the required [DEFAULTS]
-// keys and langs, and the open file for the other Parts' settings.
+// keys and langs, and the open file from which the rest of the engine reads its settings.
 #ifndef BRZ_ENGINE_SETUP_FILE_H_
 #define BRZ_ENGINE_SETUP_FILE_H_
 

@@ -137,18 +137,19 @@ void TSDIAppForm::build() {
   gtk_container_set_border_width(GTK_CONTAINER(panel), 2);
   gtk_box_pack_start(GTK_BOX(column), panel, FALSE, FALSE, 0);
 
-  struct Spec {
+  // The panel's buttons in order: their theme icon and tooltip.
+  struct panel_button {
     const char* icon;
     const char* hint;
   };
-  static const Spec kSpecs[] = {{"drive-harddisk", "Databases"}, {"go-previous", "Back"},
+  static const panel_button kPanelButtons[] = {{"drive-harddisk", "Databases"}, {"go-previous", "Back"},
                                 {"go-next", "Forward"},         {"view-refresh", "Reload"},
                                 {"process-stop", "Stop"},       {"go-home", "Home"},
                                 {"go-jump", "Go"}};
   for (int i = 0; i < 7; ++i) {
-    buttons_[i] = gtk_button_new_from_icon_name(kSpecs[i].icon, GTK_ICON_SIZE_LARGE_TOOLBAR);
+    buttons_[i] = gtk_button_new_from_icon_name(kPanelButtons[i].icon, GTK_ICON_SIZE_LARGE_TOOLBAR);
     gtk_button_set_relief(GTK_BUTTON(buttons_[i]), GTK_RELIEF_NONE);
-    gtk_widget_set_tooltip_text(buttons_[i], kSpecs[i].hint);
+    gtk_widget_set_tooltip_text(buttons_[i], kPanelButtons[i].hint);
     gtk_widget_set_size_request(buttons_[i], 34, 34);
   }
   store_ = gtk_list_store_new(2, G_TYPE_STRING, G_TYPE_INT);

@@ -1,8 +1,8 @@
 // The site's answer to requests outside the page engine: a remote call of the publisher's service
 // (answer_remote_call), else a portal page named by the field portalPg, else nothing (the normal
 // dispatch follows). What it needs of the site is the interface below; the site implements it.
-#ifndef BRZ_ONLINE_SPECIAL_REQUEST_H_
-#define BRZ_ONLINE_SPECIAL_REQUEST_H_
+#ifndef BRZ_ONLINE_OUTSIDE_REQUEST_H_
+#define BRZ_ONLINE_OUTSIDE_REQUEST_H_
 
 #include <string>
 
@@ -31,6 +31,6 @@ inline constexpr int kPortalTimeoutSeconds = 10;
 // True when the request was answered (written to *out, null: standard output). An empty [DATABASE]
 // portals_cache for a portal request is reported ("portals_cache absent!") as a fatal error and
 // answers false.
-bool answer_special_request(online_site_abs* site, const DecodInput& request, std::string* out = nullptr);
+bool answer_outside_request(online_site_abs* site, const DecodInput& request, std::string* out = nullptr);
 
-#endif  // BRZ_ONLINE_SPECIAL_REQUEST_H_
+#endif  // BRZ_ONLINE_OUTSIDE_REQUEST_H_

@@ -1,5 +1,5 @@
 // Answers a remote call of the publisher's service first, then a portal page.
-#include "online/special_request.h"
+#include "online/outside_request.h"
 
 #include "engine/decod_input.h"
 #include "html/page_services.h"
@@ -7,7 +7,7 @@
 #include "platform/file_system.h"
 #include "storage/priv_ini_file_abs.h"
 
-bool answer_special_request(online_site_abs* site, const DecodInput& request, std::string* out) {
+bool answer_outside_request(online_site_abs* site, const DecodInput& request, std::string* out) {
   std::string report;
   brz9_2007_online2 client(site, &report, site->setup_file());
   if (answer_remote_call(&client, request, out)) return true;

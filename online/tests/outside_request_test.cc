@@ -1,6 +1,6 @@
 // Tests of the requests outside the page engine: a remote call is answered first, then a portal
 // page, else nothing.
-#include "online/special_request.h"
+#include "online/outside_request.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ class FakeSite : public online_site_abs, public page_module_abs, public portal_u
 bool Answer(FakeSite* site, const char* text, std::string* out) {
   DecodInput request;
   request.ReadEnviroment(0, nullptr, text);
-  return answer_special_request(site, request, out);
+  return answer_outside_request(site, request, out);
 }
 
 TEST(SpecialRequestTest, RemoteCallThenPortalPageElseNothing) {
