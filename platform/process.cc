@@ -1,4 +1,5 @@
-// Process ids through getpid and kill(pid, 0); child programs through posix_spawn, waitpid and kill.
+// Process ids through getpid and kill(pid, 0); child programs through posix_spawn, waitpid and kill;
+// forked children of tests through fork and _exit.
 #include "platform/process.h"
 
 #include <fcntl.h>
@@ -133,5 +134,16 @@ bool StopProcess(int32_t pid, int32_t grace_ms) {
 }
 
 bool RunsAsSuperUser() { return ::geteuid() == 0; }
+
+int32_t ForkChild(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  return pid > 0 ? static_cast<int32_t>(pid) : -1;
+}
+
+void KillSelf() {
+  kill(getpid(), SIGKILL);
+  _exit(137);
+}
 
 }  // namespace brz

@@ -4,6 +4,7 @@
 #define BRZ_PLATFORM_PROCESS_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,13 @@ bool StopProcess(int32_t pid, int32_t grace_ms);
 
 // True when this process runs as the super-user.
 bool RunsAsSuperUser();
+
+// Runs body in a child made by fork: the child ends with body's result as its exit code without
+// running the parent's exit handlers. The child's process id, or -1 when it cannot be made.
+int32_t ForkChild(const std::function<int()>& body);
+
+// Ends this process at once as a kill by SIGKILL does: nothing is flushed or cleaned up.
+[[noreturn]] void KillSelf();
 
 }  // namespace brz
 

@@ -15,6 +15,7 @@
 
 #include "html/tests/template_test_util.h"
 #include "platform/file_system.h"
+#include "platform/tests/crash_points.h"
 #include "storage/coding.h"
 
 namespace {
@@ -434,6 +435,49 @@ TEST_F(HtmBinProcessorTest, LimitsOfARecordAreKeptWithoutOverrun) {
   ASSERT_TRUE(engine->element_at(0, &p));
   EXPECT_EQ(p.last_attribute, 7);
   EXPECT_EQ(engine->last_name(), 255);
+}
+
+// A compile killed at every write point leaves no compiled file or a whole one that replays the
+// template; a compile failing at a point with a full disc or an I/O error leaves no half file
+// behind either, and the template still opens afterwards.
+TEST_F(HtmBinProcessorTest, KilledOrFailingCompilesLeaveNoHalfCompiledFile) {
+  std::string text = "<html><body>";
+  for (int i = 0; i < 300; ++i) text += "<p id=p" + std::to_string(i) + ">text " + std::to_string(i) + "</p>";
+  text += "</body></html>";
+  WriteSource("k.htm", text);
+  const std::string bin = PatternPath("k.bin");
+  htm_bin_corrector nothing;
+  std::string expected;
+  {
+    auto engine = Engine();
+    ASSERT_TRUE(engine->open(patterns_.c_str(), "k", "htm", nullptr, false));
+    expected = Replay(engine.get(), &nothing);
+  }
+  auto prepare = [&] { stdfs::remove(bin); };
+  auto compile = [&] { return Engine()->open(patterns_.c_str(), "k", "htm", nullptr, false); };
+  // The compiled file on disc, opened alone (its source out of the way), gives the page.
+  auto whole = [&](int64_t n) {
+    if (!stdfs::exists(bin)) return true;
+    stdfs::rename(PatternPath("k.htm"), PatternPath("k.keep"));
+    auto engine = Engine();
+    const bool opened = engine->open(patterns_.c_str(), "k", "bin", nullptr, false);
+    const std::string page = opened ? Replay(engine.get(), &nothing) : "";
+    engine.reset();
+    stdfs::rename(PatternPath("k.keep"), PatternPath("k.htm"));
+    EXPECT_TRUE(opened) << "point " << n;
+    EXPECT_EQ(page, expected) << "point " << n;
+    return opened && page == expected;
+  };
+  const int64_t points = crash_points::ForEachCrashPoint(prepare, compile, whole);
+  EXPECT_GT(points, 0);
+  for (int error : {ENOSPC, EIO}) {
+    for (int64_t n = 0; n < points; ++n) {
+      prepare();
+      crash_points::FailingAtPoint(n, error, compile);
+      EXPECT_TRUE(whole(n));
+    }
+  }
+  EXPECT_TRUE(compile());
 }
 
 }  // namespace

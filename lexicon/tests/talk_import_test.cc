@@ -1,5 +1,6 @@
 // Tests of the import of talk sources: the table bytes, merging into existing tables, moving the
-// sources to the done folder, format errors and failures.
+// sources to the done folder, format errors and failures, and imports killed or failing at every
+// write point.
 #include "lexicon/talk_import.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/tests/crash_points.h"
 #include "storage/file_functions.h"
 #include "lexicon/talk3.h"
 #include "lexicon/tests/talk_fixture.h"
@@ -119,6 +121,43 @@ TEST_F(TalkImportTest, SourceThatCannotBeOpenedIsReportedAndStays) {
   EXPECT_TRUE(Exists("talk/sorce/mod_ru.txt"));
   EXPECT_TRUE(Exists("talk/sorce/done/2024-03-05_mod_en(0).txt"));  // the English one was done
   EXPECT_EQ(Entries(2), (std::vector<std::pair<std::string, std::string>>{{"T_A", "a"}}));
+}
+
+// An import killed at every write point, or failing there with a full disc or an I/O error, leaves
+// the table whole, old or new, and never loses a source: until the new table is in place the
+// source waits in the source folder.
+TEST_F(TalkImportTest, KilledOrFailingImportsKeepTheTableWholeAndTheSource) {
+  const std::string old_source = "T_HELLO [en] Hello\r\nT_BYE [en] Good bye\r\n";
+  std::string new_source;
+  for (int i = 0; i < 400; ++i) new_source += "T_N" + std::to_string(i) + " [en] text " + std::to_string(i) + "\r\n";
+  const std::vector<std::pair<std::string, std::string>> old_entries = {{"T_BYE", "Good bye"}, {"T_HELLO", "Hello"}};
+  auto prepare = [&] {
+    talk_test::stdfs::remove_all(Path("talk"));
+    talk_test::stdfs::create_directories(Path("talk/sorce"));
+    Source("en", old_source);
+    ASSERT_EQ(Import({2}), 1);
+    talk_test::stdfs::remove_all(Path("talk/sorce/done"));
+    Source("en", new_source);
+  };
+  auto import = [&] { return Import({2}) == 1; };
+  auto whole = [&](int64_t n) {
+    const auto entries = Entries(2);
+    const bool waiting = Read(Path("talk/sorce/mod_en.txt")) == new_source;
+    const bool done = Read(Path("talk/sorce/done/2024-03-05_mod_en(0).txt")) == new_source;
+    EXPECT_TRUE(entries == old_entries || entries.size() == 402) << "point " << n << ": " << entries.size();
+    EXPECT_TRUE(waiting || (done && entries.size() == 402)) << "point " << n << ": the source is lost";
+    return !::testing::Test::HasFailure();
+  };
+  const int64_t points = crash_points::ForEachCrashPoint(prepare, import, whole);
+  EXPECT_GT(points, 0);
+  for (int error : {ENOSPC, EIO}) {
+    for (int64_t n = 0; n < points; ++n) {
+      prepare();
+      const crash_points::FailRun run = crash_points::FailingAtPoint(n, error, import);
+      EXPECT_TRUE(whole(n));
+      if (run.result) EXPECT_EQ(Entries(2).size(), 402u) << "point " << n << ": success without the new table";
+    }
+  }
 }
 
 }  // namespace

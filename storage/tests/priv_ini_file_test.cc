@@ -1,5 +1,6 @@
 // Tests of the editable settings file: reading, changing, saving (exact bytes), backups, the
-// refusal of texts that would change the file's lines, limits and failures.
+// refusal of texts that would change the file's lines, limits and failures, and saves killed or
+// failing at every write point.
 #include "storage/priv_ini_file.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/tests/crash_points.h"
 #include "storage/file_functions.h"
 
 namespace {
@@ -342,6 +344,48 @@ TEST_F(PrivIniFileTest, SaveFailsWhileAnotherHoldsTheFile) {
   EXPECT_EQ(Read("a.ini"), "[S]\nk=1\n");
   EXPECT_EQ(ini.Save(0), 1);
   EXPECT_EQ(Read("a.ini"), "[S]\r\nk=2\r\n\r\n");
+}
+
+// A save with a backup killed at every write point, or failing there with a full disc or an I/O
+// error, leaves the settings file whole (old or new) and the backup either missing or the whole old
+// file; a save's answer says which.
+TEST_F(PrivIniFileTest, KilledOrFailingSavesLeaveWholeFiles) {
+  const std::string old_text = "[S]\r\nk=1\r\n\r\n";
+  const std::string new_text = "[S]\r\nk=2\r\nlong=" + std::string(3000, 'x') + "\r\n\r\n";
+  const std::string file = Path("a.ini");
+  const std::string backup = file + "$-bak";
+  auto prepare = [&] {
+    std::filesystem::remove(backup);
+    Write("a.ini", old_text);
+  };
+  auto save = [&] {
+    PrivIniFile ini(&block_);
+    if (ini.Load(file.c_str()) != 1) return false;
+    ini.SetString("S", "k", "2");
+    ini.SetString("S", "long", std::string(3000, 'x').c_str());
+    return ini.Save(1) == 1;
+  };
+  auto whole = [&](int64_t n) {
+    const std::string now = Read("a.ini");
+    const std::string kept = Read("a.ini$-bak");
+    EXPECT_TRUE(now == old_text || now == new_text) << "point " << n << ": " << now.size() << " bytes";
+    EXPECT_TRUE(kept == "<none>" || kept == old_text) << "point " << n << ": backup of " << kept.size() << " bytes";
+    PrivIniFile ini(&block_);
+    EXPECT_EQ(ini.Load(file.c_str()), 1) << "point " << n;
+    return !::testing::Test::HasFailure();
+  };
+  const int64_t points = crash_points::ForEachCrashPoint(prepare, save, whole);
+  EXPECT_GT(points, 1);
+  for (int error : {ENOSPC, EIO}) {
+    for (int64_t n = 0; n < points; ++n) {
+      prepare();
+      const crash_points::FailRun run = crash_points::FailingAtPoint(n, error, save);
+      EXPECT_TRUE(run.reached) << n;
+      // A failed backup copy is skipped; the save's answer says whether the new file is there.
+      const std::string now = Read("a.ini");
+      EXPECT_EQ(run.result ? new_text : old_text, now) << "point " << n;
+    }
+  }
 }
 
 }  // namespace

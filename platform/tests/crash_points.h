@@ -1,0 +1,127 @@
+// Crash points of a writer, for the tests that show that a killed or failing write never leaves
+// half a file. A write point is a call through the file table that changes the disc: write,
+// truncate, rename, link and unlink. KilledAtPoint runs a writer in a forked child that is killed
+// at point n (after n such calls; a write at that point is cut in the middle first, as a kill during
+// the call would leave it); FailingAtPoint runs it here with the call at point n failing with an
+// error (ENOSPC, EIO). ForEachCrashPoint steps n from 0 until the writer gets through.
+#ifndef BRZ_PLATFORM_TESTS_CRASH_POINTS_H_
+#define BRZ_PLATFORM_TESTS_CRASH_POINTS_H_
+
+#include <cerrno>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/process.h"
+
+namespace crash_points {
+
+struct PointState {
+  int64_t at = -1;      // the point that kills or fails (-1: none)
+  int64_t passed = 0;   // points passed so far
+  int error = 0;        // 0: kill at the point; else the errno the call fails with
+  bool reached = false;
+  brz::fs::SysCalls real;
+};
+
+inline PointState& State() {
+  static PointState state;
+  return state;
+}
+
+// True when the call at this point is to die or fail (then it has been handled: killed, or the
+// errno set for the caller to give -1).
+inline bool AtPoint() {
+  PointState& s = State();
+  if (s.at < 0 || s.passed++ != s.at) return false;
+  s.reached = true;
+  if (s.error == 0) brz::KillSelf();
+  errno = s.error;
+  return true;
+}
+
+inline int64_t PointWrite(int fd, const void* buffer, size_t count) {
+  PointState& s = State();
+  if (s.at >= 0 && s.passed == s.at && s.error == 0 && count > 1) s.real.write(fd, buffer, count / 2);
+  return AtPoint() ? -1 : s.real.write(fd, buffer, count);
+}
+inline int PointTruncate(int fd, int64_t length) { return AtPoint() ? -1 : State().real.truncate(fd, length); }
+inline int PointRename(const char* from, const char* to) { return AtPoint() ? -1 : State().real.rename(from, to); }
+inline int PointLink(const char* from, const char* to) { return AtPoint() ? -1 : State().real.link(from, to); }
+inline int PointUnlink(const char* path) { return AtPoint() ? -1 : State().real.unlink(path); }
+
+// Puts the counting calls into the file table from now on.
+inline void InstallPoints(int64_t at, int error) {
+  PointState& s = State();
+  s.real = brz::fs::RealCalls();
+  s.at = at;
+  s.passed = 0;
+  s.error = error;
+  s.reached = false;
+  brz::fs::SysCalls& calls = brz::fs::Calls();
+  calls.write = PointWrite;
+  calls.truncate = PointTruncate;
+  calls.rename = PointRename;
+  calls.link = PointLink;
+  calls.unlink = PointUnlink;
+}
+
+inline void RemovePoints() {
+  brz::fs::Calls() = brz::fs::RealCalls();
+  State().at = -1;
+}
+
+enum class Outcome { kKilled, kCompleted, kFailed, kNoChild };
+
+// Runs the writer in a child killed at point n: kKilled when it died there, kCompleted when it got
+// through with true before reaching the point, kFailed when it gave false, kNoChild when no child
+// could be made.
+inline Outcome KilledAtPoint(int64_t n, const std::function<bool()>& writer) {
+  const int32_t pid = brz::ForkChild([&] {
+    InstallPoints(n, 0);
+    return writer() ? 0 : 1;
+  });
+  if (pid < 0) return Outcome::kNoChild;
+  int32_t code = -1;
+  if (!brz::WaitProcess(pid, 60000, &code)) {
+    brz::StopProcess(pid, 100);
+    return Outcome::kNoChild;
+  }
+  return code == 0 ? Outcome::kCompleted : code == 1 ? Outcome::kFailed : Outcome::kKilled;
+}
+
+// What a writer gave with the call at point n failing with the error, and whether it got there.
+struct FailRun {
+  bool reached = false;
+  bool result = false;
+};
+
+inline FailRun FailingAtPoint(int64_t n, int error, const std::function<bool()>& writer) {
+  InstallPoints(n, error);
+  FailRun run;
+  run.result = writer();
+  run.reached = State().reached;
+  RemovePoints();
+  return run;
+}
+
+// Kills the writer at every point n = 0, 1, ... in turn; after each kill, check(n) tells whether
+// what is on disc is whole (false stops the walk). prepare() sets the old state up before each run.
+// Gives the number of points walked, -1 when a check failed, a child could not be made or the
+// writer failed, or when it did not get through within max_points.
+inline int64_t ForEachCrashPoint(const std::function<void()>& prepare, const std::function<bool()>& writer,
+                                 const std::function<bool(int64_t)>& check, int64_t max_points = 5000) {
+  for (int64_t n = 0; n < max_points; ++n) {
+    prepare();
+    const Outcome outcome = KilledAtPoint(n, writer);
+    if (outcome == Outcome::kNoChild || outcome == Outcome::kFailed) return -1;
+    if (!check(n)) return -1;
+    if (outcome == Outcome::kCompleted) return n;
+  }
+  return -1;
+}
+
+}  // namespace crash_points
+
+#endif  // BRZ_PLATFORM_TESTS_CRASH_POINTS_H_
