@@ -93,6 +93,18 @@ bool EditionSeeds(const stdfs::path& source, const stdfs::path& work, Seeds* see
       std::fprintf(stderr, "the demonstration edition was not built: %s\n", error.c_str());
       return false;
     }
+    if (!text_form) {
+      // The edition's files in name order, each behind the byte that chooses it.
+      std::vector<stdfs::path> files;
+      for (const auto& entry : stdfs::recursive_directory_iterator(stdfs::path(options.database) / kDemoEditionFolder)) {
+        if (entry.is_regular_file()) files.push_back(entry.path());
+      }
+      std::sort(files.begin(), files.end());
+      for (size_t i = 0; i < files.size(); ++i) {
+        const std::string bytes = ReadAll(files[i]);
+        if (bytes.size() <= 600000) seeds->add("edition_file", files[i].filename().string(), std::string(1, char(i)) + bytes);
+      }
+    }
     for (const auto& entry : stdfs::recursive_directory_iterator(options.database)) {
       if (!entry.is_regular_file() || entry.path().filename().string().rfind("cnt", 0) != 0) continue;
       const std::string bytes = ReadAll(entry.path());
