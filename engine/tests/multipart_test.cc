@@ -1,6 +1,6 @@
 // Tests of multipart uploads: saved files byte for byte, sent names that must stay inside the
 // upload folder, parts that only look like uploads, broken bodies, the query text, the searches
-// and the CGI road through the decoder.
+// the CGI road through the decoder, and uploads killed or failing at every write point.
 #include "engine/multipart.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "engine/decod_input.h"
 #include "engine/tests/module_fixtures.h"
+#include "platform/tests/crash_points.h"
 #include "text/big_str.h"
 
 namespace {
@@ -188,6 +189,38 @@ TEST_F(MultipartTest, CgiRoadThroughTheDecoder) {
   EXPECT_EQ(input_.upload_error, 0);
   EXPECT_STREQ(input_.Find("usr_data"), "HOME");
   EXPECT_EQ(ReadFile(uploads_ + "/report.pdf"), "%PDF");
+}
+
+// An upload over an older file of its name, killed at any write point, leaves the old file or the
+// whole new one (the disc is looked at at every point of one upload); one failing at a point with
+// a full disc or an I/O error sets the upload error and keeps the old file.
+TEST_F(MultipartTest, KilledOrFailingUploadsKeepTheOldFileOrTheWholeNewOne) {
+  const std::string old_content = "old logo";
+  const std::string content = BinaryContent() + std::string(70000, 'z');
+  const std::string body = FilePart("upl_file_Tag1", "logo.png", content) + Closing();
+  const std::string file = uploads_ + "/logo.png";
+  auto upload = [&] {
+    Convert(body);
+    return input_.upload_error == 0;
+  };
+  auto whole = [&](int64_t n) {
+    const std::string now = ReadFile(file);
+    EXPECT_TRUE(now == old_content || now == content) << "point " << n << ": " << now.size() << " bytes";
+    return now == old_content || now == content;
+  };
+  WriteFile(file, old_content);
+  const int64_t points = crash_points::ObserveEachPoint(upload, whole);
+  EXPECT_GT(points, 0);
+  EXPECT_EQ(ReadFile(file), content);
+  for (int error : {ENOSPC, EIO}) {
+    for (int64_t n = 0; n < points; ++n) {
+      WriteFile(file, old_content);
+      const crash_points::FailRun run = crash_points::FailingAtPoint(n, error, upload);
+      EXPECT_TRUE(run.reached);
+      EXPECT_FALSE(run.result) << "an upload failing at point " << n << " was taken";
+      EXPECT_EQ(ReadFile(file), old_content) << n;
+    }
+  }
 }
 
 TEST(MultipartSearchTest, SearchTextSearchAndQueryEncoding) {

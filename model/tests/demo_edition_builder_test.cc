@@ -22,6 +22,7 @@
 #include "model/paid_entries.h"
 #include "model/tests/company_test_support.h"
 #include "model/zeq_company.h"
+#include "platform/tests/crash_points.h"
 #include "storage/coding.h"
 #include "storage/ex_data_block.h"
 #include "text/code_page_converter.h"
@@ -481,6 +482,30 @@ TEST_F(DemoBuilderTest, FaultsAreNamedAndLeaveNothingBehind) {
   EXPECT_FALSE(Build("x", 0));
   EXPECT_NE(error_.find("countries.tsv: cannot be read"), std::string::npos) << error_;
   EXPECT_EQ(Beside(), (std::vector<std::string>{"db", "src"}));
+}
+
+// A build killed at any write point leaves no database or the whole one (the disc is looked at
+// at every point of one build); one failing at a point with a full disc or an I/O error says so
+// and leaves none.
+TEST_F(DemoBuilderTest, KilledOrFailingBuildsLeaveNoHalfDatabase) {
+  ASSERT_TRUE(Build("whole", 3)) << error_;
+  const auto whole = Tree(Path("whole"));
+  auto build = [&] { return Build("db", 3); };
+  auto check = [&](int64_t n) {
+    const bool ok = !fs::exists(Path("db")) || Tree(Path("db")) == whole;
+    EXPECT_TRUE(ok) << "point " << n;
+    return ok;
+  };
+  const int64_t points = crash_points::ObserveEachPoint(build, check);
+  EXPECT_GT(points, 10);
+  for (int error : {ENOSPC, EIO}) {
+    for (int64_t n = 0; n < points; n += points / 6 + 1) {
+      fs::remove_all(Path("db"));
+      const crash_points::FailRun run = crash_points::FailingAtPoint(n, error, build);
+      EXPECT_EQ(run.result, fs::exists(Path("db"))) << "point " << n << ": " << error_;
+      EXPECT_TRUE(check(n));
+    }
+  }
 }
 
 // The real demonstration sources: every company once, twice, with the same bytes.

@@ -4,6 +4,9 @@
 // at point n (after n such calls; a write at that point is cut in the middle first, as a kill during
 // the call would leave it); FailingAtPoint runs it here with the call at point n failing with an
 // error (ENOSPC, EIO). ForEachCrashPoint steps n from 0 until the writer gets through.
+// ObserveEachPoint runs a long writer once and looks at the disc at every point instead (a write
+// cut in the middle there): what a kill at that moment would leave, without running the writer
+// again for every point.
 #ifndef BRZ_PLATFORM_TESTS_CRASH_POINTS_H_
 #define BRZ_PLATFORM_TESTS_CRASH_POINTS_H_
 
@@ -23,6 +26,8 @@ struct PointState {
   int error = 0;        // 0: kill at the point; else the errno the call fails with
   bool reached = false;
   brz::fs::SysCalls real;
+  const std::function<bool(int64_t)>* observer = nullptr;  // ObserveEachPoint's check
+  int64_t failed_at = -1;                                  // the first point whose check failed
 };
 
 inline PointState& State() {
@@ -34,6 +39,15 @@ inline PointState& State() {
 // errno set for the caller to give -1).
 inline bool AtPoint() {
   PointState& s = State();
+  if (s.observer != nullptr) {
+    // The check reads the disc through the real calls while the writer waits.
+    const brz::fs::SysCalls counting = brz::fs::Calls();
+    brz::fs::Calls() = s.real;
+    const int64_t n = s.passed++;
+    if (!(*s.observer)(n) && s.failed_at < 0) s.failed_at = n;
+    brz::fs::Calls() = counting;
+    return false;
+  }
   if (s.at < 0 || s.passed++ != s.at) return false;
   s.reached = true;
   if (s.error == 0) brz::KillSelf();
@@ -43,6 +57,13 @@ inline bool AtPoint() {
 
 inline int64_t PointWrite(int fd, const void* buffer, size_t count) {
   PointState& s = State();
+  if (s.observer != nullptr && count > 1) {
+    const int64_t half = s.real.write(fd, buffer, count / 2);
+    if (half < 0) return half;
+    AtPoint();
+    const int64_t rest = s.real.write(fd, static_cast<const char*>(buffer) + half, count - static_cast<size_t>(half));
+    return rest < 0 ? rest : half + rest;
+  }
   if (s.at >= 0 && s.passed == s.at && s.error == 0 && count > 1) s.real.write(fd, buffer, count / 2);
   return AtPoint() ? -1 : s.real.write(fd, buffer, count);
 }
@@ -70,6 +91,7 @@ inline void InstallPoints(int64_t at, int error) {
 inline void RemovePoints() {
   brz::fs::Calls() = brz::fs::RealCalls();
   State().at = -1;
+  State().observer = nullptr;
 }
 
 enum class Outcome { kKilled, kCompleted, kFailed, kNoChild };
@@ -120,6 +142,20 @@ inline int64_t ForEachCrashPoint(const std::function<void()>& prepare, const std
     if (outcome == Outcome::kCompleted) return n;
   }
   return -1;
+}
+
+// Runs the writer here once, calling check(n) at every point n (before the call; a write is cut in
+// the middle first); then check(-1) on the end state. The number of points when every check held
+// and the writer gave true; -1 otherwise (the first failing point is State().failed_at).
+inline int64_t ObserveEachPoint(const std::function<bool()>& writer, const std::function<bool(int64_t)>& check) {
+  InstallPoints(-1, 0);
+  State().observer = &check;
+  State().failed_at = -1;
+  const bool written = writer();
+  const int64_t points = State().passed;
+  RemovePoints();
+  if (!written || State().failed_at >= 0 || !check(-1)) return -1;
+  return points;
 }
 
 }  // namespace crash_points
