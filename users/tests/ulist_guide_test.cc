@@ -1,13 +1,16 @@
 // Tests of the user-list catalogue: its rebuilding from the user folder's list files, titles that
 // try to plant keys or another file, entries that name files outside the user folder, and the
-// guide's walk over the entries.
+// guide's walk over the entries, and a list saved and catalogued while killed at any write point.
 #include "users/ulist_guide.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/tests/crash_points.h"
+#include "storage/coding.h"
 #include "users/temp_list.h"
 #include "users/tests/fake_users_module.h"
 #include "users/user_list.h"
@@ -141,6 +144,49 @@ TEST_F(UlistGuideTest, AnEntryIsTakenOnlyWithItsThreePartsAndAListFileOfTheUserF
       EXPECT_EQ(entries[i].file, "") << i;
     }
   }
+}
+
+// Saving a long list and cataloguing it, killed at any write point: every list file of the user
+// folder opens whole (the older list or the new one with all of its items); afterwards the
+// catalogue lists both.
+TEST_F(UlistGuideTest, ListsAndTheCatalogueStayWholeAtEveryWritePoint) {
+  constexpr int32_t kItems = 20000;
+  SaveUserList("old", 2, "Old");
+  auto whole = [&](int64_t n) {
+    bool ok = true;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.path().extension() != "._ux") continue;
+      brz9_user_list list(nullptr, &user_, nullptr);
+      const bool opened = list.open_in_folder(folder_.c_str(), name.c_str(), nullptr) == 1;
+      const int32_t last = opened ? list.item_block()->FixGetMaxUsedNum() : -2;
+      const bool full = name == "old._ux" ? last == 0 : last == kItems - 1;
+      EXPECT_TRUE(opened && full) << "point " << n << ": " << name << " holds " << last + 1 << " items";
+      ok = ok && opened && full;
+    }
+    return ok;
+  };
+  auto save = [&] {
+    brz9_user_list list(nullptr, &user_, nullptr);
+    if (!list.begin_new()) return false;
+    brz9_ext_id id;
+    char record[brz9_ext_id::kSize] = "DEMO";
+    for (int32_t i = 1; i <= kItems; ++i) {
+      EncodeInt32(record + brz9_ext_id::kSignSize, i);
+      id.set_from_record(record);
+      if (!list.append(&id)) return false;
+    }
+    list.add_title(18, "New");
+    if (list.save_new_file(folder_.c_str(), nullptr, nullptr, 1, "new") != 1) return false;
+    brz9_ulist_guide guide(&user_);
+    guide.delete_catalogue();
+    const bool listed = Entries(&guide).size() == 2;
+    guide.close_catalogue();
+    return listed;
+  };
+  EXPECT_GT(crash_points::ObserveEachPoint(save, whole), 0);
+  brz9_ulist_guide guide(&user_);
+  EXPECT_EQ(Entries(&guide).size(), 2u);
 }
 
 }  // namespace
