@@ -174,7 +174,9 @@ bool lg2_producer::run() {
       if (fs::ExistsExact(text.c_str())) written = convert_day(m, d) && written;
     }
   }
-  written = write_year_index() && written;
+  // A day that could not be converted leaves the year's index and conditions as they were: made
+  // without it they would lose its records.
+  if (!written || !write_year_index()) return false;
   for (int32_t m = 1; m <= 12; ++m) {
     if (months_[m - 1].records > 0) written = write_conditions(m) && written;
   }
@@ -276,6 +278,12 @@ bool lg2_producer::write_conditions(int32_t month_number) {
   }
   const int32_t texts_at = written && FileSeekEnd(file) >= 0 ? texts->Save(file) : -1;
   if (lent >= 0) pool_->FreeBlock(lent);
+  // The tables point into the texts: without all of them there is nothing to index.
+  if (!written || texts_at < kCondsHeaderSize) {
+    FileClose(file);
+    FileDelete(temp.c_str());
+    return false;
+  }
 
   char record[36];
   const int32_t offsets[5] = {
@@ -327,7 +335,6 @@ bool lg2_producer::write_conditions(int32_t month_number) {
                                     return true;
                                   }),
   };
-  written = written && texts_at >= kCondsHeaderSize;
   EncodeInt32(header + kCondsTextsAt, texts_at);
   const int32_t fields[5] = {kCondsCondAt, kCondsCmpCondAt, kCondsCondUserAt, kCondsUserCondAt,
                              kCondsUsageAt};

@@ -1,5 +1,6 @@
 // Tests of the producer: two processes appending to one day file at once leave whole records
-// that the statistics count in full, and its files are replaced whole.
+// that the statistics count in full, and its files are replaced whole, also at every write point of
+// a run that is killed or fails there.
 #include "users/lg2_producer.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "platform/process.h"
 #include "platform/program_path.h"
+#include "platform/tests/crash_points.h"
 #include "users/brz9_statistics2.h"
 #include "users/lg2_day_file.h"
 #include "users/lg2_process.h"
@@ -145,6 +147,63 @@ TEST(DayLogProducerTest, DayFilesConvertAndRerunsReplaceWhole) {
   EXPECT_FALSE(log.Produce(0));
   lg2_producer off("#off", 2007, &log.pool);
   EXPECT_FALSE(off.run());
+}
+
+// The bytes of every file below the folder, by relative path.
+std::map<std::string, std::string> FilesOf(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : TreeOf(folder)) {
+    if (name.back() != '/') files[name] = ReadFile(folder + "/" + name);
+  }
+  return files;
+}
+
+// A rerun over a day with one more record, looked at at every write point: each file the run
+// rewrites holds its old bytes or its new ones (or is missing where a run made it anew), and a
+// run failing at a point with a full disc or an I/O error says so and leaves the old files.
+TEST(DayLogProducerTest, RerunsKilledOrFailingAtAnyPointLeaveWholeFiles) {
+  Sandbox box;
+  StatDayLog log(box);
+  log.Record(2007, 3, 5, 9, 41, "ivan petrov", {SearchEvent("pipes"), CompanyEvent(kEvCoInList, "AB", 5)});
+  ASSERT_TRUE(log.Produce(2007));
+  const std::string root = log.DayLogFile("");
+  const auto old_files = FilesOf(root);
+  log.Record(2007, 3, 5, 9, 42, "anna", {SearchEvent("valves")});
+  const auto added = FilesOf(root);
+  ASSERT_TRUE(log.Produce(2007));
+  const auto new_files = FilesOf(root);
+  // The state before the rerun: the old statistics and the added record.
+  auto restore = [&] {
+    for (const auto& [name, bytes] : new_files) {
+      if (added.count(name) == 0) std::filesystem::remove(root + "/" + name);
+    }
+    for (const auto& [name, bytes] : added) users_test::WriteFile(root + "/" + name, bytes);
+  };
+  auto whole = [&](int64_t n) {
+    bool ok = true;
+    for (const auto& [name, bytes] : new_files) {
+      if (added.count(name) != 0 && added.at(name) == bytes) continue;
+      const std::string path = root + "/" + name;
+      const bool there = std::filesystem::exists(path);
+      const std::string now = there ? ReadFile(path) : "";
+      const bool fine = now == bytes || (there ? added.count(name) != 0 && now == added.at(name) : added.count(name) == 0);
+      EXPECT_TRUE(fine) << "point " << n << ": " << name << " holds " << now.size() << " bytes";
+      ok = ok && fine;
+    }
+    return ok;
+  };
+  restore();
+  const int64_t points = crash_points::ObserveEachPoint([&] { return log.Produce(2007); }, whole);
+  EXPECT_GT(points, 0);
+  for (int error : {ENOSPC, EIO}) {
+    for (int64_t n = 0; n < points; n += points / 8 + 1) {
+      restore();
+      const crash_points::FailRun run = crash_points::FailingAtPoint(n, error, [&] { return log.Produce(2007); });
+      EXPECT_TRUE(run.reached);
+      EXPECT_TRUE(whole(n));
+      if (run.result) EXPECT_EQ(FilesOf(root), new_files) << "point " << n;
+    }
+  }
 }
 
 }  // namespace
