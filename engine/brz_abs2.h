@@ -213,8 +213,8 @@ class brz_abs2 : public htm_SWAP_process_abs,
   // The markup around a found word.
   virtual const char* found_word_open() { return "<b><font size=+1>"; }
   virtual const char* found_word_close() { return "</font></b>"; }
-  // A downloaded import file of a kind; the base does nothing.
-  virtual void import_download(const char* /*kind*/) {}
+  // A downloaded import file of a kind at its path; the base does nothing.
+  virtual void import_download(const char* /*kind*/, const char* /*path*/) {}
   // Acts once on the saved command line; the base does nothing.
   virtual void run_command_line() {}
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "html/html_escape.h"
 #include "platform/file_system.h"
@@ -332,6 +333,8 @@ void XModule_abs::log_missing_talk(const char* id, uint8_t language, const char*
   char code[kLangShortNameSize];
   GetLangShortName(language, code);
   std::string name = std::string(root) + "/talk/" + OrEmpty(module_name()) + "_" + code + ".txt";
+  std::string key = name + '\n' + id;
+  if (listed_talks_.count(key) != 0) return;
   FileHandle file = fs::ExistsExact(name.c_str()) ? FileOpenExisting(name.c_str(), 0, 0) : FileCreate(name.c_str());
   if (file == kNoFile) return;
   std::string line;
@@ -353,7 +356,9 @@ void XModule_abs::log_missing_talk(const char* id, uint8_t language, const char*
   if (!listed && !line.empty()) listed = LineListsId(line.data(), line.size(), id);
   if (!listed) {
     std::string entry = std::string(id) + " [" + code + "] " + (text != nullptr ? text : "<UNKNOWN TALK>") + "\r\n";
-    if (FileSeekEnd(file) >= 0) FileWrite(file, entry.data(), static_cast<uint32_t>(entry.size()));
+    listed = FileSeekEnd(file) >= 0 &&
+             FileWrite(file, entry.data(), static_cast<uint32_t>(entry.size())) == static_cast<int32_t>(entry.size());
   }
   FileClose(file);
+  if (listed) listed_talks_.insert(std::move(key));
 }

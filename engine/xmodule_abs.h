@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 #include "html/guide_tree_cell.h"
 #include "html/page_services.h"
@@ -178,6 +180,7 @@ class XModule_abs : public XModule_abs_ini,
   const one_ErrorMessage* error_messages() const { return current_error(); }
   // Records a text id missing from the talk tables in "<mount_pt_talk>/talk/<module>_<ll>.txt" as
   // "<id> [<ll>] <text>" CR LF ("<UNKNOWN TALK>" without a text), unless the id is listed there.
+  // An id found listed or written once is not looked for in the file again by this module.
   void log_missing_talk(const char* id, uint8_t language, const char* text);
   // The engine's own script address in the module's buffer: with with_home the own address root
   // (own_address_root), then "/", "Scripts", "/", the script name (null: the module name), ".exe".
@@ -200,6 +203,8 @@ class XModule_abs : public XModule_abs_ini,
 
   std::unique_ptr<LangManager> converter_;
   std::unique_ptr<talk3> talk_;
+  // "<file>\n<id>" of the missing talk ids known to be listed (log_missing_talk).
+  std::unordered_set<std::string> listed_talks_;
   std::unique_ptr<char[]> url_root_;
   std::unique_ptr<char[]> file_url_;
   std::unique_ptr<char[]> script_url_;

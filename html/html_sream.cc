@@ -10,6 +10,7 @@
 
 #include "html/font_styles.h"
 #include "html/java_manager.h"
+#include "platform/file_system.h"
 #include "storage/coding.h"
 #include "storage/ex_data_block.h"
 #include "text/log_file.h"
@@ -22,6 +23,8 @@ constexpr int32_t kContinuation = INT32_MIN;
 constexpr int kDeleteTries = 31;
 // Records shown by log_state.
 constexpr int32_t kLoggedRecords = 4;
+// Bytes the file buffer gathers before it is written.
+constexpr size_t kFileBufferSize = 64 * 1024;
 
 }  // namespace
 
@@ -35,13 +38,20 @@ HTML_Sream::HTML_Sream(ConvertText_abs* converter, const char* css_base, const c
 HTML_Sream::~HTML_Sream() {
   fnt_style_mgr_.reset();
   java_manager_.reset();
-  if (file_ != kNoFile) FileClose(file_);
+  if (file_ != kNoFile) {
+    flush_file();
+    FileClose(file_);
+  }
 }
 
 bool HTML_Sream::open(const char* name, ExDataBlock* records, ExDataBlock* strings,
                       HtmlDeferredCallback callback) {
   if (name != nullptr && name[0] != '\0') {
-    FileHandle file = FileCreate(name);
+    // Page files are named by the engine: a new name is made as it stands (no look for the name
+    // in another case through the folder, which grows by a file a page); an existing one is
+    // replaced as before.
+    FileHandle file = brz::fs::CreateExclusive(name);
+    if (file == kNoFile) file = FileCreate(name);
     if (file == kNoFile) {
       for (int i = 0; i < kDeleteTries && FileExists(name); ++i) FileDelete(name);
       file = FileCreate(name);
@@ -75,10 +85,21 @@ bool HTML_Sream::open(const char* name, ExDataBlock* records, ExDataBlock* strin
 void HTML_Sream::put_bytes(const char* text, uint32_t length) {
   if (length == 0) return;
   if (file_ != kNoFile) {
-    FileWrite(file_, text, length);
+    file_buffer_.append(text, length);
+    if (file_buffer_.size() >= kFileBufferSize) flush_file();
   } else {
     std::fwrite(text, 1, length, stdout);
   }
+}
+
+void HTML_Sream::flush_file() {
+  if (!file_failed_ && !file_buffer_.empty() &&
+      FileWrite(file_, file_buffer_.data(), static_cast<uint32_t>(file_buffer_.size())) !=
+          static_cast<int32_t>(file_buffer_.size())) {
+    file_failed_ = true;
+    Brz_WriteToLogFile("HTML_Sream: the page file cannot be written");
+  }
+  file_buffer_.clear();
 }
 
 bool HTML_Sream::add_record(int32_t id, const char* text, uint32_t length) {
@@ -149,6 +170,7 @@ void HTML_Sream::write_and_off() {
     }
   }
   if (file_ != kNoFile) {
+    flush_file();
     FileClose(file_);
     file_ = kNoFile;
   } else {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "html/output_sream.h"
 #include "storage/file_functions.h"
@@ -74,10 +75,15 @@ class HTML_Sream : public OutputSream {
  private:
   // Stores one deferred record; false (text lost) when a block refuses.
   bool add_record(int32_t id, const char* text, uint32_t length);
-  // Sends bytes to the file or to standard output.
+  // Sends bytes to the file (through the buffer) or to standard output.
   void put_bytes(const char* text, uint32_t length);
+  // Writes the buffered bytes into the file; after a refused write the rest of the page is dropped.
+  void flush_file();
 
   FileHandle file_ = kNoFile;
+  // Bytes of the file not written yet: a page goes out in a few writes, not one a text.
+  std::string file_buffer_;
+  bool file_failed_ = false;
   ExDataBlock* records_ = nullptr;
   ExDataBlock* strings_ = nullptr;
   HtmlDeferredCallback callback_ = nullptr;

@@ -63,6 +63,8 @@ class page_user_abs {
   // Copies a text written in Russian into destination (size bytes), translated into the user's
   // interface language when needed.
   virtual void translate_text(char* destination, int32_t size, const char* text, uint8_t language) = 0;
+  // The session's folder (frame files of the session go there); null when the user has none.
+  virtual const char* tmp_folder() { return nullptr; }
 
  protected:
   ~page_user_abs() = default;

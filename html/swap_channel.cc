@@ -390,6 +390,32 @@ iframe_File::iframe_File(const char* address_root, const char* day_folder, const
   copy_text(local_root_, sizeof local_root_, local_root);
 }
 
+iframe_File::iframe_File(page_module_abs* module, page_user_abs* user, bool module_root) {
+  SystemTime now;
+  GetSystemTime(&now);
+  char day[32];
+  std::snprintf(day, sizeof day, "%s%.4d-%.2d-%.2d", module_root ? "temp/" : "", now.year, now.month, now.day);
+  copy_text(day_folder_, sizeof day_folder_, day);
+  if (module_root) {
+    copy_text(address_root_, sizeof address_root_, module != nullptr ? module->home_url(true) : nullptr);
+    copy_text(local_root_, sizeof local_root_, module != nullptr ? module->home_folder() : nullptr);
+  } else {
+    const char* session = user != nullptr ? user->tmp_folder() : nullptr;
+    copy_text(address_root_, sizeof address_root_, session);
+    copy_text(local_root_, sizeof local_root_, session);
+  }
+  if (local_root_[0] == '\0') {
+    Brz_WriteToLogFile("iframe_File: no folder for the frame file");
+    return;
+  }
+  const std::string folder = std::string(local_root_) + "/" + day_folder_;
+  if (!brz::fs::MakeFolder(folder.c_str(), module_root ? 0755 : 0700)) {
+    Brz_WriteToLogFile("iframe_File: the day folder cannot be made");
+    return;
+  }
+  make_unique_name();
+}
+
 const char* iframe_File::file_url() {
   int n = std::snprintf(address_, sizeof address_, "%s/%s/%s", address_root_, day_folder_, file_name_);
   if (n < 0 || static_cast<size_t>(n) >= sizeof address_) {

@@ -265,6 +265,12 @@ class iframe_File {
 
   // Keeps the roots and the day folder (cut to kPathSize - 1 characters); no file yet.
   iframe_File(const char* address_root, const char* day_folder, const char* local_root);
+  // The frame file of a module or a session, made at once. With module_root: the address root is
+  // the module's home address with protocol, the local root its home folder and the day folder
+  // "temp/<yyyy>-<mm>-<dd>" of today (UTC); else both roots are the user's session folder and the
+  // day folder "<yyyy>-<mm>-<dd>". The day folder is made (one level), then make_unique_name;
+  // file_name() and path() are empty when no file could be made.
+  iframe_File(page_module_abs* module, page_user_abs* user, bool module_root);
 
   // The address of the file: "%s/%s/%s" of the address root, the day folder and the file name.
   const char* file_url();

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "storage/ex_data_block.h"
 #include "storage/ex_db_set.h"
@@ -61,10 +63,15 @@ const char* atom_tag_name(int32_t index) {
 
 int32_t atom_tag_index(const char* tag) {
   if (tag == nullptr) return -1;
-  for (int32_t i = 0; i < kAtomTagCount; ++i) {
-    if (std::strcmp(kTags[i], tag) == 0) return i;
-  }
-  return -1;
+  // Every atom asks once when it is made (a record tree has hundreds): a table by name, made on
+  // first use, in place of a walk through the names. A name listed twice gives its first index.
+  static const std::unordered_map<std::string_view, int32_t> kByName = [] {
+    std::unordered_map<std::string_view, int32_t> by_name;
+    for (int32_t i = 0; i < kAtomTagCount; ++i) by_name.emplace(kTags[i], i);
+    return by_name;
+  }();
+  const auto found = kByName.find(tag);
+  return found == kByName.end() ? -1 : found->second;
 }
 
 zeq_atoms_environment::zeq_atoms_environment(ExDataBlock* block, bool reset_now) : store_(block) {

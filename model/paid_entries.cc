@@ -243,6 +243,18 @@ void pe_rotation::restart_lists() {
   card_restart_ = true;
 }
 
+void pe_rotation::rotate(int32_t* list, int32_t last, bool restart) {
+  if (restart || last < 1) return;
+  const int32_t first = list[0];
+  std::memmove(list, list + 1, static_cast<size_t>(last) * sizeof(int32_t));
+  list[last] = first;
+}
+
+void pe_rotation::rotate_lists() {
+  rotate(banners_, banner_last_, banner_restart_);
+  rotate(cards_, card_last_, card_restart_);
+}
+
 int32_t pe_rotation::next(const int32_t* list, int32_t last, int32_t* shown, int32_t* shown_last) {
   if (last < 0) return -1;
   for (int pass = 0; pass < 2; ++pass) {

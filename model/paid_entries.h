@@ -214,6 +214,9 @@ class pe_rotation {
   void add_card(int32_t entry);
   // Sets both restart flags: the next candidate added starts a new list.
   void restart_lists();
+  // Turns both candidate lists by one (the first candidate goes to the end), so that successive
+  // pages start their choice at another candidate; a list waiting to restart stays as it is.
+  void rotate_lists();
   // The next banner: -1 without candidates, the only one when there is one, else the first
   // candidate not shown yet (then recorded as shown); when all were shown the shown list restarts.
   int32_t next_banner();
@@ -233,6 +236,7 @@ class pe_rotation {
  private:
   static void add(int32_t* list, int32_t* last, bool* restart, int32_t entry);
   static int32_t next(const int32_t* list, int32_t last, int32_t* shown, int32_t* shown_last);
+  static void rotate(int32_t* list, int32_t last, bool restart);
 
   int32_t banners_[kListSize];
   int32_t banner_last_ = -1;

@@ -62,6 +62,13 @@ void zeq_database_Ex::reset_search_state() {
   headings_only_ = 0;
   use_synonyms_ = 1;
   search_running_ = 0;
+  product_relevance_.clear();
+}
+
+int32_t zeq_database_Ex::relevance_order(int32_t index, int32_t base) {
+  if (!relevance_order() || products_scheme()->current_letter() != 'P') return -1;
+  if (index < 0 || static_cast<size_t>(index) >= product_relevance_.size()) return -1;
+  return base - product_relevance_[static_cast<size_t>(index)];
 }
 
 void zeq_database_Ex::set_search_region(const char* text, int32_t code) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "model/zeq_database.h"
 
@@ -61,6 +62,12 @@ class zeq_database_Ex : public zeq_database {
     headings_only_ = headings_only ? 1 : 0;
     relevance_order_ = relevance_order ? 1 : 0;
   }
+  // The relevance of each classification item from the last product search (a copy; empty: none
+  // held). reset_search_state drops it.
+  void set_product_relevance(const std::vector<int32_t>& relevance) { product_relevance_ = relevance; }
+  // base minus the item's relevance from the last product search when one is held, the current
+  // scheme is 'P' and the relevance order is on; else -1.
+  int32_t relevance_order(int32_t index, int32_t base);
   bool search_running() const { return search_running_ != 0; }
   void set_search_running(bool on) { search_running_ = on ? 1 : 0; }
 
@@ -79,6 +86,7 @@ class zeq_database_Ex : public zeq_database {
   uint8_t headings_only_ = 0;
   uint8_t use_synonyms_ = 1;
   uint8_t search_running_ = 0;
+  std::vector<int32_t> product_relevance_;
 };
 
 #endif  // BRZ_MODEL_ZEQ_DATABASE_EX_H_

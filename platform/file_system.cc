@@ -112,7 +112,11 @@ int RealList(const char* folder, std::vector<FolderEntry>* out) {
     FolderEntry entry;
     entry.name = e->d_name;
     struct stat st;
-    if (::fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (e->d_type != DT_UNKNOWN) {
+      // The kind the folder itself records (that of a link, not of its target): no stat a name.
+      entry.is_link = e->d_type == DT_LNK;
+      entry.is_folder = e->d_type == DT_DIR;
+    } else if (::fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
       entry.is_link = S_ISLNK(st.st_mode);
       entry.is_folder = S_ISDIR(st.st_mode);
     }

@@ -82,10 +82,30 @@ TEST_F(HtmlSreamTest, DirectFileGetsTheBytesAsWritten) {
   stream.write(nullptr, kPlainText);
   HTML_Sream::write_text(&stream, "a\r\nb");
   HTML_Sream::write_text(nullptr, "ignored");
-  EXPECT_EQ(read_file(name), "<HTML>a\r\nb");  // written through at once
   stream.write_and_off();
   EXPECT_FALSE(stream.has_file());
   EXPECT_EQ(read_file(name), "<HTML>a\r\nb");
+}
+
+// The file is written in large pieces: texts around and across the piece size come out whole
+// and in order, whether the page is ended or the stream is just destroyed.
+TEST_F(HtmlSreamTest, LargePageFileHoldsEveryTextInOrder) {
+  std::string expected;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) texts.push_back(std::to_string(i) + std::string(i % 97, 'x') + "\r\n");
+  texts.push_back(std::string(200000, 'y'));
+  texts.push_back("</HTML>");
+  for (const std::string& t : texts) expected += t;
+  for (bool ended : {true, false}) {
+    const std::string name = path(ended ? "ended.htm" : "dropped.htm");
+    {
+      HTML_Sream stream(nullptr, "", "", "s.css", nullptr);
+      ASSERT_TRUE(stream.open(name.c_str(), nullptr, nullptr, nullptr));
+      for (const std::string& t : texts) stream.write(t.c_str(), kPlainText);
+      if (ended) stream.write_and_off();
+    }
+    EXPECT_EQ(read_file(name), expected) << name;
+  }
 }
 
 TEST_F(HtmlSreamTest, DeferredStandardOutputGetsTheHeaderThenTheRecordsInOrder) {

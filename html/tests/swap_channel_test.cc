@@ -340,4 +340,45 @@ TEST(IframeFileTest, UniqueNamesSkipTakenFiles) {
   SetFixedTickCount(nullptr);
 }
 
+TEST(IframeFileTest, ModuleAndSessionFilesGoIntoTodaysFolder) {
+  TempFolder tmp;
+  const SystemTime day{2008, 1, 2, 15, 10, 0, 0, 0};
+  SetFixedSystemTime(&day);
+  const uint32_t ticks = 500;
+  SetFixedTickCount(&ticks);
+  page_fakes::FakeModule module;
+  module.folder = tmp.path("home");
+  struct SessionUser : page_fakes::FakeUser {
+    using FakeUser::FakeUser;
+    const char* tmp_folder() override { return session.empty() ? nullptr : session.c_str(); }
+    std::string session;
+  } user(tmp.path("pool"));
+  user.session = tmp.path("session");
+  page_fakes::stdfs::create_directories(module.folder + "/temp");
+  page_fakes::stdfs::create_directories(user.session);
+
+  iframe_File first(&module, &user, true);
+  iframe_File second(&module, &user, true);
+  ASSERT_STRNE(first.file_name(), "");
+  EXPECT_STRNE(first.file_name(), second.file_name()) << "one tick, two names";
+  EXPECT_EQ(std::string(first.path()), module.folder + "/temp/2008-01-15/" + first.file_name());
+  EXPECT_TRUE(page_fakes::stdfs::is_regular_file(first.path()));
+  EXPECT_EQ(std::string(first.file_url()), "brz://H/temp/2008-01-15/" + std::string(first.file_name()));
+
+  iframe_File session(&module, &user, false);
+  EXPECT_EQ(std::string(session.path()), user.session + "/2008-01-15/" + session.file_name());
+  EXPECT_TRUE(page_fakes::stdfs::is_regular_file(session.path()));
+  EXPECT_EQ(std::string(session.file_url()), std::string(session.path()));
+
+  // The day folder is made one level deep only; a user without a session folder gets no file.
+  page_fakes::stdfs::remove_all(module.folder + "/temp");
+  iframe_File nowhere(&module, &user, true);
+  EXPECT_STREQ(nowhere.path(), "");
+  user.session.clear();
+  iframe_File no_session(&module, &user, false);
+  EXPECT_STREQ(no_session.file_name(), "");
+  SetFixedTickCount(nullptr);
+  SetFixedSystemTime(nullptr);
+}
+
 }  // namespace

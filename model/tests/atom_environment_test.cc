@@ -102,6 +102,20 @@ TEST(AtomEnvironmentTest, CodedTagsGiveTheirTableIndex) {
   }
 }
 
+// The table by name answers as the walk through the names: each name its first index, any other
+// text (another case, a prefix, a longer name, empty) none.
+TEST(AtomEnvironmentTest, TagNamesGiveTheirFirstIndex) {
+  for (int32_t i = 0; i < kAtomTagCount; ++i) {
+    const char* name = atom_tag_name(i);
+    ASSERT_NE(name, nullptr) << i;
+    int32_t first = 0;
+    while (std::strcmp(atom_tag_name(first), name) != 0) ++first;
+    EXPECT_EQ(atom_tag_index(name), first) << name;
+  }
+  for (const char* other : {"name", "Nam", "NameX", "", "\x03" "70"}) EXPECT_EQ(atom_tag_index(other), -1) << other;
+  EXPECT_EQ(atom_tag_index(nullptr), -1);
+}
+
 TEST(AtomEnvironmentTest, RememberedLanguagesAnswerAsTheTable) {
   TestEnvironment env;
   for (const char* name : {"ru", "RU", "Ru", "en", "de", "fr", "uk", "xx", "ru", "rus", "r", "",

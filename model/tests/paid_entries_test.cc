@@ -350,6 +350,26 @@ TEST(PeRotationTest, BannersTakeTurnsAndASingleOneIsAlwaysShown) {
   EXPECT_EQ(rotation.next_banner(), 1);
 }
 
+TEST(PeRotationTest, RotatingTurnsTheCandidatesByOne) {
+  pe_rotation rotation;
+  rotation.rotate_lists();
+  EXPECT_EQ(rotation.choose_cards(), -1);
+  for (int32_t e : {4, 2, 7}) rotation.add_card(e);
+  rotation.add_banner(9);
+  rotation.rotate_lists();
+  ASSERT_EQ(rotation.choose_cards(), 2);
+  EXPECT_EQ(rotation.card_at(0), 2);
+  EXPECT_EQ(rotation.card_at(1), 7);
+  EXPECT_EQ(rotation.card_at(2), 4);
+  EXPECT_EQ(rotation.next_banner(), 9);
+  // A list waiting to restart is not turned: the next candidate starts it afresh.
+  rotation.restart_lists();
+  rotation.rotate_lists();
+  rotation.add_card(5);
+  ASSERT_EQ(rotation.choose_cards(), 0);
+  EXPECT_EQ(rotation.card_at(0), 5);
+}
+
 TEST(PeRotationTest, AShownListFilledByEarlierPagesStartsAgain) {
   pe_rotation rotation;
   for (int32_t e = 0; e < pe_rotation::kListSize; ++e) rotation.add_card(e);
