@@ -16,11 +16,16 @@ namespace fs = brz::fs;
 
 namespace {
 
+// A dialog text; '^' in it is a line break.
 std::string Text(talk3* talk, const BuiltInText& text) {
   char buffer[512];
   uint8_t language = 18;
   LookUpBuiltInText(talk, text, &language, buffer, sizeof buffer);
-  return buffer;
+  std::string shown = buffer;
+  for (char& c : shown) {
+    if (c == '^') c = '\n';
+  }
+  return shown;
 }
 
 // One file entry of the scan.

@@ -20,7 +20,7 @@ int32_t setup_number(XModule_abs_default* module, const char* key, int32_t defau
 
 bool module_send_mail(XModule_abs_default* module, const char* sender_name, const char* sender_address,
                       const char* recipient_name, const char* recipient_address, const char* content_type,
-                      const char* body, const char* subject, char* error_text) {
+                      const char* body, const char* subject, char* error_text, const char* reply_to) {
   char own_error[kMailErrorTextSize] = {};
   char* error = error_text != nullptr ? error_text : own_error;
   TBrzMailAbs mail(error);
@@ -29,6 +29,7 @@ bool module_send_mail(XModule_abs_default* module, const char* sender_name, cons
   mail.set_timeout(setup_number(module, kMailTimeoutKey, kSocketDefaultTimeout));
   mail.set_from(sender_name, sender_address);
   mail.set_to(recipient_name, recipient_address);
+  mail.set_reply_to(reply_to);
   mail.set_mime(content_type, kMailCharset);
   if (mail.SndEMail(body, subject)) return true;
   module->add_error_message(18, "error via send mail...");

@@ -13,12 +13,12 @@ inline constexpr char kMailTimeoutKey[] = "eMail_TimeOut";
 inline constexpr char kMailCharset[] = "Windows-1251";
 
 // Sends the mail (names may be null; a null content type is "text/plain;") with the character set
-// "Windows-1251". On failure the module error "error via send mail..." (language 18) is queued,
+// "Windows-1251", and a Reply-To line when reply_to is not empty. On failure the module error "error via send mail..." (language 18) is queued,
 // the message is kept in the unsent folder below the log root and its file named in the log;
 // false. The error text (kMailErrorTextSize bytes, may be null) holds the reason.
 bool module_send_mail(XModule_abs_default* module, const char* sender_name, const char* sender_address,
                       const char* recipient_name, const char* recipient_address, const char* content_type,
-                      const char* body, const char* subject, char* error_text);
+                      const char* body, const char* subject, char* error_text, const char* reply_to = nullptr);
 
 // The users' mail transport of one module.
 class module_mail_transport : public user_mail_abs {

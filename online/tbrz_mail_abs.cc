@@ -41,6 +41,11 @@ void TBrzMailAbs::set_to(const char* name, const char* address) {
   to_line_ = to_address_.empty() ? "" : header_line("TO:", name, to_address_);
 }
 
+void TBrzMailAbs::set_reply_to(const char* address) {
+  const std::string value = mail_header_value(address);
+  reply_line_ = value.empty() ? "" : "Reply-To: " + value + "\r\n";
+}
+
 void TBrzMailAbs::set_mime(const char* content_type, const char* charset) {
   std::string type = mail_header_value(content_type != nullptr ? content_type : "text/plain;");
   if (type.find(';') == std::string::npos) type += ';';
@@ -50,7 +55,7 @@ void TBrzMailAbs::set_mime(const char* content_type, const char* charset) {
 }
 
 std::string TBrzMailAbs::message_text(const char* body, const char* subject) const {
-  std::string text = from_line_ + "\r\n" + to_line_ + "\r\n";
+  std::string text = from_line_ + "\r\n" + to_line_ + "\r\n" + reply_line_;
   text += "Subject: " + mail_header_value(subject) + "\r\n";
   text += mime_;
   text += "\r\n";

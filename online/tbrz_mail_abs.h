@@ -30,6 +30,8 @@ class TBrzMailAbs : public TBrzSocketAbs {
   // address alone when the name is null or empty; the envelope takes the address alone.
   void set_from(const char* name, const char* address);
   void set_to(const char* name, const char* address);
+  // The header line "Reply-To: <address>" (none for a null or empty address).
+  void set_reply_to(const char* address);
   // The MIME block: "MIME-Version: 1.0", "Content-Type: " and the type ("text/plain;" for null,
   // ";" added when it has none), with a character set "\tcharset=\"<set>\";", then
   // "Content-Transfer-Encoding: 8bit"; each line ended by CR LF.
@@ -59,6 +61,7 @@ class TBrzMailAbs : public TBrzSocketAbs {
 
   std::string from_line_;
   std::string to_line_;
+  std::string reply_line_;
   std::string mime_;
   std::string from_address_;
   std::string to_address_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "online/tests/szdd_packer.h"
 #include "online/tests/test_peers.h"
 #include "platform/file_system.h"
 #include "storage/ex_db_set.h"
@@ -54,16 +55,6 @@ std::string Data(size_t size, char seed) {
   return s;
 }
 
-void Pack(const std::string& path, const std::string& packed) {
-  brz::SpawnRequest request;
-  request.argv = {"mscompress", path};
-  request.error_file = path + ".err";
-  int32_t code = -1;
-  ASSERT_TRUE(brz_test::RunProgram(request, 60000, &code));
-  ASSERT_EQ(code, 0) << "mscompress failed: " << ReadFile(path + ".err");
-  stdfs::rename(path + "_", packed);
-  stdfs::remove(path);
-}
 
 // A disc with an edition "e1": a packed DATA.DA_ mapped to data.dat, a plain file, a sub-folder
 // with a packed file under its own name, and originals kept beside for comparison.
@@ -81,9 +72,9 @@ class InstallCopyTest : public ::testing::Test {
     WriteFile(originals + "/plain.txt", Data(5000, 'p'));
     WriteFile(disc + "/plain.txt", ReadFile(originals + "/plain.txt"));
     WriteFile(dir / "tmp-data.dat", ReadFile(originals + "/data.dat"));
-    Pack(dir / "tmp-data.dat", disc + "/DATA.DA_");
+    PackSzdd(dir / "tmp-data.dat", disc + "/DATA.DA_");
     WriteFile(dir / "tmp-index.idx", ReadFile(originals + "/index.idx"));
-    Pack(dir / "tmp-index.idx", disc + "/sub/index.idx");
+    PackSzdd(dir / "tmp-index.idx", disc + "/sub/index.idx");
     WriteFile(disc + "/brz_pack.inf", "[unpack]\r\nDATA.DA_=data.dat\r\n");
     env.blocks = &blocks;
     env.dialog = &dialog;
@@ -125,6 +116,14 @@ class InstallCopyTest : public ::testing::Test {
   install_copy_env env;
 };
 
+// A dialog text as shown: '^' a line break.
+std::string LineBroken(std::string text) {
+  for (char& c : text) {
+    if (c == '^') c = '\n';
+  }
+  return text;
+}
+
 bool Contains(const std::vector<std::string>& log, const std::string& line) {
   for (const std::string& l : log) {
     if (l == line) return true;
@@ -143,7 +142,7 @@ TEST_F(InstallCopyTest, AnEditionFromAReadOnlyDiscAppearsWithExpandedFiles) {
   EXPECT_EQ(dialog.caption, BuiltInTextDefault(kCopyCaption));
   EXPECT_TRUE(dialog.closed);
   const auto counting = std::find(dialog.log.begin(), dialog.log.end(), "5004=" + std::string(BuiltInTextDefault(kCopyCounting)));
-  const auto copying = std::find(dialog.log.begin(), dialog.log.end(), "5004=" + std::string(BuiltInTextDefault(kCopyCopying)));
+  const auto copying = std::find(dialog.log.begin(), dialog.log.end(), "5004=" + LineBroken(BuiltInTextDefault(kCopyCopying)));
   ASSERT_NE(counting, dialog.log.end());
   ASSERT_NE(copying, dialog.log.end());
   EXPECT_LT(counting, copying);
