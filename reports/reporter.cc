@@ -154,6 +154,7 @@ bool brz9_reporter_abs::new_layout(WindowHandle owner, const char* extension,
       SysMessageBox(owner, text.c_str(), file, MB_OK | MB_ICONWARNING);
       return false;
     }
+    load_layout_lists();
     if (job() != nullptr) job()->settings().set_text(settings_key, file);
     return true;
   }

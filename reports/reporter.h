@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/sys_message.h"
+#include "reports/layout_lists.h"
 #include "reports/report_data.h"
 #include "reports/report_seams.h"
 
@@ -45,6 +46,11 @@ class brz9_reporter_abs : public brz9_report_data_abs {
   bool run_export(WindowHandle owner, report_mission* job);
   bool run_print(WindowHandle owner, report_mission* job);
 
+  // Makes the missing default layouts of every language and lists the layouts of the working
+  // folder for the current layout language (all languages when it is 0).
+  void load_layout_lists();
+  const layout_lists& layouts() const { return layouts_; }
+
   int32_t run_state() const { return run_state_; }
   // Finishes the run (the progress window's OK).
   void finish_run() { run_state_ = kRunFinished; }
@@ -61,6 +67,7 @@ class brz9_reporter_abs : public brz9_report_data_abs {
  private:
   bool new_layout(WindowHandle owner, const char* extension, const char* settings_key);
 
+  layout_lists layouts_;
   report_dialog_runner* runner_ = nullptr;
   report_progress_abs* progress_ = nullptr;
   headless_report_progress headless_;

@@ -93,8 +93,8 @@ bool company_list_rows::field_text(int32_t field, std::string* out) {
   return !out->empty();
 }
 
-test_reporter::test_reporter(ExDBSet* blocks, const std::string& folder)
-    : brz9_reporter_abs(blocks, 18, nullptr, folder.c_str(), folder.c_str()) {}
+test_reporter::test_reporter(ExDBSet* blocks, const std::string& folder, usr_TALK_access* talk)
+    : brz9_reporter_abs(blocks, 18, talk, folder.c_str(), folder.c_str()) {}
 
 uint8_t test_reporter::set_language(uint8_t language) {
   uint8_t previous = interface_language();

@@ -45,7 +45,8 @@ class company_list_rows : public brz9_company_rows_abs {
 // export of `companies` (or a failure when export_fails is set).
 class test_reporter : public brz9_reporter_abs {
  public:
-  test_reporter(ExDBSet* blocks, const std::string& folder);
+  // With the talk tables (null: every text its default).
+  test_reporter(ExDBSet* blocks, const std::string& folder, usr_TALK_access* talk = nullptr);
   uint8_t set_language(uint8_t language) override;
   void get_languages(std::string* out) override { *out = "ru,en"; }
   bool first_field(int32_t* field) override;
