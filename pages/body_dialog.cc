@@ -41,6 +41,7 @@ BODY_dialog::BODY_dialog(brz9j_scheme_site* site, zone_site_abs* images, zeq_dat
   else if (type == kNewUser) site_->set_page_kind(4);
   else if (type == kPersonalData) site_->set_page_kind(5);
   export_available_ = site_->site_base()->run_mode() != 1 ? 1 : 0;
+  form_ = std::make_unique<brz9_user_dialog_proc>(site, images, argument);
 }
 
 bool BODY_dialog::caption(uint8_t* language, char* text, size_t size) {
@@ -61,6 +62,10 @@ void BODY_dialog::write_block(OutputSream* out, const char* block, bool inner) {
   site_->site_base()->write_template_block(kSchemeTemplateSet, out, block, this, false, inner);
 }
 
+void BODY_dialog::write_form_block(OutputSream* out, const char* block) {
+  site_->site_base()->write_template_block(kSchemeTemplateSet, out, block, form_.get(), false, false);
+}
+
 void BODY_dialog::write_body(HTML_Sream* context, OutputSream* out) {
   if (out == nullptr) return;
   switch (type_) {
@@ -71,15 +76,14 @@ void BODY_dialog::write_body(HTML_Sream* context, OutputSream* out) {
       write_print_dialog(context, out);
       return;
     case kNewUser:
-      // The account-form corrector fills these blocks once it is there; meanwhile the dialog.
-      write_block(out, "user_data");
-      write_block(out, "user_data_unpw1");
-      write_block(out, "user_data_GO");
+      write_form_block(out, "user_data");
+      write_form_block(out, "user_data_unpw1");
+      write_form_block(out, "user_data_GO");
       return;
     case kPersonalData:
-      write_block(out, "user_data");
-      if (site_->site_base()->run_mode() == 1) write_block(out, "user_data_unpw2");
-      write_block(out, "user_data_GO");
+      write_form_block(out, "user_data");
+      if (site_->site_base()->run_mode() == 1) write_form_block(out, "user_data_unpw2");
+      write_form_block(out, "user_data_GO");
       return;
     default:
       out->write("<h1>This is dialog!!!</h1>", -1);

@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "html/htm_bin_corrector.h"
+#include "pages/user_dialog_proc.h"
 #include "pages/screen_zones.h"
 
 class HTML_Sream;
@@ -57,6 +59,8 @@ class BODY_dialog : public htm_bin_corrector, public zone_content_abs {
  private:
   // A block of the template set with the dialog as corrector (inner: without its outer element).
   void write_block(OutputSream* out, const char* block, bool inner = false);
+  // A block of the account form through the account-form corrector.
+  void write_form_block(OutputSream* out, const char* block);
 
   brz9j_scheme_site* site_;
   zone_site_abs* images_;
@@ -64,6 +68,8 @@ class BODY_dialog : public htm_bin_corrector, public zone_content_abs {
   uint32_t type_;
   int32_t argument_;
   uint8_t export_available_;
+  // The account form's corrector (new user and personal data), in the argument's form mode.
+  std::unique_ptr<brz9_user_dialog_proc> form_;
 };
 
 #endif  // BRZ_PAGES_BODY_DIALOG_H_

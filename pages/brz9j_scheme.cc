@@ -289,9 +289,10 @@ void brz9j_scheme::user_email(uint8_t* language, char* buffer, size_t size) {
 
 void brz9j_scheme::write_banner_bottom(OutputSream* out) {
   if (out == nullptr || !Is(site_->static_page_name(), kQuestionnairePage)) return;
-  uniText text(page() != nullptr ? page()->page_stream() : nullptr, 18, BuiltInTextDefault(kQuestionnaireTitle),
-               "NONE");
-  text.add_part(18, BuiltInTextDefault(kQuestionnaireIntro), "NONE", kPlainText);
+  // The heading and its note are the program's own markup.
+  uniText text(page() != nullptr ? page()->page_stream() : nullptr, 18, "", "NONE");
+  text.add_markup(18, BuiltInTextDefault(kQuestionnaireTitle));
+  text.add_markup(18, BuiltInTextDefault(kQuestionnaireIntro));
   text.write(out);
 }
 

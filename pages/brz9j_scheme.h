@@ -354,7 +354,9 @@ class brz9j_scheme : public vm_parse_abs, public brz9j_scheme_abs {
 
   // The bodies of the static pages "rqstat" and "pub_ank_ex".
   virtual void write_stat_page(OutputSream* out);
-  virtual void write_questionnaire_page(OutputSream* /*out*/) {}
+  // The questionnaire "pub_ank_ex" of the program patterns folder through its form corrector
+  // (pages/crr_form.cc); without the template "<br>", the folder and "<br>".
+  virtual void write_questionnaire_page(OutputSream* out);
 
   brz9j_scheme_site* site() const { return site_; }
   brz_abs2* site_base() const { return base_; }

@@ -12,6 +12,21 @@
 #include "pages/uni_guide.h"
 #include "text/str_copy.h"
 
+void write_guide_kill_button(OutputSream* out, guide_file_url_abs* module, const char* script) {
+  html_Operator kill("A");
+  kill.set("HREF", "#");
+  kill.set("onClick", script);
+  kill.write_open(out);
+  html_Operator image("IMG");
+  image.set("SRC", module != nullptr ? module->file_url("kill_gditm.png", "pic") : "");
+  image.set("VSPACE", "0");
+  image.set("HSPACE", "0");
+  image.set("ALT", "kill!");
+  image.set("CLASS", "kill_gditm");
+  image.write_open(out);
+  kill.write_close(out);
+}
+
 TD_content::TD_content(HTML_Sream* stream, UNI_GUIDE_abs* guide, const guide_row* row)
     : td_content_abs(stream, guide->module(), &row->cell, "guide_td_CONTENT"), guide_(guide), guide_row_(row) {}
 
@@ -40,18 +55,7 @@ void TD_content::write_cell_content(HTML_Sream* context, OutputSream* out) {
     std::snprintf(command, sizeof command, "kill_itm(%d)", static_cast<int>(row.node));
     char script[kGuideScriptSize];
     guide_->command_script(script, sizeof script, command, true, true);
-    html_Operator kill("A");
-    kill.set("HREF", "#");
-    kill.set("onClick", script);
-    kill.write_open(out);
-    html_Operator image("IMG");
-    image.set("SRC", module_ != nullptr ? module_->file_url("kill_gditm.png", "pic") : "");
-    image.set("VSPACE", "0");
-    image.set("HSPACE", "0");
-    image.set("ALT", "kill!");
-    image.set("CLASS", "kill_gditm");
-    image.write_open(out);
-    kill.write_close(out);
+    write_guide_kill_button(out, module_, script);
   }
   if (row.translation_language != 0) {
     html_Operator div("DIV");
@@ -69,6 +73,12 @@ TD_content_2::TD_content_2(HTML_Sream* stream, guide_file_url_abs* module, const
   int32_t dots = 0;
   for (const char* c = code_; *c != '\0'; ++c) dots += *c == '.' ? 1 : 0;
   level_ = guide_level(1 + dots);
+}
+
+TD_content_2::TD_content_2(HTML_Sream* stream, guide_file_url_abs* module, const guide_row* row, const char* code,
+                           brz9_2007_super_guide* guide)
+    : TD_content_2(stream, module, row, code) {
+  guide_ = guide;
 }
 
 const char* TD_content_2::leaf_icon() {

@@ -12,7 +12,12 @@
 class HTML_Sream;
 class OutputSream;
 class UNI_GUIDE_abs;
+class brz9_2007_super_guide;
 struct guide_row;
+
+// The delete button of a row: an A of HREF "#" with the click script around the picture
+// "kill_gditm.png" of the module's "pic" folder (ALT "kill!", class "kill_gditm").
+void write_guide_kill_button(OutputSream* out, guide_file_url_abs* module, const char* script);
 
 class TD_content : public td_content_abs {
  public:
@@ -35,6 +40,14 @@ class TD_content_2 : public td_content_abs {
   // The super guide's cell of the row for the item's code (cut to 63 characters): level 1 + the
   // number of '.' (at most 24), group letter the code's first character.
   TD_content_2(HTML_Sream* stream, guide_file_url_abs* module, const guide_row* row, const char* code);
+  // The same cell that writes its content for the super guide (not owned; it outlives the cell).
+  TD_content_2(HTML_Sream* stream, guide_file_url_abs* module, const guide_row* row, const char* code,
+               brz9_2007_super_guide* guide);
+
+  // The super guide's controls of the row (pages/super_guide_cell.cc): the choose links and the
+  // field-value box of the groups 'b', 'c', 'd'; elsewhere the text, the delete button of a
+  // removable position and the PDS select of the products' sub-group. Nothing without the guide.
+  void write_cell_content(HTML_Sream* context, OutputSream* out) override;
 
   // "lev_open_gr.png" at level 1, "lev_none.png" below.
   const char* leaf_icon() override;
@@ -58,6 +71,14 @@ class TD_content_2 : public td_content_abs {
   const guide_row* guide_row_;
 
  private:
+  // The delete button "kill_gditm(<code>)".
+  void write_kill_button(OutputSream* out);
+  // The DIV "sgd_PDS" with the select of the products' link kind.
+  void write_pds_select(HTML_Sream* context, OutputSream* out);
+  // The DIV "zone_KWDS" of the field values: search type select, text input and OK.
+  void write_field_box(HTML_Sream* context, OutputSream* out);
+
+  brz9_2007_super_guide* guide_ = nullptr;
   char code_[kSuperGuideCodeSize] = {};
   int32_t level_ = 1;
 };

@@ -112,7 +112,11 @@ void brz9_2007_documents_list::write_card_head(HTML_Sream* context, OutputSream*
   *cells = 0;
 
   char picture[32];
+  // The first two letters of the sign's country code, in lower case.
   std::snprintf(picture, sizeof picture, "ico_%.2s.png", company->country());
+  for (char* c = picture + 4; *c != '.' && *c != '\0'; ++c) {
+    if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
+  }
   Put(out, "<TD CLASS=\"td_co_Tool\">");
   Picture(module, out, picture);
   Put(out, "</TD>");

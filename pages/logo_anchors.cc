@@ -19,10 +19,18 @@ constexpr BuiltInText kToList{"BackToLIST", "список"};
 constexpr BuiltInText kToCompany{"BackToCmp", "компания"};
 constexpr BuiltInText kRegister{"reg_invite", "Зарегистрируйтесь!"};
 constexpr BuiltInText kAfterRegistration{"reg_after", "После регистрации"};
-constexpr BuiltInText kRegistrationGains[] = {
-    {"reg_gain_1", " Вы увидите адреса, описание деятельности <b>всех</b> компаний,"},
-    {"reg_gain_2", " сможете отправлять им e-mail, сохранять собственные"},
-    {"reg_gain_3", " списки компаний"},
+// The runs after it; the toolbar writes runs as text, so the word the text shows in bold ("<b>всех</b>")
+// is a run of the bold class.
+struct registration_gain {
+  BuiltInText text;
+  const char* css_class;
+};
+constexpr registration_gain kRegistrationGains[] = {
+    {{"reg_gain_1", " Вы увидите адреса, описание деятельности "}, nullptr},
+    {{"reg_gain_1b", "всех"}, "tEx"},
+    {{"reg_gain_1c", " компаний,"}, nullptr},
+    {{"reg_gain_2", " сможете отправлять им e-mail, сохранять собственные"}, nullptr},
+    {{"reg_gain_3", " списки компаний"}, nullptr},
 };
 constexpr size_t kLinkSize = 260;
 
@@ -89,7 +97,9 @@ void first_reg_info2::write_content(OutputSream* out) {
   if (!site_->command_script(click, sizeof click, "NEWREG", false, false)) click[0] = '\0';
   toolbar.add_link(18, BuiltInTextDefault(kRegister), nullptr, click, nullptr);
   toolbar.add_text(18, BuiltInTextDefault(kAfterRegistration), nullptr);
-  for (const BuiltInText& gain : kRegistrationGains) toolbar.set_item_text(18, BuiltInTextDefault(gain), nullptr);
+  for (const registration_gain& gain : kRegistrationGains) {
+    toolbar.set_item_text(18, BuiltInTextDefault(gain.text), gain.css_class);
+  }
   toolbar.write(out);
   toolbar.clear();
 }

@@ -129,6 +129,11 @@ class brz9j_scheme_site {
   // The current company (number and reference code); false when there is none.
   virtual bool current_company(int32_t* /*number*/, char* /*code*/, size_t /*size*/) { return false; }
 
+  // --- The company questionnaire ---
+  // The apply-as-is flag of the questionnaire page (set by cF_applyAsIs), cleared by this reading:
+  // the one page after the command uses it. False here.
+  virtual bool take_questionnaire_apply_as_is() { return false; }
+
   // --- Sources filled in by later parts; none here ---
   virtual user_company_info* company_info() { return nullptr; }
   // The conditions of the request user's day log (users/lg2_conds); null without a user.

@@ -73,6 +73,9 @@ class UNI_GUIDE_abs : public htm_list {
   virtual void column_caption(int32_t column, uint8_t* language, char* text);
   // Writes the content cell itself and gives true; false here.
   virtual bool write_content_cell(HTML_Sream* context, OutputSream* out, const guide_row& row);
+  // The code and additional column texts are program-made markup, written as they stand; false
+  // here (they are escaped as text).
+  virtual bool cells_are_markup() { return false; }
   // Builds the guide's first view.
   virtual bool start() = 0;
   virtual int32_t spare_count();

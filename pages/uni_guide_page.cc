@@ -114,6 +114,7 @@ void UNI_GUIDE_abs::write_table_tail(HTML_Sream*, OutputSream* out) {
 void UNI_GUIDE_abs::write_row(HTML_Sream* context, OutputSream* out, const guide_row& row) {
   const int32_t columns = extra_columns();
   const bool code_column = show_code_column();
+  const bool markup = cells_are_markup();
   if (row.first_row != 0) {
     html_Operator spacer_row("TR");
     spacer_row.write_open(out);
@@ -134,7 +135,8 @@ void UNI_GUIDE_abs::write_row(HTML_Sream* context, OutputSream* out, const guide
     html_Operator cell("TD");
     cell.set("CLASS", "guide_td_CODE");
     cell.write_open(out);
-    uniText code(context, row.code_language, row.code.c_str(), kNoRunClass);
+    uniText code(context, row.code_language, markup ? "" : row.code.c_str(), kNoRunClass);
+    if (markup) code.add_markup(row.code_language, row.code.c_str());
     code.write(out);
     cell.write_close(out);
   }
@@ -148,7 +150,8 @@ void UNI_GUIDE_abs::write_row(HTML_Sream* context, OutputSream* out, const guide
                   static_cast<int>(content.bottom_padding(row.last_row)));
     cell.set("STYLE", style);
     cell.write_open(out);
-    uniText text(context, row.columns[column].language, row.columns[column].text, kNoRunClass);
+    uniText text(context, row.columns[column].language, markup ? "" : row.columns[column].text, kNoRunClass);
+    if (markup) text.add_markup(row.columns[column].language, row.columns[column].text);
     text.write(out);
     cell.write_close(out);
   }

@@ -12,8 +12,8 @@
 
 #include "html/html_sream.h"
 #include "lexicon/keyword_user.h"
+#include "pages/tests/chromium_runner.h"
 #include "pages/tests/guide_fixtures.h"
-#include "platform/process.h"
 
 namespace pages_test {
 namespace {
@@ -188,28 +188,6 @@ TEST_F(GuidePageTest, AdditionalColumnsPutTheBarsIntoTheGuideTable) {
   EXPECT_EQ(Utf8Page(&guide).find(Russian("позиции")), std::string::npos);
 }
 
-// Runs headless Chromium with the arguments; false with a message when it cannot be run or fails.
-bool RunChromium(const std::vector<std::string>& arguments, const std::string& folder, std::string* message) {
-  brz::SpawnRequest request;
-  request.argv = {"chromium", "--headless", "--no-sandbox", "--disable-gpu", "--enable-logging=stderr", "--v=0",
-                  "--user-data-dir=" + folder + "/chrome"};
-  request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
-  request.environment = {"HOME=" + folder};
-  request.output_file = folder + "/chrome.out";
-  request.error_file = folder + "/chrome.err";
-  request.own_process_group = true;
-  const int32_t pid = brz::SpawnProcess(request, message);
-  if (pid < 0) return false;
-  int32_t code = -1;
-  if (!brz::WaitProcess(pid, 90000, &code)) {
-    brz::StopProcess(pid, 1000);
-    *message = "chromium did not end within 90 s";
-    return false;
-  }
-  if (code != 0) *message = "chromium ended with code " + std::to_string(code) + ": " + ReadFile(folder + "/chrome.err");
-  return code == 0;
-}
-
 TEST_F(GuidePageTest, AGuidePageShowsItsTreeInHeadlessChromium) {
   TestTree tree;
   const int32_t a = tree.add(Russian("Машиностроение"));
@@ -259,7 +237,7 @@ TEST_F(GuidePageTest, AGuidePageShowsItsTreeInHeadlessChromium) {
   const std::string file = root_ + "/guide.htm";
   WriteFile(file, html);
   std::string message;
-  ASSERT_TRUE(RunChromium({"--dump-dom", "file://" + file}, root_, &message))
+  ASSERT_TRUE(RunChromiumIn({"--dump-dom", "file://" + file}, root_, &message))
       << "headless Chromium is needed (tools/install-deps): " << message;
   const std::string dom = ReadFile(root_ + "/chrome.out");
   const size_t probe = dom.find("id=\"probe\">");
@@ -270,7 +248,7 @@ TEST_F(GuidePageTest, AGuidePageShowsItsTreeInHeadlessChromium) {
   EXPECT_EQ(ReadFile(root_ + "/chrome.err").find("Uncaught"), std::string::npos) << ReadFile(root_ + "/chrome.err");
   // The screenshot stays beside the test's output.
   const std::string shot = (std::filesystem::current_path() / "guide_page.png").string();
-  ASSERT_TRUE(RunChromium({"--window-size=700,900", "--screenshot=" + shot, "file://" + file}, root_, &message))
+  ASSERT_TRUE(RunChromiumIn({"--window-size=700,900", "--screenshot=" + shot, "file://" + file}, root_, &message))
       << message;
   EXPECT_TRUE(std::filesystem::exists(shot));
 }
