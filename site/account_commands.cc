@@ -4,9 +4,11 @@
 #include <string>
 
 #include "model/co_info.h"
+#include "model/free_products_ex.h"
 #include "online/company_mail.h"
 #include "online/module_send_mail.h"
 #include "online/tbrz_mail_abs.h"
+#include "pages/form_product_step.h"
 #include "site/brz9_2007.h"
 #include "site/co_info_site_host.h"
 #include "site/site_user.h"
@@ -18,19 +20,39 @@
 
 namespace {
 
+// The Russian free products of the current edition, by name.
+class edition_free_products : public questionnaire_products_abs {
+ public:
+  explicit edition_free_products(brz_editions_mgr* editions) : products_(editions, false, 18) {}
+  bool products_open() override {
+    if (open_ < 0) open_ = products_.open(18) ? 1 : 0;
+    return open_ == 1;
+  }
+  int32_t product_number(const char* name) override { return products_open() ? products_.find(name) : -1; }
+
+ private:
+  free_products_ex products_;
+  int open_ = -1;
+};
+
 // The questionnaire's view of the site.
 class site_questionnaire : public questionnaire_site_abs {
  public:
-  explicit site_questionnaire(brz9_2007* site) : site_(site) {}
+  explicit site_questionnaire(brz9_2007* site)
+      : site_(site), products_(site->editions_mgr()), classification_(1, static_cast<char>(site->product_scheme_code())) {}
   void set_apply_as_is(bool on) override { site_->set_questionnaire_flags(on, -1); }
   void set_products_added(bool on) override { site_->set_questionnaire_flags(-1, on); }
-  // The free products of the editions come with the questionnaire's product step.
-  questionnaire_products_abs* questionnaire_products() override { return nullptr; }
-  const char* product_classification() override { return ""; }
+  questionnaire_products_abs* questionnaire_products() override {
+    return products_.products_open() ? &products_ : nullptr;
+  }
+  // The letter of the database's product scheme.
+  const char* product_classification() override { return classification_.c_str(); }
   const char* index_page_name() override { return site_->index_page_name(); }
 
  private:
   brz9_2007* site_;
+  edition_free_products products_;
+  std::string classification_;
 };
 
 // The mail's view of the site: the company of a reference read through the company facade.
@@ -62,6 +84,17 @@ class site_company_mail : public company_mail_site_abs {
 void brz9_2007::set_questionnaire_flags(int apply_as_is, int products_added) {
   if (apply_as_is >= 0) questionnaire_apply_as_is_ = apply_as_is != 0 ? 1 : 0;
   if (products_added >= 0) questionnaire_products_added_ = products_added != 0 ? 1 : 0;
+}
+
+bool brz9_2007::take_questionnaire_apply_as_is() {
+  const bool on = questionnaire_apply_as_is_ != 0;
+  questionnaire_apply_as_is_ = 0;
+  return on;
+}
+
+void brz9_2007::write_form_product_step(HTML_Sream* /*page*/, OutputSream* frame) {
+  free_products_ex products(editions_mgr(), false, 18);
+  ::write_form_product_step(this, &products, keyword_user_for(18), frame);
 }
 
 user_command_context brz9_2007::user_context() {

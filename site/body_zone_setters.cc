@@ -98,10 +98,7 @@ bool brz9_2007::show_home(int32_t flag, bool reset_region) {
       brz9_geo* geo = region.empty() ? nullptr : get_geo();
       if (geo != nullptr) set_search_region(region.c_str(), geo->find(region.c_str()));
     }
-    // The extended search of the home page comes with the super guide.
-    Brz_WriteToLogFile("show_home - the extended search is not built yet; the index page");
-    set_static_page_name(index_page_name());
-    page_kind_ = 1;
+    show_super_guide(true);
   } else {
     show_database_panel(false);
   }

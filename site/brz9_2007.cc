@@ -17,6 +17,7 @@
 #include "online/module_send_mail.h"
 #include "pages/zeq_search_tables.h"
 #include "platform/file_system.h"
+#include "reports/export_captions.h"
 #include "site/screen_zone.h"
 #include "site/site_user.h"
 #include "text/big_str.h"
@@ -174,11 +175,6 @@ bool brz9_2007::is_edition_folder(const char* database_folder, const char* name)
   return brz::fs::ExistsExact(path.c_str());
 }
 
-void brz9_2007::import_download(const char* /*kind*/) {
-  // "export" saves the downloaded file where the user chooses, "print" has a hook of its own;
-  // both come with the export and print work.
-}
-
 void brz9_2007::set_hidden_field(const char* name, const char* value) {
   sys_hiddens()->set_hidden_field(name, value);
 }
@@ -206,15 +202,11 @@ void brz9_2007::search_mode_caption(int32_t mode, uint8_t* language_out, char* o
 }
 
 void brz9_2007::field_caption(int32_t field, uint8_t* language_out, char* out, size_t size) {
-  uint8_t own = 2;
+  uint8_t own = 18;
   uint8_t* language = language_out != nullptr ? language_out : &own;
-  zeq_database_Ex::field_caption(field, language, out, size);
-  if (site_user_ == nullptr) return;
-  char key[32];
-  std::snprintf(key, sizeof key, "exp_%d", static_cast<int>(field));
-  const std::string fallback = out;
-  StrCheckCopy(out, site_user_->load_text1(key, *language, fallback.c_str()), size);
-  *language = site_user_->text1_language();
+  // The talk text "exp_<field key>" (the export files' Russian caption by field number without one).
+  const std::string caption = ExportFieldCaption(site_user_ != nullptr ? request_user() : nullptr, field, language);
+  StrCheckCopy(out, caption.c_str(), size);
 }
 
 void brz9_2007::set_infobox_words(KeyWord_user* words, int32_t number) {
@@ -241,14 +233,6 @@ int32_t brz9_2007::product_scheme_code() {
   }
   return product_scheme_;
 }
-
-// The guides that take these results come with the searches; the receiver keeps its state only.
-void brz9_2007::begin_products(bool /*first_flag*/, bool /*second_flag*/) { body_zone(); }
-void brz9_2007::add_product(int32_t /*item*/, int32_t /*relevance*/) {}
-void brz9_2007::end_products() {}
-void brz9_2007::begin_regions(bool /*first_flag*/, bool /*second_flag*/) { body_zone(); }
-void brz9_2007::add_region(int32_t /*item*/, int32_t /*relevance*/) {}
-void brz9_2007::end_regions() {}
 
 brz9_2007_user* brz9_2007::request_user() { return site_user_ != nullptr ? site_user_->user() : nullptr; }
 

@@ -27,6 +27,8 @@
 #include "site/profile_site.h"
 #include "pages/super_guide_search.h"
 #include "pages/zeq_search.h"
+#include "reports/export_list.h"
+#include "reports/export_settings.h"
 
 class BigStr;
 class BigStr_ex;
@@ -38,13 +40,12 @@ class screenZone_STICKER;
 class brz9_PE_db;
 class brz9_co_info;
 class brz9_win_shell_abs;
+class win_service_abs;
 class module_mail_transport;
 struct user_command_context;
 class DecodInput;
-
-// The texts of a command that is not available yet (the command name follows the text).
-inline constexpr BuiltInText kCommandNotReadyHeadline{"cmd_not_ready_head", "Команда не выполнена"};
-inline constexpr BuiltInText kCommandNotReady{"cmd_not_ready", "Эта команда пока недоступна"};
+class UNI_GUIDE_abs;
+class brz9_2007_super_guide;
 
 // The captions of the search modes when the talk tables have none (the id is the mode number).
 inline constexpr BuiltInText kSearchModeCaptions[] = {
@@ -124,8 +125,9 @@ class brz9_2007 : public brz_abs2,
   bool run_search_into(brz_list_abs* list, uint8_t language, const char* text, const char* zone) override;
   const char* found_word_open() override { return "<span class='FOUND_WRDS_Co'>"; }
   const char* found_word_close() override { return "</span>"; }
-  // "export": save_export_as of the downloaded file; "print": nothing; others nothing.
-  void import_download(const char* kind) override;
+  // "export": save_export_as of the downloaded file (site/export_commands.cc); "print": nothing;
+  // others nothing.
+  void import_download(const char* kind, const char* path) override;
   bool command_script(char* script, int32_t size, const char* command, bool partial,
                       bool confirm) override;
   void set_hidden_field(const char* name, const char* value) override;
@@ -322,39 +324,6 @@ class brz9_2007 : public brz_abs2,
                             uint8_t language, char* result, size_t size);
   // The questionnaire's page flags (-1 keeps one).
   void set_questionnaire_flags(int apply_as_is, int products_added);
-  // A handler that is not built yet: its message queued, the index page named.
-  bool not_built_yet(const char* handler);
-
-  // --- Handlers named by the dispatcher whose work is not built yet (command_seams.cc) ---
-  // The guides of the body zone: products (its scheme set), geography, the ranges (search type 6,
-  // 7, 8), the user lists, the super guide (reset: rebuilt from the current criteria) and the
-  // complex-search view.
-  bool show_products_guide();
-  bool show_geography_guide();
-  bool show_range_guide(int32_t search_type);
-  bool show_user_list_guide();
-  bool show_super_guide(bool reset);
-  bool show_super_guide_view();
-  // The super guide's items: a keyword condition, an item dropped, an item of a guide ("prod",
-  // "geo") found by its value, the positions marked in a guide.
-  bool super_guide_add_keyword(const char* field, uint8_t language, const char* text);
-  bool super_guide_drop_item(int32_t item);
-  bool super_guide_add_item(const char* kind, const char* value);
-  bool super_guide_add_marked(const char* kind);
-  // The positions marked on the page's guide into the selection array; their count.
-  int32_t marked_guide_positions();
-  // The codes of the marked positions of a guide kind joined by ";" (size bytes); false without
-  // the guide.
-  bool marked_guide_codes(const char* kind, char* codes, size_t size);
-  // The geography guide's code of a country or region field (-1: none), and the region set.
-  int32_t geography_code(const char* value);
-  void set_region_code(int32_t code);
-  // The guide of a page kind processes the request's guide commands.
-  bool guide_process_request(const char* kind);
-  // The super guide's positions marked on its page, joined by ";" (size bytes).
-  void super_guide_selection(char* text, size_t size);
-  bool export_from_form();
-
   // --- The company profile, the business cards and the stickers (show_profile.cc) ---
   // The profile in the body zone (page kind 14, zone name "PROFILE"): at a position of the current
   // list (CHFL; the list position becomes the site's, the page taken from the request when the
@@ -464,6 +433,109 @@ class brz9_2007 : public brz_abs2,
   // index as a text); true.
   bool show_company_statistics(const char* company);
 
+  // --- The guides of the body zone (guide_commands.cc) ---
+  // The guides of the body zone, fresh (site/guide_commands.cc): products (the database context's
+  // scheme set from the site's), geography, the ranges (search type 6 employees, 7 turnover, 8
+  // capital) and the user lists. False without an open database.
+  bool show_products_guide();
+  bool show_geography_guide();
+  bool show_range_guide(int32_t search_type);
+  bool show_user_list_guide();
+  // The guide of a zone name ("PS", "GEO", "EMPL", "CPTL", "TURN", "ULIST") answers the request's
+  // guide commands (open/close, paging; else its page stays, or a fresh view without a list);
+  // "SGUIDE" goes to show_super_guide(false).
+  bool guide_process_request(const char* kind);
+  // The node ids of the checked lines of the request's guide page (its LSID) into the selection
+  // array; their count (0: none).
+  int32_t marked_guide_positions();
+  // The codes of those positions for a guide kind ("PS"/"prod", "GEO"/"geo", "EMPL", "CPTL",
+  // "TURN"; "ULIST" the list numbers) joined by ";" (size bytes, whole codes only); false for
+  // another kind.
+  bool marked_guide_codes(const char* kind, char* codes, size_t size);
+  // The geography index of a country or region code (-1: "--", empty or unknown), and the search
+  // region set to an index (its code; "--" and -1 for one that is no place).
+  int32_t geography_code(const char* value);
+  void set_region_code(int32_t code);
+
+  // --- The super guide (super_guide_commands.cc) ---
+  // The super guide in the body zone (site/super_guide_commands.cc; page kind 6, zone name
+  // "SGUIDE"). Reset: the fresh view (sgd_Sels emptied, default.sgd rebuilt). Else default.sgd is
+  // reopened with the checked ids of sgd_Sels and the guide answers the request's page commands;
+  // the fresh view when it cannot be reopened. False without a session user.
+  bool show_super_guide(bool reset);
+  // The complex-search view: default.sgd reopened with sgd_Sels and the first view built (the
+  // fresh view when it cannot be reopened).
+  bool show_super_guide_view();
+  // The super guide's conditions changed, each merged from default.sgd, saved and the view built:
+  // a value typed for a company-field position (an invalid position or an empty text adds
+  // nothing), a removable position dropped with its values (kill_gditm of its code), one item of
+  // a guide ("prod" or "geo" of a code), the checked lines of the guide page shown ("prod",
+  // "geo"). False when nothing was changed.
+  bool super_guide_add_keyword(const char* field, uint8_t language, const char* text);
+  bool super_guide_drop_item(const char* code);
+  bool super_guide_add_item(const char* kind, const char* value);
+  bool super_guide_add_marked(const char* kind);
+  // The item ids of the checked lines of the super guide page of the request joined by ";"
+  // (size bytes; ids that do not fit are left out).
+  void super_guide_selection(char* text, size_t size);
+  // guide_process_request of "SGUIDE": show_super_guide(false).
+  bool super_guide_process_request() { return show_super_guide(false); }
+
+  // --- The questionnaire pages (account_commands.cc) ---
+  // The questionnaire's product-choice frame in place of a page (request field cF_new_prod_name);
+  // nothing when the free products of the current edition cannot be opened.
+  void write_form_product_step(HTML_Sream* page, OutputSream* frame);
+  // The apply-as-is flag for the one questionnaire page after cF_applyAsIs.
+  bool take_questionnaire_apply_as_is() override;
+
+  // --- On-line services (online_site.cc) ---
+  // Requests outside the page engine, before the normal dispatch: on the server (run modes 1-3) a
+  // remote call of the publisher's service, then in every mode a portal page (portalPg). The
+  // answer, with its own Content-type header, is kept for the front (take_outside_answer); in
+  // the desktop a portal page goes into "portalpg.htm" of the user's temporary folder. True when
+  // answered.
+  bool special_request() override;
+  // The kept answer of the last request outside the page engine, given once ("" when none).
+  std::string take_outside_answer();
+  // The start address of the on-line database on the publisher's service (at most 32,767 bytes);
+  // empty without a user. True.
+  bool online_start_url(std::string* out, const char* database_id, const char* product);
+  // The start dialog of the services object over the user: [RTM] Online as the first choice and
+  // saved back, the site's languages, the chosen language set for the user. *online gets the
+  // choice; false when no dialog was shown.
+  bool run_user_start_dialog(win_service_abs* service, brz9_2007_user* user, bool* online);
+
+  // --- Printing and export (export_commands.cc, reporter_site.cc) ---
+  // The export of companies (site/export_commands.cc). Whether so many companies may be exported in
+  // the run mode (the limit's message added when it is the reason).
+  bool export_allowed(int64_t count);
+  // The export list of the range over the current list (CHFL): the first company number, -1 (with
+  // the range's message) when there is none; then the next, -1 after the last. The progress total
+  // becomes the number of companies, and each company moves it.
+  int32_t build_export_list(const zeq_exp_setup_diapasone& range);
+  int32_t next_export_company();
+  // Writes the export file (complete at its path, or not there); 1 with the suspended note "экспорт
+  // успешно завершен", 0 with the headline "ошибка экспорта информации" and the reason queued.
+  int32_t export_companies(const char* path, const zeq_export_setup& settings,
+                           const zeq_exp_setup_diapasone& range);
+  // The two settings texts parsed, then export_companies; 0 when a text cannot be parsed.
+  int32_t export_by_texts(const char* path, const char* settings_text, const char* range_text);
+  // EXPORTNOW: the export of the in-page dialog's fields into a new result file; on failure the
+  // export dialog page again, else by run mode the file offered (modes 2, 3: brz9_IMPORT in the
+  // answer's script; 5, 6: save_export_as) and the current list shown again.
+  bool export_from_form();
+  // The save dialog of the services object ("имя файла", "*.txt|*.txt"); the export file copied
+  // to the chosen path, which the next page names. False on cancel or a failed copy.
+  bool save_export_as(const char* path);
+  // The current list (CHFL) and list order (LORD, "def" when empty) of a report.
+  void set_report_list(const char* name, const char* order);
+
+  // --- The database of a session on the server road (session_database.cc) ---
+  // The server road: the edition whose code the session block holds opened again for this
+  // request's process (site/session_database.cc); the code is cleared when no edition has it.
+  // True when a database was opened.
+  bool reopen_session_database();
+
   // --- State ---
   int32_t company_number() const { return company_number_; }
   const char* company_code() const { return company_code_; }
@@ -504,8 +576,6 @@ class brz9_2007 : public brz_abs2,
   bool install_from_path(const char* path);
   // A yes/no question with the warning caption; with a detail the text's "%s" becomes it.
   bool ask_yes_no(const BuiltInText& question, const char* detail);
-  // The home page with a note that the current command is not built yet.
-  void command_not_ready(const char* command);
   // The home page (static page index_page_name, page kind 1).
   void home_page();
   // The database panel page (page kind 2) with the module's messages in the INFOBOX zone.
@@ -617,6 +687,39 @@ class brz9_2007 : public brz_abs2,
   bool marked_codes_command();
   // The error message of a text id and the added ones, in the user's talk texts.
   void queue_messages(const BuiltInText& error, std::initializer_list<const BuiltInText*> added);
+
+  // The guides' steps.
+  // A new guide of a zone name over the open database (null: none open, or no such guide).
+  std::unique_ptr<UNI_GUIDE_abs> new_guide(const char* zone);
+  // The guide as the body zone's only content, with the zone name and page kind of its kind.
+  bool place_guide(const char* zone, std::unique_ptr<UNI_GUIDE_abs> guide);
+  // The guide of a zone name in the body zone; null when none is there.
+  UNI_GUIDE_abs* shown_guide(const char* zone);
+  bool show_fresh_guide(const char* zone);
+
+  // The super guide's steps.
+  // The super guide of the body zone, made and placed there when missing (page kind 6, zone name
+  // "SGUIDE", no current company); null without a session user.
+  brz9_2007_super_guide* super_guide_page();
+  // A merge of default.sgd with sgd_Sels (dropping the codes of a prefix), the change, saving and
+  // the view; the view alone when the change gives false.
+  template <typename Change>
+  bool change_super_guide(const char* prefix, Change change);
+  // sgd_Sels := the ids of the guide's checked codes in its open data.
+  void remember_super_guide_checks(brz9_2007_super_guide* guide);
+
+  // The answer of the last request outside the page engine, kept for the front.
+  std::string outside_answer_;
+
+  // The companies of the last export.
+  export_list export_list_;
+
+  // The folder name of the usable edition whose description has the code ("" when none).
+  std::string session_edition_folder(const char* code);
+  // ps_by_cat: the products guide opened at the item of a product code (its children listed);
+  // false, the guide not placed, for no code, a list of codes or an unknown code (then "ERROR!"
+  // and the escaped code are queued).
+  bool show_products_guide_at(const char* code);
 };
 
 #endif  // BRZ_SITE_BRZ9_2007_H_

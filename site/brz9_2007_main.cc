@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/brz9_2007_module.h"
 #include "engine/localiser.h"
@@ -79,6 +80,18 @@ bool IsPortalUserName(const char* name) {
     if (!plain) return false;
   }
   return name[0] != '.';
+}
+
+// Starts the exit command from its argument list (never through a shell), in a process group of
+// its own so that it outlives this program; it is not waited for.
+void run_exit_command(const std::vector<std::string>& command) {
+  if (command.empty() || command[0].empty() || command[0][0] != '/') return;
+  brz::SpawnRequest request;
+  request.argv = command;
+  request.own_process_group = true;
+  std::string error;
+  if (brz::SpawnProcess(request, &error) < 0) Log(("the exit command did not start: " + error).c_str());
+  else Log("the exit command was started");
 }
 
 }  // namespace
@@ -211,6 +224,8 @@ brz_abs2* brz9_2007_main::create_shell(brz_Localisator* localiser, int32_t /*fir
     site_->set_online(run_start_dialog());
     site_->set_network_install(network);
   }
+  // The server road: every request is a process of its own; the session's database opens again.
+  if (server_road()) site_->reopen_session_database();
   Log("<<< brz9_2007_main::create_shell");
   Log("");
   return site_;
@@ -246,7 +261,7 @@ void brz9_2007_main::log_request_fields(const char* banner_in, const char* banne
 bool brz9_2007_main::run_start_dialog() {
   win_service_abs* service = current_win_service();
   bool online = false;
-  if (service != nullptr) service->run_start_dialog(user_->shell_language(), &online);
+  if (service != nullptr) site_->run_user_start_dialog(service, user_.get(), &online);
   return online;
 }
 
@@ -357,6 +372,8 @@ void brz9_2007_main::destroy_shell(brz_abs2* /*site*/) {
     install[0] = '\0';
   }
   Log(">>> brz9_2007_main::destroy_shell - 2");
+  // The exit command (an installed program to start) outlives the site that set it.
+  const std::vector<std::string> exit_command = site_ != nullptr ? site_->exit_command() : std::vector<std::string>();
   delete site_;
   site_ = nullptr;
   site_user_.reset();
@@ -370,6 +387,7 @@ void brz9_2007_main::destroy_shell(brz_abs2* /*site*/) {
   module_.reset();
   Log("delete (brz9_2007_module *)m <<<");
   if (install[0] != '\0' && is_deletable_install_folder(install)) service->delete_tree(install);
+  run_exit_command(exit_command);
   Log("<<< brz9_2007_main::destroy_shell");
   Log("");
 }

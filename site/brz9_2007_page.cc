@@ -154,8 +154,9 @@ void brz9_2007_page::write_page_scheme(HTML_Sream* page_stream, OutputSream* out
   DecodInput* fields = site_object_->user()->request_fields();
   const char* product = fields != nullptr ? fields->Find("cF_new_prod_name") : nullptr;
   if (product != nullptr && std::atoi(product) != 0) {
-    // The questionnaire's product step comes with the questionnaire; the page is written as usual.
-    Brz_WriteToLogFile("brz9_2007_page::write_page_scheme - no questionnaire product step yet");
+    site_object_->write_form_product_step(page_stream, out);
+    Brz_WriteToLogFile("<<< brz9_2007_page::write_page_scheme");
+    return;
   }
   if (own_base_) {
     const std::string base = std::string(site_object_->module()->base_url()) + "/";

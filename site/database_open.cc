@@ -59,6 +59,9 @@ bool brz9_2007::open_db(const char* edition) {
   // 1. The paid entries and the rotation of the previous edition.
   pe_store_.reset();
   rotation_.restart_lists();
+  // The session's database is the one this opening gives (none when it fails).
+  brz9_2007_user* user = request_user();
+  if (user != nullptr) user->set_current_database("");
   // 2. The edition.
   if (!select_edition(edition)) return false;
   product_scheme_ = -1;
@@ -72,7 +75,6 @@ bool brz9_2007::open_db(const char* edition) {
   pe_store_ = std::make_unique<brz9_PE_db>(this, get_editions());
   char code[kEditionCodeSize] = {};
   DatabaseInfoEditionCode(header(), code);
-  brz9_2007_user* user = request_user();
   if (user != nullptr) user->set_current_database(code);
   sys_info_file* settings = module_ != nullptr ? module_->sys_info() : nullptr;
   if (settings != nullptr) settings->open_db_settings(code);

@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "site/brz9_2007.h"
 #include "pages/body_dialog.h"
+#include "site/screen_zone.h"
 #include "text/log_file.h"
 #include "text/str_copy.h"
 
@@ -179,12 +180,15 @@ bool brz9_2007::list_operation_command(const char* operation) {
 
 bool brz9_2007::show_new_user_dialog() {
   ensure_zones();
+  // The form's page has no message block of its own: the information box shows the messages.
+  infobox_zone()->show_messages_of(module_);
   open_dialog(std::make_unique<BODY_dialog>(this, this, this, 3, 1));
   return end_request();
 }
 
 bool brz9_2007::show_personal_data_dialog(int32_t mode) {
   ensure_zones();
+  infobox_zone()->show_messages_of(module_);
   open_dialog(std::make_unique<BODY_dialog>(this, this, this, 4, mode));
   return end_request();
 }

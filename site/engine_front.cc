@@ -10,6 +10,7 @@
 #include "engine/win_service.h"
 #include "engine/xmodule_abs.h"
 #include "online/brz_mail.h"
+#include "site/brz9_2007.h"
 #include "site/brz9_2007_main.h"
 #include "site/headless_services.h"
 
@@ -79,6 +80,11 @@ std::string engine_front::answer(const std::string& request) {
   if (main_ == nullptr) return std::string();
   const char* path = main_->process_request(request.c_str());
   return path != nullptr ? path : std::string();
+}
+
+std::string engine_front::take_outside_answer() {
+  brz9_2007* site = main_ != nullptr ? main_->site_object() : nullptr;
+  return site != nullptr ? site->take_outside_answer() : std::string();
 }
 
 std::string engine_front::write_home() {

@@ -47,6 +47,9 @@ class engine_front {
   // Answers one request (URL-encoded fields); the path of the page or partial-answer file written,
   // or "" when the engine did not start.
   std::string answer(const std::string& request);
+  // The answer the site wrote itself for the last request outside the page engine (a remote call
+  // or a portal page, with its own Content-type header), given once; "" when a page was written.
+  std::string take_outside_answer();
   // The two buttons that write a page directly.
   std::string write_home();
   std::string write_choose_db();

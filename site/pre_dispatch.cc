@@ -19,6 +19,7 @@
 #include "model/integra.h"
 #include "model/integra_scheme.h"
 #include "model/maker_classification.h"
+#include "pages/products_guide.h"
 #include "site/brz9_2007.h"
 #include "text/str_copy.h"
 
@@ -109,7 +110,7 @@ bool brz9_2007::pre_dispatch(UNIPAGE* /*page*/) {
   }
   if (std::strcmp(name, "ps_by_cat") == 0) {
     ensure_zones();
-    show_products_guide();
+    if (!show_products_guide_at(argument(0))) show_products_guide();
     page_kind_ = 7;
     return end_request();
   }
@@ -117,6 +118,22 @@ bool brz9_2007::pre_dispatch(UNIPAGE* /*page*/) {
   if (std::strncmp(cmd, "JXW", 3) == 0) return company_reference(cmd + 3);
   if (std::strcmp(cmd, "jco") == 0) return company_link();
   return false;
+}
+
+bool brz9_2007::show_products_guide_at(const char* code) {
+  brz9_integrated_products* products = get_products();
+  if (products == nullptr || code == nullptr || code[0] == '\0' || std::strchr(code, ';') != nullptr) return false;
+  if (products->find(code) < 0) {
+    // The code came with the request: it reaches the page escaped.
+    if (module_ != nullptr) {
+      module_->add_error_message(2, "ERROR!");
+      module_->add_error_message(2, html_escape(HtmlEscape::kHtmlText, code).c_str());
+    }
+    return false;
+  }
+  std::unique_ptr<UNI_GUIDE_abs> guide = new_guide("PS");
+  auto* view = dynamic_cast<products_guide*>(guide.get());
+  return view != nullptr && view->fill_from_codes(code) && place_guide("PS", std::move(guide));
 }
 
 bool brz9_2007::marked_codes_command() {

@@ -151,34 +151,6 @@ void brz9_2007::database_choice_page() {
   show_database_panel(false);
 }
 
-void brz9_2007::command_not_ready(const char* command) {
-  // The command as it was sent: its name and arguments.
-  std::string sent = command;
-  if (last_argument_index() >= 0) {
-    sent += '(';
-    for (int32_t i = 0; i <= last_argument_index(); ++i) {
-      if (i > 0) sent += ',';
-      sent += argument(i);
-    }
-    sent += ')';
-  }
-  const std::string shown = ShownCommand(sent.c_str());
-  Brz_WriteToLogFile(("brz9_2007 - not available yet: " + shown).c_str());
-  queue_message(0, kCommandNotReadyHeadline, nullptr);
-  char text[kTextSize];
-  uint8_t language = 18;
-  message_text(kCommandNotReady, text, sizeof text, &language);
-  if (module_ != nullptr) module_->add_error_message(language, (std::string(text) + ": " + shown).c_str());
-}
-
-bool brz9_2007::not_built_yet(const char* handler) {
-  Brz_WriteToLogFile((std::string("brz9_2007 - handler not built yet: ") + handler).c_str());
-  command_not_ready(command_name());
-  drop_zones();
-  home_page();
-  return true;
-}
-
 bool brz9_2007::dispatch_command(UNIPAGE* /*page*/, const char* forced_page) {
   const char* forced = forced_page != nullptr ? forced_page : "";
   const char* command = command_name();
@@ -208,6 +180,8 @@ std::optional<bool> brz9_2007::dispatch_stage1(const char* command, const char* 
   // Every request reaching here.
   if (window_ != nullptr) window_->enable_controls();
   read_current_company();
+  // The session's paid-entry candidates turned by one: each page starts at another one.
+  rotation_.rotate_lists();
   if (resume_view_ != 0) {
     resume_view_ = 0;
     return return_to_view();
@@ -342,7 +316,7 @@ std::optional<bool> brz9_2007::dispatch_guides(const char* command, const char* 
   }
   if (Is(command, "kill_gditm")) {
     body_zone();
-    super_guide_drop_item(Number(argument(0)));
+    super_guide_drop_item(argument(0));
     return end_request();
   }
   if (Is(command, "kill_itm")) {
@@ -525,13 +499,23 @@ bool brz9_2007::get_item_command(const char* kind, const char* value) {
 }
 
 bool brz9_2007::save_list_command(const char* title) {
+  // The title as the user typed it, in the code page of the data language unless the user's
+  // requests are not UTF-8.
   char text[kListTitleMax + 1];
-  StrCheckCopy(text, title, sizeof text);
-  if (body_zone()->content(screenZone_BODY::kList) != nullptr && save_user_list(text)) {
+  brz9_2007_user* user = request_user();
+  ConvertText_abs* converter = module_ != nullptr ? module_->text_converter() : nullptr;
+  if (user != nullptr && user->non_utf8_requests() == nullptr && converter != nullptr) {
+    converter->from_utf8(text, sizeof text, title, user->data_language());
+  } else {
+    StrCheckCopy(text, title, sizeof text);
+  }
+  // The list shown is the current list of the page the command came from (CHFL).
+  if (save_user_list(text)) {
     queue_message(2, kListSaved, nullptr);
-    queue_message(2, kListSavedAs, text);
+    queue_message(2, kListSavedAs, html_escape(HtmlEscape::kHtmlText, text).c_str());
     queue_message(2, kListSavedWhere, nullptr);
-    infobox_zone();
+    // The page's list stays; the information box shows the messages.
+    infobox_zone()->show_messages_of(module_);
   } else {
     drop_to_index();
   }

@@ -2,17 +2,23 @@
 // viewer's rights, the company map, the geography, the user tables, the request fields), and the
 // sticker "co_statistics" writes the page of the command.
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/brz9_2007_module.h"
 #include "engine/decod_input.h"
+#include "html/html_escape.h"
+#include "model/co_info.h"
 #include "model/company_map.h"
 #include "model/geo_guide.h"
 #include "pages/stat_pages.h"
 #include "site/brz9_2007.h"
+#include "site/co_info_site_host.h"
 #include "site/screen_zone.h"
 #include "site/site_user.h"
+#include "text/code_page_converter.h"
 #include "text/log_file.h"
 #include "text/str_copy.h"
 #include "text/str_number.h"
@@ -20,6 +26,10 @@
 #include "users/user_ini.h"
 
 namespace {
+
+// The separator the facade puts before the legal form, and the one the page shows.
+constexpr char kNameSplit[] = "\x01";
+constexpr char kNameSeparator[] = "&nbsp;&#149;&nbsp;";
 
 class site_stat_pages : public stat_pages_site_abs {
  public:
@@ -47,9 +57,23 @@ class site_stat_pages : public stat_pages_site_abs {
     return true;
   }
 
-  // The trace names a company by its sign and number.
-  bool company_caption(const char* /*sign*/, int32_t /*number*/, std::string* /*html*/) override {
-    return false;
+  // The company's name in the user's data language, and its short legal form after the program's
+  // separator, each converted for the page and escaped; the map is asked as it is (a trace names
+  // the sign the visitor saw), so a re-registered sign is not followed.
+  bool company_caption(const char* sign, int32_t number, std::string* html) override {
+    zeq_map* map = site_->is_open() ? site_->get_map() : nullptr;
+    const int64_t index = map != nullptr && sign != nullptr ? map->find(sign, number) : -1;
+    if (index < 0 || index > INT32_MAX) return false;
+    brz9_2007_co_info_host host(site_);
+    brz9_co_info info(&host, site_, site_->pe_store());
+    if (!info.load(static_cast<int32_t>(index), -1, -1, 0, -1)) return false;
+    uint8_t language = user_ != nullptr ? user_->data_language() : 18;
+    std::string name;
+    if (!info.get_name(&language, &name, nullptr, true, kNameSplit) || name.empty()) return false;
+    const size_t split = name.find(kNameSplit[0]);
+    *html = page_text(name.substr(0, split), language);
+    if (split != std::string::npos) *html += kNameSeparator + page_text(name.substr(split + 1), language);
+    return true;
   }
 
   bool is_current_company(const char* sign, int32_t number) override {
@@ -88,6 +112,17 @@ class site_stat_pages : public stat_pages_site_abs {
   }
 
  private:
+  // A stored text of a language in the page's UTF-8, escaped as HTML text.
+  std::string page_text(const std::string& text, uint8_t language) {
+    ConvertText_abs* converter = site_->module() != nullptr ? site_->module()->text_converter() : nullptr;
+    std::string converted(text.size() * 3 + 1, '\0');
+    if (converter == nullptr || !converter->to_utf8(converted.data(), static_cast<int32_t>(converted.size()),
+                                                     text.c_str(), language)) {
+      converted = text;
+    }
+    return html_escape(HtmlEscape::kHtmlText, converted.c_str());
+  }
+
   brz9_2007* site_;
   brz9_2007_user* user_;
 };

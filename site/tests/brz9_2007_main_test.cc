@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "engine/decod_input.h"
 #include "users/brz9_2007_user.h"
 
+#include "engine/win_service.h"
+#include "site/tests/fake_window.h"
 #include "site/tests/program_fixture.h"
 
 namespace site_test {
@@ -152,6 +156,30 @@ TEST_F(MainTest, InternetUsersNeedThePortalsSecret) {
   main->create_inet_user();
   EXPECT_EQ(main->user()->user_name(), before);
   EXPECT_NE(Log().find("creShell_proc_INET_HDD - refused"), std::string::npos);
+}
+
+TEST_F(MainTest, AnInstallationStartsTheInstalledProgramAtShutdown) {
+  FakeServices services;
+  services.installs = true;
+  win_service_abs* before = set_current_win_service(&services);
+  const std::string folder = root_ + "/installed";
+  const std::string started = folder + "/started.txt";
+  WriteFile(folder + "/brz9", "#!/bin/sh\necho \"$@\" > \"" + started + "\"\n");
+  sfs::permissions(folder + "/brz9", sfs::perms::owner_all);
+  ASSERT_TRUE(Start()) << front_.reason();
+  // run_prior starts only a program this run installed.
+  front_.answer("usr_data=run_prior");
+  EXPECT_TRUE(front_.application()->site_object()->exit_command().empty());
+  front_.answer("usr_data=BRZ9_SETUP&stp_path=" + folder);
+  const brz9_2007* site = front_.application()->site_object();
+  EXPECT_TRUE(site->close_after_page());
+  EXPECT_EQ(site->exit_command(), (std::vector<std::string>{folder + "/brz9", "$", folder}));
+  EXPECT_FALSE(sfs::exists(started)) << "started before the shutdown";
+  front_.stop();
+  set_current_win_service(before);
+  for (int i = 0; i < 200 && ReadFile(started).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(ReadFile(started), "$ " + folder + "\n");
+  EXPECT_NE(Log().find("the exit command was started"), std::string::npos);
 }
 
 }  // namespace

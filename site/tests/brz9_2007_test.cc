@@ -110,7 +110,8 @@ TEST_F(SiteObjectTest, SmallOperations) {
   EXPECT_EQ(std::string(caption), BuiltInTextDefault(BuiltInText{"3", "по продукции"}));
   EXPECT_EQ(language, 18);
   site_->field_caption(4, &language, caption, sizeof caption);
-  EXPECT_STREQ(caption, "4");
+  EXPECT_EQ(std::string(caption), BuiltInTextDefault(BuiltInText{"", "Адрес"}));
+  EXPECT_EQ(language, 18);
   EXPECT_EQ(site_->product_scheme_code(), 70);
   EXPECT_TRUE(site_->is_foreign_edition());
   EXPECT_EQ(site_->search_receiver(), site_);
@@ -118,7 +119,7 @@ TEST_F(SiteObjectTest, SmallOperations) {
 }
 
 TEST(SiteTexts, DefaultsFitTheCodePage) {
-  for (const BuiltInText& text : {kCommandNotReadyHeadline, kCommandNotReady, kStartLoginHeadline, kStartLoginFailed}) {
+  for (const BuiltInText& text : {kStartLoginHeadline, kStartLoginFailed}) {
     EXPECT_TRUE(BuiltInTextFits(text)) << text.id;
   }
   for (const BuiltInText& text : kSearchModeCaptions) EXPECT_TRUE(BuiltInTextFits(text)) << text.id;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
+#include "pages/tests/chromium_runner.h"
 #include "site/brz9_2007.h"
 #include "site/brz9_2007_main.h"
 #include "site/tests/program_fixture.h"
@@ -18,27 +18,6 @@ namespace site_test {
 namespace {
 
 using PanelTest = ProgramTest;
-
-// Runs headless Chromium with the arguments; false with a message when it cannot be run.
-bool RunChromium(const std::vector<std::string>& arguments, const std::string& output, const std::string& error,
-                 std::string* message) {
-  brz::SpawnRequest request;
-  request.argv = {"chromium", "--headless", "--no-sandbox", "--disable-gpu", "--enable-logging=stderr", "--v=0"};
-  request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
-  request.output_file = output;
-  request.error_file = error;
-  request.own_process_group = true;
-  const int32_t pid = brz::SpawnProcess(request, message);
-  if (pid < 0) return false;
-  int32_t code = -1;
-  if (!brz::WaitProcess(pid, 90000, &code)) {
-    brz::StopProcess(pid, 1000);
-    *message = "chromium did not end within 90 s";
-    return false;
-  }
-  if (code != 0) *message = "chromium ended with code " + std::to_string(code) + ": " + ReadFile(error);
-  return code == 0;
-}
 
 // The page made loadable from files: brz:// addresses become file addresses; a first script
 // records script errors, a last one clicks the second entry (with click) and writes the displays
@@ -85,18 +64,16 @@ TEST_F(PanelTest, AClickOnTheSecondEntryShowsItsCommandsInHeadlessChromium) {
     const std::string file = root_ + (test.click ? "/clicked.htm" : "/panel.htm");
     WriteFile(file, BrowserPage(page, test.click));
     std::string message;
-    ASSERT_TRUE(RunChromium({"--user-data-dir=" + root_ + "/chrome", "--dump-dom", "file://" + file},
-                            root_ + "/dom.txt", root_ + "/chrome.err", &message))
+    ASSERT_TRUE(pages_test::RunChromiumIn({"--dump-dom", "file://" + file}, root_, &message))
         << "headless Chromium is needed (tools/install-deps): " << message;
-    EXPECT_EQ(ProbeText(ReadFile(root_ + "/dom.txt")), test.expected);
+    EXPECT_EQ(ProbeText(ReadFile(root_ + "/chrome.out")), test.expected);
     EXPECT_EQ(ReadFile(root_ + "/chrome.err").find("Uncaught"), std::string::npos) << ReadFile(root_ + "/chrome.err");
   }
   // The screenshot of the clicked panel stays beside the test's output.
   const std::string shot = (sfs::current_path() / "choose_db_panel2_clicked.png").string();
   std::string message;
-  ASSERT_TRUE(RunChromium({"--user-data-dir=" + root_ + "/chrome", "--window-size=1000,700",
-                           "--screenshot=" + shot, "file://" + root_ + "/clicked.htm"},
-                          root_ + "/shot.txt", root_ + "/shot.err", &message))
+  ASSERT_TRUE(pages_test::RunChromiumIn({"--window-size=1000,700", "--screenshot=" + shot, "file://" + root_ + "/clicked.htm"},
+                                        root_, &message))
       << message;
   EXPECT_TRUE(sfs::exists(shot));
 }

@@ -57,7 +57,7 @@ class FakeServices : public win_service_abs {
     copies.push_back(std::string(target) + " <- " + source);
     return true;
   }
-  bool install(const char*, bool) override { return false; }
+  bool install(const char*, bool) override { return installs; }
   bool read_install_path(const char*, char*, size_t) override { return false; }
   void delete_install_key(const char*) override {}
   bool delete_tree(const char*) override { return false; }
@@ -66,6 +66,7 @@ class FakeServices : public win_service_abs {
     return false;
   }
 
+  bool installs = false;  // what install answers
   std::string chosen;  // the file the dialog gives ("" cancels)
   int dialogs = 0;
   std::vector<std::string> copies;

@@ -134,8 +134,9 @@ int AnswerYes(WindowHandle, const char*, const char*, unsigned) { return IDYES; 
 class ListServicesTest : public ProgramTest {
  protected:
   ~ListServicesTest() override {
-    front_.stop();
+    // The test's services go before the engine stops: the engine then puts back the slot it found.
     if (services_installed_) set_current_win_service(services_before_);
+    front_.stop();
     SetMessageBoxHook(hook_before_);
   }
   // The demo edition with `companies` companies, the engine started and the edition opened.

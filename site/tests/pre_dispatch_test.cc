@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/brz9_2007_module.h"
 #include "model/geo_guide.h"
+#include "model/integra.h"
+#include "text/code_page_converter.h"
 #include "site/tests/search_fixture.h"
 
 namespace site_test {
@@ -74,6 +77,38 @@ TEST_F(PreDispatchTest, TheRegionThePageCarriesBecomesTheSearchRegion) {
   Answer("usr_data=HOME&def_LORD=abc&def_LVTYPE=tbl1");
   EXPECT_STREQ(site()->list_order(), "abc");
   EXPECT_STREQ(site()->list_view_type(), "tbl1");
+}
+
+TEST_F(PreDispatchTest, ProductsByCategoryOpenTheGuideAtTheItem) {
+  brz9_integrated_products* products = site()->get_products();
+  ASSERT_NE(products, nullptr);
+  // The first top item with a child.
+  int32_t top = -1;
+  int32_t child = -1;
+  for (bool more = products->first_child(&top, -1); more; more = products->next_child(&top)) {
+    if (products->first_child(&child, top)) break;
+  }
+  ASSERT_GE(child, 0) << "no product item with children";
+  char code[64] = {};
+  ASSERT_TRUE(products->code(code, sizeof code, top));
+  uint8_t language = 18;
+  char name[256] = {};
+  ASSERT_TRUE(products->name(child, &language, name, sizeof name));
+  char shown[1024] = {};
+  front_.application()->module()->text_converter()->to_utf8(shown, sizeof shown, name, language);
+
+  EXPECT_FALSE(Has(Answer("usr_data=ps_by_cat"), shown)) << "the top level lists no child";
+  const std::string page = Answer(std::string("usr_data=ps_by_cat(") + code + ")");
+  EXPECT_TRUE(Has(page, shown)) << page.substr(0, 3000);
+  // An unknown code: the top level, and the code is queued escaped.
+  const std::string unknown = Answer("usr_data=ps_by_cat(%3Cb%3Ex)");
+  EXPECT_FALSE(Has(unknown, shown));
+  brz9_2007_module* module = front_.application()->module();
+  std::vector<std::string> errors;
+  for (int32_t i = 0; i <= module->last_error_index(); ++i) errors.push_back(module->error_at(i)->text());
+  ASSERT_GE(errors.size(), 2u);
+  EXPECT_EQ(errors[errors.size() - 2], "ERROR!");
+  EXPECT_EQ(errors.back(), "&lt;b&gt;x");
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 // the way back to a company, uninstall headless, and the export dialog.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "engine/brz9_2007_module.h"
 #include "site/brz9_2007.h"
 #include "site/brz9_2007_main.h"
 #include "site/site_user.h"
@@ -104,15 +106,6 @@ TEST_F(SiteDispatcherTest, AnUnknownCommandIsLoggedAndAnswersTheHomePage) {
   EXPECT_TRUE(IsHomePage(Answer("usr_data=eCO(../x,1,2,3)")));
 }
 
-TEST_F(SiteDispatcherTest, AHandlerNotBuiltYetGivesTheIndexPageWithItsMessage) {
-  if (!has_templates_) GTEST_SKIP() << "no template set in pages/templates";
-  OpenDemo();
-  const std::string page = Answer("usr_data=EXPORTNOW(<b>x</b>)");
-  EXPECT_TRUE(IsHomePage(page));
-  EXPECT_NE(page.find("Эта команда пока недоступна: EXPORTNOW(&lt;b&gt;x&lt;/b&gt;)"), std::string::npos);
-  EXPECT_NE(Log().find("handler not built yet: export_from_form"), std::string::npos);
-}
-
 TEST_F(SiteDispatcherTest, TheListOrderAndViewTakeOnlyTheirOwnValues) {
   if (!has_templates_) GTEST_SKIP() << "no template set in pages/templates";
   OpenDemo();
@@ -178,6 +171,30 @@ TEST_F(SiteDispatcherTest, ExportShowsTheExportDialog) {
   const int code = CheckPages({file}, root_ + "/check.txt", &report);
   if (code == 2) GTEST_SKIP() << report;
   EXPECT_EQ(code, 0) << report;
+}
+
+TEST_F(SiteDispatcherTest, SaveListSavesTheListOfThePageItCameFrom) {
+  if (!has_templates_) GTEST_SKIP() << "no template set in pages/templates";
+  OpenDemo();
+  const std::string list = Answer("usr_data=ALL_Cmp");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(list, match, std::regex("name=\"CHFL\"[^>]*value=\"([^\"]+)\"", std::regex::icase)))
+      << list;
+  const std::string name = match[1];
+  ASSERT_FALSE(Site()->has_saved_list());
+  // As the menu's prompt sends it: a partial request; the list is named by the page it came from.
+  const std::string saved = Answer("procX17=brz&fun_id=brz|brz&usr_data=SAVELIST(%3Cb%3E%D0%BC%D0%BE%D0%B9%3C%2Fb%3E,"
+                                   "by_mnu)&ZONE=LIST&CHFL=" + name);
+  EXPECT_TRUE(Site()->has_saved_list());
+  EXPECT_NE(saved.find("Список сохранен"), std::string::npos) << saved;
+  // The title is escaped for the page, then for the script that puts the box into it.
+  EXPECT_NE(saved.find("список сохранен под именем - \\x26lt;b\\x26gt;мой\\x26lt;/b\\x26gt;"), std::string::npos)
+      << saved;
+  EXPECT_EQ(saved.find("\\x3Cb\\x3Eмой"), std::string::npos);
+  // No list named: nothing saved, the index page.
+  const std::string none = Answer("usr_data=SAVELIST(other,by_mnu)");
+  EXPECT_TRUE(IsHomePage(none));
+  EXPECT_EQ(none.find("Список сохранен"), std::string::npos);
 }
 
 }  // namespace

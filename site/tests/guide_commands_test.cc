@@ -1,0 +1,416 @@
+// The site's guides through the engine's front on the demonstration edition: a walk of the
+// products and geography guides that opens every line and pages to the end (every item once,
+// every count the size of its company list, every picture there), the search's hand-over in
+// relevance order, the geography's restriction, the range counts in a region, CHOOSE on a guide,
+// the user-list guide with its delete button, and screenshots in headless Chromium.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/geo_guide.h"
+#include "model/integra.h"
+#include "model/integra_scheme.h"
+#include "model/link_abs.h"
+#include "model/zeq_database_ex.h"
+#include "pages/classifier_company_count.h"
+#include "pages/tests/chromium_runner.h"
+#include "pages/zeq_search.h"
+#include "site/tests/search_fixture.h"
+#include "users/brz9_2007_user.h"
+
+namespace site_test {
+namespace {
+
+// One line of a guide page as the browser sees it.
+struct PageLine {
+  int32_t node = -1;       // from its check box or open icon; -1 when it has neither
+  bool can_open = false;   // an open or close icon
+  bool open = false;       // the close icon
+  bool checkbox = false;
+  bool empty_box = false;  // chc_empt.png: no companies
+  std::string link;        // the argument of get_itm(...), e.g. "prod,T11000"
+  std::string text;
+  std::vector<std::string> columns;
+};
+
+// The text between the end of `from` found at or after at and the next `to`; empty when absent.
+std::string Between(const std::string& text, size_t at, const std::string& from, const std::string& to) {
+  const size_t start = text.find(from, at);
+  if (start == std::string::npos) return "";
+  const size_t end = text.find(to, start + from.size());
+  return end == std::string::npos ? "" : text.substr(start + from.size(), end - start - from.size());
+}
+
+std::vector<PageLine> Lines(const std::string& page) {
+  std::vector<PageLine> lines;
+  const std::string start = "<TD CLASS=\"guide_td_CONTENT\"";
+  for (size_t at = page.find(start); at != std::string::npos; at = page.find(start, at + 1)) {
+    const std::string row = page.substr(at, page.find("</TR>", at) - at);
+    PageLine line;
+    line.can_open = row.find("OPNCLOS") != std::string::npos;
+    line.checkbox = row.find("BRZCHC") != std::string::npos;
+    if (line.can_open) line.node = std::stoi(row.substr(row.find("OPNCLOS") + 7, 8));
+    if (line.checkbox) line.node = std::stoi(row.substr(row.find("BRZCHC") + 6, 8));
+    line.open = row.find("lev_close.png") != std::string::npos;
+    line.empty_box = row.find("chc_empt.png") != std::string::npos;
+    line.link = Between(row, 0, "get_itm(", ")");
+    const std::string cell = Between(row, row.find("CLASS=\"Gd_"), "\">", "<DIV CLASS=\"transl\">");
+    for (size_t i = 0; i < cell.size(); ++i) {
+      if (cell[i] == '<') i = cell.find('>', i);
+      else line.text += cell[i];
+    }
+    for (size_t column = row.find("CLASS=\"gdAddCol\""); column != std::string::npos;
+         column = row.find("CLASS=\"gdAddCol\"", column + 1)) {
+      line.columns.push_back(Between(row, column, ">", "</TD>"));
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The hidden fields of the page as the form posts them, then the extra fields.
+std::string Post(const std::string& page, const std::string& extra) {
+  std::string fields;
+  const std::string input = "<INPUT TYPE=\"HIDDEN\" NAME=\"";
+  for (size_t at = page.find(input); at != std::string::npos; at = page.find(input, at + 1)) {
+    const std::string name = Between(page, at, input, "\"");
+    if (name != "usr_data") fields += name + "=" + Between(page, at, "VALUE=\"", "\"") + "&";
+  }
+  return fields + extra;
+}
+
+std::string Node(int32_t node) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.8d", static_cast<int>(node));
+  return text;
+}
+
+class GuideCommandsTest : public SearchSiteTest {
+ protected:
+  // The size of the company list of a selection (kind, code).
+  int64_t Selected(const char* kind, const std::string& code) {
+    NumberList list;
+    uint8_t language = 18;
+    char title[512];
+    site()->select_into_list(&list, kind, code.c_str(), &language, title, sizeof title);
+    return static_cast<int64_t>(Numbers(list).size());
+  }
+
+  // Every picture a page names by the program's address lies in the program folder.
+  void ExpectPicturesServed(const std::string& page) {
+    const std::string own = "brz://brazenhall.invalid";
+    for (size_t at = page.find(own); at != std::string::npos; at = page.find(own, at + 1)) {
+      const size_t end = page.find_first_of("\"')", at);
+      const std::string path = page.substr(at + own.size(), end - at - own.size());
+      if ((path.ends_with(".png") || path.ends_with(".gif")) && pictures_.insert(path).second) {
+        EXPECT_TRUE(sfs::exists(path)) << path;
+      }
+    }
+  }
+  std::set<std::string> pictures_;
+
+  // Opens every line with an open icon, page by page to the end; then the lines of every page
+  // from the first to the last, in order.
+  std::vector<PageLine> Walk(std::string page) {
+    std::set<int32_t> opened;
+    int32_t requests = 0;
+    for (; requests < 5000; ++requests) {
+      ExpectPicturesServed(page);
+      const std::vector<PageLine> lines = Lines(page);
+      const auto closed = std::find_if(lines.begin(), lines.end(), [&](const PageLine& line) {
+        return line.can_open && !line.open && opened.count(line.node) == 0;
+      });
+      if (closed != lines.end()) {
+        opened.insert(closed->node);
+        page = Answer(Post(page, "usr_data=OPNCLOS" + Node(closed->node)));
+      } else if (page.find("IpLLNextPg") != std::string::npos) {
+        page = Answer(Post(page, "usr_data=IpLLNextPg"));
+      } else {
+        break;
+      }
+    }
+    // The lines by their position in the list (the last page is a whole page, so it may begin
+    // inside the page before it).
+    std::map<int64_t, PageLine> all;
+    page = Answer(Post(page, "usr_data=IpLLFirstPg"));
+    for (; requests < 5000; ++requests) {
+      const std::vector<PageLine> lines = Lines(page);
+      const int64_t first = std::stoll(Between(page, 0, "NAME=\"FITM\" VALUE=\"", "\""), nullptr, 16);
+      for (size_t i = 0; i < lines.size(); ++i) all[first + static_cast<int64_t>(i)] = lines[i];
+      if (page.find("IpLLNextPg") == std::string::npos) break;
+      page = Answer(Post(page, "usr_data=IpLLNextPg"));
+    }
+    EXPECT_LT(requests, 5000) << "the walk did not end";
+    std::vector<PageLine> ordered;
+    for (const auto& [position, line] : all) {
+      EXPECT_EQ(position, static_cast<int64_t>(ordered.size())) << "a gap before " << line.text;
+      ordered.push_back(line);
+    }
+    return ordered;
+  }
+};
+
+// The items a tree walk of a guide gives below an item (children first collected, then each
+// openable child's own).
+void TreeItems(brz_guide_abs* guide, int32_t item, const std::function<bool(int32_t)>& opens,
+               std::vector<int32_t>* out) {
+  std::vector<int32_t> children;
+  int32_t child = -1;
+  for (bool more = guide->first_child(&child, item); more; more = guide->next_child(&child)) children.push_back(child);
+  for (int32_t one : children) {
+    out->push_back(one);
+    if (opens(one)) TreeItems(guide, one, opens, out);
+  }
+}
+
+TEST_F(GuideCommandsTest, TheProductsWalkShowsEveryItemOnceWithItsCompanyCounts) {
+  const std::vector<PageLine> lines = Walk(Answer("usr_data=sbox_to_PS"));
+  site()->products_scheme()->set_scheme(site()->product_scheme_code());
+  brz9_integrated_products* products = site()->get_products();
+  ASSERT_NE(products, nullptr);
+  std::vector<int32_t> expected;
+  TreeItems(products, -1, [&](int32_t item) { return products->is_shown(item); }, &expected);
+  ASSERT_GT(expected.size(), 100u);
+  EXPECT_EQ(lines.size(), expected.size());
+  std::set<int32_t> seen;
+  std::set<std::string> links;
+  int32_t empty = 0;
+  for (const PageLine& line : lines) {
+    ASSERT_EQ(line.columns.size(), 4u) << line.text;
+    if (line.node >= 0) EXPECT_TRUE(seen.insert(line.node).second) << "twice: " << line.text;
+    if (line.columns[0] == "&nbsp;") continue;  // a cross reference
+    const int64_t count = std::stoll(line.columns[0]);
+    if (count == 0) {
+      // No companies: no check box, no link.
+      ++empty;
+      EXPECT_TRUE(line.empty_box && !line.checkbox && line.link.empty()) << line.text;
+      continue;
+    }
+    ASSERT_EQ(line.link.substr(0, 5), "prod,") << line.text;
+    EXPECT_TRUE(links.insert(line.link).second) << line.link;
+    EXPECT_EQ(Selected("PS", line.link.substr(5)), count) << line.link;
+    EXPECT_TRUE(line.checkbox);
+  }
+  for (int32_t node : seen) EXPECT_NE(std::find(expected.begin(), expected.end(), node), expected.end()) << node;
+  EXPECT_GT(empty, 0);
+}
+
+TEST_F(GuideCommandsTest, TheGeographyWalkShowsEveryPlaceOnceWithItsCompanies) {
+  const std::vector<PageLine> lines = Walk(Answer("usr_data=INITIAL&ZONE=GEO"));
+  brz9_geo* geo = site()->get_geo();
+  ASSERT_NE(geo, nullptr);
+  std::set<int32_t> places;
+  int32_t item = -1;
+  for (bool more = geo->first(&item); more; more = geo->next(&item)) places.insert(item);
+  std::set<int32_t> seen;
+  for (const PageLine& line : lines) {
+    ASSERT_GE(line.node, 0) << line.text;
+    EXPECT_TRUE(line.checkbox);
+    EXPECT_TRUE(seen.insert(line.node).second) << "twice: " << line.text;
+    char type = 0;
+    char code[16];
+    ASSERT_TRUE(geo->type_and_code(line.node, &type, code, sizeof code));
+    // Localities have no open icon; countries and regions have one.
+    EXPECT_EQ(line.can_open, type != kGeoLocality) << code;
+    EXPECT_EQ(line.link, std::string("geo,") + code);
+    ASSERT_EQ(line.columns.size(), 1u);
+    EXPECT_EQ(Selected("GEO", code), std::stoll(line.columns[0])) << code;
+  }
+  EXPECT_EQ(seen, places);
+}
+
+TEST_F(GuideCommandsTest, ASearchHandsItsProductsOverInRelevanceOrder) {
+  const std::string page = Answer("SearchText=steel&usr_data=sbox_to_PS&SearchZone=PS");
+  const std::vector<int32_t>& relevance = site()->searches()->product_relevance();
+  const std::vector<zeq_product_hit>& hits = site()->searches()->product_hits();
+  ASSERT_FALSE(hits.empty()) << page;
+  brz9_integrated_products* products = site()->get_products();
+  // Siblings (lines of one parent) stand by falling relevance.
+  std::map<int32_t, std::vector<int32_t>> by_parent;
+  for (const PageLine& line : Lines(page)) {
+    if (line.node < 0) continue;
+    int32_t parent = -1;
+    products->parent(&parent, line.node);
+    by_parent[parent].push_back(relevance[static_cast<size_t>(line.node)]);
+  }
+  ASSERT_FALSE(by_parent.empty());
+  for (const auto& [parent, values] : by_parent) {
+    EXPECT_TRUE(std::is_sorted(values.rbegin(), values.rend())) << parent;
+  }
+}
+
+TEST_F(GuideCommandsTest, AnEnglishTranslationStandsUnderTheRussianName) {
+  site()->request_user()->set_trans_language(2);
+  const std::string page = Answer("usr_data=sbox_to_PS");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(page, m, std::regex("<DIV CLASS=\"transl\">([^<]+)</DIV>"))) << page;
+  EXPECT_FALSE(std::string(m[1]).empty());
+}
+
+TEST_F(GuideCommandsTest, ARestrictedDatabaseFirstShowsItsRegionsWithTheirCounts) {
+  brz9_geo* geo = site()->get_geo();
+  ASSERT_NE(geo, nullptr);
+  const int32_t country = geo->find("GB");
+  ASSERT_GE(country, 0);
+  std::vector<int32_t> regions;
+  int32_t region = -1;
+  for (bool more = geo->first_child(&region, country); more; more = geo->next_child(&region)) regions.push_back(region);
+  ASSERT_GE(regions.size(), 2u);
+  geo->clear_scope();
+  for (int32_t one : regions) ASSERT_TRUE(geo->add_scope_region(one));
+  const std::string page = Answer("usr_data=INITIAL&ZONE=GEO");
+  geo->clear_scope();
+  std::set<int32_t> shown;
+  for (const PageLine& line : Lines(page)) {
+    shown.insert(line.node);
+    char code[16];
+    char type = 0;
+    ASSERT_TRUE(geo->type_and_code(line.node, &type, code, sizeof code));
+    EXPECT_EQ(type, kGeoRegion) << code;
+    EXPECT_EQ(std::stoll(line.columns.at(0)), Selected("GEO", code)) << code;
+  }
+  EXPECT_EQ(shown, std::set<int32_t>(regions.begin(), regions.end()));
+}
+
+TEST_F(GuideCommandsTest, TheRangeCountsAddUpToTheCompaniesOfTheRegion) {
+  brz9_geo* geo = site()->get_geo();
+  ASSERT_NE(geo, nullptr);
+  zeq_map* map = site()->get_map();
+  ASSERT_NE(map, nullptr);
+  struct Case {
+    const char* region;
+    int64_t companies;
+  };
+  const int32_t gb = geo->find("GB");
+  const Case cases[] = {{"--", map->fsa_LastIndex() + 1},
+                        {"GB", classifier_company_count(site()->get_main_link(), -1, '1', gb)}};
+  ASSERT_GT(cases[1].companies, 0);
+  ASSERT_LT(cases[1].companies, cases[0].companies);
+  for (const Case& c : cases) {
+    for (const char* range : {"EMPL", "CPTL", "TURN"}) {
+      const std::string page = Answer(std::string("usr_data=LIM&crit_ULOP=") + range + "&SearchGeo=" + c.region);
+      const std::vector<PageLine> lines = Lines(page);
+      ASSERT_FALSE(lines.empty()) << range;
+      int64_t sum = 0;
+      for (const PageLine& line : lines) {
+        EXPECT_TRUE(line.checkbox && !line.can_open && !line.link.empty()) << line.text;
+        sum += std::stoll(line.columns.at(0));
+      }
+      if (std::string(range) == "EMPL") {
+        EXPECT_EQ(lines.size(), 10u);
+        EXPECT_EQ(sum, c.companies) << c.region;
+      } else {
+        EXPECT_LE(sum, c.companies) << range << " " << c.region;
+      }
+    }
+  }
+}
+
+TEST_F(GuideCommandsTest, ChooseOnAGuideLimitsTheListToTheCompaniesOfTheCheckedLines) {
+  // The list of all companies, limited through the employee guide.
+  const std::string page = Answer(Post(Answer("usr_data=ALL_Cmp"), "usr_data=LIM&crit_ULOP=EMPL"));
+  std::vector<PageLine> lines = Lines(page);
+  std::vector<PageLine> picked;
+  for (const PageLine& line : lines) {
+    if (std::stoll(line.columns.at(0)) > 0 && picked.size() < 2) picked.push_back(line);
+  }
+  ASSERT_EQ(picked.size(), 2u);
+  // Nothing checked: the operation is cancelled.
+  // Nothing checked: the guide stays.
+  std::string answer = Answer(Post(page, "usr_data=CHOOSE"));
+  EXPECT_EQ(std::string(site()->zone_name()), "EMPL");
+  answer = Answer(Post(answer, "usr_data=CHOOSE&BRZCHC" + Node(picked[0].node) + "=ok&BRZCHC" + Node(picked[1].node) +
+                                 "=ok"));
+  char codes[64];
+  EXPECT_TRUE(site()->marked_guide_codes("EMPL", codes, sizeof codes));
+  EXPECT_EQ(std::string(codes), std::to_string(picked[0].node) + ";" + std::to_string(picked[1].node));
+  EXPECT_EQ(std::string(site()->zone_name()), "LIST");
+  NumberList list;
+  brz_list_abs* shown = site()->open_current_list();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->order_count() + 1, std::stoll(picked[0].columns[0]) + std::stoll(picked[1].columns[0]));
+  site()->close_saved_list(shown);
+}
+
+TEST_F(GuideCommandsTest, TheUserListsStandInTheOrderOfTheirNumbersAndADeletedOneIsGone) {
+  EXPECT_TRUE(Lines(Answer("usr_data=ULIST")).empty());
+  for (int i = 0; i < 12; ++i) {
+    const std::string title = i == 4 ? "<b>x</b>" : "list " + std::to_string(i);
+    Answer(Post(Answer("usr_data=ALL_Cmp"), "usr_data=SAVELIST(" + title + ")"));
+  }
+  std::string page = Answer("usr_data=ULIST");
+  std::vector<std::string> order;
+  for (const PageLine& line : Lines(page)) order.push_back(line.link);
+  const std::vector<std::string> expected = {"ulist,0", "ulist,1", "ulist,10", "ulist,11", "ulist,2", "ulist,3",
+                                             "ulist,4", "ulist,5",  "ulist,6",  "ulist,7",  "ulist,8", "ulist,9"};
+  ASSERT_EQ(order, expected) << page;
+  EXPECT_NE(page.find("&lt;b&gt;x&lt;/b&gt;"), std::string::npos);
+  EXPECT_EQ(page.find("<b>x</b>"), std::string::npos);
+  // Each line's delete button asks before it sends its command.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(page, m, std::regex("onClick=\"([^\"]*kill_itm\\(4\\)[^\"]*)\"")));
+  EXPECT_NE(std::string(m[1]).find("confirm"), std::string::npos) << m[1];
+  page = Answer(Post(page, "usr_data=kill_itm(4)"));
+  const std::vector<PageLine> left = Lines(page);
+  EXPECT_EQ(left.size(), 11u);
+  EXPECT_EQ(page.find("&lt;b&gt;x"), std::string::npos);
+}
+
+TEST_F(GuideCommandsTest, TheGuidePagesLoadInHeadlessChromiumWithoutAScriptError) {
+  struct Case {
+    const char* request;
+    const char* shot;
+  };
+  const Case cases[] = {{"usr_data=sbox_to_PS", "guides-products.png"},
+                        {"usr_data=INITIAL&ZONE=GEO", "guides-geography.png"},
+                        {"usr_data=LIM&crit_ULOP=EMPL", "guides-employees.png"}};
+  for (const Case& c : cases) {
+    std::string page = Answer(c.request);
+    if (std::string(c.shot) == "guides-products.png") {
+      // One line opened, as the user sees it after a click.
+      const std::vector<PageLine> lines = Lines(page);
+      ASSERT_FALSE(lines.empty());
+      page = Answer(Post(page, "usr_data=OPNCLOS" + Node(lines.front().node)));
+    }
+    const std::string own = "brz://brazenhall.invalid";
+    for (size_t at = page.find(own); at != std::string::npos; at = page.find(own, at)) {
+      page.replace(at, own.size(), "file://");
+    }
+    // The pictures of the program folder must load (the 2x8 table spacers name "/pic/pix_blank.gif"
+    // of the program's root, which a page read from a file cannot reach).
+    const std::string catcher =
+        "<script>window.brzErrors=[];window.onerror=function(m){window.brzErrors.push(String(m));};</script>";
+    const size_t head = page.find("<HEAD>");
+    page.insert(head != std::string::npos ? head + 6 : 0, catcher);
+    const size_t end = page.rfind("</BODY>");
+    page.insert(end != std::string::npos ? end : page.size(),
+                "<div id='probe'></div><script>window.addEventListener('load',function(){"
+                "document.getElementById('probe').textContent='errors='+"
+                "window.brzErrors.length+';images='+Array.from(document.images).filter(function(i){return "
+                "i.src.indexOf('/program/')>=0&&!(i.complete&&i.naturalWidth>0);}).map(function(i){return "
+                "i.src.split('/').pop();}).join(',');});</script>");
+    const std::string file = root_ + "/guide.htm";
+    WriteFile(file, page);
+    std::string message;
+    ASSERT_TRUE(pages_test::RunChromiumIn({"--dump-dom", "file://" + file}, root_, &message))
+        << "headless Chromium is needed (tools/install-deps): " << message;
+    const std::string dom = ReadFile(root_ + "/chrome.out");
+    EXPECT_EQ(Between(dom, 0, "id=\"probe\">", "<"), "errors=0;images=") << c.request;
+    const std::string shot = (sfs::current_path() / c.shot).string();
+    ASSERT_TRUE(pages_test::RunChromiumIn({"--window-size=1100,900", "--screenshot=" + shot, "file://" + file}, root_,
+                                          &message))
+        << message;
+    EXPECT_TRUE(sfs::exists(shot));
+  }
+}
+
+}  // namespace
+}  // namespace site_test
