@@ -1,12 +1,15 @@
 // The window bridge over the main window and the engine.
 #include "shell/brz9_win_shell.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/brz_abs2.h"
 #include "platform/file_system.h"
 #include "site/brz9_2007_main.h"
+#include "site/brz9_2007.h"
 #include "site/brz_addresses.h"
+#include "site/reporter_site.h"
 #include "site/engine_front.h"
 #include "text/log_file.h"
 #include "users/brz9_2007_user.h"
@@ -66,12 +69,29 @@ void brz9_win_shell::go_home() {
   if (!page.empty()) window_->load_address(brz_file_address(page.c_str()));
 }
 
-void brz9_win_shell::export_report(const char*, const char*, bool, const char*, const char*, const char*) {
-  Brz_WriteToLogFile("brz9_win_shell::export_report: the reporter's export is not built yet");
+void brz9_win_shell::export_report(const char* session, const char* request, bool online, const char* list_file,
+                                   const char* list_order, const char* page) {
+  run_report(false, session, request, online, list_file, list_order, page);
 }
 
-void brz9_win_shell::print_report(const char*, const char*, bool, const char*, const char*, const char*) {
-  Brz_WriteToLogFile("brz9_win_shell::print_report: the reporter's printing is not built yet");
+void brz9_win_shell::print_report(const char* session, const char* request, bool online, const char* list_file,
+                                  const char* list_order, const char* page) {
+  run_report(true, session, request, online, list_file, list_order, page);
+}
+
+void brz9_win_shell::run_report(bool print, const char* session, const char* request, bool online,
+                                const char* list_file, const char* list_order, const char* page) {
+  brz9_2007_main* application = engine_->application();
+  auto* site = application != nullptr ? dynamic_cast<brz9_2007*>(application->site()) : nullptr;
+  site_report_request report;
+  report.print = print;
+  report.online = online;
+  report.session = session != nullptr ? session : "";
+  report.request = request != nullptr ? request : "";
+  report.list_name = list_file != nullptr ? list_file : "";
+  report.list_order = list_order != nullptr ? list_order : "";
+  report.list_page = page != nullptr ? std::atoi(page) : 0;
+  run_site_report(site, report, window_->handle(), WindowReportDialogs(), WindowReportProgress());
 }
 
 void brz9_win_shell::progress_open(const char* talk_id, int32_t language, const char* caption,

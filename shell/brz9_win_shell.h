@@ -60,6 +60,9 @@ class brz9_win_shell : public brz9_win_shell_abs {
 
  private:
   usr_TALK_access* talk();
+  // One report of the list through the site's reporter, with the window's dialogs and progress.
+  void run_report(bool print, const char* session, const char* request, bool online, const char* list_file,
+                  const char* list_order, const char* page);
 
   shell_window_abs* window_;
   engine_front* engine_;

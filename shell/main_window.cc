@@ -20,8 +20,10 @@
 #include "shell/request_text.h"
 #include "shell/ui_text.h"
 #include "shell/win_service_qdk_v6.h"
+#include "site/brz9_2007.h"
 #include "site/brz9_2007_main.h"
 #include "site/brz_addresses.h"
+#include "site/reporter_site.h"
 #include "text/log_file.h"
 #include "users/brz9_2007_user.h"
 
@@ -96,6 +98,7 @@ TSDIAppForm::TSDIAppForm(GtkApplication* application, const window_options& opti
   service_->set_start_dialog(options_.start_dialog, options_.online);
   service_before_ = set_current_win_service(service_.get());
   bridge_ = std::make_unique<brz9_win_shell>(this, &engine_, &progress_view_);
+  report_dialogs_before_ = SetWindowReportDialogs(&report_dialogs_);
 }
 
 TSDIAppForm::~TSDIAppForm() {
@@ -107,6 +110,7 @@ TSDIAppForm::~TSDIAppForm() {
   queue_.clear();
   engine_.stop();
   bridge_.reset();
+  SetWindowReportDialogs(report_dialogs_before_);
   set_current_win_service(service_before_);
   service_.reset();
   SetMessageBoxHook(nullptr);
@@ -409,7 +413,7 @@ void TSDIAppForm::handle(WebKitURISchemeRequest* request) {
     char path[260] = {};
     if (application != nullptr && application->user() != nullptr &&
         service_->download_file(path, sizeof path, application->user()->tmp_folder(), file_address.c_str(), true)) {
-      application->site()->import_download(kind.c_str());
+      application->site()->import_download(kind.c_str(), path);
     }
     finish_cancelled(request);
     return;
@@ -514,7 +518,10 @@ void TSDIAppForm::run_queued() {
 
 bool TSDIAppForm::close_now() {
   brz9_2007_main* application = engine_.application();
-  return application != nullptr && application->site() != nullptr && application->site()->exit_seen();
+  if (application == nullptr || application->site() == nullptr) return false;
+  // EXIT, or an installation or restart that closes the window after its page.
+  const brz9_2007* site = application->site_object();
+  return application->site()->exit_seen() || (site != nullptr && site->close_after_page());
 }
 
 void TSDIAppForm::finish_file(WebKitURISchemeRequest* request, const std::string& path) {

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "shell/brz9_win_shell.h"
+#include "reports/setup_dialog_runner.h"
 #include "shell/gtk_dialogs.h"
+#include "shell/report_dialog_host.h"
 #include "shell/served_files.h"
 #include "site/engine_front.h"
 
@@ -110,6 +112,10 @@ class TSDIAppForm : public shell_window_abs {
   gtk_progress_view progress_view_;
   gtk_progress_view search_view_;
   std::unique_ptr<brz9_win_shell> bridge_;
+  // The set-up dialogs of printing and export, for the window's reports.
+  gtk_setup_dialog_host report_host_;
+  setup_dialog_runner report_dialogs_{&report_host_};
+  report_dialog_runner* report_dialogs_before_ = nullptr;
   brz_progress_dialog_ex search_progress_{&search_view_, nullptr};
   served_files files_;
   bool online_ = false;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "engine/start_dialog_user.h"
 #include "lexicon/built_in_texts.h"
 #include "shell/ui_text.h"
 #include "users/usr_talk_access.h"
@@ -50,6 +51,7 @@ void USER_START::initialise() {
   std::snprintf(caption, sizeof caption, " Brazenhall 9P.%s.%.3d", network_ ? "M" : "S", static_cast<int>(release_));
   view_->set_caption(caption);
   view_->set_radio_texts(text(kOnlineOn), text(kOnlineOff));
+  if (user_ != nullptr) online_ = user_->online_setting();
   view_->set_online(online_);
   if (first_start_) {
     ticks_ = 0;
@@ -82,17 +84,21 @@ void USER_START::stop_countdown() {
 
 void USER_START::touched() { stop_countdown(); }
 
+void USER_START::set_language(uint8_t language) {
+  language_ = language;
+  if (user_ != nullptr) user_->set_languages(language);
+  initialise();
+}
+
 void USER_START::choose_language(int index) {
   stop_countdown();
   if (index < 0 || index >= static_cast<int>(languages_.size())) return;
-  language_ = languages_[index].id;
-  initialise();
+  set_language(languages_[index].id);
 }
 
 void USER_START::choose_english() {
   stop_countdown();
-  language_ = 2;
-  initialise();
+  set_language(2);
 }
 
 void USER_START::choose_online(bool online) {
@@ -102,6 +108,7 @@ void USER_START::choose_online(bool online) {
 
 void USER_START::ok() {
   stop_countdown();
+  if (user_ != nullptr) user_->save_online_setting(online_);
   if (online_) {
     view_->set_text(text(kCheckOnline));
     std::string report;

@@ -3,7 +3,9 @@
 // touched. OK with on-line work asks the publisher's service for its release; when that fails the
 // error dialog shows the localised error text (LF as CR LF) followed by the client's report and
 // the start dialog stays open. The window is a start_view_abs (GTK in the program, a recorder in
-// the tests), the timer and the release check are injected.
+// the tests), the timer and the release check are injected. With the session's user the choice
+// starts from its setting [RTM] Online and is saved back on OK, and a language chosen becomes the
+// user's interface, data and transliteration language.
 #ifndef BRZ_SHELL_USER_START_H_
 #define BRZ_SHELL_USER_START_H_
 
@@ -13,6 +15,7 @@
 
 #include "platform/sys_message.h"
 
+class start_dialog_user_abs;
 class usr_TALK_access;
 struct BuiltInText;
 
@@ -54,6 +57,9 @@ class USER_START : public SysMessage {
   USER_START(start_view_abs* view, release_checker_abs* checker, usr_TALK_access* talk,
              std::vector<start_language> languages, uint8_t language, bool online, bool network);
 
+  // The session's user (not owned; null: none).
+  void set_user(start_dialog_user_abs* user) { user_ = user; }
+
   // The dialog's initialisation (again after a language change).
   void initialise();
   void tick();
@@ -77,10 +83,12 @@ class USER_START : public SysMessage {
   // The localised text of a built-in one (its default without a talk access), as UTF-8.
   std::string text(const BuiltInText& built_in);
   void stop_countdown();
+  void set_language(uint8_t language);
 
   start_view_abs* view_;
   release_checker_abs* checker_;
   usr_TALK_access* talk_;
+  start_dialog_user_abs* user_ = nullptr;
   std::vector<start_language> languages_;
   uint8_t language_;
   bool online_;

@@ -2,15 +2,28 @@
 #include "shell/win_service_qdk_v6.h"
 
 #include <cstring>
+#include <utility>
 
+#include "engine/localiser.h"
+#include "engine/start_dialog_user.h"
+#include "online/folder_tree.h"
+#include "online/install_copy.h"
+#include "online/online_settings.h"
 #include "online/remote_call.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
 #include "platform/sys_message.h"
+#include "platform/user_folders.h"
 #include "shell/brz_progress_dialog.h"
+#include "shell/chng_dir_form.h"
+#include "shell/copy_db_form.h"
 #include "shell/command_tail.h"
 #include "shell/gtk_dialogs.h"
 #include "shell/shortcuts.h"
 #include "shell/t_registry.h"
+#include "shell/ui_text.h"
+#include "storage/ex_db_set.h"
+#include "storage/fa_priv_ini_file.h"
 #include "text/log_file.h"
 
 namespace {
@@ -34,6 +47,22 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string ParentOf(const std::string& path) {
+  std::string folder = path;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const size_t slash = folder.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  return slash == 0 ? "/" : folder.substr(0, slash);
+}
+
+// The [Online] settings of the setup file in the program folder (the defaults without one).
+online_settings ProgramOnlineSettings(const std::string& program_folder) {
+  fa_PrivIniFile setup;
+  const std::string file = brz::fs::JoinPath(program_folder, kBrzSetupFileName);
+  if (setup.Load(file.c_str()) == 0) return read_online_settings(nullptr);
+  return read_online_settings(&setup);
+}
+
 }  // namespace
 
 std::string install_key(const char* name) { return std::string("\\Software\\") + (name != nullptr ? name : ""); }
@@ -44,7 +73,29 @@ win_service_qdk_v6::win_service_qdk_v6(const std::string& program, const std::ve
   Brz_WriteToLogFile("<<< win_service_qdk_v6::win_service_qdk_v6");
 }
 
-win_service_qdk_v6::~win_service_qdk_v6() = default;
+win_service_qdk_v6::~win_service_qdk_v6() {
+  progress_.reset();
+  blocks_.reset();
+  if (!blocks_folder_.empty()) remove_tree(blocks_folder_);
+}
+
+std::string win_service_qdk_v6::program_folder() const { return ParentOf(program_); }
+
+ExDBSet* win_service_qdk_v6::blocks() {
+  if (blocks_ != nullptr) return blocks_.get();
+  const std::string cache = brz::ProgramCacheFolder();
+  if (cache.empty()) return nullptr;
+  const std::string folder = brz::fs::JoinPath(cache, "services-" + std::to_string(brz::CurrentProcessId()));
+  if (!make_folders(cache) || !brz::MakePrivateFolder(folder.c_str())) {
+    Brz_WriteToLogFile(("win_service_qdk_v6: no folder for the scans' blocks: " + folder).c_str());
+    return nullptr;
+  }
+  blocks_folder_ = folder;
+  blocks_ = std::make_unique<ExDBSet>(folder.c_str());
+  return blocks_.get();
+}
+
+int win_service_qdk_v6::online_timeout() const { return ProgramOnlineSettings(program_folder()).timeout_seconds; }
 
 bool win_service_qdk_v6::choose_file(bool save, uint8_t /*language*/, const char* title, char* buffer, size_t size,
                                      const char* filter) {
@@ -53,28 +104,71 @@ bool win_service_qdk_v6::choose_file(bool save, uint8_t /*language*/, const char
 }
 
 bool win_service_qdk_v6::choose_folder(uint8_t /*language*/, const char* caption, char* buffer, size_t size) {
-  return gtk_choose_folder(caption, buffer, size);
+  if (buffer == nullptr || size == 0) return false;
+  TChngDirFrm form(nullptr, buffer);
+  if (!form.made()) return false;
+  if (caption != nullptr) form.set_caption(caption);
+  if (form.run()) CopyOut(form.result(), buffer, size);
+  return buffer[0] != '\0';
 }
 
 bool win_service_qdk_v6::copy_tree(uint8_t /*language*/, const char* /*caption*/, const char* target,
                                    const char* source) {
-  Brz_WriteToLogFile("win_service_qdk_v6::copy_tree: the install copy is not built yet");
-  (void)target;
-  (void)source;
-  return false;
+  if (target == nullptr || source == nullptr) return false;
+  // The edition appears only whole: the copy goes through a staging folder beside the target, so
+  // only the target's parents are made here.
+  const std::string parent = ParentOf(target);
+  if (!parent.empty() && !make_folders(parent)) {
+    Brz_WriteToLogFile(("copy_tree: cannot make " + parent).c_str());
+    return false;
+  }
+  gtk_progress_view view;
+  brz_progress_dialog_ex dialog(&view, nullptr);
+  install_copy_env env;
+  env.blocks = blocks();
+  env.dialog = &dialog;
+  std::string failure;
+  const bool copied = install_copy(env, target, source, &failure);
+  if (!copied) Brz_WriteToLogFile(("copy_tree: " + failure).c_str());
+  return copied;
 }
 
-bool win_service_qdk_v6::download_file(char* buffer, size_t size, const char* /*folder*/, const char* /*address*/,
-                                       bool /*show*/) {
+bool win_service_qdk_v6::download_file(char* buffer, size_t size, const char* folder, const char* address,
+                                       bool show) {
   if (buffer != nullptr && size > 0) buffer[0] = '\0';
-  Brz_WriteToLogFile("win_service_qdk_v6::download_file: the download form is not built yet");
-  return false;
+  if (buffer == nullptr || folder == nullptr || address == nullptr) return false;
+  TGetCopyDBFrm form(nullptr, blocks());
+  return form.CopyFileFromInet(buffer, size, folder, address, show, online_timeout()) == 1;
 }
 
-bool win_service_qdk_v6::install(const char* folder, bool /*desktop_shortcut*/) {
-  Brz_WriteToLogFile("win_service_qdk_v6::install: the program copy is not built yet");
-  (void)folder;
-  return false;
+bool win_service_qdk_v6::install(const char* folder, bool desktop_shortcut) {
+  if (folder == nullptr || folder[0] == '\0') return false;
+  std::string source, failure;
+  {
+    TGetCopyDBFrm form(nullptr, blocks());
+    if (form.copy_program(folder, program_folder(), &source, &failure) != 1) {
+      Brz_WriteToLogFile(("install: the program copy failed: " + failure).c_str());
+      return false;
+    }
+  }
+  record_installation(folder, desktop_shortcut);
+  return true;
+}
+
+void win_service_qdk_v6::progress_open(int64_t maximum) {
+  progress_ = std::make_unique<TGetCopyDBFrm>(nullptr, nullptr);
+  progress_->set_paths("", "");
+  progress_->set_range(maximum, 1);
+  progress_->show();
+}
+
+void win_service_qdk_v6::progress_set(int64_t position) {
+  if (progress_ != nullptr) progress_->set_position(position);
+}
+
+void win_service_qdk_v6::progress_close() {
+  if (progress_ != nullptr) progress_->close();
+  progress_.reset();
 }
 
 bool win_service_qdk_v6::record_installation(const std::string& folder, bool desktop_shortcut) {
@@ -128,14 +222,21 @@ bool win_service_qdk_v6::delete_tree(const char* folder) {
 
 namespace {
 
-// The on-line check of the start dialog: the service's release through the remote-call client
-// (on its default settings: the engine's are not read yet while the start dialog runs).
+// The on-line check of the start dialog: the service's release through the remote-call client,
+// on the settings of the program folder's setup file (the engine has not read it yet while the
+// start dialog runs).
 class service_release_checker : public release_checker_abs {
  public:
+  explicit service_release_checker(std::string program_folder) : program_folder_(std::move(program_folder)) {}
   bool get_release(int32_t* release, std::string* report) override {
-    brz9_2007_online client(report, nullptr);
+    fa_PrivIniFile setup;
+    const std::string file = brz::fs::JoinPath(program_folder_, kBrzSetupFileName);
+    brz9_2007_online client(report, setup.Load(file.c_str()) != 0 ? &setup : nullptr);
     return client.get_release(release);
   }
+
+ private:
+  std::string program_folder_;
 };
 
 }  // namespace
@@ -143,9 +244,20 @@ class service_release_checker : public release_checker_abs {
 bool win_service_qdk_v6::run_start_dialog(uint8_t language, bool* online) {
   if (online != nullptr) *online = !start_dialog_ && online_without_dialog_;
   if (!start_dialog_) return false;
-  service_release_checker checker;
+  service_release_checker checker(program_folder());
   gtk_start_view view;
-  USER_START dialog(&view, &checker, nullptr, {{18, "Русский"}, {2, "English"}}, language, false, false);
+  // The session's user gives the site's languages and the saved choice; without one Russian and
+  // English, off-line.
+  start_dialog_user_abs* user = current_start_dialog_user();
+  std::vector<start_language> languages;
+  if (user != nullptr) {
+    for (const start_dialog_language& one : user->languages()) {
+      languages.push_back({one.id, ui_text(one.name.c_str(), one.name_language)});
+    }
+  }
+  if (languages.empty()) languages = {{18, "Русский"}, {2, "English"}};
+  USER_START dialog(&view, &checker, nullptr, languages, language, false, false);
+  dialog.set_user(user);
   SysMessage* previous = set_current_SysMessage(&dialog);
   const bool shown = view.run(&dialog);
   set_current_SysMessage(previous);

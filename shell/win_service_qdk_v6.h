@@ -1,15 +1,21 @@
 // win_service_qdk_v6: the operating-system services object of the window. The command-line tail,
 // the file and folder dialogs, the recorded installation folder (TRegistry, value "Path" under
-// "\Software\<name>"), installing (shortcuts and the record) and uninstalling, the copy of a
-// folder tree and deleting one with progress, and the start dialog.
+// "\Software\<name>"), installing (the program copy, shortcuts and the record) and uninstalling,
+// the install copy of a folder tree and deleting one with progress, the download of a file, the
+// plain progress window, and the start dialog. The settings of the program folder's setup file
+// ([Online]) serve the download's time-out and the start dialog's release check.
 #ifndef BRZ_SHELL_WIN_SERVICE_QDK_V6_H_
 #define BRZ_SHELL_WIN_SERVICE_QDK_V6_H_
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/win_service.h"
 
+class ExDBSet;
+class TGetCopyDBFrm;
 class progress_view_abs;
 
 class win_service_qdk_v6 : public win_service_abs {
@@ -34,19 +40,38 @@ class win_service_qdk_v6 : public win_service_abs {
   bool delete_tree(const char* folder) override;
   bool run_start_dialog(uint8_t language, bool* online) override;
 
+  // The plain progress window (the copy form with empty paths, its bar 0..maximum at 0), its
+  // position, and its close.
+  void progress_open(int64_t maximum);
+  void progress_set(int64_t position);
+  void progress_close();
+  TGetCopyDBFrm* progress_form() { return progress_.get(); }
+
   // Whether the start dialog is shown, and the choice of on-line work when it is not.
   void set_start_dialog(bool on, bool online) {
     start_dialog_ = on;
     online_without_dialog_ = online;
   }
 
-  // The shortcuts and the record of an installation in the folder, without copying the program
-  // (the copy is the installation issue's); false when a shortcut could not be written.
+  // The shortcuts and the record of an installation in the folder, without copying the program;
+  // false when a shortcut could not be written.
   bool record_installation(const std::string& folder, bool desktop_shortcut);
 
+  // The program folder (the program path up to its last "/").
+  std::string program_folder() const;
+
  private:
+  // The block set of the scans, over a private folder of the program's cache (made when first
+  // needed; null when it cannot be made).
+  ExDBSet* blocks();
+  // [Online] TimeoutSeconds of the program folder's setup file.
+  int online_timeout() const;
+
   std::string program_;
   std::string tail_;
+  std::string blocks_folder_;
+  std::unique_ptr<ExDBSet> blocks_;
+  std::unique_ptr<TGetCopyDBFrm> progress_;
   bool start_dialog_ = true;
   bool online_without_dialog_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "shell/tests/window_picture.h"
 #include "shell/ui_templates.h"
 #include "tools/tests/service_harness.h"
 
@@ -18,21 +19,6 @@ class DialogsTest : public ::testing::Test {
   static bool displayed_;
 };
 bool DialogsTest::displayed_ = false;
-
-// Pumps until the window is drawn, then saves its picture.
-bool SavePicture(GtkWidget* window, const std::string& path) {
-  for (int i = 0; i < 50; ++i) {
-    gtk_pump();
-    g_usleep(10000);
-  }
-  GdkWindow* drawn = gtk_widget_get_window(window);
-  if (drawn == nullptr) return false;
-  GdkPixbuf* picture = gdk_pixbuf_get_from_window(drawn, 0, 0, gdk_window_get_width(drawn), gdk_window_get_height(drawn));
-  if (picture == nullptr) return false;
-  const bool saved = gdk_pixbuf_save(picture, path.c_str(), "png", nullptr, nullptr) != 0;
-  g_object_unref(picture);
-  return saved;
-}
 
 TEST_F(DialogsTest, EveryTemplateOpensWithItsControls) {
   brz_test::TestFolder folder("gtk_dialogs");
@@ -56,7 +42,7 @@ TEST_F(DialogsTest, EveryTemplateOpensWithItsControls) {
     }
     gtk_widget_show_all(window);
     const std::string picture = folder / (std::string(c.name) + ".png");
-    EXPECT_TRUE(SavePicture(window, picture)) << c.name;
+    EXPECT_TRUE(SaveWindowPicture(window, picture)) << c.name;
     EXPECT_GT(std::filesystem::file_size(picture), 500u) << c.name;
     gtk_widget_destroy(window);
     g_object_unref(builder);

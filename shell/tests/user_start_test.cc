@@ -1,8 +1,10 @@
-// The start dialog's logic: the countdown, the choices and the on-line check.
+// The start dialog's logic: the countdown, the choices and the on-line check, and with the
+// session's user its saved on-line choice and the language change.
 #include "shell/user_start.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/start_dialog_user.h"
 #include "shell/tests/recording_views.h"
 
 namespace {
@@ -73,6 +75,53 @@ TEST(UserStart, AFailedReleaseCheckKeepsTheDialogOpenWithTheErrorAndTheReport) {
   EXPECT_TRUE(dialog.online());
   EXPECT_EQ(dialog.release(), 23);
   EXPECT_EQ(checker.calls, 2);
+}
+
+// The user's [RTM] Online and languages, recorded.
+class recording_user : public start_dialog_user_abs {
+ public:
+  bool online_setting() override { return online; }
+  void save_online_setting(bool on) override {
+    online = on;
+    ++saves;
+  }
+  std::vector<start_dialog_language> languages() override { return {}; }
+  uint8_t shell_language() override { return language; }
+  void set_languages(uint8_t id) override { language = id; }
+  bool online = true;
+  int saves = 0;
+  uint8_t language = 18;
+};
+
+TEST(UserStart, TheUsersSavedChoiceStartsTheDialogAndOkSavesTheChoiceMade) {
+  recording_start_view view;
+  scripted_checker checker;
+  recording_user user;
+  USER_START dialog(&view, &checker, nullptr, kLanguages, 18, false, false);
+  dialog.set_user(&user);
+  dialog.initialise();
+  EXPECT_TRUE(view.online) << "[RTM] Online=1 checks the on-line button";
+  dialog.choose_online(false);
+  dialog.choose_language(1);
+  EXPECT_EQ(user.language, 2) << "the user's languages follow the combo";
+  EXPECT_TRUE(view.online) << "initialised again from the saved setting";
+  dialog.choose_online(false);
+  dialog.ok();
+  EXPECT_TRUE(dialog.ended());
+  EXPECT_FALSE(user.online);
+  EXPECT_EQ(user.saves, 1);
+  EXPECT_EQ(checker.calls, 0);
+
+  recording_start_view failing_view;
+  checker.answer = false;
+  user.online = false;
+  USER_START failing(&failing_view, &checker, nullptr, kLanguages, 18, false, false);
+  failing.set_user(&user);
+  failing.initialise();
+  failing.choose_online(true);
+  failing.ok();
+  EXPECT_FALSE(failing.ended());
+  EXPECT_TRUE(user.online) << "the on-line choice is saved before the check";
 }
 
 TEST(UserStart, LineFeedsBecomeCarriageReturnAndLineFeed) {
