@@ -1,7 +1,7 @@
-// Builds a demonstration database of a million companies once, in a temporary folder, then times
-// exporting all of them into a tab-separated file ("nm|pscod|adr|phns|eml", one row a company)
-// with a progress receiver installed, in ANSI and in UTF-16LE, beside the bare loads of the same
-// companies: through the company map and container stream (the loop of company_load_bench) and
+// On a demonstration database of a million companies (built once in a temporary folder, or the
+// one BRZ_BENCH_DATABASE names), times exporting all of them into a tab-separated file
+// ("nm|pscod|adr|phns|eml", one row a company) with a progress receiver installed, in ANSI and in
+// UTF-16LE, beside the bare loads of the same companies: through the company map and container stream (the loop of company_load_bench) and
 // through the company facade the export itself uses. Each export is checked to hold one row a
 // company, and the receiver to have seen the whole total.
 //
@@ -16,13 +16,12 @@
 #include <string>
 
 #include "bench/demo_bench_args.h"
-#include "engine/editions.h"
+#include "bench/demo_edition_fixture.h"
 #include "model/atom_environment.h"
 #include "model/co_info.h"
 #include "model/tests/quiet_co_info_host.h"
 #include "model/company_container.h"
 #include "model/company_map.h"
-#include "model/demo_edition_builder.h"
 #include "model/zeq_company.h"
 #include "model/zeq_database.h"
 #include "platform/sys_message.h"
@@ -30,16 +29,11 @@
 #include "reports/export_captions.h"
 #include "reports/export_list.h"
 #include "storage/ex_data_block.h"
-#include "storage/ex_db_set.h"
-#include "storage/fa_priv_ini_file.h"
-#include "text/log_file.h"
 
 namespace {
 
 namespace stdfs = std::filesystem;
-using demo_bench::Clock;
 using demo_bench::g_companies;
-using demo_bench::Seconds;
 
 // Counts what the export tells the receiver.
 class counting_progress : public SysMessage {
@@ -59,51 +53,34 @@ class whole_map_list : public export_list_source_abs {
   bool marked_at(int32_t) override { return false; }
 };
 
-// The built database opened as a database context with a facade, and the export's site over it.
+// The database opened as a database context with a facade, and the export's site over it.
 struct Fixture : export_site_abs {
-  stdfs::path folder;
+  demo_bench::DemoDatabase data{"company_export_bench"};
+  demo_bench::DemoContext context{data};
   std::string error;
   bool built = false;
-  std::unique_ptr<ExDBSet> pool;
-  std::unique_ptr<fa_PrivIniFile> setup;
-  std::unique_ptr<zeq_database> db;
+  zeq_database* db = nullptr;
   company_test::quiet_co_info_host host;
   std::unique_ptr<brz9_co_info> facade;
   whole_map_list list_of;
   export_list list;
 
   Fixture() {
-    folder = stdfs::temp_directory_path() /
-             ("company_export_bench_" + std::to_string(Clock::now().time_since_epoch().count()));
-    stdfs::create_directories(folder / "work");
-    Brz_SetLogFile((folder / "run.log").string().c_str());
-    Brz_SetLogFileON(1);
-    demo_edition_options options;
-    options.sources = demo_bench::SourceFolder();
-    options.database = (folder / "db").string();
-    options.companies = g_companies;
-    demo_edition_summary summary;
-    const auto start = Clock::now();
-    built = build_demo_edition(options, &summary, &error);
-    std::fprintf(stderr, "built %lld companies in %.1f s%s%s\n", static_cast<long long>(summary.companies),
-                 Seconds(start), built ? "" : ": ", error.c_str());
-    if (!built) return;
-    std::ofstream(folder / "db.ini") << "[DB]\nfolder=" << (folder / "db").string() << "\n";
-    pool = std::make_unique<ExDBSet>((folder / "work").string().c_str());
-    setup = std::make_unique<fa_PrivIniFile>();
-    setup->Load((folder / "db.ini").string().c_str());
-    db = std::make_unique<zeq_database>(nullptr, pool.get(), setup.get(), 18, "DB");
-    db->get_editions()->set_current_folder(kDemoEditionFolder, nullptr);
-    built = db->open_info(nullptr, db->get_editions()->cur_edition_folder());
-    if (!built) error = "the edition does not open";
-    facade = std::make_unique<brz9_co_info>(&host, db.get(), db->get_pe());
+    if (!data.ready) {
+      error = data.error;
+      return;
+    }
+    if (!context.Open()) {
+      error = "the edition does not open: " + data.last_log_line();
+      return;
+    }
+    db = context.db.get();
+    facade = std::make_unique<brz9_co_info>(&host, db, db->get_pe());
+    zeq_company record(db->atoms());
+    built = demo_bench::CheckLoads(&record, db->atoms(), db->get_container(), db->get_map(),
+                                   demo_bench::RandomIndexes(), &error);
   }
-  ~Fixture() override {
-    facade.reset();
-    db.reset();
-    Brz_SetLogFile(nullptr);
-    stdfs::remove_all(folder);
-  }
+  ~Fixture() override { facade.reset(); }
 
   int32_t build_export_list(const zeq_exp_setup_diapasone& range) override {
     return list.build(&list_of, range, 6, nullptr);
@@ -126,7 +103,7 @@ Fixture& Shared() {
 Fixture* Built(benchmark::State& state) {
   Fixture& f = Shared();
   if (!f.built) {
-    state.SkipWithError(("the database could not be built: " + f.error).c_str());
+    state.SkipWithError(("the database is not ready: " + f.error).c_str());
     return nullptr;
   }
   state.counters["companies"] = static_cast<double>(g_companies);
@@ -150,13 +127,12 @@ void BM_BareLoadDirect(benchmark::State& state) {
   Fixture* f = Built(state);
   if (f == nullptr) return;
   ExDataBlock store;
-  store.Create(nullptr, 32768, (f->folder / "work" / "direct.$$$").string().c_str());
+  store.Create(nullptr, 32768, (f->data.work() + "/direct.$$$").c_str());
   zeq_atoms_environment environment(&store, true);
   zeq_company record(&environment);
   zeq_map map;
   zeq_container stream;
-  const std::string edition = (f->folder / "db" / kDemoEditionFolder).string();
-  if (!map.open(edition.c_str()) || !stream.set_folder(edition.c_str())) {
+  if (!map.open(f->data.edition.c_str()) || !stream.set_folder(f->data.edition.c_str())) {
     state.SkipWithError("the edition could not be opened");
     return;
   }
@@ -196,7 +172,7 @@ void Export(benchmark::State& state, int32_t text_code) {
   settings.text_code = text_code;
   zeq_exp_setup_diapasone range;
   range.kind = zeq_exp_setup_diapasone::kWholeList;
-  const stdfs::path path = f->folder / "work" / "export.txt";
+  const stdfs::path path = f->data.folder / "work" / "export.txt";
   counting_progress progress;
   set_current_SysMessage(&progress);
   export_outcome outcome;

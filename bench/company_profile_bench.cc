@@ -5,7 +5,8 @@
 //     same loads through the container stream without the facade's cache);
 //   - the facade side of a profile page: one company loaded and every getter the profile calls;
 //   - the facade side of a 50-company list page: 50 companies loaded and every getter a result
-//     card calls (and 50 SQLite look-ups).
+//     card calls (and 50 SQLite look-ups);
+//   - the profile page of one company written through the engine's request road ("VCo").
 // Every load is checked to give the company of its number. Ratios are facade time / SQLite time.
 //
 //   company_profile_bench [--companies=N] [--loads=N] [benchmark flags]
@@ -19,39 +20,29 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "bench/demo_bench_args.h"
-#include "engine/editions.h"
+#include "bench/demo_edition_fixture.h"
+#include "bench/demo_program_fixture.h"
 #include "model/co_info.h"
 #include "model/co_info_host.h"
 #include "model/company_container.h"
-#include "model/demo_edition_builder.h"
 #include "model/zeq_company.h"
 #include "model/zeq_database.h"
-#include "storage/ex_db_set.h"
-#include "storage/fa_priv_ini_file.h"
-#include "text/log_file.h"
 
 namespace {
 
-namespace stdfs = std::filesystem;
 using demo_bench::Clock;
 using demo_bench::g_companies;
 using demo_bench::g_loads;
 using demo_bench::Seconds;
-using demo_bench::SourceFolder;
 
 constexpr int32_t kListPage = 50;
-constexpr char kSection[] = "DATABASE";
-constexpr uint8_t kDataLanguage = 18;
+using demo_bench::kDataLanguage;
 
 // The site as the facade sees it: no statistics, fixed scripts, the installed run mode.
 class BenchHost : public brz9_co_info_host {
@@ -156,22 +147,11 @@ void ProfileTexts(brz9_co_info* f, CompanyTexts* t) {
 
 // The database, opened as a database context, with the facade over it.
 struct Edition {
-  explicit Edition(const stdfs::path& folder, const std::string& database)
-      : pool((folder / "work").string().c_str()) {
-    const std::string path = (folder / "setup.ini").string();
-    std::ofstream(path, std::ios::binary) << "[" << kSection << "]\r\nfolder=" << database << "\r\n";
-    setup.Load(path.c_str());
-  }
+  explicit Edition(const demo_bench::DemoDatabase& data) : context(data) {}
   bool Open() {
-    db = std::make_unique<zeq_database>(nullptr, &pool, &setup, kDataLanguage, kSection);
-    brz_editions_mgr* editions = db->get_editions();
-    editions->set_current_folder(editions->cur_edition_short(), nullptr);
-    if (editions->cur_edition_folder()[0] == '\0' ||
-        !db->open_info(nullptr, editions->cur_edition_folder()) || db->get_map() == nullptr ||
-        db->get_container() == nullptr) {
-      return false;
-    }
-    facade = std::make_unique<brz9_co_info>(&host, db.get(), db->get_pe());
+    if (!context.Open()) return false;
+    db = context.db.get();
+    facade = std::make_unique<brz9_co_info>(&host, db, db->get_pe());
     return true;
   }
   // Loads map index n; false when it is not company n + 1.
@@ -180,18 +160,20 @@ struct Edition {
            facade->record()->Sign->ID == n + 1;
   }
 
-  ExDBSet pool;
-  fa_PrivIniFile setup;
+  demo_bench::DemoContext context;
   BenchHost host;
-  std::unique_ptr<zeq_database> db;
+  zeq_database* db = nullptr;
   std::unique_ptr<brz9_co_info> facade;
 };
 
 // The SQLite peer: a table of the same texts, made from the same edition.
 struct Peer {
-  ~Peer() {
+  ~Peer() { Close(); }
+  void Close() {
     if (select != nullptr) sqlite3_finalize(select);
     if (db != nullptr) sqlite3_close(db);
+    select = nullptr;
+    db = nullptr;
   }
   bool Make(const std::string& path, Edition* edition, int64_t companies, std::string* error) {
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return Fail(error);
@@ -265,8 +247,7 @@ struct Peer {
 };
 
 struct Fixture {
-  stdfs::path folder;
-  std::string database;
+  demo_bench::DemoDatabase data{"company_profile_bench"};
   std::string error;
   bool ready = false;
   std::vector<int64_t> indexes;
@@ -274,41 +255,30 @@ struct Fixture {
   Peer peer;
 
   Fixture() {
-    folder = stdfs::temp_directory_path() /
-             ("company_profile_bench_" + std::to_string(Clock::now().time_since_epoch().count()));
-    stdfs::create_directories(folder / "work");
-    Brz_SetLogFile((folder / "run.log").string().c_str());
-    Brz_SetLogFileON(1);
-    if (const char* given = std::getenv("BRZ_BENCH_DATABASE")) {
-      database = given;
-    } else {
-      database = (folder / "db").string();
-      demo_edition_options options;
-      options.sources = SourceFolder();
-      options.database = database;
-      options.companies = g_companies;
-      demo_edition_summary summary;
-      const auto start = Clock::now();
-      if (!build_demo_edition(options, &summary, &error)) return;
-      std::fprintf(stderr, "built %lld companies in %.1f s\n",
-                   static_cast<long long>(summary.companies), Seconds(start));
+    if (!data.ready) {
+      error = "the database could not be built: " + data.error;
+      return;
     }
-    edition = std::make_unique<Edition>(folder, database);
+    edition = std::make_unique<Edition>(data);
     if (!edition->Open()) {
-      error = "the database could not be opened";
+      error = "the database could not be opened: " + data.last_log_line();
+      return;
+    }
+    indexes = demo_bench::RandomIndexes();
+    zeq_company record(edition->db->atoms());
+    if (!demo_bench::CheckLoads(&record, edition->db->atoms(), edition->db->get_container(),
+                                edition->db->get_map(), indexes, &error)) {
       return;
     }
     const auto start = Clock::now();
-    if (!peer.Make((folder / "peer.sqlite").string(), edition.get(), g_companies, &error)) return;
+    if (!peer.Make((data.folder / "peer.sqlite").string(), edition.get(), g_companies, &error)) return;
     std::fprintf(stderr, "made the SQLite table of %lld companies in %.1f s\n",
                  static_cast<long long>(g_companies), Seconds(start));
-    indexes = demo_bench::RandomIndexes();
     ready = true;
   }
   ~Fixture() {
+    peer.Close();
     edition.reset();
-    Brz_SetLogFile(nullptr);
-    stdfs::remove_all(folder);
   }
 };
 
@@ -348,7 +318,7 @@ BENCHMARK(BM_FacadeLoad)->Unit(benchmark::kMillisecond);
 void BM_ContainerLoad(benchmark::State& state) {
   Fixture* f = Ready(state);
   if (f == nullptr) return;
-  zeq_database* db = f->edition->db.get();
+  zeq_database* db = f->edition->db;
   zeq_company* record = f->edition->facade->record();
   int64_t wrong = 0;
   for (auto _ : state) {
@@ -428,6 +398,38 @@ void BM_SqliteList50(benchmark::State& state) {
   Pages(state, f, kListPage, [&](int64_t n) { return f->peer.Look(n + 1, &t); });
 }
 BENCHMARK(BM_SqliteList50)->Unit(benchmark::kMicrosecond);
+
+// The profile page of one company through the request road: the request text "VCo" to the answer
+// file written by the engine (the engine over the same database, started on first use). Each page
+// is checked to show the company: its head table and, when it has one, its first e-mail address.
+void BM_ProfilePage(benchmark::State& state) {
+  Fixture* f = Ready(state);
+  if (f == nullptr) return;
+  static demo_bench::DemoProgram program(f->data);
+  if (!program.ready) {
+    state.SkipWithError(program.error.c_str());
+    return;
+  }
+  CompanyTexts t;
+  size_t at = 0;
+  for (auto _ : state) {
+    const int64_t n = f->indexes[at];
+    at = (at + 1) % f->indexes.size();
+    const std::string file = program.front.answer("usr_data=VCo(" + std::string(kDemoSourceLabel) + "," +
+                                                  std::to_string(n + 1) + ",)");
+    state.PauseTiming();
+    const std::string page = demo_bench::ReadWholeFile(file);
+    bool right = page.find("td_co_Name") != std::string::npos && f->peer.Look(n + 1, &t);
+    const std::string email = t.email.substr(0, t.email.find_first_of(",; "));
+    if (right && !email.empty()) right = page.find(email) != std::string::npos;
+    state.ResumeTiming();
+    if (!right) {
+      state.SkipWithError(("the page of company " + std::to_string(n + 1) + " does not show it").c_str());
+      return;
+    }
+  }
+}
+BENCHMARK(BM_ProfilePage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

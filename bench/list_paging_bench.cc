@@ -16,24 +16,19 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/demo_bench_args.h"
-#include "model/demo_edition_builder.h"
+#include "bench/demo_edition_fixture.h"
+#include "bench/demo_program_fixture.h"
 #include "site/brz9_2007.h"
-#include "site/brz9_2007_main.h"
-#include "site/engine_front.h"
 #include "users/temp_list.h"
 
 namespace {
 
-namespace stdfs = std::filesystem;
 using demo_bench::Clock;
 using demo_bench::g_companies;
 using demo_bench::Seconds;
@@ -43,77 +38,21 @@ constexpr int32_t kPagesARun = 200;
 constexpr int32_t kPageSize = 16;
 constexpr int32_t kLastPage = (kListCompanies + kPageSize - 1) / kPageSize - 1;
 
-std::string SourceRoot() {
-  if (const char* root = std::getenv("BRZ_SOURCE_DIR")) return root;
-  return stdfs::path(__FILE__).parent_path().parent_path().string();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The program folder: the setup file of the template, the template set, the working folders and
-// the database; the engine started on it with the edition open and the result list saved.
+// The engine over the database with the result list saved.
 struct Fixture {
-  stdfs::path folder;
-  engine_front front;
+  demo_bench::DemoDatabase data{"list_paging_bench"};
+  demo_bench::DemoProgram program{data};
+  engine_front& front = program.front;
   std::string list;
   std::string error;
   bool ready = false;
 
   Fixture() {
-    folder = stdfs::temp_directory_path() /
-             ("list_paging_bench_" + std::to_string(Clock::now().time_since_epoch().count()));
-    const std::string program = (folder / "program").string();
-    std::string setup = ReadFile(SourceRoot() + "/site/program/brz9x.ini.in");
-    for (const auto& [key, value] : {std::pair<std::string, std::string>{"@PROGRAM_FOLDER@", program},
-                                     std::pair<std::string, std::string>{"@HOME_URL@", "brazenhall.invalid"}}) {
-      for (size_t at = setup.find(key); at != std::string::npos; at = setup.find(key, at + value.size())) {
-        setup.replace(at, key.size(), value);
-      }
-    }
-    for (const char* sub : {"temp", "users/admin", "users/reg", "users/temp", "users/archive", "day_temp",
-                            "day_log", "log", "fatal", "talk", "run"}) {
-      stdfs::create_directories(folder / "program" / sub);
-    }
-    stdfs::permissions(folder / "program" / "run", stdfs::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", (folder / "program" / "run").c_str(), 1);
-    std::ofstream(folder / "program" / "brz9x.ini", std::ios::binary) << setup;
-    const stdfs::path templates = SourceRoot() + "/pages/templates";
-    for (const auto& entry : stdfs::recursive_directory_iterator(templates)) {
-      if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
-      const stdfs::path target = folder / "program" / stdfs::relative(entry.path(), templates);
-      stdfs::create_directories(target.parent_path());
-      stdfs::copy_file(entry.path(), target, stdfs::copy_options::overwrite_existing);
-    }
-    if (const char* given = std::getenv("BRZ_BENCH_DATABASE")) {
-      stdfs::create_directory_symlink(given, folder / "program" / "db");
-    } else {
-      demo_edition_options options;
-      options.sources = SourceRoot() + "/demo";
-      options.database = (folder / "program" / "db").string();
-      options.companies = g_companies;
-      demo_edition_summary summary;
-      const auto start = Clock::now();
-      if (!build_demo_edition(options, &summary, &error)) return;
-      std::fprintf(stderr, "built %lld companies in %.1f s\n", static_cast<long long>(summary.companies),
-                   Seconds(start));
-    }
-    engine_start_options start;
-    start.program_folder = program;
-    start.probe_drive = false;
-    start.drive = brz::DriveKind::kFixed;
-    if (!front.start(start)) {
-      error = "the engine did not start: " + front.reason();
+    if (!program.ready) {
+      error = program.error;
       return;
     }
-    front.answer("usr_data=OPENDB(disk,e00000001)");
-    brz9_2007* site = front.application()->site_object();
-    if (!site->is_db_open()) {
-      error = "the edition did not open";
-      return;
-    }
+    brz9_2007* site = program.site();
     // Every hundredth company of the edition (spread over the whole map).
     brz_list_abs* result = site->new_temp_list();
     const int64_t step = std::max<int64_t>(1, g_companies / kListCompanies);
@@ -128,20 +67,18 @@ struct Fixture {
     list = name;
     ready = true;
   }
-  ~Fixture() {
-    front.stop();
-    stdfs::remove_all(folder);
-  }
 
   // One partial request of the list at a page; the seconds from the request text to the answer
   // file written. False when the answer does not hold 16 cards (or the last page's rest).
-  bool Page(const std::string& command, int32_t page, double* seconds) {
+  bool Page(const std::string& command, int32_t page, double* seconds, double* cpu_seconds) {
     const std::string request = "procX17=brz&fun_id=brz|brz&usr_data=" + command + "&ZONE=LIST&CHFL=" + list +
                                 "&CLPg0=" + std::to_string(page);
     const auto start = Clock::now();
+    const std::clock_t cpu_start = std::clock();
     const std::string file = front.answer(request);
+    *cpu_seconds = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
     *seconds = Seconds(start);
-    const std::string answer = ReadFile(file);
+    const std::string answer = demo_bench::ReadWholeFile(file);
     size_t cards = 0;
     for (size_t at = answer.find("def_Sticker\\\" ID="); at != std::string::npos;
          at = answer.find("def_Sticker\\\" ID=", at + 1)) {
@@ -157,7 +94,8 @@ Fixture& Shared() {
 }
 
 // Runs kPagesARun pages of a kind: the request of each page from the page before (page_for),
-// timed by hand; the median in milliseconds as a counter.
+// timed by hand; the median in milliseconds as a counter, and the median processor time of the
+// process (median_cpu_ms: what a page costs when the machine is shared).
 template <typename NextRequest>
 void RunPages(benchmark::State& state, NextRequest next) {
   Fixture& f = Shared();
@@ -165,22 +103,27 @@ void RunPages(benchmark::State& state, NextRequest next) {
     state.SkipWithError(f.error.c_str());
     return;
   }
-  std::vector<double> times;
+  std::vector<double> times, cpu_times;
   int32_t page = 0;
   for (auto _ : state) {
     std::string command;
     int32_t from = page;
     next(&command, &from, &page);
-    double seconds = 0;
-    if (!f.Page(command, from, &seconds)) {
+    double seconds = 0, cpu_seconds = 0;
+    if (!f.Page(command, from, &seconds, &cpu_seconds)) {
       state.SkipWithError(("a page without its cards: " + command).c_str());
       return;
     }
     state.SetIterationTime(seconds);
     times.push_back(seconds);
+    cpu_times.push_back(cpu_seconds);
   }
   std::sort(times.begin(), times.end());
-  if (!times.empty()) state.counters["median_ms"] = times[times.size() / 2] * 1000;
+  std::sort(cpu_times.begin(), cpu_times.end());
+  if (!times.empty()) {
+    state.counters["median_ms"] = times[times.size() / 2] * 1000;
+    state.counters["median_cpu_ms"] = cpu_times[cpu_times.size() / 2] * 1000;
+  }
 }
 
 void BM_NextPg(benchmark::State& state) {

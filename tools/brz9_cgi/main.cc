@@ -4,10 +4,11 @@
 // reads the request once from the CGI environment (GET: QUERY_STRING; POST: CONTENT_LENGTH bytes
 // of standard input, multipart bodies converted), and that one text is both the start login's
 // request and the request the engine answers. Standard output carries exactly one answer: the
-// module's start-up error page, or "Content-type: text/html; charset=UTF-8", a blank line and
-// the page. A body over the limit is refused with a page of its own (the body is read and
-// dropped, never kept). What the engine itself
-// prints on standard output goes into the log.
+// module's start-up error page, the site's own answer to a request outside the page engine (a
+// remote call or a portal page, with its own header), or "Content-type: text/html; charset=UTF-8",
+// a blank line and the page. A body over the limit is refused with a page of its own (the body is
+// read and dropped, never kept). What the engine itself prints on standard output goes into the
+// log.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,10 +111,16 @@ int main() {
     return 0;
   }
   const std::string path = options.start_request.empty() ? engine.first_page() : engine.answer(options.start_request);
-  const std::string page = path.empty() ? std::string() : read_file(path);
+  // A remote call or a portal page is answered by the site itself, with its own header.
+  const std::string outside = engine.take_outside_answer();
+  const std::string page = path.empty() || !outside.empty() ? std::string() : read_file(path);
   if (caught) LogStrayOutput(detour.take());
   engine.stop();
   if (caught) LogStrayOutput(detour.end());
+  if (!outside.empty()) {
+    write_out(outside);
+    return 0;
+  }
   if (path.empty()) {
     write_out(front_page("500 Internal Server Error", "No answer", "The engine gave no page for this request."));
     return 0;

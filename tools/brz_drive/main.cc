@@ -1,13 +1,15 @@
 // brz_drive: the headless driver of the engine.
 //
-//   brz_drive [--drive=fixed|cdrom|ram|remote|unknown] [--start-request TEXT] [--cat]
+//   brz_drive [--drive=fixed|cdrom|ram|remote|unknown] [--start-request TEXT] [--cat] [--reports]
 //             PROGRAM_FOLDER [REQUEST ...]
 //
 // Starts the engine on the program folder, answers each request (URL-encoded fields; "-" reads
 // one request a line from standard input) and prints the path of the first page and of each
 // answer, one a line; with --cat it writes the bytes of the last page instead. Then it stops the
 // engine. --drive makes the program folder count as that kind of drive (default: as the system
-// reports it). Exits 1, with the reason on standard error, when the engine cannot start or a
+// reports it). --reports takes print and export requests (PRINT2, EXPORT2) as the window does and
+// runs them with the choices of the user's "reporter.ini" (site/headless_reports.h); their answer
+// line is "report". Exits 1, with the reason on standard error, when the engine cannot start or a
 // request gets no answer; 2 on a usage error. What the engine itself prints on standard output
 // goes into the log.
 #include <cstdio>
@@ -20,7 +22,10 @@
 #include <vector>
 
 #include "platform/output_detour.h"
+#include "engine/decod_input.h"
+#include "site/brz9_2007_main.h"
 #include "site/engine_front.h"
+#include "site/headless_reports.h"
 #include "tools/stray_output.h"
 
 namespace {
@@ -28,7 +33,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: brz_drive [--drive=fixed|cdrom|ram|remote|unknown] [--start-request TEXT] "
-               "[--cat] PROGRAM_FOLDER [REQUEST ...]\n"
+               "[--cat] [--reports] PROGRAM_FOLDER [REQUEST ...]\n"
                "  REQUEST \"-\" reads one request a line from standard input\n");
   return 2;
 }
@@ -92,6 +97,8 @@ class quiet_engine {
 int main(int argc, char** argv) {
   engine_start_options options;
   bool cat = false;
+  bool reports = false;
+  headless_report_window report_window;
   std::string folder;
   std::vector<std::string> requests;
   for (int i = 1; i < argc; ++i) {
@@ -103,6 +110,8 @@ int main(int argc, char** argv) {
       options.start_request = argv[++i];
     } else if (std::strcmp(a, "--cat") == 0) {
       cat = true;
+    } else if (std::strcmp(a, "--reports") == 0) {
+      reports = true;
     } else if (a[0] == '-' && a[1] == '-') {
       return usage();
     } else if (folder.empty()) {
@@ -113,6 +122,7 @@ int main(int argc, char** argv) {
   }
   if (folder.empty()) return usage();
   options.program_folder = absolute_folder(folder);
+  if (reports) options.window = &report_window;
 
   quiet_engine quiet;
   engine_front engine;
@@ -135,7 +145,19 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   };
   show(engine.first_page(), "(start)");
+  report_window.set_application(engine.application());
   auto answer = [&](const std::string& request) {
+    if (reports) {
+      DecodInput fields;
+      fields.ReadEnviroment(0, nullptr, request.c_str());
+      bool cancel = false;
+      if (quiet.run([&] { return engine.application()->intercept_request(&fields, request.c_str(), true, &cancel); })) {
+        quiet.log_stray();
+        if (!cat) std::printf("report\n");
+        std::fflush(stdout);
+        return;
+      }
+    }
     std::string path = quiet.run([&] { return engine.answer(request); });
     quiet.log_stray();
     show(path, request);

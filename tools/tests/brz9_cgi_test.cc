@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/tests/page_text.h"
 #include "tools/tests/program_fixture.h"
 #include "tools/tests/web_server.h"
 
@@ -15,13 +16,6 @@ namespace brz_test {
 namespace {
 
 constexpr char kScript[] = "/Scripts/brz9.exe";
-
-// The session token that the page's script puts into its form.
-std::string SessionToken(const std::string& page) {
-  static const std::regex token("SSr\\.value='([^']+)'");
-  std::smatch match;
-  return std::regex_search(page, match, token) ? match[1].str() : std::string();
-}
 
 // The temporary users' session folders ("__<id>") below users/temp.
 std::set<std::string> SessionFolders(const std::string& program) {

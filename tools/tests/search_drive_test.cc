@@ -9,58 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/tests/page_text.h"
 #include "tools/tests/program_fixture.h"
 
 namespace brz_test {
 namespace {
-
-// Every byte as %XX.
-std::string Encode(const std::string& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char c : text) {
-    out += '%';
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
-  }
-  return out;
-}
-
-// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
-bool IsUtf8(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (more < 0 || (more == 1 && c < 0xC2) || i + static_cast<size_t>(more) >= text.size() + (more == 0 ? 1 : 0)) {
-      return false;
-    }
-    uint32_t code = more == 0 ? c : c & (0x3F >> more);
-    for (int k = 1; k <= more; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next >> 6) != 2) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    const bool overlong_or_surrogate = more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF));
-    if (overlong_or_surrogate || (more == 3 && (code < 0x10000 || code > 0x10FFFF))) return false;
-    i += static_cast<size_t>(more) + 1;
-  }
-  return true;
-}
-
-std::string AttributeEscaped(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&#34;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 class SearchDriveTest : public ::testing::Test {
  protected:
@@ -103,22 +56,9 @@ class SearchDriveTest : public ::testing::Test {
 };
 
 TEST_F(SearchDriveTest, HostileTextsGiveValidPagesAndComeBackOnlyEscaped) {
-  struct Case {
-    const char* name;
-    std::string text;     // as typed
-    std::string planted;  // what the page must never hold ("": nothing to look for)
-  };
-  const std::vector<Case> cases = {
-      {"markup", "\"><img src=x onerror=alert(1)>", "<img src=x"},
-      {"script end", "</script><script>alert(2)</script>", "<script>alert(2)"},
-      {"quotes and backslashes", "a'b\"c\\d '); alert(3); ('", "'); alert(3)"},
-      {"100 KB", std::string(100 * 1024, 'w'), std::string(300, 'w')},
-      {"invalid UTF-8", "\xFF\xFE\xC0\xAF", "\xFF\xFE"},
-      {"NUL", std::string("ab\0cd", 5), std::string("ab\0", 3)},
-      {"CR LF", "x\r\ny", ""},
-  };
-  for (const Case& c : cases) {
-    const std::string page = Search(Encode(c.text));
+  const std::vector<hostile_text> cases = HostileSearchTexts();
+  for (const hostile_text& c : cases) {
+    const std::string page = Search(EncodeAll(c.text));
     ASSERT_FALSE(page.empty()) << c.name;
     EXPECT_TRUE(IsUtf8(page)) << c.name;
     EXPECT_TRUE(Holds(page, "Поиск не производился") || Holds(page, "ничего не найдено") ||
@@ -132,21 +72,21 @@ TEST_F(SearchDriveTest, HostileTextsGiveValidPagesAndComeBackOnlyEscaped) {
   }
   // The typed text comes back in the SearchText input as typed.
   const std::string typed = "\"><img src=x onerror=alert(1)>";
-  const std::string markup = Search(Encode(typed));
+  const std::string markup = Search(EncodeAll(typed));
   EXPECT_TRUE(Holds(markup, "value=\"" + AttributeEscaped(typed) + "\"")) << markup;
 
   const std::string dom = DumpDom(markup);
   ASSERT_FALSE(dom.empty());
   EXPECT_FALSE(Holds(dom, "<img src=\"x\"")) << dom;
   EXPECT_TRUE(Holds(dom, "onerror=alert(1)&gt;\"") || Holds(dom, "onerror=alert(1)>\"")) << dom;
-  const std::string script = DumpDom(Search(Encode("</script><script>alert(2)</script>")));
+  const std::string script = DumpDom(Search(EncodeAll("</script><script>alert(2)</script>")));
   EXPECT_FALSE(Holds(script, "<script>alert(2)</script>")) << script;
 }
 
 TEST_F(SearchDriveTest, AFoundTextComesBackInSavedExprAsTyped) {
   // The postcode of the first source company with quotes and a backslash around it.
   const std::string typed = "511893\"'\\";
-  const std::string page = Search(Encode(typed));
+  const std::string page = Search(EncodeAll(typed));
   ASSERT_TRUE(Holds(page, "найдено компаний")) << page;
   EXPECT_TRUE(Holds(page, "name=\"SAVED_EXPR\" value=\"511893&#34;&#39;\\\"")) << page.substr(page.find("SAVED_EXPR"), 200);
   EXPECT_TRUE(PagePasses(folder_.path(), "found.htm", page));

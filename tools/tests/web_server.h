@@ -57,6 +57,9 @@ class WebServer {
     if (!socket_.empty()) stdfs::remove(socket_);
   }
 
+  // Lines of the server block added to the configuration (further locations), before Start.
+  void AddServerLines(const std::string& lines) { server_lines_ += lines; }
+
   int32_t port() const { return port_; }
   // The host of the home address: "127.0.0.1:<port>".
   std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
@@ -105,13 +108,35 @@ class WebServer {
     return answers;
   }
 
-  // Loads the address in headless Chromium and writes a screenshot (PNG) of the window size.
+  // Loads the address in headless Chromium and gives the DOM it built (empty, with a test failure,
+  // when Chromium failed). With a budget, the page's timers and the loads they start run for that
+  // many milliseconds of virtual time first.
+  std::string DumpDom(const std::string& path, int budget_ms = 0) {
+    const std::string stem = dir_ + "/dom" + std::to_string(++fetches_);
+    brz::SpawnRequest chromium;
+    chromium.argv = {"chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                     "--user-data-dir=" + dir_ + "/chromium", "--dump-dom"};
+    if (budget_ms > 0) chromium.argv.push_back("--virtual-time-budget=" + std::to_string(budget_ms));
+    chromium.argv.push_back(Url(path));
+    chromium.environment = {"HOME=" + dir_};
+    chromium.output_file = stem + ".out";
+    chromium.error_file = stem + ".err";
+    int32_t code = -1;
+    EXPECT_TRUE(RunProgram(chromium, 120000, &code));
+    EXPECT_EQ(code, 0) << FileTail(chromium.error_file);
+    return ReadFile(chromium.output_file);
+  }
+
+  // Loads the address in headless Chromium and writes a screenshot (PNG) of the window size; a
+  // budget as for DumpDom.
   ::testing::AssertionResult Screenshot(const std::string& path, const std::string& png, int width = 1280,
-                                        int height = 1024) const {
+                                        int height = 1024, int budget_ms = 0) const {
     brz::SpawnRequest chromium;
     chromium.argv = {"chromium", "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
                      "--user-data-dir=" + dir_ + "/chromium", "--screenshot=" + png,
-                     "--window-size=" + std::to_string(width) + "," + std::to_string(height), Url(path)};
+                     "--window-size=" + std::to_string(width) + "," + std::to_string(height)};
+    if (budget_ms > 0) chromium.argv.push_back("--virtual-time-budget=" + std::to_string(budget_ms));
+    chromium.argv.push_back(Url(path));
     chromium.environment = {"HOME=" + dir_};
     chromium.output_file = dir_ + "/chromium.out";
     chromium.error_file = dir_ + "/chromium.err";
@@ -149,6 +174,7 @@ class WebServer {
     // Browsers ask for an icon of their own accord; the program has none to give.
     c += "    location = /favicon.ico { return 204; }\n";
     for (const char* folder : {"lib", "pic", "patrns"}) c += std::string("    location /") + folder + "/ { }\n";
+    c += server_lines_;
     if (!cgi.empty()) {
       c += "    location = /Scripts/brz9.exe {\n";
       c += "      fastcgi_pass unix:" + socket + ";\n";
@@ -170,6 +196,7 @@ class WebServer {
 
   std::string dir_;
   std::string socket_;
+  std::string server_lines_;
   int32_t port_ = -1;
   int fetches_ = 0;
   Service fcgiwrap_{"fcgiwrap"};

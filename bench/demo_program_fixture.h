@@ -1,0 +1,93 @@
+// The engine started on a program folder over the demonstration database of a benchmark: the
+// setup file of the template, the template set, the working folders and the database (linked in),
+// with the edition open. The benchmarks send request texts to it and read the answer files.
+#ifndef BRZ_BENCH_DEMO_PROGRAM_FIXTURE_H_
+#define BRZ_BENCH_DEMO_PROGRAM_FIXTURE_H_
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "bench/demo_edition_fixture.h"
+#include "model/demo_edition_builder.h"
+#include "site/brz9_2007.h"
+#include "site/brz9_2007_main.h"
+#include "site/engine_front.h"
+
+namespace demo_bench {
+
+// The repository root: BRZ_SOURCE_DIR, or the folder above this file's.
+inline std::string SourceRoot() {
+  if (const char* root = std::getenv("BRZ_SOURCE_DIR")) return root;
+  return stdfs::path(__FILE__).parent_path().parent_path().string();
+}
+
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The program folder "program" inside the database's temporary folder, and the engine on it.
+struct DemoProgram {
+  engine_front front;
+  std::string error;
+  bool ready = false;
+
+  // Starts the engine and opens the edition; ready tells whether it did (else error says why).
+  explicit DemoProgram(const DemoDatabase& data) {
+    if (!data.ready) {
+      error = "the database could not be built: " + data.error;
+      return;
+    }
+    const stdfs::path folder = data.folder / "program";
+    const std::string program = folder.string();
+    std::string setup = ReadWholeFile(SourceRoot() + "/site/program/brz9x.ini.in");
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"@PROGRAM_FOLDER@", program},
+                                     std::pair<std::string, std::string>{"@HOME_URL@", "brazenhall.invalid"}}) {
+      for (size_t at = setup.find(key); at != std::string::npos; at = setup.find(key, at + value.size())) {
+        setup.replace(at, key.size(), value);
+      }
+    }
+    for (const char* sub : {"temp", "users/admin", "users/reg", "users/temp", "users/archive", "day_temp",
+                            "day_log", "log", "fatal", "talk", "run"}) {
+      stdfs::create_directories(folder / sub);
+    }
+    stdfs::permissions(folder / "run", stdfs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
+    std::ofstream(folder / "brz9x.ini", std::ios::binary) << setup;
+    const stdfs::path templates = SourceRoot() + "/pages/templates";
+    for (const auto& entry : stdfs::recursive_directory_iterator(templates)) {
+      if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
+      const stdfs::path target = folder / stdfs::relative(entry.path(), templates);
+      stdfs::create_directories(target.parent_path());
+      stdfs::copy_file(entry.path(), target, stdfs::copy_options::overwrite_existing);
+    }
+    stdfs::create_directory_symlink(data.database, folder / "db");
+    engine_start_options start;
+    start.program_folder = program;
+    start.probe_drive = false;
+    start.drive = brz::DriveKind::kFixed;
+    if (!front.start(start)) {
+      error = "the engine did not start: " + front.reason();
+      return;
+    }
+    front.answer(std::string("usr_data=OPENDB(disk,") + kDemoEditionFolder + ")");
+    if (!site()->is_db_open()) {
+      error = "the edition did not open";
+      return;
+    }
+    ready = true;
+  }
+  ~DemoProgram() { front.stop(); }
+  DemoProgram(const DemoProgram&) = delete;
+  DemoProgram& operator=(const DemoProgram&) = delete;
+
+  brz9_2007* site() { return front.application()->site_object(); }
+};
+
+}  // namespace demo_bench
+
+#endif  // BRZ_BENCH_DEMO_PROGRAM_FIXTURE_H_

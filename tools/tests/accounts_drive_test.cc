@@ -1,0 +1,156 @@
+// End-to-end tests of the account forms, the users' requests and the company questionnaire through
+// the headless driver, with the mail going to a real SMTP server (aiosmtpd) on the loopback: a
+// registration as a new user tries it, the edit of the user's data, an enquiry whose region is
+// forged, and a new company's questionnaire.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/tests/mail_server.h"
+#include "tools/tests/program_fixture.h"
+
+namespace brz_test {
+namespace {
+
+constexpr char kRegistration[] =
+    "usr_data=TRYNEWREG&Cpage=UTF8&u_Company=x%0D%0Aown_Base%3DALL&u_Person=Ann+Smith&u_Titul=&u_Region=RU:77"
+    "&u_FullAddress=Moscow&u_Phone=123-45&u_Fax=&u_EMail=ann@example.org&u_URL=&chk_acc_udata=on&u_UName=anna";
+
+// The setting files below the folder that hold the line.
+std::vector<std::string> FilesHolding(const std::string& folder, const std::string& name, const std::string& line) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const auto& entry : stdfs::recursive_directory_iterator(folder, error)) {
+    if (entry.path().filename() == name && Holds(ReadFile(entry.path().string()), line)) {
+      files.push_back(entry.path().string());
+    }
+  }
+  return files;
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class AccountsDriveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(AssembleProgram(program_, {}));
+    ASSERT_TRUE(mail_.Start(folder_.path()));
+    mail_.Configure(program_);
+  }
+  // The last page of the requests, one driver run.
+  std::string Page(const std::vector<std::string>& requests) {
+    std::vector<std::string> args = {"--drive=fixed", "--cat", program_};
+    args.insert(args.end(), requests.begin(), requests.end());
+    ProgramRun run = Drive(folder_.path(), args);
+    EXPECT_EQ(run.code, 0) << run.err;
+    return run.out;
+  }
+  std::string Login() { return "usr_data=try_UNamePWord&new_UName=anna&new_PWord=pw-1"; }
+
+  TestFolder folder_{std::string("accounts_") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  std::string program_ = folder_ / "program";
+  MailServer mail_;
+};
+
+TEST_F(AccountsDriveTest, ANewUserRegistersAndTheOfficeThenSupportAreTold) {
+  const std::string form = Page({"usr_data=NEWREG"});
+  EXPECT_TRUE(Holds(form, "name=\"u_UName\"")) << form;
+  EXPECT_TRUE(Holds(form, "&#39;TRYNEWREG&#39;"));
+  EXPECT_TRUE(Holds(form, "<option value=\"RU:77\">Москва</option>"));
+  EXPECT_TRUE(PagePasses(folder_.path(), "newreg.htm", form));
+
+  const std::string refused = Page({std::string(kRegistration) + "&u_PWord=pw-1&u_PWord_rpt=pw-2"});
+  EXPECT_TRUE(Holds(refused, "Пароль не подтвержден!")) << refused;
+  EXPECT_TRUE(FilesHolding(program_ + "/users", "user.ini", "Name=anna").empty());
+  EXPECT_TRUE(mail_.Messages().empty());
+
+  Page({std::string(kRegistration) + "&u_PWord=pw-1&u_PWord_rpt=pw-1"});
+  const std::vector<std::string> inis = FilesHolding(program_ + "/users", "user.ini", "Name=anna\r\n");
+  ASSERT_EQ(inis.size(), 1u) << EngineLog(program_);
+  const std::string ini = ReadFile(inis[0]);
+  EXPECT_EQ(Count(ini, "Company="), 1) << ini;
+  EXPECT_FALSE(Holds(ini, "\nown_Base")) << ini;
+  EXPECT_FALSE(Holds(ini, "pw-1"));
+
+  const std::vector<MailMessage> mails = mail_.Messages();
+  ASSERT_EQ(mails.size(), 2u);
+  EXPECT_EQ(mails[0].recipients, std::vector<std::string>{"moscow@example.org"});
+  EXPECT_EQ(mails[1].recipients, std::vector<std::string>{"support@brazenhall.invalid"});
+  for (const MailMessage& mail : mails) {
+    EXPECT_EQ(mail.from, "support@brazenhall.invalid");
+    EXPECT_TRUE(Holds(mail.data, "Subject: ZEQ rg! (std/RU:77)\r\n")) << mail.data;
+    EXPECT_TRUE(Holds(mail.data, "charset=\"Windows-1251\"")) << mail.data;
+    // "Имя пользователя: anna" in Windows-1251, the last line of the text.
+    EXPECT_TRUE(Holds(mail.data, "\xc8\xec\xff \xef\xee\xeb\xfc\xe7\xee\xe2\xe0\xf2\xe5\xeb\xff: anna\r\n")) << mail.data;
+    EXPECT_FALSE(Holds(mail.data, "pw-1"));
+    EXPECT_FALSE(Holds(mail.data, "\nown_Base"));
+  }
+
+  // Logged in, the user edits his data: the form holds no password and no record.
+  const std::string edit = Page({Login(), "usr_data=EDTPDATA"});
+  EXPECT_TRUE(Holds(edit, "&#39;UPDATEUDATA&#39;")) << edit;
+  EXPECT_TRUE(Holds(edit, "value=\"ann@example.org\""));
+  EXPECT_TRUE(Holds(edit, "<option value=\"RU:77\" selected>"));
+  EXPECT_FALSE(Holds(edit, "pw-1"));
+  EXPECT_FALSE(Holds(edit, "$y$"));
+  EXPECT_FALSE(Holds(edit, "name=\"u_UName\""));
+  EXPECT_TRUE(PagePasses(folder_.path(), "edit.htm", edit));
+
+  Page({Login(), "usr_data=UPDATEUDATA&u_Company=Ann+Ltd&u_Person=Ann+Smith&u_Region=RU:78&u_Phone=999&"
+                 "u_EMail=ann@example.org"});
+  const std::string updated = ReadFile(inis[0]);
+  EXPECT_TRUE(Holds(updated, "Phone=999\r\n")) << updated;
+  EXPECT_TRUE(Holds(updated, "Region=RU:78\r\n"));
+  EXPECT_TRUE(Holds(updated, "Company=Ann Ltd\r\n"));
+}
+
+TEST_F(AccountsDriveTest, AnEnquiryGoesToTheOfficeAndAForgedRegionSendsNothing) {
+  const std::string contact = "&cont_Name=Bob&cont_Phone=1234&cont_Email=bob@example.org&Note=steel+pipes";
+  const std::string sent = Page({"usr_data=user_RQST(props_consult)&cont_Region=RU:78" + contact});
+  EXPECT_TRUE(Holds(sent, "Ваш запрос отправлен!")) << sent;
+  std::vector<MailMessage> mails = mail_.Messages();
+  ASSERT_EQ(mails.size(), 2u);
+  EXPECT_EQ(mails[0].recipients, std::vector<std::string>{"spb@example.org"});
+  EXPECT_TRUE(Holds(mails[0].data, "Subject: UR - consult (RU:78)\r\n")) << mails[0].data;
+  EXPECT_TRUE(Holds(mails[0].data, "steel pipes"));
+
+  const std::string forged = Page({"usr_data=user_RQST(props_consult)&cont_Region=RU:77%0D%0ABcc:%20a@b" + contact});
+  EXPECT_TRUE(Holds(forged, "Ваш запрос НЕ отправлен!")) << forged;
+  EXPECT_TRUE(Holds(forged, "выберите регион"));
+  EXPECT_EQ(mail_.Messages().size(), 2u);
+  EXPECT_TRUE(PagePasses(folder_.path(), "forged.htm", forged));
+}
+
+TEST_F(AccountsDriveTest, ANewCompanysQuestionnaireIsShownAndMailed) {
+  const std::string page = Page({"usr_data=cF_applyAsIs"});
+  EXPECT_TRUE(Holds(page, "id=\"cF_send_form\"")) << page;
+  EXPECT_TRUE(Holds(page, "NAME=\"cF_co_process\" VALUE=\"1\""));
+  EXPECT_TRUE(Holds(page, "<option value='RU:77' >Москва</option>"));
+  EXPECT_TRUE(PagePasses(folder_.path(), "questionnaire.htm", page));
+
+  const std::string form = "usr_data=cF_send_form&cF_co_process=1&Cpage=UTF8&cmp_name=Steel+Works&cmp_region=RU:77"
+                           "&cmp_adr_local=Moscow%2C+Main+st.+1&cF_ccPh_number=555&cF_nat_of_bus=Steel%0D%0A.%0D%0AQUIT"
+                           "&cF_fpbVl_0000=Steel+pipes&cF_fpbVl_0000_PDS=D";
+  const std::string refused = Page({"usr_data=cF_send_form&cF_co_process=1&cmp_name=Steel+Works&cmp_region=--:--"});
+  EXPECT_TRUE(Holds(refused, "&nbsp;&nbsp;регион")) << refused;
+  EXPECT_TRUE(Holds(refused, "value=\"Steel Works\""));
+  EXPECT_TRUE(mail_.Messages().empty());
+
+  const std::string done = Page({form});
+  EXPECT_TRUE(Holds(done, "Анкета успешно сохранена и отправлена администратору!")) << done;
+  const std::vector<MailMessage> mails = mail_.Messages();
+  ASSERT_EQ(mails.size(), 2u);
+  EXPECT_EQ(mails[0].recipients, std::vector<std::string>{"moscow@example.org"});
+  EXPECT_TRUE(Holds(mails[0].data, "Subject: ZEQ new form (RU:77)\r\n")) << mails[0].data;
+  EXPECT_TRUE(Holds(mails[0].data, "Steel Works"));
+  EXPECT_TRUE(Holds(mails[0].data, "Steel  .  QUIT")) << mails[0].data;
+  EXPECT_EQ(FilesHolding(program_ + "/users", "form.dat", "cmp_name=Steel Works").size(), 1u);
+}
+
+}  // namespace
+}  // namespace brz_test

@@ -1,0 +1,70 @@
+// The searches through the CGI front behind nginx and fcgiwrap: the database a session opened is
+// open on its next requests (each one a process of its own), and hostile search texts give valid
+// UTF-8 pages with a result or a message, the text only escaped in the page and in the DOM
+// headless Chromium builds of it, and the engine reports nothing to its error stream.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/tests/cgi_session.h"
+
+namespace brz_test {
+namespace {
+
+class SearchCgiTest : public CgiSessionTest {
+ protected:
+  void SetUp() override {
+    StartServer(60);
+    ASSERT_FALSE(IsPanelPage(OpenSession()));
+  }
+  static std::string SearchFields(const std::string& encoded_text) {
+    return "CMD=SEARCHNOW&SEARCHTYPE=co_Full&SearchText=" + encoded_text;
+  }
+};
+
+TEST_F(SearchCgiTest, TheSessionsDatabaseServesTheNextRequests) {
+  EXPECT_FALSE(IsPanelPage(Post("usr_data=HOME")));
+  // The postcode of the first source company.
+  const std::string found = Post(SearchFields("511893"));
+  EXPECT_TRUE(Holds(found, "найдено компаний")) << found;
+  EXPECT_TRUE(PagePasses(folder_.path(), "found.htm", found));
+  // A failed opening leaves the session without a database.
+  EXPECT_TRUE(IsPanelPage(Post("usr_data=OPENDB(disk,nosuch)")));
+  EXPECT_TRUE(IsPanelPage(Post(SearchFields("511893"))));
+  EXPECT_FALSE(EngineReported()) << web_.ErrorLog();
+}
+
+TEST_F(SearchCgiTest, HostileTextsGiveValidPagesAndComeBackOnlyEscaped) {
+  const std::vector<hostile_text> cases = HostileSearchTexts();
+  for (const hostile_text& c : cases) {
+    const std::string page = Post(SearchFields(EncodeAll(c.text)));
+    ASSERT_FALSE(page.empty()) << c.name;
+    EXPECT_TRUE(IsUtf8(page)) << c.name;
+    EXPECT_TRUE(Holds(page, "Поиск не производился") || Holds(page, "ничего не найдено") ||
+                Holds(page, "найдено компаний"))
+        << c.name << ": neither a result nor a message\n" << page.substr(0, 2000);
+    if (!c.planted.empty()) EXPECT_FALSE(Holds(page, c.planted)) << c.name;
+    EXPECT_TRUE(PagePasses(folder_.path(), "hostile_" + std::to_string(&c - cases.data()) + ".htm", page))
+        << c.name;
+  }
+  // The typed text comes back in the SearchText input as typed, and a found one in SAVED_EXPR.
+  const std::string typed = "\"><img src=x onerror=alert(1)>";
+  EXPECT_TRUE(Holds(Post(SearchFields(EncodeAll(typed))), "value=\"" + AttributeEscaped(typed) + "\""));
+  const std::string found = Post(SearchFields(EncodeAll("511893\"'\\")));
+  EXPECT_TRUE(Holds(found, "name=\"SAVED_EXPR\" value=\"511893&#34;&#39;\\\"")) << found;
+
+  // Headless Chromium loads the answers from the web server: the payload stays text.
+  const std::string dom = web_.DumpDom(Query(SearchFields(EncodeAll(typed))));
+  ASSERT_FALSE(dom.empty());
+  EXPECT_FALSE(Holds(dom, "<img src=\"x\"")) << dom;
+  EXPECT_TRUE(Holds(dom, "onerror=alert(1)&gt;\"") || Holds(dom, "onerror=alert(1)>\"")) << dom;
+  const std::string script = web_.DumpDom(Query(SearchFields(EncodeAll("</script><script>alert(2)</script>"))));
+  ASSERT_FALSE(script.empty());
+  EXPECT_FALSE(Holds(script, "<script>alert(2)</script>")) << script;
+  EXPECT_TRUE(Holds(script, "SearchText")) << "not the search page: " << script.substr(0, 2000);
+  EXPECT_FALSE(EngineReported()) << web_.ErrorLog();
+}
+
+}  // namespace
+}  // namespace brz_test
