@@ -155,7 +155,9 @@ TEST_F(TalkImportTest, KilledOrFailingImportsKeepTheTableWholeAndTheSource) {
       prepare();
       const crash_points::FailRun run = crash_points::FailingAtPoint(n, error, import);
       EXPECT_TRUE(whole(n));
-      if (run.result) EXPECT_EQ(Entries(2).size(), 402u) << "point " << n << ": success without the new table";
+      if (run.result) {
+        EXPECT_EQ(Entries(2).size(), 402u) << "point " << n << ": success without the new table";
+      }
     }
   }
 }

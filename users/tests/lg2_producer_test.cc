@@ -201,7 +201,9 @@ TEST(DayLogProducerTest, RerunsKilledOrFailingAtAnyPointLeaveWholeFiles) {
       const crash_points::FailRun run = crash_points::FailingAtPoint(n, error, [&] { return log.Produce(2007); });
       EXPECT_TRUE(run.reached);
       EXPECT_TRUE(whole(n));
-      if (run.result) EXPECT_EQ(FilesOf(root), new_files) << "point " << n;
+      if (run.result) {
+        EXPECT_EQ(FilesOf(root), new_files) << "point " << n;
+      }
     }
   }
 }
