@@ -4,27 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "model/bracketed_tree.h"
 
 namespace {
-
-class ByteIn : public bbe_InStream_abs {
- public:
-  ByteIn(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  void set_position(const bbe_InStream_position& position) override {
-    at_ = position.offset < 0 ? size_ : static_cast<size_t>(position.offset);
-  }
-  bool get_char(char* c) override {
-    if (at_ >= size_) return false;
-    *c = static_cast<char>(data_[at_++]);
-    return true;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
 
 class KeepingReader : public bbe_in {
  public:
@@ -49,7 +32,7 @@ class KeepingReader : public bbe_in {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ByteIn in(data, size);
+  brz_fuzz::StringIn in(std::string(reinterpret_cast<const char*>(data), size));
   KeepingReader reader;
   for (int trees = 0; trees < 64 && reader.parse(&in); ++trees) {
   }

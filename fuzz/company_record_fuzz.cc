@@ -15,31 +15,8 @@
 
 namespace {
 
-class StringIn : public bbe_InStream_abs {
- public:
-  explicit StringIn(std::string bytes) : bytes_(std::move(bytes)) {}
-  void set_position(const bbe_InStream_position& position) override {
-    at_ = position.offset < 0 ? bytes_.size() : static_cast<size_t>(position.offset);
-  }
-  bool get_char(char* c) override {
-    if (at_ >= bytes_.size()) return false;
-    *c = bytes_[at_++];
-    return true;
-  }
-
- private:
-  std::string bytes_;
-  size_t at_ = 0;
-};
-
-class StringOut : public bbe_OutStream_abs {
- public:
-  bool put(char c) override {
-    bytes.push_back(c);
-    return true;
-  }
-  std::string bytes;
-};
+using brz_fuzz::StringIn;
+using brz_fuzz::StringOut;
 
 struct Record {
   Record() {

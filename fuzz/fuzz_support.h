@@ -1,5 +1,5 @@
 // What the fuzz targets share: a folder of this fuzzing process for the files a reader opens by
-// name, and writing the input into one of them.
+// name, writing the input into one of them, and streams of bracketed trees over bytes in memory.
 #ifndef BRZ_FUZZ_FUZZ_SUPPORT_H_
 #define BRZ_FUZZ_FUZZ_SUPPORT_H_
 
@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
+#include "model/bracketed_tree.h"
 #include "platform/process.h"
 
 namespace brz_fuzz {
@@ -42,6 +44,34 @@ inline std::string Text(const uint8_t* data, size_t size) {
   if (nul != std::string::npos) text.resize(nul);
   return text;
 }
+
+// The bytes of a string as a tree stream.
+class StringIn : public bbe_InStream_abs {
+ public:
+  explicit StringIn(std::string bytes) : bytes_(std::move(bytes)) {}
+  void set_position(const bbe_InStream_position& position) override {
+    at_ = position.offset < 0 ? bytes_.size() : static_cast<size_t>(position.offset);
+  }
+  bool get_char(char* c) override {
+    if (at_ >= bytes_.size()) return false;
+    *c = bytes_[at_++];
+    return true;
+  }
+
+ private:
+  std::string bytes_;
+  size_t at_ = 0;
+};
+
+// Keeps the bytes a tree writer gives it.
+class StringOut : public bbe_OutStream_abs {
+ public:
+  bool put(char c) override {
+    bytes.push_back(c);
+    return true;
+  }
+  std::string bytes;
+};
 
 }  // namespace brz_fuzz
 

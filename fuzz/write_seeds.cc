@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "html/htm_bin_processor.h"
 #include "lexicon/talk_compiler.h"
 #include "model/bracketed_tree.h"
@@ -46,14 +47,7 @@ class Seeds {
   int count_ = 0;
 };
 
-class StringOut : public bbe_OutStream_abs {
- public:
-  bool put(char c) override {
-    bytes.push_back(c);
-    return true;
-  }
-  std::string bytes;
-};
+using brz_fuzz::StringOut;
 
 void RequestSeeds(Seeds* seeds) {
   seeds->add("request_text", "search", "cmd=SEARCH&SearchText=%D0%BC%D0%B5%D0%B4%D1%8C&SearchZone=all&SSr=x");
