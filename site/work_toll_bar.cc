@@ -59,12 +59,17 @@ std::string work_toll_bar::activity_selection() {
 void work_toll_bar::write(OutputSream* out) {
   if (out == nullptr || !site_->is_db_open()) return;
   std::string items;
-  if ((options_ & kInitial) != 0) items += link("INITIAL", "INITIAL", "исходный вид");
-  if ((options_ & kAllCompanies) != 0) items += link("ALL_Cmp", "ALL_Cmp", "все компании");
+  // The links stand apart, with a dot between them.
+  auto add = [&items](const std::string& item) {
+    if (!items.empty()) items += "&nbsp;&middot;&nbsp;";
+    items += item;
+  };
+  if ((options_ & kInitial) != 0) add(link("INITIAL", "INITIAL", "исходный вид"));
+  if ((options_ & kAllCompanies) != 0) add(link("ALL_Cmp", "ALL_Cmp", "все компании"));
   if ((options_ & kUserLists) != 0 && site_->has_saved_list()) {
-    items += link("ULIST", "ULIST", "списки пользователя");
+    add(link("ULIST", "ULIST", "списки пользователя"));
   }
-  if ((options_ & kChoose) != 0) items += link("CHOOSE", "CHOOSE", "выбрать помеченные");
-  if ((options_ & kActivity) != 0) items += activity_selection();
+  if ((options_ & kChoose) != 0) add(link("CHOOSE", "CHOOSE", "выбрать помеченные"));
+  if ((options_ & kActivity) != 0) items += (items.empty() ? "" : " ") + activity_selection();
   out->write(("<div id=\"wrkTollBar\"><span id=\"wtb0\">" + items + "</span></div>").c_str(), -1);
 }

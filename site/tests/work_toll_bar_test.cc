@@ -41,6 +41,8 @@ TEST_F(ToolbarTest, TheItemsOfTheOptionsWhileADatabaseIsOpen) {
                            "<option value=\"A\" selected>ВСЕ = производство [P] + торговля [D] + сервис [S]"}) {
     EXPECT_NE(top.find(text), std::string::npos) << text;
   }
+  EXPECT_NE(top.find("исходный вид</a>&nbsp;&middot;&nbsp;<a"), std::string::npos) << top;
+  EXPECT_NE(top.find("выбрать помеченные</a> <select"), std::string::npos) << top;
   EXPECT_EQ(top.find("ALL_Cmp"), std::string::npos);
   EXPECT_EQ(top.find("ULIST"), std::string::npos);
   const std::string guide = Toolbar(site, work_toll_bar::kAllCompanies | work_toll_bar::kUserLists);
