@@ -1,7 +1,6 @@
 // The window bridge over the main window and the engine.
 #include "shell/brz9_win_shell.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/brz_abs2.h"
@@ -83,14 +82,8 @@ void brz9_win_shell::run_report(bool print, const char* session, const char* req
                                 const char* list_file, const char* list_order, const char* page) {
   brz9_2007_main* application = engine_->application();
   auto* site = application != nullptr ? dynamic_cast<brz9_2007*>(application->site()) : nullptr;
-  site_report_request report;
-  report.print = print;
-  report.online = online;
-  report.session = session != nullptr ? session : "";
-  report.request = request != nullptr ? request : "";
-  report.list_name = list_file != nullptr ? list_file : "";
-  report.list_order = list_order != nullptr ? list_order : "";
-  report.list_page = page != nullptr ? std::atoi(page) : 0;
+  const site_report_request report =
+      make_site_report_request(print, session, request, online, list_file, list_order, page);
   run_site_report(site, report, window_->handle(), WindowReportDialogs(), WindowReportProgress());
 }
 

@@ -1,7 +1,6 @@
 // The report hosts of a run without a window.
 #include "site/headless_reports.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -36,13 +35,7 @@ void headless_report_window::report(bool print, const char* session, const char*
                                     const char* list_file, const char* list_order, const char* page) {
   ++run_;
   auto* site = application_ != nullptr ? dynamic_cast<brz9_2007*>(application_->site()) : nullptr;
-  site_report_request report;
-  report.print = print;
-  report.online = online;
-  report.session = session != nullptr ? session : "";
-  report.request = request != nullptr ? request : "";
-  report.list_name = list_file != nullptr ? list_file : "";
-  report.list_order = list_order != nullptr ? list_order : "";
-  report.list_page = page != nullptr ? std::atoi(page) : 0;
+  const site_report_request report =
+      make_site_report_request(print, session, request, online, list_file, list_order, page);
   if (run_site_report(site, report, nullptr, &runner_, nullptr)) ++done_;
 }

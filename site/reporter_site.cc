@@ -123,6 +123,19 @@ bool brz9_2007_reporter::export_to_temp(const char* temp_folder, std::string* pa
   return ok;
 }
 
+site_report_request make_site_report_request(bool print, const char* session, const char* request, bool online,
+                                             const char* list_file, const char* list_order, const char* page) {
+  site_report_request report;
+  report.print = print;
+  report.online = online;
+  report.session = session != nullptr ? session : "";
+  report.request = request != nullptr ? request : "";
+  report.list_name = list_file != nullptr ? list_file : "";
+  report.list_order = list_order != nullptr ? list_order : "";
+  report.list_page = page != nullptr ? std::atoi(page) : 0;
+  return report;
+}
+
 bool run_site_report(brz9_2007* site, const site_report_request& report, WindowHandle owner,
                      report_dialog_runner* runner, report_progress_abs* progress) {
   if (site == nullptr || site->request_user() == nullptr) {

@@ -69,6 +69,10 @@ struct site_report_request {
   int32_t list_page = 0;       // CLPg
 };
 
+// The request of the window bridge's print or export call (null texts empty, the page a number).
+site_report_request make_site_report_request(bool print, const char* session, const char* request, bool online,
+                                             const char* list_file, const char* list_order, const char* page);
+
 // The window's set-up dialogs and progress window of the reports, installed by the shell (null:
 // none: without dialogs nothing is run, without a progress window the run logs). Each setter gives
 // the one installed before.

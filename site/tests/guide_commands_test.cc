@@ -185,7 +185,9 @@ TEST_F(GuideCommandsTest, TheProductsWalkShowsEveryItemOnceWithItsCompanyCounts)
   int32_t empty = 0;
   for (const PageLine& line : lines) {
     ASSERT_EQ(line.columns.size(), 4u) << line.text;
-    if (line.node >= 0) EXPECT_TRUE(seen.insert(line.node).second) << "twice: " << line.text;
+    if (line.node >= 0) {
+      EXPECT_TRUE(seen.insert(line.node).second) << "twice: " << line.text;
+    }
     if (line.columns[0] == "&nbsp;") continue;  // a cross reference
     const int64_t count = std::stoll(line.columns[0]);
     if (count == 0) {

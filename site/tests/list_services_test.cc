@@ -141,14 +141,8 @@ class ListServicesTest : public ProgramTest {
   }
   // The demo edition with `companies` companies, the engine started and the edition opened.
   void OpenDemo(int64_t companies, brz9_win_shell_abs* window = nullptr) {
-    sfs::remove_all(program_ + "/db");
-    demo_edition_options options;
-    options.sources = SourceDir() + "/demo";
-    options.database = program_ + "/db";
-    options.companies = companies;
-    demo_edition_summary summary;
     std::string error;
-    ASSERT_TRUE(build_demo_edition(options, &summary, &error)) << error;
+    ASSERT_TRUE(BuildDemoDatabase(companies, &error)) << error;
     ASSERT_TRUE(Start("", false, window)) << front_.reason();
     Answer("usr_data=OPENDB(disk,e00000001)");
     ASSERT_TRUE(site()->is_db_open());

@@ -142,16 +142,22 @@ class ProgramTest : public testing::Test {
     }
   }
 
-  // The demonstration edition in db/.
-  void MakeDemoDatabase() {
+  // A demonstration edition of `companies` companies in db/ (made anew) from the sources (empty:
+  // the project's demo/); false with the builder's message.
+  bool BuildDemoDatabase(int64_t companies, std::string* error, const std::string& sources = "") {
     sfs::remove_all(program_ + "/db");
     demo_edition_options options;
-    options.sources = SourceDir() + "/demo";
+    options.sources = sources.empty() ? SourceDir() + "/demo" : sources;
     options.database = program_ + "/db";
-    options.companies = 12;
+    options.companies = companies;
     demo_edition_summary summary;
+    return build_demo_edition(options, &summary, error);
+  }
+
+  // The demonstration edition of 12 companies in db/.
+  void MakeDemoDatabase() {
     std::string error;
-    ASSERT_TRUE(build_demo_edition(options, &summary, &error)) << error;
+    ASSERT_TRUE(BuildDemoDatabase(12, &error)) << error;
   }
 
   bool Start(const std::string& start_request = "", bool server = false,

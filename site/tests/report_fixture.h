@@ -37,14 +37,8 @@ class ReportSiteTest : public ProgramTest {
       GTEST_MESSAGE_("no template set in pages/templates", ::testing::TestPartResult::kSkip);
       return false;
     }
-    sfs::remove_all(program_ + "/db");
-    demo_edition_options options;
-    options.sources = SourceDir() + "/demo";
-    options.database = program_ + "/db";
-    options.companies = companies;
-    demo_edition_summary summary;
     std::string error;
-    if (!build_demo_edition(options, &summary, &error)) return Fail("the edition: " + error);
+    if (!BuildDemoDatabase(companies, &error)) return Fail("the edition: " + error);
     // The edition's own static pages, as the program folder's assembly puts them there.
     sfs::copy(SourceDir() + "/pages/templates/edition", program_ + "/db/e00000001",
               sfs::copy_options::recursive | sfs::copy_options::overwrite_existing);

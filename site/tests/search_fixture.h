@@ -26,14 +26,8 @@ class SearchSiteTest : public ProgramTest {
  protected:
   void SetUp() override {
     if (!has_templates_) GTEST_SKIP() << "no template set in pages/templates";
-    sfs::remove_all(program_ + "/db");
-    demo_edition_options options;
-    options.sources = SourceDir() + "/demo";
-    options.database = program_ + "/db";
-    options.companies = 60;
-    demo_edition_summary summary;
     std::string error;
-    ASSERT_TRUE(build_demo_edition(options, &summary, &error)) << error;
+    ASSERT_TRUE(BuildDemoDatabase(60, &error)) << error;
     // The edition's own static pages, as the program folder's assembly puts them there.
     sfs::copy(SourceDir() + "/pages/templates/edition", program_ + "/db/e00000001",
               sfs::copy_options::recursive | sfs::copy_options::overwrite_existing);

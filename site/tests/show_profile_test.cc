@@ -73,14 +73,8 @@ class ShowProfileTest : public ProgramTest {
     line.clear();
     for (size_t i = 0; i < fields.size(); ++i) line += (i == 0 ? "" : "\t") + fields[i];
     WriteFile(sources + "/companies-ru.tsv", table.substr(0, begin) + line + table.substr(end));
-    sfs::remove_all(program_ + "/db");
-    demo_edition_options options;
-    options.sources = sources;
-    options.database = program_ + "/db";
-    options.companies = 12;
-    demo_edition_summary summary;
     std::string error;
-    ASSERT_TRUE(build_demo_edition(options, &summary, &error)) << error;
+    ASSERT_TRUE(BuildDemoDatabase(12, &error, sources)) << error;
   }
 
   void Open() {

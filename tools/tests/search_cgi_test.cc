@@ -44,7 +44,9 @@ TEST_F(SearchCgiTest, HostileTextsGiveValidPagesAndComeBackOnlyEscaped) {
     EXPECT_TRUE(Holds(page, "Поиск не производился") || Holds(page, "ничего не найдено") ||
                 Holds(page, "найдено компаний"))
         << c.name << ": neither a result nor a message\n" << page.substr(0, 2000);
-    if (!c.planted.empty()) EXPECT_FALSE(Holds(page, c.planted)) << c.name;
+    if (!c.planted.empty()) {
+      EXPECT_FALSE(Holds(page, c.planted)) << c.name;
+    }
     EXPECT_TRUE(PagePasses(folder_.path(), "hostile_" + std::to_string(&c - cases.data()) + ".htm", page))
         << c.name;
   }
