@@ -23,6 +23,8 @@ void FillStat(const struct stat& st, FileStat* out) {
   out->mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   out->owner = st.st_uid;
   out->mode = st.st_mode & 0777;
+  out->device = static_cast<uint64_t>(st.st_dev);
+  out->inode = static_cast<uint64_t>(st.st_ino);
 }
 
 int RealOpen(const char* path, int how) {
@@ -30,6 +32,7 @@ int RealOpen(const char* path, int how) {
   if (how == kOpenRead) flags |= O_RDONLY;
   else if (how == kOpenReadWrite) flags |= O_RDWR;
   else if (how == kOpenCreateNew) flags |= O_RDWR | O_CREAT | O_EXCL;
+  else if (how == kOpenAppend) flags |= O_WRONLY | O_APPEND | O_CREAT;
   else flags |= O_RDWR | O_CREAT;
   int fd;
   do fd = ::open(path, flags, 0666);

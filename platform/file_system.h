@@ -24,6 +24,8 @@ struct FileStat {
   int64_t mtime_ns = 0;  // the same in nanoseconds, to tell apart changes within one second
   uint32_t owner = 0;    // user id of the owner
   uint32_t mode = 0;     // permission bits (0777 mask)
+  uint64_t device = 0;   // the device and file number: the file's identity on the machine
+  uint64_t inode = 0;
 };
 
 // One entry of a folder listing.
@@ -38,7 +40,8 @@ enum OpenHow : int {
   kOpenRead = 0,            // existing, read only
   kOpenReadWrite = 1,       // existing, read and write
   kOpenCreateReadWrite = 2,  // read and write, created when missing, never truncated
-  kOpenCreateNew = 3         // read and write, created; fails when the name exists already
+  kOpenCreateNew = 3,        // read and write, created; fails when the name exists already
+  kOpenAppend = 4            // write only, every write at the end, created when missing
 };
 
 // Where `SysCalls::seek` counts from.

@@ -112,7 +112,7 @@ class EasyIndex {
   std::unique_ptr<ExDataBlock> heap_;
   std::unique_ptr<BigStr> last_key_;
   int32_t last_key_pos_ = -1;
-  char* last_item_ = nullptr;
+  [[maybe_unused]] char* last_item_ = nullptr;
 };
 
 #endif  // BRZ_STORAGE_EASY_INDEX_H_

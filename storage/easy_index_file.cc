@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kLabelSize = 32;
 constexpr size_t kMaxFolder = 259;
 
 // A build record as read back.

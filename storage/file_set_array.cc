@@ -115,8 +115,21 @@ void FileSet_array::ResetState() {
   cur_file_ = -1;
   cur_offset_ = 0;
   DropWindow();
+  probes_.Clear();
+  whole_.reset();
+  whole_tried_ = false;
   check_offset_ = true;
   mode_ = kFileSetClosed;
+}
+
+const char* FileSet_array::WholeSet() {
+  if (whole_ != nullptr || whole_tried_ || mode_ != kFileSetReadShared) return whole_.get();
+  whole_tried_ = true;
+  const int64_t items = last_index_ + 1;
+  if (items <= 0 || items * item_size_ > FileSetProbeCache::kMaxBytes) return nullptr;
+  whole_.reset(new (std::nothrow) char[static_cast<size_t>(items * item_size_)]);
+  if (whole_ != nullptr && !ReadRange(0, items, whole_.get())) whole_.reset();
+  return whole_.get();
 }
 
 void FileSet_array::DropWindow() {
@@ -357,6 +370,7 @@ bool FileSet_array::ReadRange(int64_t from, int64_t count, char* buffer) {
 
 bool FileSet_array::WriteRange(int64_t from, int64_t count, const char* buffer) {
   if (mode_ == kFileSetReadShared) return false;
+  probes_.Clear();
   while (count > 0) {
     FileSetPiece pieces[2];
     fsa_SplitRange(from, count, pieces);
@@ -407,6 +421,10 @@ bool FileSet_array::fsa_WriteWindow(int64_t from, int64_t to) {
 
 void* FileSet_array::fsa_Jmp(int64_t n, int64_t from, int64_t to) {
   if (mode_ == kFileSetClosed || to > last_index_ || n < 0 || n > last_index_) return nullptr;
+  if (const char* all = WholeSet(); all != nullptr) {
+    cursor_ = const_cast<char*>(all) + n * item_size_;
+    return cursor_;
+  }
   if (window_first_ >= 0 && n >= window_first_ && n <= window_last_) {
     cursor_ = window_.get() + (n - window_first_) * item_size_;
     return cursor_;
@@ -422,6 +440,23 @@ void* FileSet_array::fsa_Jmp(int64_t n, int64_t from, int64_t to) {
   }
   cursor_ = window_.get() + (n - window_first_) * item_size_;
   return cursor_;
+}
+
+const void* FileSet_array::fsa_Probe(int64_t n, int64_t from, int64_t to) {
+  const bool in_window = window_first_ >= 0 && n >= window_first_ && n <= window_last_;
+  const bool fits = from <= n && n <= to && to - from + 1 <= window_items_;
+  if (mode_ != kFileSetReadShared || in_window || fits || WholeSet() != nullptr)
+    return fsa_Jmp(n, from, to);
+  if (to > last_index_ || n < 0 || n > last_index_) return nullptr;
+  const char* kept = probes_.Find(n);
+  if (kept != nullptr) return kept;
+  char* place = probes_.Place(n, item_size_);
+  if (place == nullptr || !ReadRange(n, 1, place)) {
+    message("fatal: fsa_Jmp");
+    return nullptr;
+  }
+  probes_.Keep(n);
+  return place;
 }
 
 void* FileSet_array::fsa_Scan(int64_t n, int forward) {
@@ -472,6 +507,7 @@ int64_t FileSet_array::fsa_Append(const void* item) {
     source = item_buffer_.get();
   }
   if (fsa_SeekItem(index) < 0) return -1;
+  probes_.Clear();
   FileEntry& entry = files_[cur_file_];
   if (FileWrite(entry.handle, source, item_size_) != item_size_) return -1;
   const int64_t end = static_cast<int64_t>(cur_offset_) + item_size_;
@@ -491,6 +527,7 @@ bool FileSet_array::fsa_Resize(int64_t n) {
     return false;
   }
   DropWindow();
+  probes_.Clear();
   for (int32_t f = highest_opened_; f >= 1; --f) {
     if (files_[f].handle == kNoFile) continue;
     FileClose(files_[f].handle);

@@ -1,7 +1,10 @@
 // FileSet_array: one large array of fixed-size items, addressed by a 64-bit index and stored raw
 // (no header) in a row of numbered files: F/N.E, F/N(00000001).E, F/N(00000002).E ... Each file
 // holds max_file_bytes / item_size items back to back; every file but the last is full. Items
-// are read and written through a cached window of window_items items with a dirty flag.
+// are read and written through a cached window of window_items items with a dirty flag. A
+// read-shared set of at most FileSetProbeCache::kMaxBytes is read whole at its first access and
+// served from memory; a larger one keeps the items its binary searches read one at a time
+// (fsa_Probe).
 #ifndef BRZ_STORAGE_FILE_SET_ARRAY_H_
 #define BRZ_STORAGE_FILE_SET_ARRAY_H_
 
@@ -10,6 +13,7 @@
 #include <memory>
 
 #include "storage/file_functions.h"
+#include "storage/file_set_probe_cache.h"
 #include "storage/log_message.h"
 
 // Sizes of the name buffers of a set, each with its NUL.
@@ -84,6 +88,11 @@ class FileSet_array : public log_message {
   // REQUIRES: from <= n <= to (otherwise n is loaded alone).
   void* fsa_Jmp(int64_t n, int64_t from, int64_t to);
   void* fsa_Get(int64_t n) { return fsa_Jmp(n, n, n); }
+  // Item n for a binary search narrowed to [from, to]: fsa_Jmp when the set is writable, n lies
+  // in the window or [from, to] fits the window. Otherwise (a read-shared set, a wide range) the
+  // item is read alone into the probe cache and the window stays where it is; the next searches
+  // find it there. Null as for fsa_Jmp. The item is valid until the next read of the set.
+  const void* fsa_Probe(int64_t n, int64_t from, int64_t to);
   // fsa_Jmp with a window running forward from n (non-zero `forward`) or back from n.
   void* fsa_Scan(int64_t n, int forward);
   // Copies the item over item n in the window (loaded forward, or n alone with `single`) and
@@ -152,6 +161,9 @@ class FileSet_array : public log_message {
   bool WriteRange(int64_t from, int64_t count, const char* buffer);
   // Forgets the window's contents (not written back).
   void DropWindow();
+  // The items of a small read-shared set, read at the first call; null for other sets or when
+  // that read failed (the window serves them then).
+  const char* WholeSet();
 
   int mode_ = kFileSetClosed;
   int32_t item_size_ = 0;
@@ -178,6 +190,11 @@ class FileSet_array : public log_message {
   bool dirty_ = false;
   bool check_offset_ = true;
   char* cursor_ = nullptr;
+  // Filled only in the read-shared mode (where every write is refused); emptied by every open,
+  // close and write.
+  FileSetProbeCache probes_;
+  std::unique_ptr<char[]> whole_;
+  bool whole_tried_ = false;
 };
 
 #endif  // BRZ_STORAGE_FILE_SET_ARRAY_H_

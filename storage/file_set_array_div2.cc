@@ -15,14 +15,14 @@ int FileSet_array_div2::match_key(const void* item, const void* key, void* extra
 
 int FileSet_array_div2::on_item(int64_t, void*, void*) { return 0; }
 
-int64_t FileSet_array_div2::fsa_FindFirst(const void* key, void* extra) {
+int64_t FileSet_array_div2::FindFirstIn(const void* key, void* extra, int64_t low, int64_t high,
+                                        int64_t* above) {
   const bool any_match = unique_keys();
-  int64_t low = 0;
-  int64_t high = fsa_LastIndex();
   int64_t result = -1;
+  if (above != nullptr) *above = high;
   while (high >= low) {
     const int64_t mid = low + (high - low) / 2;
-    const void* item = fsa_Jmp(mid, low, high);
+    const void* item = fsa_Probe(mid, low, high);
     if (item == nullptr) return -1;
     switch (compare_key(item, key, extra)) {
       case -1:
@@ -34,6 +34,7 @@ int64_t FileSet_array_div2::fsa_FindFirst(const void* key, void* extra) {
         high = mid - 1;
         break;
       case 1:
+        if (above != nullptr) *above = mid - 1;
         high = mid - 1;
         break;
       default:
@@ -43,13 +44,11 @@ int64_t FileSet_array_div2::fsa_FindFirst(const void* key, void* extra) {
   return result;
 }
 
-int64_t FileSet_array_div2::fsa_FindLast(const void* key, void* extra) {
-  int64_t low = 0;
-  int64_t high = fsa_LastIndex();
+int64_t FileSet_array_div2::FindLastIn(const void* key, void* extra, int64_t low, int64_t high) {
   int64_t result = -1;
   while (high >= low) {
     const int64_t mid = low + (high - low) / 2;
-    const void* item = fsa_Jmp(mid, low, high);
+    const void* item = fsa_Probe(mid, low, high);
     if (item == nullptr) return -1;
     const int order = compare_key(item, key, extra);
     if (order == -1) {
@@ -62,7 +61,7 @@ int64_t FileSet_array_div2::fsa_FindLast(const void* key, void* extra) {
       return mid;
     } else if (low == mid) {
       // Two items are left: mid matches, the upper one decides.
-      item = fsa_Jmp(high, low, high);
+      item = fsa_Probe(high, low, high);
       if (item == nullptr) return -1;
       return compare_key(item, key, extra) == 0 ? high : mid;
     } else {
@@ -71,6 +70,27 @@ int64_t FileSet_array_div2::fsa_FindLast(const void* key, void* extra) {
     }
   }
   return result;
+}
+
+int64_t FileSet_array_div2::fsa_FindFirst(const void* key, void* extra) {
+  return FindFirstIn(key, extra, 0, fsa_LastIndex(), nullptr);
+}
+
+int64_t FileSet_array_div2::fsa_FindLast(const void* key, void* extra) {
+  return FindLastIn(key, extra, 0, fsa_LastIndex());
+}
+
+bool FileSet_array_div2::fsa_FindRange(const void* key, void* extra, int64_t* first,
+                                       int64_t* last) {
+  *first = *last = -1;
+  int64_t above = -1;
+  const int64_t low = FindFirstIn(key, extra, 0, fsa_LastIndex(), &above);
+  if (low < 0) return false;
+  const int64_t high = FindLastIn(key, extra, low, above);
+  if (high < low) return false;
+  *first = low;
+  *last = high;
+  return true;
 }
 
 void FileSet_array_div2::fsa_ForEach(void* extra, const void* key) {

@@ -25,6 +25,10 @@ class FileSet_array_div2 : public FileSet_array {
   int64_t fsa_FindFirst(const void* key, void* extra);
   // The highest index of an item matching the key, -1 when none.
   int64_t fsa_FindLast(const void* key, void* extra);
+  // Both ends of the items matching the key in one search: *first as fsa_FindFirst gives it,
+  // *last as fsa_FindLast, the second end sought only between the first and the lowest item
+  // the first search found after the key. False (both -1) when none or a read fails.
+  bool fsa_FindRange(const void* key, void* extra, int64_t* first, int64_t* last);
   // With a key: from fsa_FindFirst on, on_item for each item until match_key is non-zero or
   // on_item gives 0. Without a key: on_item for every item from index 0 until it gives 0.
   void fsa_ForEach(void* extra, const void* key);
@@ -34,6 +38,13 @@ class FileSet_array_div2 : public FileSet_array {
   // FileSetMergeSort with the default memory.
   bool fsa_MergeSort(FileSet_array* scratch1, FileSet_array* scratch2, void* extra,
                      FileSetCompare compare);
+
+ private:
+  // fsa_FindFirst over [low, high]; *above (when given) gets the highest index that may still
+  // match: one below the lowest item found after the key, else high.
+  int64_t FindFirstIn(const void* key, void* extra, int64_t low, int64_t high, int64_t* above);
+  // fsa_FindLast over [low, high].
+  int64_t FindLastIn(const void* key, void* extra, int64_t low, int64_t high);
 };
 
 // A scratch set that answers item_size, max_file_bytes, max_files and window_items with the

@@ -132,7 +132,10 @@ bool PrivIniSection::FindKey(const char* key, int32_t* position) {
   int32_t value = -1;
   int32_t next = -1;
   for (int32_t at = first_key_; at >= 0; at = next) {
-    if (!ReadEntry(block_, at, entry_key, &value, &next)) return false;
+    if (!ReadEntry(block_, at, entry_key, &value, &next)) {
+      *position = kUnreadChain;
+      return false;
+    }
     *position = at;
     if (sought == entry_key) return true;
   }
@@ -159,6 +162,8 @@ int32_t PrivIniSection::SetValue(const char* key, const char* value) {
     EncodeInt32(entry + kValueOffset, value_position);
     return at;
   }
+  // An entry linked after a chain that could not be read to its end would cut the entries behind.
+  if (at == kUnreadChain) return -1;
   int32_t last = at;
   at = block_->GetMem(kEntrySize);
   char* entry = at < 0 ? nullptr : block_->JmpTo(at);
@@ -186,18 +191,20 @@ const char* PrivIniSection::GetValue(const char* key) {
   return block_->JmpTo(value);
 }
 
-void PrivIniSection::WriteTo(std::string* text) {
+bool PrivIniSection::WriteTo(std::string* text) {
   text->append("[").append(name_).append("]\r\n");
   char key[kIniKeySize];
   int32_t value = -1;
   int32_t next = -1;
   for (int32_t at = first_key_; at >= 0; at = next) {
-    if (!ReadEntry(block_, at, key, &value, &next)) break;
+    if (!ReadEntry(block_, at, key, &value, &next)) return false;
     if (value < 0) continue;
     const char* item = block_->JmpTo(value);
-    text->append(key).append("=").append(item != nullptr ? item : "").append("\r\n");
+    if (item == nullptr) return false;
+    text->append(key).append("=").append(item).append("\r\n");
   }
   text->append("\r\n");
+  return true;
 }
 
 // --- PrivIniFile ---
@@ -297,7 +304,12 @@ int32_t PrivIniFile::Save(int32_t backup) {
   if (file_name_[0] == '\0') return 0;
   if (backup != 0) CopyWholeFile(file_name_, BackupName(file_name_));
   std::string text;
-  for (auto& s : sections_) s->WriteTo(&text);
+  for (auto& s : sections_) {
+    if (!s->WriteTo(&text)) {
+      LogWithName("PrivIniFile::Save -> the settings could not be read back from the work block of ", file_name_);
+      return 0;
+    }
+  }
   if (!brz::fs::ReplaceFileContents(file_name_, text.data(), text.size())) {
     LogWithName("PrivIniFile::Save -> can't write ", file_name_);
     return 0;

@@ -47,8 +47,11 @@ class PrivIniSection {
   const char* name() const { return name_; }
   int32_t first_key() const { return first_key_; }
 
+  // The position FindKey gives when a page of the chain could not be read.
+  static constexpr int32_t kUnreadChain = -2;
   // Walks the chain: true and the entry's position when the key has an entry (deleted ones
-  // included), else false and the position of the last entry (-1 when there is none).
+  // included), else false and the position of the last entry (-1 when there is none,
+  // kUnreadChain when the walk could not be ended).
   bool FindKey(const char* key, int32_t* position);
   // Sets the key's value (null: deletes it), updating its entry or appending a new one. The key
   // is cut to 511 characters and the value to ValueLimit(). Gives the entry's position, or -1
@@ -56,8 +59,9 @@ class PrivIniSection {
   int32_t SetValue(const char* key, const char* value);
   // The value of a live key, or null. Valid until the next call on the block.
   const char* GetValue(const char* key);
-  // Appends the section's text ("[name]", its live keys, an empty line; CRLF ends) to *text.
-  void WriteTo(std::string* text);
+  // Appends the section's text ("[name]", its live keys, an empty line; CRLF ends) to *text;
+  // false when an entry or a value could not be read from the block.
+  bool WriteTo(std::string* text);
 
   // Longest value the block holds: kIniMaxValue, or its page size - 1 when smaller.
   int32_t ValueLimit() const;

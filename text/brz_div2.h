@@ -30,8 +30,8 @@ class BrzDiv2 {
   void ForEachEqual(const void* key);
 
  protected:
-  // Not deleted through this interface: it has no virtual destructor.
-  ~BrzDiv2() = default;
+  // Not deleted through this interface; virtual so that owners of a derived table delete it whole.
+  virtual ~BrzDiv2() = default;
 };
 
 #endif  // BRZ_TEXT_BRZ_DIV2_H_

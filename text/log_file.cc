@@ -1,5 +1,7 @@
-// The process log file. Each line is written by one open-append-close sequence, so the log
-// survives a crash and can be read while the program runs.
+// The process log file. Each line is written whole by one write on a descriptor kept open for
+// appending (under a shared lock, as several processes may append to the same log), so the log
+// survives a crash and can be read while the program runs. The descriptor is opened again when
+// the name no longer leads to its file (the log was deleted, rotated or redirected).
 #include "text/log_file.h"
 
 #include <cstdio>
@@ -20,6 +22,13 @@ struct LogState {
   char base[kBrzLogNameSize] = "";
   char saved[kBrzLogNameSize] = "";
   int on = 0;
+  // The kept descriptor: the log name it was opened for, the path found for that name and the
+  // identity of the file.
+  int fd = -1;
+  char fd_name[kBrzLogNameSize] = "";
+  std::string fd_path;
+  uint64_t device = 0;
+  uint64_t inode = 0;
 };
 
 std::mutex g_mutex;
@@ -66,30 +75,84 @@ void Rotate(const char* name, const char* base) {
   if (brz::fs::ExistsExact(name)) brz::fs::Rename(name, Rotated(base, 1).c_str());
 }
 
+// REQUIRES: g_mutex held.
+void CloseKept() {
+  if (g_log.fd >= 0) brz::fs::Close(g_log.fd);
+  g_log.fd = -1;
+  g_log.fd_name[0] = '\0';
+  g_log.fd_path.clear();
+}
+
+// True when the kept descriptor is open on the file the current log name leads to.
+// REQUIRES: g_mutex held.
+bool KeptIsCurrent() {
+  if (g_log.fd < 0) return false;
+  brz::fs::FileStat st;
+  if (strcmp(g_log.fd_name, g_log.current) == 0 &&
+      brz::fs::Calls().stat(g_log.fd_path.c_str(), &st) == 0 && !st.is_folder &&
+      st.device == g_log.device && st.inode == g_log.inode) {
+    return true;
+  }
+  CloseKept();
+  return false;
+}
+
+// Appends the bytes of a line at the end of the kept file under a shared lock; a file that would
+// grow past the size limit, or a lock held by another handle, loses the line.
+void AppendKept(const std::string& bytes) {
+  brz::fs::SysCalls& calls = brz::fs::Calls();
+  if (calls.lock(g_log.fd, brz::fs::kLockShared) != 0) return;
+  const int64_t end = calls.seek(g_log.fd, 0, brz::fs::kFromEnd);
+  if (end >= 0 && static_cast<uint64_t>(end) + bytes.size() <= static_cast<uint64_t>(brz::fs::kMaxFileSize)) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const int64_t w = calls.write(g_log.fd, bytes.data() + done, bytes.size() - done);
+      if (w <= 0) break;
+      done += static_cast<size_t>(w);
+    }
+  }
+  calls.lock(g_log.fd, brz::fs::kUnlock);
+}
+
 // Appends one line to the current log. REQUIRES: g_mutex held.
 void WriteLineLocked(const char* text) {
   if (g_log.current[0] == '\0' || g_log.on == 0) return;
-  std::string bytes;
-  int fd;
-  if (brz::fs::ExistsExact(g_log.current)) {
-    fd = brz::fs::OpenExisting(g_log.current, false, true);
-  } else {
-    fd = brz::fs::Create(g_log.current);
-    bytes = std::string("New log. file created:\r\n") + g_log.current + "\r\nO.K.\r\n" + kHeaderRule + "\r\n\r\n";
+  uint16_t year, month, day, hour, minute, second;
+  Brz_GetCurDateAndTime(&year, &month, &day, &hour, &minute, &second);
+  char stamp[64];
+  snprintf(stamp, sizeof(stamp), "%.2d/%.2d/%.4d (%.2d:%.2d:%.2d) - ", day, month, year, hour, minute,
+           second);
+  std::string bytes = stamp;
+  bytes += text != nullptr ? text : "";
+  bytes += "\r\n";
+  if (KeptIsCurrent()) {
+    AppendKept(bytes);
+    return;
   }
+  const std::string path = brz::fs::ResolveExisting(g_log.current);
+  if (path.empty()) {
+    // A new file: its header and the first line, written by its creator.
+    const int fd = brz::fs::Create(g_log.current);
+    if (fd < 0) return;
+    const std::string header =
+        std::string("New log. file created:\r\n") + g_log.current + "\r\nO.K.\r\n" + kHeaderRule + "\r\n\r\n";
+    brz::fs::Write(fd, (header + bytes).data(), header.size() + bytes.size());
+    brz::fs::Close(fd);
+    return;
+  }
+  const int fd = brz::fs::Calls().open(path.c_str(), brz::fs::kOpenAppend);
   if (fd < 0) return;
-  if (brz::fs::SeekEnd(fd) >= 0) {
-    uint16_t year, month, day, hour, minute, second;
-    Brz_GetCurDateAndTime(&year, &month, &day, &hour, &minute, &second);
-    char stamp[64];
-    snprintf(stamp, sizeof(stamp), "%.2d/%.2d/%.4d (%.2d:%.2d:%.2d) - ", day, month, year, hour, minute,
-             second);
-    bytes += stamp;
-    bytes += text != nullptr ? text : "";
-    bytes += "\r\n";
-    brz::fs::Write(fd, bytes.data(), bytes.size());
+  brz::fs::FileStat st;
+  if (brz::fs::Calls().fstat(fd, &st) != 0 || st.is_folder) {
+    brz::fs::Close(fd);
+    return;
   }
-  brz::fs::Close(fd);
+  g_log.fd = fd;
+  memcpy(g_log.fd_name, g_log.current, sizeof(g_log.fd_name));
+  g_log.fd_path = path;
+  g_log.device = st.device;
+  g_log.inode = st.inode;
+  AppendKept(bytes);
 }
 
 }  // namespace
@@ -108,6 +171,7 @@ void Brz_GetCurDateAndTime(uint16_t* year, uint16_t* month, uint16_t* day, uint1
 
 void Brz_SetLogFile(const char* name) {
   std::lock_guard<std::mutex> lock(g_mutex);
+  CloseKept();
   g_log.current[0] = '\0';
   g_log.on = 0;
   if (name == nullptr || name[0] == '\0' || !CopyName(g_log.current, name)) return;
@@ -156,5 +220,6 @@ void Brz_WriteToLogFile(const char* text) {
 int Brz_KillLogFile() {
   std::lock_guard<std::mutex> lock(g_mutex);
   if (g_log.current[0] == '\0') return 0;
+  CloseKept();
   return brz::fs::Delete(g_log.current) ? 1 : 0;
 }

@@ -81,6 +81,12 @@ class BBXBlockTest : public ::testing::Test {
     return 6;
   }
 
+  // Put, then the block connected to the record (in two steps: the file is opened by Put).
+  BBXList* Open(BBXBlock* block, const std::string& record) {
+    const int32_t at = Put(record);
+    return block->Connect(file_, at, &dirs_);
+  }
+
   std::string Company() const {
     return List(kCmp, {Value(kName, kEnglish, "English"), Value(kName, kGerman, "Deutsch"),
                        List(kSign, {Value(kCountry, 0, "RU")}), Value(kName, kEnglish, "Second English")});
@@ -95,7 +101,7 @@ TEST_F(BBXBlockTest, PathsFindValuesWithTheLanguageFallback) {
   BBXBlock block;
   BBXList* root = block.Connect(kNoFile, 0, &dirs_);
   EXPECT_EQ(root, nullptr);
-  root = block.Connect(file_, Put(Company()), &dirs_);
+  root = Open(&block, Company());
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->list_handler, kCmp);
   EXPECT_EQ(root->last_item, 3);
@@ -143,8 +149,7 @@ TEST_F(BBXBlockTest, PathsFindValuesWithTheLanguageFallback) {
   EXPECT_EQ(block.GetList("Cmp.Name"), nullptr);
 
   // Without any English value the first of any language is taken.
-  block.Connect(file_, Put(List(kCmp, {Value(kName, kGerman, "Deutsch"), Value(kName, kFrench, "Francais")})),
-                &dirs_);
+  Open(&block, List(kCmp, {Value(kName, kGerman, "Deutsch"), Value(kName, kFrench, "Francais")}));
   language = kRussian;
   EXPECT_STREQ(block.GetValue("Cmp.Name", &language), "Deutsch");
   EXPECT_EQ(language, kGerman);
@@ -155,7 +160,7 @@ TEST_F(BBXBlockTest, PathsFindValuesWithTheLanguageFallback) {
 
 TEST_F(BBXBlockTest, ListLookupsPickTheWantedItem) {
   BBXBlock block;
-  BBXList* root = block.Connect(file_, Put(Company()), &dirs_);
+  BBXList* root = Open(&block, Company());
   ASSERT_NE(root, nullptr);
   uint8_t language = kRussian;
   EXPECT_STREQ(static_cast<const char*>(Bbxl_FindGetValue(root, kName, &language)), "Second English");
@@ -196,33 +201,30 @@ TEST_F(BBXBlockTest, DamagedAndOversizedRecordsGiveNoList) {
   };
   for (const auto& c : cases) {
     BBXBlock block;
-    EXPECT_EQ(block.Connect(file_, Put(c.bytes), &dirs_), nullptr) << c.what;
+    EXPECT_EQ(Open(&block, c.bytes), nullptr) << c.what;
     EXPECT_EQ(block.GetValue("Cmp.Name"), nullptr) << c.what;
   }
   // The same long text loads into a pool of bigger pages; 16,000 bytes never do.
   const _ExBBXBlockCreateStru big = {2048, 1};
   BBXBlock block(&big);
-  ASSERT_NE(block.Connect(file_, Put(List(kCmp, {Value(kName, 0, std::string(600, 't'))})), &dirs_), nullptr);
+  ASSERT_NE(Open(&block, List(kCmp, {Value(kName, 0, std::string(600, 't'))})), nullptr);
   EXPECT_EQ(std::strlen(block.GetValue("Cmp.Name")), 600u);
   const _ExBBXBlockCreateStru huge = {32000, 1};
   BBXBlock huge_block(&huge);
-  EXPECT_NE(huge_block.Connect(file_, Put(List(kCmp, {Value(kName, 0, std::string(15999, 't'))})), &dirs_), nullptr);
-  EXPECT_EQ(huge_block.Connect(file_, Put(List(kCmp, {Value(kName, 0, std::string(16000, 't'))})), &dirs_), nullptr);
+  EXPECT_NE(Open(&huge_block, List(kCmp, {Value(kName, 0, std::string(15999, 't'))})), nullptr);
+  EXPECT_EQ(Open(&huge_block, List(kCmp, {Value(kName, 0, std::string(16000, 't'))})), nullptr);
   // 61 items fit a 512-byte page (8 x 61 + 18 = 506), 62 do not.
   for (int items : {61, 62}) {
     std::vector<std::string> values(static_cast<size_t>(items), Value(kName, 0, ""));
     BBXBlock small;
-    EXPECT_EQ(small.Connect(file_, Put(List(kCmp, values)), &dirs_) != nullptr, items == 61) << items;
+    EXPECT_EQ(Open(&small, List(kCmp, values)) != nullptr, items == 61) << items;
   }
 }
 
 TEST_F(BBXBlockTest, WritesLoadedRecordsAsIndentedText) {
   BBXBlock block;
-  BBXList* root = block.Connect(
-      file_,
-      Put(List(kCmp, {Value(kName, kEnglish, "a (b)"), List(kSign, {Value(kCountry, 0, "RU")}),
-                      List(kNext, {Value(kName, 0, "x")}), List(kSign, {})})),
-      &dirs_);
+  BBXList* root = Open(&block, List(kCmp, {Value(kName, kEnglish, "a (b)"), List(kSign, {Value(kCountry, 0, "RU")}),
+                                            List(kNext, {Value(kName, 0, "x")}), List(kSign, {})}));
   ASSERT_NE(root, nullptr);
   FileHandle out = FileCreate(Path("out.txt").c_str());
   ASSERT_EQ(Bbxl_WriteBBEOut(out, root), 1);

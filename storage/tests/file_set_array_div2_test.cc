@@ -82,6 +82,76 @@ TEST_F(FileSetArrayDiv2Test, AnswerOutsideTheOrderGivesNone) {
   OddAnswerSet set;
   MakeSet(&set, {1, 2, 3});
   EXPECT_EQ(set.fsa_FindFirst(Key(2).data(), nullptr), -1);
+  int64_t first = 0, last = 0;
+  EXPECT_FALSE(set.fsa_FindRange(Key(2).data(), nullptr, &first, &last));
+  EXPECT_EQ(first, -1);
+  EXPECT_EQ(last, -1);
+}
+
+// Every search agrees with a plain scan of the keys: each key present or absent (the gaps, below
+// the first, above the last), runs at both ends, runs shorter and longer than the window and
+// across its edges and the files' edges, over a writable set and over the same set reopened
+// read-shared (searched twice, in both orders): read whole when small, keeping its probes when
+// large (the 300 KB layout).
+TEST_F(FileSetArrayDiv2Test, SearchesAgreeWithAPlainScan) {
+  std::mt19937 random(17);
+  // Runs of 1 to 9 items, keys two apart.
+  auto runs = [&random](size_t items) {
+    std::vector<uint32_t> keys;
+    for (uint32_t key = 2; keys.size() < items; key += 2) {
+      const int run = 1 + static_cast<int>(random() % 9);
+      for (int i = 0; i < run; ++i) keys.push_back(key);
+    }
+    return keys;
+  };
+  const std::vector<uint32_t> mixed = runs(400);
+  const std::vector<uint32_t> large = runs(3000);
+  std::vector<uint32_t> long_runs(5, 2);
+  long_runs.insert(long_runs.end(), 300, 4);
+  long_runs.insert(long_runs.end(), 7, 6);
+  const std::vector<std::vector<uint32_t>> layouts = {
+      {}, {5}, std::vector<uint32_t>(40, 7), {3, 5, 5, 7, 9}, mixed, long_runs, large,
+  };
+  for (const std::vector<uint32_t>& keys : layouts) {
+    for (int32_t window : {256, 4, 1}) {
+      SCOPED_TRACE(testing::Message() << keys.size() << " items, window " << window);
+      TestSet set(100, keys.size() > 1000 ? 100000 : 1000, 128, window);
+      MakeSet(&set, keys);
+      std::vector<uint32_t> sought;
+      for (uint32_t k = 0; k <= (keys.empty() ? 6 : keys.back() + 1); ++k) sought.push_back(k);
+      for (int pass = 0; pass < 3; ++pass) {
+        if (pass == 1) {
+          set.fsa_Close();
+          ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
+        }
+        if (pass == 2) std::reverse(sought.begin(), sought.end());
+        for (uint32_t k : sought) {
+          const auto begin = std::lower_bound(keys.begin(), keys.end(), k);
+          const auto end = std::upper_bound(keys.begin(), keys.end(), k);
+          const int64_t first = begin == end ? -1 : begin - keys.begin();
+          const int64_t last = begin == end ? -1 : end - keys.begin() - 1;
+          EXPECT_EQ(set.fsa_FindFirst(Key(k).data(), nullptr), first) << k;
+          EXPECT_EQ(set.fsa_FindLast(Key(k).data(), nullptr), last) << k;
+          int64_t range_first = 0, range_last = 0;
+          EXPECT_EQ(set.fsa_FindRange(Key(k).data(), nullptr, &range_first, &range_last), first >= 0) << k;
+          EXPECT_EQ(range_first, first) << k;
+          EXPECT_EQ(range_last, last) << k;
+          // With unique keys any match ends the first search; the range still ends at the last.
+          set.unique_ = true;
+          const int64_t any = set.fsa_FindFirst(Key(k).data(), nullptr);
+          EXPECT_EQ(set.fsa_FindRange(Key(k).data(), nullptr, &range_first, &range_last), first >= 0) << k;
+          set.unique_ = false;
+          EXPECT_EQ(range_first, any) << k;
+          EXPECT_EQ(range_last, last) << k;
+          if (first >= 0) {
+            EXPECT_GE(any, first) << k;
+            EXPECT_LE(any, last) << k;
+          }
+        }
+      }
+      set.fsa_CloseEx(1);
+    }
+  }
 }
 
 TEST_F(FileSetArrayDiv2Test, ForEachWalksMatchingItemsOrAll) {

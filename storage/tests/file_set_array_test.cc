@@ -232,6 +232,87 @@ TEST_F(FileSetArrayTest, JmpLoadsTheRangeOrTheItemAlone) {
   EXPECT_EQ(g_reads, 2);  // one read in each file
 }
 
+// A large read-shared set (300 KB, past what is read whole) reads a wide-range probe alone and
+// keeps it, leaving the window where it was; a range that fits still loads the window. A failed
+// read keeps nothing, and a reopened set reads the items anew (here two changed in between). A
+// writable set probes through the window.
+TEST_F(FileSetArrayTest, ProbesOfAReadSharedSetAreKeptUntilItCloses) {
+  TestSet set(100, 100000, 128, 4);
+  MakeSet(&set, 3000);
+  set.fsa_Close();
+  ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
+  brz::fs::Calls().read = CountingRead;
+  g_reads = 0;
+  ASSERT_NE(set.fsa_Jmp(100, 100, 103), nullptr);
+  EXPECT_EQ(g_reads, 1);
+
+  g_reads = 0;
+  EXPECT_EQ(KeyOf(set.fsa_Probe(1500, 0, 2999)), 2500u);
+  EXPECT_EQ(g_reads, 1);
+  EXPECT_EQ(KeyOf(set.fsa_Probe(1500, 0, 2999)), 2500u);
+  EXPECT_EQ(KeyOf(set.fsa_Probe(101, 0, 2999)), 1101u);  // in the window
+  EXPECT_EQ(KeyOf(set.fsa_Get(103)), 1103u);
+  EXPECT_EQ(g_reads, 1);
+  EXPECT_EQ(KeyOf(set.fsa_Probe(150, 148, 151)), 1150u);  // fits: the window moves
+  EXPECT_EQ(KeyOf(set.fsa_Get(149)), 1149u);
+  EXPECT_EQ(g_reads, 2);
+
+  recorder_.lines.clear();
+  brz::fs::Calls().read = [](int, void*, size_t) -> int64_t { return -1; };
+  EXPECT_EQ(set.fsa_Probe(700, 0, 2999), nullptr);
+  EXPECT_EQ(recorder_.lines, std::vector<std::string>{"[FileSet_array] fatal: fsa_Jmp"});
+  brz::fs::Calls().read = CountingRead;
+  g_reads = 0;
+  EXPECT_EQ(KeyOf(set.fsa_Probe(700, 0, 2999)), 1700u);
+  EXPECT_EQ(g_reads, 1);
+  EXPECT_EQ(set.fsa_Probe(3000, 0, 2999), nullptr);
+  EXPECT_EQ(set.fsa_Probe(1500, 0, 3000), nullptr);
+
+  set.fsa_Close();
+  ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadWriteOld), 1);
+  ASSERT_TRUE(set.fsa_Put(1500, set.Item(7, 7).data(), 1));
+  EXPECT_EQ(KeyOf(set.fsa_Probe(1500, 0, 2999)), 7u);
+  ASSERT_TRUE(set.fsa_Put(1600, set.Item(8, 8).data(), 1));
+  EXPECT_EQ(KeyOf(set.fsa_Probe(1600, 0, 2999)), 8u);
+  set.fsa_Close();
+  ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
+  g_reads = 0;
+  EXPECT_EQ(KeyOf(set.fsa_Probe(1500, 0, 2999)), 7u);
+  EXPECT_EQ(g_reads, 1);
+}
+
+// A small read-shared set is read whole at its first access (one read a file) and then served
+// without reads, by every kind of access; reopened, it is read anew. When that first read
+// fails, the window serves the items once reading works again.
+TEST_F(FileSetArrayTest, ASmallReadSharedSetIsReadWholeOnce) {
+  TestSet set(100, 1000);
+  MakeSet(&set, 25);  // three files
+  set.fsa_Close();
+  ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
+  brz::fs::Calls().read = CountingRead;
+  g_reads = 0;
+  EXPECT_EQ(KeyOf(set.fsa_Get(24)), 1024u);
+  EXPECT_EQ(g_reads, 3);
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(KeyOf(set.fsa_Get(i)), 1000u + i);
+  EXPECT_EQ(KeyOf(set.fsa_Scan(3, 0)), 1003u);
+  EXPECT_EQ(KeyOf(set.fsa_Probe(12, 0, 24)), 1012u);
+  EXPECT_EQ(set.fsa_Get(25), nullptr);
+  EXPECT_EQ(g_reads, 3);
+
+  set.fsa_Close();
+  ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadWriteOld), 1);
+  ASSERT_TRUE(set.fsa_Put(12, set.Item(9, 9).data(), 1));
+  set.fsa_Close();
+  ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
+  brz::fs::Calls().read = [](int, void*, size_t) -> int64_t { return -1; };
+  EXPECT_EQ(set.fsa_Get(12), nullptr);
+  brz::fs::Calls().read = CountingRead;
+  g_reads = 0;
+  EXPECT_EQ(KeyOf(set.fsa_Get(12)), 9u);
+  EXPECT_EQ(KeyOf(set.fsa_Get(0)), 1000u);
+  EXPECT_EQ(g_reads, 2);  // the window: the whole set is not read again
+}
+
 TEST_F(FileSetArrayTest, ReadersShareWritersDoNot) {
   {
     TestSet writer(100, 1000);

@@ -1,7 +1,10 @@
-// Tests of the log file: header and line bytes, rotation, the switch, redirection, bad names.
+// Tests of the log file: header and line bytes, rotation, the switch, redirection, bad names, the
+// file changed under a writer, and several processes appending to one log.
 #include "text/log_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -206,4 +209,67 @@ TEST_F(LogFileTest, CurrentDateAndTimeIsTheUtcClock) {
   EXPECT_EQ(std::vector<int>({year, month, day, hour, minute, second}), std::vector<int>({2024, 3, 5, 7, 8, 9}));
   Brz_GetCurDateAndTime(nullptr, nullptr, &day, nullptr, nullptr, nullptr);
   EXPECT_EQ(day, 5);
+}
+
+TEST_F(LogFileTest, ALogDeletedOrRenamedUnderTheWriterStartsAgainUnderItsName) {
+  const std::string log = Path("run.log");
+  Brz_SetLogFile(log.c_str());
+  Brz_WriteToLogFile("one");
+  Brz_WriteToLogFile("two");
+  // Another process rotates the log away, then one deletes it: each next line makes a new file
+  // of the name, and the file moved away gets nothing more.
+  ASSERT_TRUE(brz::fs::Rename(log.c_str(), Path("run.lo1").c_str()));
+  Brz_WriteToLogFile("three");
+  EXPECT_EQ(Get("run.lo1"), Header(log) + kStamp + "one\r\n" + kStamp + "two\r\n");
+  EXPECT_EQ(Get("run.log"), Header(log) + kStamp + "three\r\n");
+  ASSERT_TRUE(brz::fs::Delete(log.c_str()));
+  Brz_WriteToLogFile("four");
+  Brz_WriteToLogFile("five");
+  EXPECT_EQ(Get("run.log"), Header(log) + kStamp + "four\r\n" + kStamp + "five\r\n");
+  // Another file put in its place is appended to, not the one written before.
+  ASSERT_TRUE(brz::fs::Delete(log.c_str()));
+  Put("run.log", "other\r\n");
+  Brz_WriteToLogFile("six");
+  EXPECT_EQ(Get("run.log"), std::string("other\r\n") + kStamp + "six\r\n");
+}
+
+TEST_F(LogFileTest, LinesOfSeveralProcessesStayWhole) {
+  const std::string log = Path("run.log");
+  Brz_SetLogFile(log.c_str());
+  Brz_WriteToLogFile("parent");
+  constexpr int kWriters = 4;
+  constexpr int kLines = 300;
+  const std::string body(200, 'x');
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int i = 0; i < kLines; ++i) Brz_WriteToLogFile((std::to_string(w) + ":" + body).c_str());
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::string bytes = Get("run.log");
+  const std::string head = Header(log) + kStamp + "parent\r\n";
+  ASSERT_EQ(bytes.substr(0, head.size()), head);
+  std::vector<int> lines(kWriters, 0);
+  size_t at = head.size();
+  while (at < bytes.size()) {
+    const size_t end = bytes.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = bytes.substr(at, end - at);
+    ASSERT_EQ(line.size(), std::string(kStamp).size() + 2 + body.size()) << line;
+    const int writer = line[std::string(kStamp).size()] - '0';
+    ASSERT_TRUE(writer >= 0 && writer < kWriters) << line;
+    EXPECT_EQ(line, kStamp + std::to_string(writer) + ":" + body);
+    ++lines[static_cast<size_t>(writer)];
+    at = end + 2;
+  }
+  EXPECT_EQ(lines, std::vector<int>(kWriters, kLines));
 }
