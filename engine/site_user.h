@@ -34,7 +34,7 @@ class brz_site_user_abs : public page_user_abs, public request_fields_owner {
   // The user's data language (18 Russian by default).
   virtual uint8_t data_language() = 0;
   // The session's temporary folder (the user's documents and lists live there); never null.
-  virtual const char* tmp_folder() = 0;
+  const char* tmp_folder() override = 0;
   // A reader of the title and history of a stored list (read when made); null when it has none.
   virtual std::unique_ptr<brz_list_names_abs> list_names_processor(brz_list_abs* source) = 0;
   // Appends the line of a search that found nothing (the user's name and the search text) to the

@@ -9,6 +9,7 @@
 #include "html/html_operator.h"
 #include "html/html_sream.h"
 #include "text/code_page_converter.h"
+#include "text/utf8_form.h"
 
 void brz_SYS_HIDDENS_item::write_item_content(HTML_Sream* context, OutputSream* out) {
   if (out == nullptr) return;
@@ -27,11 +28,12 @@ void brz_SYS_HIDDENS_item::write_item_content(HTML_Sream* context, OutputSream* 
   }
   for (void* item = fields()->first(); item != nullptr; item = fields()->next()) {
     const htm_TagValue* field = static_cast<const htm_TagValue*>(item);
-    // The stored value is escaped for an attribute already.
+    // The stored value is escaped for an attribute already. It comes back from the request as it
+    // came (or cut to its field's size), so it goes into the UTF-8 page well-formed.
     std::string input = "<INPUT TYPE=\"HIDDEN\" NAME=\"";
     input += html_escape(HtmlEscape::kHtmlAttr, field->tag());
     input += "\" VALUE=\"";
-    if (field->value() != nullptr) input += field->value();
+    input += WellFormedUtf8(field->value());
     input += "\">";
     out->write(input.c_str(), kPlainText);
   }

@@ -11,7 +11,8 @@ class brz_SYS_HIDDENS_item : public brz_SYS_HIDDENS {
 
   // With a caption: "<b>", the caption converted from its language (through the context's
   // converter) and escaped as HTML text, "</b>". Then one <INPUT TYPE="HIDDEN" NAME=".." VALUE="..">
-  // per stored field in the order they were added (the value empty when there is none).
+  // per stored field in the order they were added (the value empty when there is none; each
+  // ill-formed UTF-8 byte of it as "?").
   void write_item_content(HTML_Sream* context, OutputSream* out) override;
 };
 

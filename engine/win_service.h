@@ -47,6 +47,9 @@ class win_service_abs {
     if (buffer != nullptr) buffer[0] = '\0';
     return false;
   }
+  // The folder the last successful install copied the program from (its databases are installed
+  // from there when the installed program first starts); null when not known.
+  virtual const char* install_source() { return nullptr; }
   // Records the installation folder of a program name; false when it cannot be recorded.
   virtual bool write_install_path(const char* /*name*/, const char* /*folder*/) { return false; }
   // Removes the shortcuts of the recorded installation: true with its folder in buffer (size

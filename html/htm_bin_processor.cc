@@ -10,6 +10,7 @@
 #include "html/html_escape.h"
 #include "html/html_sream.h"
 #include "html/local_html_file.h"
+#include "html/template_folder_cache.h"
 #include "platform/file_system.h"
 #include "platform/user_folders.h"
 #include "storage/ex_db_set.h"
@@ -153,6 +154,11 @@ bool htm_bin_processor::open_template(const char* folder, const char* name, cons
     Brz_WriteToLogFile(text.c_str());
     report_error(text.c_str());
     return false;
+  }
+  // Without its folder a template opens only from the cache folder.
+  if (!dir.empty() && template_folder_missing(dir)) {
+    const std::string cached = cache_bin(dir, base);
+    if (compile_only || cached.empty() || !fs::ExistsExact(cached.c_str())) return false;
   }
   Prepared prepared = prepare(dir, base, ext, extra_names, delete_sources, false);
   if (prepared == Prepared::kFailed) return false;

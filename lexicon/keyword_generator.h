@@ -20,7 +20,7 @@ class KeyWord_receaver_abs {
                             uint8_t flag) = 0;
 
  protected:
-  ~KeyWord_receaver_abs() = default;
+  virtual ~KeyWord_receaver_abs() = default;
 };
 
 class KeyWord_generator : public DICT2, public SPECYAL_words, public word_scanner {

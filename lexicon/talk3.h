@@ -46,7 +46,7 @@ class talk3_scan_abs {
   virtual bool next_item(const char** id, const char** text, uint8_t* flag) = 0;
 
  protected:
-  ~talk3_scan_abs() = default;
+  virtual ~talk3_scan_abs() = default;
 };
 
 // One opened table of one language, read-only. A missing or unsound file is logged once ("can't open"

@@ -40,4 +40,21 @@ TEST(SysHiddensTest, TheCaptionThenOneHiddenInputPerFieldInTheOrderAdded) {
             "<INPUT TYPE=\"HIDDEN\" NAME=\"CITM\" VALUE=\"\">");
 }
 
+// Values come back from the request as they came, or cut inside a character to their field's size:
+// the page stays well-formed UTF-8.
+TEST(SysHiddensTest, IllFormedUtf8InAValueIsWrittenAsQuestionMarks) {
+  module_test::TempFolder folder("hiddens_utf8");
+  site_test::FakeUser user(folder.path().string());
+  brz_SYS_HIDDENS_item hiddens(nullptr, &user);
+  hiddens.set_hidden_field("CHFL", "\xC0\xBC" "brzel\xC0\xBE");
+  hiddens.set_hidden_field("ULOP", "\xD0\xB0\xD0\xB1\xD0\xB2\xD0");
+  hiddens.set_hidden_field("SearchGeo", "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0");
+  TextSink out;
+  hiddens.write_item_content(nullptr, &out);
+  EXPECT_EQ(out.text(),
+            "<INPUT TYPE=\"HIDDEN\" NAME=\"CHFL\" VALUE=\"??brzel??\">"
+            "<INPUT TYPE=\"HIDDEN\" NAME=\"ULOP\" VALUE=\"\xD0\xB0\xD0\xB1\xD0\xB2?\">"
+            "<INPUT TYPE=\"HIDDEN\" NAME=\"SearchGeo\" VALUE=\"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\">");
+}
+
 }  // namespace

@@ -302,6 +302,31 @@ TEST_F(HtmBinProcessorTest, UnwritableFolderCompilesIntoTheCacheFolder) {
   EXPECT_EQ(again->bin_path(), used);
 }
 
+TEST_F(HtmBinProcessorTest, WithoutItsFolderATemplateOpensOnlyFromTheCacheFolder) {
+  WriteSource("t.htm", "<p>cached</p>");
+  refused_folder = patterns_;
+  saved_calls = brz::fs::Calls();
+  brz::fs::Calls().open = RefusingOpen;
+  ASSERT_TRUE(Engine()->open(patterns_.c_str(), "t", "htm", nullptr, false));
+  brz::fs::Calls() = saved_calls;
+  stdfs::remove_all(patterns_);
+  // Asked more than once: the folder is found missing, and stays so while it is not made again.
+  for (int ask = 0; ask < 2; ++ask) {
+    auto cached = Engine();
+    ASSERT_TRUE(cached->open(patterns_.c_str(), "t", "htm", nullptr, false)) << ask;
+    EXPECT_EQ(stdfs::path(cached->bin_path()).parent_path(), stdfs::path(cache_));
+    EXPECT_FALSE(Engine()->open(patterns_.c_str(), "u", "htm", nullptr, false)) << ask;
+    EXPECT_FALSE(Engine()->open(patterns_.c_str(), "u", "bin", nullptr, false)) << ask;
+  }
+  // The folder made again with the template: it opens from there.
+  stdfs::create_directories(patterns_);
+  WriteSource("u.htm", "<p>back</p>");
+  auto back = Engine();
+  ASSERT_TRUE(back->open(patterns_.c_str(), "u", "htm", nullptr, false));
+  htm_bin_corrector nothing;
+  EXPECT_EQ(Replay(back.get(), &nothing), "<p>back</p>");
+}
+
 TEST_F(HtmBinProcessorTest, RefusesNamesThatAreNotPlain) {
   WriteSource("ok.htm", "<p>x</p>");
   auto engine = Engine();
