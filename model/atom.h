@@ -349,6 +349,8 @@ class atoms_array : public bbe_atom_abs {
   // Index of the last item (-1 when empty) and the item at an index (null outside).
   int32_t last_index() const { return last_; }
   bbe_atom_abs* item(int32_t index) const;
+  // The number of items the array can hold.
+  int32_t capacity() const { return max_ + 1; }
 
  protected:
   bbe_atom_abs** items_;

@@ -217,13 +217,16 @@ char* zeq_memory_atoms_environment::alloc(uint32_t n, int32_t* position) {
 
 char* zeq_memory_atoms_environment::at(int32_t position) {
   if (position < 0) return nullptr;
-  const uint32_t page = static_cast<uint32_t>(position) / page_size_;
-  const uint32_t offset = static_cast<uint32_t>(position) % page_size_;
+  // A record's texts lie on the first page mostly: no division for those.
+  const uint32_t p = static_cast<uint32_t>(position);
+  const uint32_t page = p < page_size_ ? 0 : p / page_size_;
+  const uint32_t offset = p < page_size_ ? p : p % page_size_;
   if (page > last_page_ || (page == last_page_ && offset >= used_)) return nullptr;
   return pages_[page].get() + offset;
 }
 
 int32_t zeq_memory_atoms_environment::bytes_at(int32_t position) {
   if (at(position) == nullptr) return 0;
-  return static_cast<int32_t>(page_size_ - static_cast<uint32_t>(position) % page_size_);
+  const uint32_t p = static_cast<uint32_t>(position);
+  return static_cast<int32_t>(page_size_ - (p < page_size_ ? p : p % page_size_));
 }

@@ -209,6 +209,12 @@ class bbe_in : public bbe_brackets, public bbe_in_event_abs {
   // Bytes and lines read since construction.
   int32_t byte_count() const { return byte_count_; }
   int32_t line_count() const { return line_count_; }
+  // Counts bytes and lines that another reader took from this reader's input for it (the
+  // one-pass decoder of a record).
+  void count_bytes(int32_t bytes, int32_t lines) {
+    byte_count_ += bytes;
+    line_count_ += lines;
+  }
   // The message of the last error ("" when none).
   const char* last_error() const { return last_error_.c_str(); }
 

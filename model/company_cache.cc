@@ -6,6 +6,7 @@
 
 #include "model/company_map.h"
 #include "model/zeq_company.h"
+#include "model/zeq_company_decoder.h"
 #include "text/log_file.h"
 
 zeq_company_cache::zeq_company_cache(const char* folder, zeq_map* map, int64_t budget_bytes)
@@ -120,5 +121,5 @@ bool read_company_cached(zeq_company* record, zeq_company_cache* cache, int64_t 
   bbe_InStream_position where;
   if (!cache->position_of(n, &where)) return false;
   cache->set_position(where);
-  return record->parse(cache);
+  return read_company_runs(record, cache, where);
 }

@@ -9,6 +9,7 @@
 #include "engine/editions.h"
 #include "model/company_map.h"
 #include "model/zeq_company.h"
+#include "model/zeq_company_decoder.h"
 #include "text/log_file.h"
 
 namespace {
@@ -107,8 +108,10 @@ bool read_company_at(zeq_company* record, zeq_container* stream, zeq_map* map, i
   const char* item = map->record_at(n);
   if (item == nullptr) return false;
   const zeq_map_record r = zeq_map_record::decode(item);
-  stream->set_position(bbe_InStream_position{r.container, r.offset});
-  return record->parse(stream);
+  const bbe_InStream_position start{r.container, r.offset};
+  stream->set_position(start);
+  if (stream->current() < 0) return record->parse(stream);
+  return read_company_file(record, stream, stream->handle(stream->current()), start);
 }
 
 // --- zeq_container_writer ---

@@ -113,14 +113,6 @@ class keyword_maker {
   std::map<uint8_t, std::unique_ptr<KeyWord_user>> users_;
 };
 
-// One searchable field of a company.
-struct field_text {
-  uint32_t field;
-  uint8_t key_language;   // the language of the key
-  uint8_t text_language;  // the code page and keyword set of the text
-  std::string text;       // UTF-8
-};
-
 // The four tables being built.
 class demo_link_tables {
  public:
@@ -259,6 +251,20 @@ std::string demo_place_code(const demo_geography& geography, const demo_company_
   return code.empty() ? s.country : code;
 }
 
+std::vector<demo_keyword_field> demo_keyword_fields(const demo_company_source& s, int64_t round) {
+  const uint8_t lang = s.language;
+  return {
+      {kNameField, lang, lang, round == 0 ? s.name : s.name + " " + std::to_string(round + 1)},
+      {kAddressField, lang, lang, s.street},
+      {kAddressField, kLangEnglish, kLangEnglish, s.town},
+      {kPostcodeField, 0, lang, s.postcode},
+      {kPhoneField, 0, lang, phone_number(s.phone)},
+      {kChiefField, lang, lang, s.chief},
+      {kEmailField, 0, lang, s.email},
+      {kWwwField, 0, lang, s.www},
+  };
+}
+
 std::vector<currency_range_record> demo_capital_currencies() {
   return currencies({20000000, 40000000, 60000000, 80000000});
 }
@@ -312,18 +318,7 @@ bool write_demo_links(const demo_sources& sources, int64_t count, const std::str
               (s.fax.empty() || tables.main_link('G', 1, company));
     for (int32_t item : product_items(products, s)) ok = ok && tables.main_link('2', item, company);
 
-    const uint8_t lang = s.language;
-    const field_text fields[] = {
-        {kNameField, lang, lang, round == 0 ? s.name : s.name + " " + std::to_string(round + 1)},
-        {kAddressField, lang, lang, s.street},
-        {kAddressField, kLangEnglish, kLangEnglish, s.town},
-        {kPostcodeField, 0, lang, s.postcode},
-        {kPhoneField, 0, lang, phone_number(s.phone)},
-        {kChiefField, lang, lang, s.chief},
-        {kEmailField, 0, lang, s.email},
-        {kWwwField, 0, lang, s.www},
-    };
-    for (const field_text& f : fields) {
+    for (const demo_keyword_field& f : demo_keyword_fields(s, round)) {
       if (!ok || f.text.empty()) continue;
       std::string text(f.text.size() + 1, '\0');
       if (!converter->from_utf8(text.data(), static_cast<int32_t>(text.size()), f.text.c_str(),

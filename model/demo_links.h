@@ -46,6 +46,18 @@
 
 class ConvertText_abs;
 
+// One searchable field of a company, as the keyword tables take it.
+struct demo_keyword_field {
+  uint32_t field;         // the field bit
+  uint8_t key_language;   // the language of the key
+  uint8_t text_language;  // the code page and keyword set of the text
+  std::string text;       // UTF-8
+};
+
+// The searchable fields of a company of the sources in round `round` (the name of a round r > 0
+// ends in " <r+1>"), in the order their keywords are written.
+std::vector<demo_keyword_field> demo_keyword_fields(const demo_company_source& s, int64_t round);
+
 // The currency records of the capital and of the turnover table.
 std::vector<currency_range_record> demo_capital_currencies();
 std::vector<currency_range_record> demo_turnover_currencies();

@@ -129,10 +129,9 @@ bool link_abs::first(link_ID* id, link_Key_abs* key) {
     active_ = true;
     return next_one_level(id);
   }
-  const int64_t low = fsa_FindFirst(key, nullptr);
-  if (low < 0) return false;
-  const int64_t high = fsa_FindLast(key, nullptr);
-  if (high < low) return false;
+  int64_t low = -1;
+  int64_t high = -1;
+  if (!fsa_FindRange(key, nullptr, &low, &high)) return false;
   cursor_ = low;
   last_match_ = high;
   if (!load_item(cursor_)) return false;
@@ -173,18 +172,17 @@ bool link_abs::next_one_level(link_ID* id) {
 
 int64_t link_abs::count_records(link_Key_abs* key) {
   if (fsa_Mode() == kFileSetClosed || key == nullptr || key->size() != key_size_) return 0;
-  const int64_t low = fsa_FindFirst(key, nullptr);
-  if (low < 0) return 0;
-  const int64_t high = fsa_FindLast(key, nullptr);
-  return high < low ? 0 : high - low + 1;
+  int64_t low = -1;
+  int64_t high = -1;
+  return fsa_FindRange(key, nullptr, &low, &high) ? high - low + 1 : 0;
 }
 
 int64_t link_abs::count_ids(link_Key_abs* key) {
   if (!has_id_list()) return count_records(key);
   if (fsa_Mode() == kFileSetClosed || key == nullptr || key->size() != key_size_) return 0;
-  const int64_t low = fsa_FindFirst(key, nullptr);
-  if (low < 0) return 0;
-  const int64_t high = fsa_FindLast(key, nullptr);
+  int64_t low = -1;
+  int64_t high = -1;
+  if (!fsa_FindRange(key, nullptr, &low, &high)) return 0;
   const int64_t last_id = ids_->fsa_LastIndex();
   int64_t total = 0;
   for (int64_t n = low; n <= high; ++n) {

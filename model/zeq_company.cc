@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "model/bracketed_tree.h"
+#include "model/zeq_company_decoder.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ bool zeq_company::skip_char(char /*c*/) {
 }
 
 zeq_company::~zeq_company() {
+  decoder_.reset();
   atoms_array* p = parts();
   for (int32_t i = 0; i <= p->last_index(); ++i) delete p->item(i);
 }
@@ -94,6 +96,11 @@ int32_t zeq_company::write_record(bbe_OutStream_abs* out, const char* header, bo
   bbe_out root(block_name(), environment());
   parts()->write_items(&root);
   return bbe_out::write_tree(&root, out, header, text_form);
+}
+
+zeq_company_decoder* zeq_company::decoder() {
+  if (!decoder_) decoder_ = std::make_unique<zeq_company_decoder>(this);
+  return decoder_.get();
 }
 
 const char* company_status_name(uint16_t code, bool detail) {

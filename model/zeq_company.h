@@ -17,12 +17,14 @@
 #define BRZ_MODEL_ZEQ_COMPANY_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/bbe_block.h"
 #include "model/zeq_company_parts.h"
 
 class bbe_OutStream_abs;
+class zeq_company_decoder;
 
 // Capacity of the company's part list.
 inline constexpr int32_t kCompanyParts = 128;
@@ -44,6 +46,9 @@ class zeq_company : public bbe_block {
   // Writes the record as one tree "Cmp" (parts in order, empty ones left out); answers the bytes
   // written, -1 when the stream refused a byte.
   int32_t write_record(bbe_OutStream_abs* out, const char* header, bool text_form);
+  // The one-pass decoder of the binary form over this record (model/zeq_company_decoder.h),
+  // made on first use.
+  zeq_company_decoder* decoder();
 
   zeq_company_Sign* Sign;
   SimpleValue* Status;       // S(4)
@@ -93,6 +98,9 @@ class zeq_company : public bbe_block {
   SimpleValue* InfoSource;  // S(64)
   MLangValue* Note;
   zeq_company_Prod* Prod;
+
+ private:
+  std::unique_ptr<zeq_company_decoder> decoder_;
 };
 
 // The name of a company status: with detail, 0 "OK", 1 "TmpStop", 2 "UnFuction",

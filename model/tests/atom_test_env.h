@@ -1,11 +1,13 @@
 // Test helpers of the atom and tree tests: an atom environment over a store in a fresh temporary
-// folder, byte streams over strings, and a reader that records every event as a line.
+// folder, byte streams over strings (also one that lends them in runs), and a reader that records
+// every event as a line.
 #ifndef BRZ_MODEL_TESTS_ATOM_TEST_ENV_H_
 #define BRZ_MODEL_TESTS_ATOM_TEST_ENV_H_
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -67,6 +69,33 @@ class StringIn : public bbe_InStream_abs {
 
  private:
   std::string bytes_;
+  size_t at_ = 0;
+};
+
+// Lends the bytes of a string in runs of at most `run` bytes.
+class RunsIn : public bbe_InStream_runs {
+ public:
+  RunsIn(std::string bytes, size_t run) : bytes_(std::move(bytes)), run_(run) {}
+  void set_position(const bbe_InStream_position& position) override {
+    at_ = static_cast<size_t>(position.offset);
+  }
+  bool get_char(char* c) override {
+    if (at_ >= bytes_.size()) return false;
+    *c = bytes_[at_++];
+    return true;
+  }
+  bool run(const char** begin, const char** end) override {
+    if (at_ >= bytes_.size()) return false;
+    *begin = bytes_.data() + at_;
+    *end = *begin + std::min(run_, bytes_.size() - at_);
+    return true;
+  }
+  void consume(size_t n) override { at_ += n; }
+  size_t at() const { return at_; }
+
+ private:
+  std::string bytes_;
+  size_t run_;
   size_t at_ = 0;
 };
 

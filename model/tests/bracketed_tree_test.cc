@@ -276,33 +276,6 @@ TEST(BracketedTreeTest, FileStreamWritesTreesBackToBack) {
   FileClose(f);
 }
 
-// Lends the bytes of a string in runs of at most `run` bytes.
-class RunsIn : public bbe_InStream_runs {
- public:
-  RunsIn(std::string bytes, size_t run) : bytes_(std::move(bytes)), run_(run) {}
-  void set_position(const bbe_InStream_position& position) override {
-    at_ = static_cast<size_t>(position.offset);
-  }
-  bool get_char(char* c) override {
-    if (at_ >= bytes_.size()) return false;
-    *c = bytes_[at_++];
-    return true;
-  }
-  bool run(const char** begin, const char** end) override {
-    if (at_ >= bytes_.size()) return false;
-    *begin = bytes_.data() + at_;
-    *end = *begin + std::min(run_, bytes_.size() - at_);
-    return true;
-  }
-  void consume(size_t n) override { at_ += n; }
-  size_t at() const { return at_; }
-
- private:
-  std::string bytes_;
-  size_t run_;
-  size_t at_ = 0;
-};
-
 // A recording reader that says it takes no byte as a blank of its own: it reads a run stream
 // without a call per byte.
 class PlainReader : public RecordingReader {

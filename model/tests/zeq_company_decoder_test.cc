@@ -1,0 +1,286 @@
+// Tests of the one-pass decoder of company trees: every company of a built demonstration edition
+// decodes to the record the tree reader makes of it (through the decoder itself, the container
+// file and the company cache), and trees of unusual shapes either decode the same or are left to
+// the tree reader, which then reads them as it always did, in whatever runs the bytes come.
+#include "model/zeq_company_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/atom_environment.h"
+#include "model/company_cache.h"
+#include "model/company_container.h"
+#include "model/company_map.h"
+#include "model/demo_edition_builder.h"
+#include "model/tests/atom_test_env.h"
+#include "model/tests/company_test_support.h"
+#include "model/zeq_company.h"
+
+namespace {
+
+// The record as written back in the text form (every field in every language), and its sign.
+std::string Text(zeq_company* record) {
+  StringOut out;
+  EXPECT_GE(record->write_record(&out, nullptr, true), 0);
+  const _cmp_FullSign_stru& s = *record->Sign;
+  return out.bytes + "|" + std::string(s.Country, sizeof s.Country) + std::string(s.SrcBase, sizeof s.SrcBase) +
+         std::to_string(s.ID) + std::string(s.InitialBase, sizeof s.InitialBase) + std::to_string(s.InitialID);
+}
+
+// ---- every company of a demonstration edition
+
+class DecoderEditionTest : public company_test::FolderTest {
+ protected:
+  static constexpr int64_t kCompanies = 300;
+
+  static void SetUpTestSuite() {
+    demo_edition_options options;
+    options.companies = kCompanies;
+    options.container_bytes = 150000;  // several containers of more than one cache page
+    demo_edition_summary summary;
+    *built_ = company_test::BuildSuiteDemo("company_decoder", options, &summary, error_.get());
+  }
+  static void TearDownTestSuite() {
+    if (!built_->empty()) std::filesystem::remove_all(*built_);
+  }
+  void SetUp() override {
+    FolderTest::SetUp();
+    ASSERT_FALSE(built_->empty()) << *error_;
+    edition_ = *built_ + "/" + kDemoEditionFolder;
+    ASSERT_TRUE(map_.open(edition_.c_str()));
+  }
+
+  static inline std::unique_ptr<std::string> built_ = std::make_unique<std::string>();
+  static inline std::unique_ptr<std::string> error_ = std::make_unique<std::string>();
+  std::string edition_;
+  zeq_map map_;
+};
+
+TEST_F(DecoderEditionTest, EveryCompanyDecodesAsTheTreeReaderReadsIt) {
+  zeq_memory_atoms_environment reader_store(32768), decoder_store(32768), file_store(32768),
+      cache_store(32768);
+  zeq_company by_reader(&reader_store), by_decoder(&decoder_store), by_file(&file_store),
+      by_cache(&cache_store);
+  zeq_container plain;  // not a run stream: the reader takes it byte by byte
+  zeq_container files;
+  ASSERT_TRUE(plain.set_folder(edition_.c_str()));
+  ASSERT_TRUE(files.set_folder(edition_.c_str()));
+  zeq_company_cache cache(edition_.c_str(), &map_);
+  std::vector<std::string> containers;
+  int64_t across_pages = 0;
+  for (int64_t n = 0; n < kCompanies; ++n) {
+    const zeq_map_record m = zeq_map_record::decode(map_.record_at(n));
+    while (static_cast<int32_t>(containers.size()) <= m.container) {
+      char path[kContainerPathSize];
+      ASSERT_TRUE(container_file_name(path, edition_.c_str(), static_cast<int32_t>(containers.size())));
+      containers.push_back(company_test::FileBytes(path));
+    }
+    by_reader.reset();
+    plain.set_position({m.container, m.offset});
+    ASSERT_TRUE(by_reader.parse(&plain)) << n;
+    const std::string expected = Text(&by_reader);
+    ASSERT_EQ(by_reader.Sign->ID, n + 1);
+
+    // The decoder itself takes every stored company, and exactly its tree.
+    const std::string& bytes = containers[static_cast<size_t>(m.container)];
+    by_decoder.reset();
+    size_t used = 0;
+    ASSERT_EQ(by_decoder.decoder()->decode(bytes.data() + m.offset, bytes.data() + bytes.size(), &used),
+              company_decode_result::decoded)
+        << n;
+    const size_t next = n + 1 < kCompanies ? zeq_map_record::decode(map_.record_at(n + 1)).offset : 0;
+    if (next > static_cast<size_t>(m.offset)) {
+      EXPECT_EQ(used, next - m.offset) << n;
+    }
+    EXPECT_EQ(Text(&by_decoder), expected) << n;
+    EXPECT_EQ(by_decoder.byte_count(), by_reader.byte_count()) << n;
+    EXPECT_EQ(by_decoder.line_count(), by_reader.line_count()) << n;
+
+    ASSERT_TRUE(read_company_at(&by_file, &files, &map_, n)) << n;
+    EXPECT_EQ(Text(&by_file), expected) << n;
+    ASSERT_TRUE(read_company_cached(&by_cache, &cache, n)) << n;
+    EXPECT_EQ(Text(&by_cache), expected) << n;
+    const int64_t last = m.offset + static_cast<int64_t>(used) - 1;
+    if (m.offset / kCompanyCachePageBytes != last / kCompanyCachePageBytes) ++across_pages;
+  }
+  EXPECT_GT(across_pages, 0) << "no company crossed a cache page: the joining of runs went untested";
+}
+
+// ---- trees of unusual shapes
+
+// The pieces of a binary tree: a coded tag, a text element and an element with nested ones.
+std::string Tag(int index) { return "\x03" + std::to_string(index); }
+std::string Text(int tag, const std::string& value) { return "\x01" + Tag(tag) + ":" + value + "\x02"; }
+std::string Node(int tag, const std::string& children) { return "\x01" + Tag(tag) + ":" + children + "\x02"; }
+
+constexpr int kCmp = 11, kSign = 106, kCountry = 15, kSrcBase = 107, kId = 42, kName = 70,
+              kEmail = 29, kWww = 137, kPlace = 83, kLocal = 66, kBanks = 6, kProd = 88,
+              kContacts = 14, kCallsRow = 9, kTitul = 120, kType = 126, kDescr = 23;
+
+std::string Company(const std::string& rest) {
+  return Node(kCmp, Node(kSign, Text(kCountry, "RU") + Text(kSrcBase, "DEMO") + Text(kId, "7")) + rest);
+}
+
+// A company whose texts take more than 1 MB.
+std::string Long() {
+  std::string texts;
+  for (int i = 0; i < 40; ++i) texts += Text(kDescr, std::string(30000, static_cast<char>('a' + i % 26)));
+  return Company(texts);
+}
+
+std::string Banks(int count) {
+  std::string items;
+  for (int i = 0; i < count; ++i) items += "\x01next:" + Text(kName, "Bank " + std::to_string(i)) + "\x02";
+  return Node(kBanks, items);
+}
+
+struct Shape {
+  const char* what;
+  std::string bytes;
+  company_decode_result decoder;
+};
+
+class DecoderShapeTest : public company_test::FolderTest {
+ protected:
+  // The log lines written while f runs, without their time stamps.
+  template <typename F>
+  std::string Logged(F f) {
+    const std::string before = company_test::FileBytes(Path("run.log"));
+    f();
+    std::string lines = company_test::FileBytes(Path("run.log")).substr(before.size());
+    std::string out;
+    size_t at = 0;
+    while (at < lines.size()) {
+      const size_t end = lines.find("\r\n", at);
+      const std::string line = lines.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      const size_t dash = line.find(") - ");
+      out += (dash == std::string::npos ? line : line.substr(dash + 4)) + "\n";
+      if (end == std::string::npos) break;
+      at = end + 2;
+    }
+    return out;
+  }
+};
+
+TEST_F(DecoderShapeTest, EveryShapeReadsAsTheTreeReaderReadsIt) {
+  using R = company_decode_result;
+  const std::string contact = "\x01next:" + Text(kName, "Ivanov") +
+                              Node(kTitul, Text(kName, "Director") + Text(kType, "ContPerson")) +
+                              Text(kCallsRow, "t <40>495<41> 111-22-33, 444-55-66; Em a@b.ru") + "\x02";
+  const std::vector<Shape> shapes = {
+      {"escapes of the writer", Company(Text(kName, "A <40>B<41> <60>C<62>")), R::decoded},
+      {"an escape of no digits ends the text", Company(Text(kName, "AB<>CD")), R::decoded},
+      {"an escape of four digits is cut to a byte", Company(Text(kName, "A<1065>B")), R::decoded},
+      {"five digits are no escape", Company(Text(kName, "A<12345>B")), R::not_handled},
+      {"a letter is no escape", Company(Text(kName, "A<4x>B")), R::not_handled},
+      {"blank runs, tabs, line ends and NUL bytes",
+       Company(Text(kName, std::string("  A  \t\r\nB\0\0C  ", 15))), R::decoded},
+      {"blanks between elements", Company("  " + Text(kEmail, "x@y.ru") + " \r\n " + Text(kWww, "w")),
+       R::decoded},
+      {"languages", Company("\x01" + Tag(kName) + "[ru]:" + "\xC0\xC1" + "\x02\x01" + Tag(kName) +
+                            "[EN]:AB\x02\x01" + Tag(kName) + "[]:none\x02"),
+       R::decoded},
+      {"text after the language", Company("\x01" + Tag(kName) + "[de] x:Z\x02"), R::decoded},
+      {"a bad language", Company("\x01" + Tag(kName) + "[r1]:Z\x02"), R::not_handled},
+      {"a plain tag of the table", Company("\x01" "Email:plain@x.ru\x02"), R::decoded},
+      {"unknown tags are dropped",
+       Company("\x01" "Nothing:x\x02" + Text(24, "w") + "\x01\x03" "999:z\x02" +
+               Node(kPlace, "\x01" "Other:" + Text(kLocal, "L") + "\x02" + Text(kLocal, "Moscow"))),
+       R::decoded},
+      {"a leaf with nested elements", Company(Node(kEmail, Text(kEmail, "x"))), R::not_handled},
+      {"an array in itself", Company(Node(kPlace, Node(kPlace, Text(kLocal, "L")))), R::not_handled},
+      {"contacts and their call rows", Company(Node(kContacts, contact + contact)), R::decoded},
+      {"items without a tag and a text item", Company(Node(kContacts, "\x01\x01" + Tag(kName) + ":Petrov\x02\x02") +
+                                                       Node(kProd, "\x01next:text\x02")),
+       R::decoded},
+      {"eight banks", Company(Banks(8)), R::decoded},
+      {"nine banks: the list is full", Company(Banks(9)), R::not_handled},
+      {"a sign with nested elements", Company(Node(kSign, Node(kCountry, Text(kId, "5")))), R::not_handled},
+      {"a second sign clears the first", Company(Node(kSign, Text(kSrcBase, "OTHER"))), R::decoded},
+      {"another root", Node(kPlace, Text(kLocal, "Moscow")), R::not_handled},
+      {"the text form", "(Cmp: (Name: A))", R::not_handled},
+      {"a header line", "header\r\n" + Company(""), R::not_handled},
+      {"a delimiter inside a text", Company(Text(kName, "A\x01" "B\x02")), R::not_handled},
+      {"a stray byte between elements", Company(Text(kName, "A") + "x" + Text(kEmail, "e")), R::not_handled},
+      {"a bad tag", Company("\x01" "Na me:A\x02"), R::not_handled},
+      {"a text of 32,767 bytes", Company(Text(kDescr, std::string(32767, 'd'))), R::decoded},
+      {"a text of 32,768 bytes", Company(Text(kDescr, std::string(32768, 'd'))), R::not_handled},
+      {"the end inside the tree", Company(Text(kName, "A")).substr(0, 30), R::more_bytes},
+      {"a tree of more than 1 MB", Long(), R::decoded},
+      {"nothing", "", R::more_bytes},
+  };
+  Brz_WriteToLogFile("shapes");  // the log file exists: its header is no line of a read
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    zeq_memory_atoms_environment store(32768);
+    zeq_company decoded(&store);
+    decoded.reset();
+    size_t used = 0;
+    EXPECT_EQ(decoded.decoder()->decode(shape.bytes.data(), shape.bytes.data() + shape.bytes.size(), &used),
+              shape.decoder);
+    if (shape.decoder == R::decoded) {
+      EXPECT_EQ(used, shape.bytes.size());
+    }
+
+    zeq_memory_atoms_environment reader_store(32768);
+    zeq_company by_reader(&reader_store);
+    bool read = false;
+    by_reader.reset();
+    const std::string reader_log = Logged([&] {
+      StringIn in(shape.bytes);
+      read = by_reader.parse(&in);
+    });
+    const std::string expected = Text(&by_reader);
+    for (size_t run : {size_t{1}, size_t{5}, size_t{64}, shape.bytes.size() + 1}) {
+      SCOPED_TRACE("runs of " + std::to_string(run));
+      zeq_memory_atoms_environment runs_store(32768);
+      zeq_company by_runs(&runs_store);
+      by_runs.reset();
+      RunsIn in(shape.bytes, run);
+      bool got = false;
+      const std::string log = Logged([&] { got = read_company_runs(&by_runs, &in, {0, 0}); });
+      EXPECT_EQ(got, read);
+      EXPECT_EQ(Text(&by_runs), expected);
+      EXPECT_EQ(log, reader_log);
+      if (read) {
+        EXPECT_EQ(in.at(), shape.bytes.size());
+      }
+    }
+  }
+}
+
+TEST_F(DecoderShapeTest, TheFileReaderTakesTreesLongerThanItsFirstRead) {
+  // A company of 20,000 bytes after a short one, and a tree cut off by the end of the file.
+  const std::string small = Company(Text(kName, "Small"));
+  const std::string large = Company(Text(kDescr, std::string(20000, 'x')) + Text(kEmail, "end@x.ru"));
+  const std::string cut = Company(Text(kName, "Cut")).substr(0, 20);
+  const std::string path = Path("cnt.bin");
+  Write(path, small + large + cut);
+  const int32_t offsets[] = {0, static_cast<int32_t>(small.size()),
+                             static_cast<int32_t>(small.size() + large.size())};
+  FileHandle file = FileOpenExisting(path.c_str(), 1, 1);
+  ASSERT_NE(file, kNoFile);
+  for (int32_t offset : offsets) {
+    SCOPED_TRACE(offset);
+    zeq_memory_atoms_environment reader_store(32768), file_store(32768);
+    zeq_company by_reader(&reader_store), by_file(&file_store);
+    by_reader.reset();
+    bbe_InStream_file plain(path.c_str());
+    plain.seek(offset);
+    const bool read = by_reader.parse(&plain);
+    by_file.reset();
+    bbe_InStream_file stream(path.c_str());
+    EXPECT_EQ(read_company_file(&by_file, &stream, file, {0, offset}), read);
+    EXPECT_EQ(Text(&by_file), Text(&by_reader));
+  }
+  FileClose(file);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// zeq_company_decoder: the one-pass reader of a company tree in the binary form, held in memory.
+// It fills the atoms of a zeq_company straight from the bytes, with the same results as the tree
+// reader of model/bracketed_tree.h (the same atom operations in the same order, so the same texts
+// in the same store places), without the reader's event calls per element and byte.
+//
+// It takes the common shape of a stored record: the binary form, the root "Cmp", tags of the tag
+// table or "next", escapes "<ddd>". Anything else (the text form, a syntax error, a full list, a
+// nested element where a text is due, ...) it leaves to the tree reader, which then reads the
+// same bytes again from a reset record and logs what it logs.
+//
+//   record.reset();
+//   size_t used = 0;
+//   switch (decoder.decode(begin, end, &used)) { ... }   // decoded: used bytes taken
+//
+// read_company_runs reads one company from a run stream (the company cache) that way.
+#ifndef BRZ_MODEL_ZEQ_COMPANY_DECODER_H_
+#define BRZ_MODEL_ZEQ_COMPANY_DECODER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/bracketed_tree.h"
+
+class zeq_company;
+class bbe_atom_abs;
+class atoms_environment_abs;
+
+enum class company_decode_result {
+  decoded,      // one whole tree was read into the record
+  more_bytes,   // the bytes end inside the tree: give more of them (from a reset record)
+  not_handled,  // the tree reader must read these bytes (from a reset record)
+};
+
+class zeq_company_decoder {
+ public:
+  // Over the record (not owned); its parts are looked at on the first decode.
+  explicit zeq_company_decoder(zeq_company* record);
+  ~zeq_company_decoder();
+  zeq_company_decoder(const zeq_company_decoder&) = delete;
+  zeq_company_decoder& operator=(const zeq_company_decoder&) = delete;
+
+  // Reads the tree that starts at begin (its first byte 0x01) into the record. REQUIRES: the
+  // record was reset. After more_bytes or not_handled the record holds part of the tree and must
+  // be reset before it is read again.
+  company_decode_result decode(const char* begin, const char* end, size_t* used);
+
+  // A buffer the readers below gather a tree's bytes in, kept from one record to the next.
+  std::string& bytes() { return bytes_; }
+
+  struct plan;
+
+ private:
+  struct target;
+  class cursor;
+  // The plan of the receiver an atom is (built from that atom's parts); null when the atom is of a
+  // kind the decoder does not take.
+  plan* plan_of(bbe_atom_abs* atom);
+  bool element(cursor* in, char c, const target& receiver, int depth);
+  // The tag whose first byte is *c into tag (a plain one) or *name (either); *c becomes ':'.
+  bool read_tag(cursor* in, char* c, char* tag, char* language, const char** name,
+                int32_t* tag_index);
+  bool read_value(cursor* in, char c);
+  bool child_of(const target& receiver, const char* tag, int32_t tag_index, target* own);
+  uint8_t language_id(const char* language);
+
+  zeq_company* record_;
+  atoms_environment_abs* environment_;
+  plan* root_ = nullptr;
+  std::vector<std::unique_ptr<plan>> plans_;
+  std::unique_ptr<char[]> value_;
+  int32_t value_length_ = 0;
+  company_decode_result stop_ = company_decode_result::decoded;
+  // The language names met in this record and their ids (lang_id asked once a name).
+  char language_names_[4][8] = {};
+  uint8_t language_ids_[4] = {};
+  int language_count_ = 0;
+  std::string bytes_;
+};
+
+// Reads one company tree from the stream standing at `start` into the reset record: the decoder
+// over the stream's runs (joined in memory when the tree crosses runs), the record's own parse
+// from `start` again where the decoder does not take the bytes or the tree is longer than 1 MB.
+// Answers as zeq_company::parse; afterwards the stream stands right behind the tree.
+bool read_company_runs(zeq_company* record, bbe_InStream_runs* in,
+                       const bbe_InStream_position& start);
+
+// The same over an open container file: one read of the bytes at start.offset (a larger one
+// while the tree goes on past them, up to 1 MB), then the decoder; where it does not take the bytes, the
+// record's own parse of `stream` (an input over the same file) set to `start`. On success the
+// stream is left where it stood. REQUIRES: the record was reset.
+bool read_company_file(zeq_company* record, bbe_InStream_abs* stream, FileHandle file,
+                       const bbe_InStream_position& start);
+
+#endif  // BRZ_MODEL_ZEQ_COMPANY_DECODER_H_
