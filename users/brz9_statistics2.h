@@ -153,7 +153,7 @@ class brz9_statistics2 : public brz9_statistics_cmds {
   void load_company_users();
   void load_condition_users();
 
-  users_module_abs* module_;
+  [[maybe_unused]] users_module_abs* module_;
   char sign_[kCondsSignSize] = {};
   int32_t number_;
   lg2_info info_;

@@ -1,7 +1,7 @@
 // form_2008_data: the company questionnaire as tag-value pairs for one request: filled from the
 // submitted page, from the user's store form.dat (made from the user's own data on the first
-// visit) or from a company record; stored back into form.dat; checked before it is sent; and its
-// mail text. A questionnaire is an edited one when cF_Sign_SrcBase and cF_Sign_ID are both set.
+// visit) or from a company read through the company facade; stored back into form.dat; checked
+// before it is sent; and its mail text. A questionnaire is an edited one when cF_Sign_SrcBase and cF_Sign_ID are both set.
 #ifndef BRZ_USERS_FORM_2008_DATA_H_
 #define BRZ_USERS_FORM_2008_DATA_H_
 
@@ -10,8 +10,12 @@
 
 #include "html/tgv_list.h"
 
+class ConvertText_abs;
 class ExDBSet;
 class bbe_OutStream_abs;
+class brz9_co_info;
+class brz9_geo;
+class brz9_integrated_products;
 class brz9_2007_module;
 class brz9_2007_user;
 
@@ -59,6 +63,15 @@ class form_2008_data : public tgv_list {
   // Fills the list from the submitted page (values up to kFormRequestValueMax bytes); false when
   // the request carries no form (cF_co_process zero or absent). *edited tells the kind.
   static bool load_from_request(form_2008_data* list, bool* edited, brz9_2007_user* user, bool apply_as_is);
+  // Fills an edited questionnaire from the company the facade has loaded, with only what the facade
+  // shows this user: the sign, name, legal form and locality, the region key, the office and mail
+  // addresses, phones, e-mail and web address, the head and the contact person, the details and
+  // the products named in Russian. Texts of another language are recoded into Windows-1251 when a
+  // converter is given (what the code page cannot hold becomes "?"). Without a classification no
+  // product is named by its code; without a geography no region is found by the locality.
+  static void fill_from_company(form_2008_data* list, brz9_co_info* company,
+                                brz9_integrated_products* classification, brz9_geo* geography,
+                                ConvertText_abs* converter);
   // Fills a new questionnaire from the user's form.dat, initialised from the user's own data when
   // it holds no key; form.dat is saved again. False when form.dat cannot be read.
   static bool fill_from_user(form_2008_data* list, brz9_2007_user* user);

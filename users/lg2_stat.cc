@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/file_system.h"
 #include "text/log_file.h"
@@ -153,8 +154,18 @@ bool lg2_append_to_file(const char* path, const char* bytes, int32_t length) {
   if (fd < 0) return false;
   // Every writer holds the lock for one write only, so waiting for it is short.
   bool locked = fs::Calls().lock(fd, fs::kLockExclusiveWait) == 0;
-  bool written = locked && fs::SeekEnd(fd) >= 0 &&
-                 fs::Write(fd, bytes, static_cast<size_t>(length)) == length;
+  const int64_t end = locked ? fs::SeekEnd(fd) : -1;
+  // A writer that died in its write left a record without its line end: the line is ended first,
+  // so that this record's "$ON" line starts a line of its own and is read.
+  std::string record;
+  char last = '\n';
+  if (end > 0 && (fs::Seek(fd, end - 1) != end - 1 || fs::Read(fd, &last, 1) != 1)) last = '\0';
+  if (last != '\n') record = "\r\n";
+  record.append(bytes, static_cast<size_t>(length));
+  bool written = end >= 0 && fs::Seek(fd, end) == end &&
+                 fs::Write(fd, record.data(), record.size()) == static_cast<int64_t>(record.size());
+  // A write that failed in part is taken back, so that no record is left cut.
+  if (!written && end >= 0) fs::Truncate(fd, end);
   fs::Close(fd);
   return written;
 }

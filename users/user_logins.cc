@@ -251,7 +251,15 @@ bool usr_base::resume_session(const char* token, int32_t* code) {
   StrCheckCopy(session_folder_, folder.c_str(), sizeof session_folder_);
   dbSet_On_hard(session_folder_);
   char work_file[kDbSetNameSize];
-  while (FileExistsExact(dbSet_file_name(work_file, 0)) != 0) {
+  // Requests of one session may run side by side: the first work file of a prefix is made
+  // exclusively, so that no two of them ever take the same prefix (the block made on it later
+  // reuses the file).
+  for (;;) {
+    const int claim = dbSet_file_name(work_file, 0)[0] != '\0' ? fs::CreateExclusive(work_file) : -1;
+    if (work_file[0] == '\0' || claim >= 0) {
+      if (claim >= 0) fs::Close(claim);
+      break;
+    }
     Brz_WriteToLogFile("( !!! ) dbSet_inc_prefix_count");
     Brz_WriteToLogFile(work_file);
     if (!dbSet_inc_prefix_count()) {
@@ -260,6 +268,13 @@ bool usr_base::resume_session(const char* token, int32_t* code) {
       return false;
     }
   }
+  // Until the first block takes the claimed file, a failure removes it again.
+  struct claimed_file {
+    const char* path;
+    ~claimed_file() {
+      if (path != nullptr && path[0] != '\0') fs::Delete(path);
+    }
+  } claimed{work_file};
   std::string user_folder;
   if (stored_level == kLevelTemp) {
     user_folder = fs::JoinPath(fs::JoinPath(fs::JoinPath(users_root(), users_folder()),
@@ -286,6 +301,8 @@ bool usr_base::resume_session(const char* token, int32_t* code) {
   }
   std::string ini = fs::JoinPath(user_folder, kUserIniName);
   ini_block_ = OcupateBlock();
+  // Block 0 now works in the claimed file, and removes it with the pool.
+  if (Block(0) != nullptr) claimed.path = nullptr;
   if (user_folder.empty() || user_folder.size() >= kUserPathSize || ini_block_ < 0 ||
       !open_user_ini(ini.c_str())) {
     report_error(-1, ini.c_str());

@@ -69,7 +69,7 @@ class user_mail_abs {
                          const char* subject, char* error_text) = 0;
 
  protected:
-  ~user_mail_abs() = default;
+  virtual ~user_mail_abs() = default;
 };
 
 #endif  // BRZ_USERS_USER_SERVICES_H_

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <regex>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/password_hash.h"
@@ -211,6 +213,50 @@ TEST_F(SessionTest, TwoUsersOfOneSessionKeepTheirWorkFilesApart) {
   EXPECT_TRUE(std::filesystem::exists(first_file));
   EXPECT_TRUE(std::filesystem::exists(second_file));
   EXPECT_EQ(std::filesystem::path(second_file).parent_path().string(), folder);
+}
+
+// The work file a parallel request of the session is making, hidden from the existence test (as
+// when that request makes it just after the test looked).
+std::string g_hidden_work_file;
+int StatHidingTheWorkFile(const char* path, brz::fs::FileStat* out) {
+  if (g_hidden_work_file == path) return -1;
+  return brz::fs::RealCalls().stat(path, out);
+}
+int ListHidingTheWorkFile(const char* folder, std::vector<brz::fs::FolderEntry>* out) {
+  const int result = brz::fs::RealCalls().list(folder, out);
+  const std::filesystem::path hidden(g_hidden_work_file);
+  if (hidden.parent_path() == folder) {
+    std::erase_if(*out, [&](const brz::fs::FolderEntry& e) { return e.name == hidden.filename().string(); });
+  }
+  return result;
+}
+
+TEST_F(SessionTest, ARequestOfTheSessionRunningAlongsideNeverTakesTheSameWorkFiles) {
+  std::string token;
+  {
+    TestUser user(&module_);
+    int32_t code = -1;
+    ASSERT_TRUE(user.new_temp_user(&code));
+    token = user.session_code();
+  }
+  TestUser first(&module_);
+  int32_t code = -1;
+  ASSERT_TRUE(first.resume_session(token.c_str(), &code));
+  char first_file[kDbSetNameSize];
+  first.dbSet_file_name(first_file, 0);
+  g_hidden_work_file = first_file;
+  const brz::fs::SysCalls saved = brz::fs::Calls();
+  brz::fs::Calls().stat = StatHidingTheWorkFile;
+  brz::fs::Calls().list = ListHidingTheWorkFile;
+  TestUser second(&module_);
+  const bool resumed = second.resume_session(token.c_str(), &code);
+  brz::fs::Calls() = saved;
+  ASSERT_TRUE(resumed) << code;
+  EXPECT_EQ(std::string(second.session_code()), token);
+  char second_file[kDbSetNameSize];
+  second.dbSet_file_name(second_file, 0);
+  EXPECT_STRNE(first_file, second_file);
+  EXPECT_TRUE(std::filesystem::exists(second_file));
 }
 
 TEST_F(SessionTest, WrongPasswordLeavesTheSessionAsItWas) {
