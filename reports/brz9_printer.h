@@ -57,6 +57,8 @@ class brz9_PRINTER_abs : public sticker_print_abs, public brz9rep_data_order {
   bool next_record(char* buffer, size_t size);
   // The sample record of the preview, its values in `language`.
   void make_sample_record(usr_TALK_access* talk, uint8_t language);
+  // The sample record as a line of a print file (empty before make_sample_record).
+  const char* sample_record() const { return sample_ != nullptr ? sample_.get() : ""; }
   // One captioned text relative to the item origin (UTF-8): the caption in the header font in
   // its column, the value beside it; *height the taller block.
   void captioned_text(bool measure_only, float x, float y, float width, float* height,

@@ -93,6 +93,13 @@ void brz9_rep_SETUP_abs::set_control_text(setup_dialog_window_abs* window, int32
   set_text_by_key(window, id, key, language, fallback.c_str(), group);
 }
 
+void brz9_rep_SETUP_abs::set_control_texts(setup_dialog_window_abs* window,
+                                           std::span<const keyed_control> controls) {
+  for (const keyed_control& control : controls) {
+    set_control_text(window, control.id, control.key, 18, control.group);
+  }
+}
+
 void brz9_rep_SETUP_abs::set_caption(setup_dialog_window_abs* window, const char* key,
                                      uint8_t language, const char* fallback) {
   std::string text = talk_text(key, language, fallback).substr(0, 127);

@@ -6,6 +6,7 @@
 #define BRZ_REPORTS_BRZ9_REP_SETUP_H_
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "lexicon/built_in_texts.h"
@@ -25,6 +26,13 @@ inline constexpr int32_t kAllRightId = 3605;
 inline constexpr int32_t kAllLeftId = 3606;
 inline constexpr int32_t kFieldUpId = 2018;
 inline constexpr int32_t kFieldDownId = 2019;
+
+// A control whose text is the talk text of its key, its template text the default.
+struct keyed_control {
+  int32_t id;
+  const char* key;
+  bool group;
+};
 
 class brz9_rep_SETUP_abs : public brz9_rep_DIALOG_process_abs {
  public:
@@ -51,6 +59,8 @@ class brz9_rep_SETUP_abs : public brz9_rep_DIALOG_process_abs {
   // Without talk access nothing; else set_text_by_key with the template's own text as default.
   void set_control_text(setup_dialog_window_abs* window, int32_t id, const char* key,
                         uint8_t language, bool group);
+  // set_control_text in language 18 for each control of the table.
+  void set_control_texts(setup_dialog_window_abs* window, std::span<const keyed_control> controls);
   // The same for a text of the tables, asked in Russian with its Russian default.
   std::string talk_text(const BuiltInText& text);
   void set_text_by_key(setup_dialog_window_abs* window, int32_t id, const BuiltInText& text,

@@ -2,6 +2,7 @@
 #ifndef BRZ_REPORTS_BRZ_BITMAP_H_
 #define BRZ_REPORTS_BRZ_BITMAP_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -15,6 +16,8 @@ class brz_bitmap {
 
   // The picture of a PNG file; null (logged) when it cannot be read.
   static std::unique_ptr<brz_bitmap> load_png(const char* path);
+  // The picture of the bytes of a PNG file; null (logged) when they are no PNG.
+  static std::unique_ptr<brz_bitmap> read_png(const unsigned char* bytes, size_t size);
   // A blank picture of that size (at least 1 x 1).
   static std::unique_ptr<brz_bitmap> blank(int32_t width, int32_t height);
 

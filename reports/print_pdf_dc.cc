@@ -76,7 +76,17 @@ bool print_pdf_dc::open_file(const char* name) {
 }
 
 bool print_pdf_dc::write_bytes(const unsigned char* data, unsigned int length) {
-  if (write_failed_ || brz::fs::Write(fd_, data, length) < 0) write_failed_ = true;
+  if (write_failed_) return false;
+  pending_.append(reinterpret_cast<const char*>(data), length);
+  return pending_.size() < kWriteBuffer || flush();
+}
+
+bool print_pdf_dc::flush() {
+  if (!write_failed_ && !pending_.empty() &&
+      brz::fs::Write(fd_, pending_.data(), pending_.size()) < 0) {
+    write_failed_ = true;
+  }
+  pending_.clear();
   return !write_failed_;
 }
 
@@ -93,6 +103,7 @@ bool print_pdf_dc::start_doc(const char* name) {
   if (surface_ != nullptr) abandon();
   write_failed_ = false;
   page_ended_ = false;
+  pending_.clear();
   title_ = name;
   if (!open_file(name)) return false;
   double points = 72.0 / kPrintDpi;
@@ -130,6 +141,7 @@ void print_pdf_dc::abandon() {
     cairo_surface_destroy(surface_);
   }
   surface_ = nullptr;
+  pending_.clear();
   if (fd_ >= 0) brz::fs::Close(fd_);
   fd_ = -1;
   if (!path_.empty()) brz::fs::Delete(path_.c_str());
@@ -142,7 +154,7 @@ bool print_pdf_dc::end_doc() {
   cr_ = nullptr;
   bind(nullptr);
   cairo_surface_finish(surface_);
-  bool ok = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && !write_failed_;
+  bool ok = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && flush();
   cairo_surface_destroy(surface_);
   surface_ = nullptr;
   ok = brz::fs::Close(fd_) && ok;

@@ -34,7 +34,8 @@ class print_pdf_dc : public cairo_dc {
   // The path of the last document kept in the folder ("" when none).
   const std::string& last_file() const { return last_file_; }
 
-  // Writes bytes of the document being made; false once a write failed.
+  // Writes bytes of the document being made (kept until the buffer is full or the document
+  // ends); false once a write failed.
   bool write_bytes(const unsigned char* data, unsigned int length);
 
  private:
@@ -43,6 +44,10 @@ class print_pdf_dc : public cairo_dc {
   bool open_file(const char* name);
   // Drops the document being made: its file is deleted.
   void abandon();
+  // Writes the kept bytes to the file; false once a write failed.
+  bool flush();
+
+  static constexpr size_t kWriteBuffer = 64 * 1024;
 
   std::string target_;
   bool cups_;
@@ -52,6 +57,7 @@ class print_pdf_dc : public cairo_dc {
   std::string title_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
+  std::string pending_;
   bool write_failed_ = false;
   bool page_ended_ = false;
 };

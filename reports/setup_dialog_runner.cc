@@ -1,6 +1,7 @@
 // The reporter's dialog runner.
 #include "reports/setup_dialog_runner.h"
 
+#include "reports/setup_export.h"
 #include "reports/setup_form.h"
 #include "reports/setup_name_dialog.h"
 #include "reports/setup_postal.h"
@@ -23,6 +24,7 @@ setup_dialog_runner::setup_dialog_runner(setup_dialog_host_abs* host) : host_(ho
         reporter, mode == kRangeExport ? kRangeExport : kRangePrint);
   });
   add_dialog("report_name", plain<brz9_rep_SETUP_report_name>());
+  add_dialog("export", plain<brz9_rep_SETUP_export>());
   add_dialog("print_manage", plain<brz9_rep_SETUP_print_manage>());
   add_dialog("envelop", plain<brz9_rep_SETUP_envelop>());
   add_dialog("labels", plain<brz9_rep_SETUP_labels>());

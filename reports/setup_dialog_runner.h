@@ -28,7 +28,7 @@ class setup_dialog_runner : public report_dialog_runner {
   using factory = std::function<std::unique_ptr<brz9_rep_DIALOG_process_abs>(
       brz9_reporter_abs* reporter, int32_t mode)>;
 
-  // The dialogs of every template but "export", on the host (not owned).
+  // The dialogs of every template, on the host (not owned).
   explicit setup_dialog_runner(setup_dialog_host_abs* host);
 
   // Adds (or replaces) the set-up object of a template.

@@ -1,4 +1,4 @@
-// The set-up dialogs' pictures, drawn with cairo.
+// The set-up dialogs' pictures: drawn with cairo, or read from the PNG bytes built in.
 #include "reports/setup_pictures.h"
 
 #include <cairo.h>
@@ -6,6 +6,13 @@
 #include <string>
 
 namespace {
+
+struct stored_picture {
+  const char* name;
+  const unsigned char* bytes;
+  size_t size;
+};
+#include "setup_pictures.inc"
 
 // A white card with a red border and a red cross: the layout cannot be drawn.
 std::unique_ptr<brz_bitmap> error_picture() {
@@ -35,5 +42,8 @@ std::unique_ptr<brz_bitmap> setup_picture(const char* name) {
     lower += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
   }
   if (lower == "errdata") return error_picture();
+  for (const stored_picture& picture : kStoredPictures) {
+    if (lower == picture.name) return brz_bitmap::read_png(picture.bytes, picture.size);
+  }
   return nullptr;
 }

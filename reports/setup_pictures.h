@@ -1,5 +1,6 @@
-// The pictures of the set-up dialogs, drawn by the program itself: "errdata", the preview of a
-// layout that cannot be drawn.
+// The pictures of the set-up dialogs: "errdata", the preview of a layout that cannot be drawn
+// (drawn by the program itself), and the PNG pictures built into the program ("export0", the
+// export as delimited rows; "export1", values under their captions).
 #ifndef BRZ_REPORTS_SETUP_PICTURES_H_
 #define BRZ_REPORTS_SETUP_PICTURES_H_
 

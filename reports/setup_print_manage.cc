@@ -19,11 +19,6 @@ constexpr int32_t kKinds[4] = {kPrintEnvelopes, kPrintLabels, kPrintAddresses, k
 constexpr char kAllLanguages[] = "all languages";
 constexpr BuiltInText kTitle{"rpt_print_manage", "Печать (выбор способа)"};
 
-struct keyed_control {
-  int32_t id;
-  const char* key;
-  bool group;
-};
 constexpr keyed_control kKeyedControls[] = {
     {kOkId, "brz9rpt_print", true},          {1001, "brz9rpt_grp_what_prn", true},
     {1003, "brz9rpt_rad_envelop", false},    {1005, "brz9rpt_rad_labels", false},
@@ -39,9 +34,7 @@ int32_t brz9_rep_SETUP_print_manage::print_kind() {
 }
 
 void brz9_rep_SETUP_print_manage::init_page(setup_dialog_window_abs* window, int32_t) {
-  for (const keyed_control& control : kKeyedControls) {
-    set_control_text(window, control.id, control.key, 18, control.group);
-  }
+  set_control_texts(window, kKeyedControls);
   set_text_by_key(window, kTitleId, kTitle);
   for (int32_t kind : kKinds) window->set_check(kind, false);
   reporter()->load_layout_lists();

@@ -33,11 +33,6 @@ constexpr BuiltInText kFileText{"brz9rpt_file", "Файл"};
 constexpr BuiltInText kDefaultPrinterText{"brz9rpt_defprinter", "\"текущий\" принтер"};
 
 // The labels and radio buttons whose template texts are their defaults.
-struct keyed_control {
-  int32_t id;
-  const char* key;
-  bool group;
-};
 constexpr keyed_control kKeyedControls[] = {
     {3402, "brz9rpt_hdr_oper", false},   {3411, "brz9rpt_hdr_list", false},
     {3413, "brz9rpt_grp_diap", true},    {3414, "brz9rpt_rad_current", false},
@@ -81,9 +76,7 @@ int32_t leading_integer(const std::string& text) {
 void brz9_rep_SETUP_diapasone::init_page(setup_dialog_window_abs* window, int32_t) {
   set_caption(window, kCaption);
   set_text_by_key(window, kOkId, kTextExecute);
-  for (const keyed_control& control : kKeyedControls) {
-    set_control_text(window, control.id, control.key, 18, control.group);
-  }
+  set_control_texts(window, kKeyedControls);
   std::string list;
   if (reporter()->has_list_name()) {
     uint8_t language = interface_language();

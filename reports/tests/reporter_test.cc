@@ -98,11 +98,9 @@ TEST_F(ReporterTest, AnUnwritableFolderOrAFullDiskFailsAndLeavesNoHalfFile) {
   EXPECT_TRUE(Contains(LastText(), "печать не выполнена!")) << LastText();
 
   test_pdf_folder() = Path("pdf");
-  // The disk fills up while the first document is written.
-  static int writes = 0;
+  // The disk is full when the first document's bytes reach it.
   static int document = -1;
   static brz::fs::SysCalls real;
-  writes = 0;
   document = -1;
   brz::fs::SysCalls saved = brz::fs::Calls();
   real = saved;
@@ -112,7 +110,7 @@ TEST_F(ReporterTest, AnUnwritableFolderOrAFullDiskFailsAndLeavesNoHalfFile) {
     return fd;
   };
   brz::fs::Calls().write = [](int fd, const void* data, size_t count) -> int64_t {
-    if (fd == document && ++writes > 3) {
+    if (fd == document) {
       errno = ENOSPC;
       return -1;
     }

@@ -11,17 +11,7 @@
 namespace report_test {
 namespace {
 
-class RangeDialogTest : public DialogRunTest {
- protected:
-  // The value of the key in the file "reporter.ini" itself.
-  std::string Stored(const std::string& key) {
-    std::string text = ReadFile("reporter.ini");
-    size_t at = text.find(key + "=");
-    if (at == std::string::npos) return "";
-    size_t end = text.find_first_of("\r\n", at);
-    return text.substr(at + key.size() + 1, end - at - key.size() - 1);
-  }
-};
+class RangeDialogTest : public DialogRunTest {};
 
 TEST_F(RangeDialogTest, PositionsShowFromOneAndOkCommitsThemFromZero) {
   job_->settings().set_text("diapasone", "exp_diap(33)zfrom(30)zto(39)");

@@ -243,4 +243,12 @@ std::map<std::string, std::string> DialogRunTest::Files() const {
   return files;
 }
 
+std::string DialogRunTest::Stored(const std::string& key) const {
+  std::string text = ReadFile("reporter.ini");
+  size_t at = text.find(key + "=");
+  if (at == std::string::npos) return "";
+  size_t end = text.find_first_of("\r\n", at);
+  return text.substr(at + key.size() + 1, end - at - key.size() - 1);
+}
+
 }  // namespace report_test

@@ -169,6 +169,8 @@ class DialogRunTest : public ReportTest {
   void TearDown() override;
   // Every file of the folder but the log and the block pool's work files, with its bytes.
   std::map<std::string, std::string> Files() const;
+  // The value of the key in the file "reporter.ini" itself (not its working copy).
+  std::string Stored(const std::string& key) const;
 
   fake_dialog_host host_;
   std::unique_ptr<test_reporter> reporter_;
