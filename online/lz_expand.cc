@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/file_system.h"
 #include "text/log_file.h"
@@ -17,98 +16,86 @@ constexpr uint8_t kMagic[8] = {0x53, 0x5A, 0x44, 0x44, 0x88, 0xF0, 0x27, 0x33};
 constexpr size_t kHeaderSize = 14;
 constexpr size_t kWindow = 4096;
 constexpr size_t kBuffer = 65536;
+constexpr size_t kCopyBlock = 1024 * 1024;
 
-// Buffered reading of the source.
-class Input {
- public:
-  explicit Input(int fd) : fd_(fd) {}
-  // The next byte, or -1 at the end, -2 on a read failure.
-  int Next() {
-    if (at_ == size_) {
-      const int64_t n = fs::Read(fd_, buffer_, sizeof buffer_);
-      if (n < 0) return -2;
-      if (n == 0) return -1;
-      at_ = 0;
-      size_ = static_cast<size_t>(n);
-    }
-    return buffer_[at_++];
+// A file that is not packed: the bytes already read, then the rest in large blocks.
+int Copy(const uint8_t* head, size_t head_size, int source_fd, int target_fd) {
+  if (head_size > 0 && fs::Write(target_fd, head, head_size) != static_cast<int64_t>(head_size)) {
+    return LZERROR_WRITE;
   }
-
- private:
-  int fd_;
-  uint8_t buffer_[kBuffer];
-  size_t at_ = 0, size_ = 0;
-};
-
-// Buffered writing of the target.
-class Output {
- public:
-  explicit Output(int fd) : fd_(fd) {}
-  bool Put(uint8_t c) {
-    buffer_[size_++] = c;
-    return size_ < sizeof buffer_ || Flush();
+  const std::unique_ptr<uint8_t[]> block(new uint8_t[kCopyBlock]);
+  for (;;) {
+    const int64_t n = fs::Read(source_fd, block.get(), kCopyBlock);
+    if (n < 0) return LZERROR_BADINHANDLE;
+    if (n == 0) return 0;
+    if (fs::Write(target_fd, block.get(), static_cast<size_t>(n)) != n) return LZERROR_WRITE;
   }
-  bool Flush() {
-    if (size_ > 0 && fs::Write(fd_, buffer_, size_) != static_cast<int64_t>(size_)) return false;
-    written_ += static_cast<int64_t>(size_);
-    size_ = 0;
-    return true;
-  }
-  int64_t written() const { return written_ + static_cast<int64_t>(size_); }
-
- private:
-  int fd_;
-  uint8_t buffer_[kBuffer];
-  size_t size_ = 0;
-  int64_t written_ = 0;
-};
-
-int Copy(const uint8_t* head, size_t head_size, Input* in, Output* out) {
-  for (size_t i = 0; i < head_size; ++i) {
-    if (!out->Put(head[i])) return LZERROR_WRITE;
-  }
-  for (int c; (c = in->Next()) != -1;) {
-    if (c == -2) return LZERROR_BADINHANDLE;
-    if (!out->Put(static_cast<uint8_t>(c))) return LZERROR_WRITE;
-  }
-  return out->Flush() ? 0 : LZERROR_WRITE;
 }
 
-int Expand(int64_t length, Input* in, Output* out) {
-  std::vector<uint8_t> window(kWindow, ' ');
+// The packed data after the header, expanded to `length` bytes. The cursors of both buffers are
+// locals, so that the byte loop keeps them in registers.
+int Expand(int64_t length, int source_fd, int target_fd) {
+  const std::unique_ptr<uint8_t[]> input(new uint8_t[kBuffer]);
+  const std::unique_ptr<uint8_t[]> output(new uint8_t[kBuffer]);
+  uint8_t window[kWindow];
+  std::memset(window, ' ', sizeof window);
   size_t position = kWindow - 16;
+  const uint8_t* in = input.get();
+  const uint8_t* in_end = in;
+  uint8_t* out = output.get();
+  uint8_t* const out_end = out + kBuffer;
+  bool read_failed = false;
+  // The next byte, or -1 at the end (or on a read failure, then read_failed).
+  auto next = [&]() -> int {
+    if (in == in_end) {
+      const int64_t n = fs::Read(source_fd, input.get(), kBuffer);
+      if (n <= 0) {
+        read_failed = n < 0;
+        return -1;
+      }
+      in = input.get();
+      in_end = in + n;
+    }
+    return *in++;
+  };
+  auto flush = [&]() -> bool {
+    const size_t size = static_cast<size_t>(out - output.get());
+    out = output.get();
+    return size == 0 || fs::Write(target_fd, output.get(), size) == static_cast<int64_t>(size);
+  };
   int64_t left = length;
   while (left > 0) {
-    const int flags = in->Next();
-    if (flags == -2) return LZERROR_BADINHANDLE;
-    if (flags == -1) break;
+    const int flags = next();
+    if (flags < 0) break;
     for (int bit = 0; bit < 8 && left > 0; ++bit) {
-      const int first = in->Next();
-      if (first == -2) return LZERROR_BADINHANDLE;
-      if (first == -1) break;
+      const int first = next();
+      if (first < 0) break;
       if (flags & (1 << bit)) {
         window[position] = static_cast<uint8_t>(first);
         position = (position + 1) & (kWindow - 1);
-        if (!out->Put(static_cast<uint8_t>(first))) return LZERROR_WRITE;
+        *out++ = static_cast<uint8_t>(first);
+        if (out == out_end && !flush()) return LZERROR_WRITE;
         --left;
         continue;
       }
-      const int second = in->Next();
-      if (second == -2) return LZERROR_BADINHANDLE;
-      if (second == -1) return LZERROR_READ;
+      const int second = next();
+      if (second < 0) return read_failed ? LZERROR_BADINHANDLE : LZERROR_READ;
       size_t from = static_cast<size_t>(first | ((second & 0xF0) << 4));
       for (int n = (second & 0x0F) + 3; n > 0 && left > 0; --n) {
         const uint8_t c = window[from];
         from = (from + 1) & (kWindow - 1);
         window[position] = c;
         position = (position + 1) & (kWindow - 1);
-        if (!out->Put(c)) return LZERROR_WRITE;
+        *out++ = c;
+        if (out == out_end && !flush()) return LZERROR_WRITE;
         --left;
       }
     }
+    if (read_failed) return LZERROR_BADINHANDLE;
   }
+  if (read_failed) return LZERROR_BADINHANDLE;
   if (left > 0) return LZERROR_READ;
-  return out->Flush() ? 0 : LZERROR_WRITE;
+  return flush() ? 0 : LZERROR_WRITE;
 }
 
 // Reads up to the header's size; the number read, or -1.
@@ -154,14 +141,12 @@ int lz_expand(int source_fd, int target_fd) {
   uint8_t head[kHeaderSize];
   const int64_t got = ReadHead(source_fd, head);
   if (got < 0) return LZERROR_BADINHANDLE;
-  auto in = std::make_unique<Input>(source_fd);
-  auto out = std::make_unique<Output>(target_fd);
-  if (!IsPacked(head, got)) return Copy(head, static_cast<size_t>(got), in.get(), out.get());
+  if (!IsPacked(head, got)) return Copy(head, static_cast<size_t>(got), source_fd, target_fd);
   if (got < static_cast<int64_t>(kHeaderSize)) return LZERROR_READ;
   if (head[8] != 'A') return LZERROR_UNKNOWNALG;
   const int64_t length = HeaderLength(head);
   if (length > fs::kMaxFileSize) return LZERROR_BADVALUE;
-  return Expand(length, in.get(), out.get());
+  return Expand(length, source_fd, target_fd);
 }
 
 bool lz_expanded_size(const char* source, int64_t* size) {

@@ -64,6 +64,21 @@ TEST(LzExpandTest, PackedFilesExpandToTheOriginals) {
   }
 }
 
+TEST(LzExpandTest, FilesThatAreNotPackedAreCopiedUnchangedWhateverTheirSize) {
+  TestFolder dir("lz-plain");
+  // Shorter than a packed file's header, and across the copy's blocks of 1 MB.
+  for (size_t size : {size_t{5}, size_t{14}, size_t{1024 * 1024}, size_t{2621441}}) {
+    const std::string original = dir / ("f" + std::to_string(size) + ".dat");
+    WriteFile(original, Contents(size, static_cast<unsigned>(size)));
+    int64_t expected = -1;
+    ASSERT_TRUE(lz_expanded_size(original.c_str(), &expected));
+    EXPECT_EQ(expected, static_cast<int64_t>(size));
+    const std::string copy = dir / ("c" + std::to_string(size) + ".dat");
+    ASSERT_TRUE(lz_copy_file(nullptr, copy.c_str(), original.c_str())) << size;
+    EXPECT_TRUE(ReadFile(copy) == ReadFile(original)) << size;
+  }
+}
+
 TEST(LzExpandTest, BrokenPackedFilesFailWithTheirTextsAndLeaveNoTarget) {
   TestFolder dir("lz-broken");
   WriteFile(dir / "a.dat", Contents(50000, 7));
@@ -110,11 +125,15 @@ TEST(LzExpandTest, AFullDiscGivesInsufficientSpace) {
   g_boxes.clear();
   const brz::fs::SysCalls saved = brz::fs::Calls();
   brz::fs::Calls().write = FullDiscWrite;
-  EXPECT_FALSE(lz_copy_file(nullptr, (dir / "out.dat").c_str(), packed.c_str()));
+  // A packed file and a plain one.
+  for (const std::string& source : {packed, dir / "a.dat"}) {
+    g_boxes.clear();
+    EXPECT_FALSE(lz_copy_file(nullptr, (dir / "out.dat").c_str(), source.c_str())) << source;
+    EXPECT_EQ(g_boxes, (std::vector<std::string>{"Error:There is insufficient space for the output file."})) << source;
+    EXPECT_FALSE(stdfs::exists(dir / "out.dat")) << source;
+  }
   brz::fs::Calls() = saved;
   SetMessageBoxHook(old);
-  EXPECT_EQ(g_boxes, (std::vector<std::string>{"Error:There is insufficient space for the output file."}));
-  EXPECT_FALSE(stdfs::exists(dir / "out.dat"));
 }
 
 }  // namespace
