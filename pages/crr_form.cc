@@ -1,6 +1,7 @@
 // The questionnaire page's corrector and the scheme's writing of the questionnaire page.
 #include "pages/crr_form.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "text/str_copy.h"
 #include "users/brz9_2007_user.h"
 #include "users/questionnaire_commands.h"
+#include "users/user_form_fields.h"
 
 namespace {
 
@@ -50,6 +52,18 @@ constexpr const char* kCountryCodeFields[] = {"cF_ccPh_cnt_code", "cF_ccFx_cnt_c
 
 bool Is(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
 bool IsNoCase(const char* a, const char* b) { return a != nullptr && b != nullptr && strcasecmp(a, b) == 0; }
+
+// Longest base code or company number taken from the request.
+constexpr size_t kCompanyCodeMax = 31;
+
+// A company number: decimal digits only, within 32 bits.
+bool CompanyNumber(const std::string& text, int32_t* number) {
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const long long value = std::stoll(text);
+  if (value > INT32_MAX) return false;
+  *number = static_cast<int32_t>(value);
+  return true;
+}
 
 std::string RowTag(int32_t i) {
   char tag[32];
@@ -95,10 +109,14 @@ bool brz9j_crr_form::write_form_content(OutputSream* out, htm_bin_processor_abs*
       form_2008_data::load_from_request(&form_, &edited, user, site_->take_questionnaire_apply_as_is())) {
     set_known_company(edited);
   } else if (user != nullptr) {
-    // A company of the database fills the form once its record reader is there; until then the
-    // questionnaire of a new company.
-    form_2008_data::fill_from_user(&form_, user);
-    set_known_company(false);
+    // A company named by the page, else the record eCO saved, else the user's new company.
+    int32_t number = -1;
+    const std::string code = form_field(user, "cF_aone_DataBase", kCompanyCodeMax);
+    const bool named = !code.empty() && CompanyNumber(form_field(user, "cF_aone_ID", kCompanyCodeMax), &number);
+    const bool known = (named && site_->fill_questionnaire_from_company(&form_, code.c_str(), number)) ||
+                       site_->fill_questionnaire_from_record(&form_);
+    if (!known) form_2008_data::fill_from_user(&form_, user);
+    set_known_company(known);
   }
   return engine->write_part(out, "page_content", this, false);
 }

@@ -1,8 +1,8 @@
 // brz9j_crr_form: the corrector of the company questionnaire page "pub_ank_ex": it loads the
-// questionnaire (from the request, else from the user's store) and writes the template's
-// "page_content" with the form's values, the shown and hidden parts of a new or a known company,
-// the buttons of the product step and the rows of the products already chosen; cF_fpb_stru, the
-// record of the row being written.
+// questionnaire (from the request, a company, a saved record or the user's store) and writes the
+// template's "page_content" with the form's values, the shown and hidden parts of a new or a
+// known company, the buttons of the product step and the rows of the products already chosen;
+// cF_fpb_stru, the record of the row being written.
 #ifndef BRZ_PAGES_CRR_FORM_H_
 #define BRZ_PAGES_CRR_FORM_H_
 
@@ -44,7 +44,8 @@ class brz9j_crr_form : public htm_bin_organiser_abs {
   // (not owned; may be null: no office options).
   brz9j_crr_form(brz9j_scheme_site* site, brz9j_scheme_abs* scheme);
 
-  // Loads the form (from the request as submitted, else from the user's store form.dat) and
+  // Loads the form (from the request as submitted; else from the company that cF_aone_DataBase and
+  // cF_aone_ID name; else from the record eCO saved; else from the user's store form.dat) and
   // writes the template's "page_content" through this corrector. False when nothing was written.
   bool write_form_content(OutputSream* out, htm_bin_processor_abs* engine);
 

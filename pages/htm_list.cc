@@ -186,11 +186,12 @@ bool htm_list::load_page(int16_t command) {
   page_.clear();
   page_count_ = 0;
   first_page_node_ = -1;
-  const int32_t last = header_.last;
-  int32_t lines = header_.lines_per_page;
+  // The header's numbers come from the file and the request: reckoned wide, so none can overflow.
+  const int64_t last = header_.last;
+  int64_t lines = header_.lines_per_page;
   if (lines > last + 1) lines = last + 1;
-  int32_t first = header_.first;
-  int32_t count = header_.count;
+  int64_t first = header_.first;
+  int64_t count = header_.count;
   if (header_.current >= 0) {
     first = header_.current;
     count = header_.from_current;
@@ -226,10 +227,10 @@ bool htm_list::load_page(int16_t command) {
   if (count < 1) count = 1;
   if (count > kLongListBlockLines) count = kLongListBlockLines;
   if (first + count - 1 > last) count = last - first + 1;
-  header_.first = first;
-  header_.count = count;
+  header_.first = static_cast<int32_t>(first);
+  header_.count = static_cast<int32_t>(count);
   page_.assign(static_cast<size_t>(count + 1) * kGuideLineRecordSize, 0);
-  const int64_t offset = kLongListHeaderSize + static_cast<int64_t>(first) * kGuideLineRecordSize;
+  const int64_t offset = kLongListHeaderSize + first * kGuideLineRecordSize;
   const uint32_t bytes = static_cast<uint32_t>(count) * kGuideLineRecordSize;
   if (offset > brz::fs::kMaxFileSize || FileSeek(file_, static_cast<int32_t>(offset)) != offset ||
       FileRead(file_, page_.data(), bytes) != static_cast<int32_t>(bytes)) {
@@ -237,7 +238,7 @@ bool htm_list::load_page(int16_t command) {
     page_.clear();
     return false;
   }
-  page_count_ = count;
+  page_count_ = static_cast<int32_t>(count);
   first_page_node_ = page_line(0).node;
   return true;
 }

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr size_t kScriptSize = 1024;
 constexpr size_t kTalkSize = 256;
 // The byte that stands for the name separator while the name is split into its escaped parts.
 constexpr char kSplit[] = "\x01";

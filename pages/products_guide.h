@@ -65,9 +65,9 @@ class htm_list_PRODUCT_item : public htm_list_USER_item_abs {
 
  private:
   PRODUCTS_MODERATOR* moderator_;
-  brz9_integrated_products* products_;
+  [[maybe_unused]] brz9_integrated_products* products_;
   zeq_products_scheme* scheme_;
-  char scheme_letter_;
+  [[maybe_unused]] char scheme_letter_;
   uint8_t key_[kProductKeySize] = {};
 };
 

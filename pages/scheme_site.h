@@ -14,6 +14,7 @@
 class brz9_2007_module;
 class brz9_2007_user;
 class brz_abs2;
+class form_2008_data;
 class zeq_database;
 class zone_site_abs;
 
@@ -133,6 +134,14 @@ class brz9j_scheme_site {
   // The apply-as-is flag of the questionnaire page (set by cF_applyAsIs), cleared by this reading:
   // the one page after the command uses it. False here.
   virtual bool take_questionnaire_apply_as_is() { return false; }
+  // Fills the questionnaire from the company of the open database with this base code and number
+  // (a re-registered company under its current sign); false when there is none. None here.
+  virtual bool fill_questionnaire_from_company(form_2008_data* /*form*/, const char* /*code*/, int32_t /*number*/) {
+    return false;
+  }
+  // Fills the questionnaire from the record file that eCO saved, when the file holds the company
+  // eCO named; false otherwise. None here.
+  virtual bool fill_questionnaire_from_record(form_2008_data* /*form*/) { return false; }
 
   // --- Sources filled in by later parts; none here ---
   virtual user_company_info* company_info() { return nullptr; }

@@ -69,6 +69,7 @@ TEST_F(HtmListTest, PageCommandsKeepThePageInsideTheList) {
       {50, "18,18", kPagePrevious, 0, 24}, {50, "0,18", kPageLast, 26, 24},    {50, "1a,18", kPageKeep, 26, 24},
       {50, "ffffffff,7fffffff", kPageKeep, 0, 24}, {50, "31,7fffffff", kPageKeep, 49, 1},
       {50, "40,4", kPageKeep, 49, 1},      {50, "zz,4", kPageKeep, 0, 24},
+      {50, "7fffffff,7fffffff", kPageNext, 26, 24}, {50, "80000000,18", kPagePrevious, 0, 24},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(std::to_string(test.lines) + " lines, shown " + test.shown + ", command " +
@@ -90,6 +91,40 @@ TEST_F(HtmListTest, PageCommandsKeepThePageInsideTheList) {
     EXPECT_TRUE(list.close_long_list());
     const uint32_t next = GetTickCount() + 1000;
     SetFixedTickCount(&next);
+  }
+}
+
+// A header forged to the ends of its numbers (last line, lines a page, the page, the current
+// position) never makes a page command reckon past them or load a line the file does not hold.
+TEST_F(HtmListTest, ForgedHeaderNumbersNeverLoadAPageOutsideTheList) {
+  constexpr int32_t kMax = 2147483647;
+  constexpr int32_t kMin = -kMax - 1;
+  const struct {
+    size_t at;  // header offset of the forged number
+    int32_t value;
+  } forged[] = {{32, kMax}, {32, kMin}, {45, kMax}, {45, kMin}, {49, kMax}, {49, kMin},
+                {53, kMax}, {53, kMin}, {57, kMax}, {61, kMax}, {61, kMin}};
+  for (const auto& field : forged) {
+    for (int16_t command : {kPageKeep, kPageFirst, kPagePrevious, kPageNext, kPageLast}) {
+      SCOPED_TRACE("offset " + std::to_string(field.at) + " = " + std::to_string(field.value) + ", command " +
+                   std::to_string(command));
+      htm_list writer(user_->block_pool(), Session().c_str(), nullptr);
+      const uint32_t id = WriteList(&writer, Session(), 50);
+      std::string bytes = ReadFile(ListPath(id));
+      EncodeInt32(bytes.data() + field.at, field.value);
+      WriteFile(ListPath(id), bytes);
+      htm_list list(user_->block_pool(), Session().c_str(), nullptr);
+      ASSERT_TRUE(list.open_long_list(Session().c_str(), id));
+      if (list.load_page(command)) {
+        EXPECT_GE(list.header().first, 0);
+        EXPECT_GE(list.page_line_count(), 1);
+        EXPECT_LE(list.header().first + list.page_line_count(), 50);
+        EXPECT_EQ(list.page_line(0).node, list.header().first);
+      }
+      list.close_long_list();
+      const uint32_t next = GetTickCount() + 1000;
+      SetFixedTickCount(&next);
+    }
   }
 }
 
