@@ -5,6 +5,7 @@
 
 #include "model/co_info.h"
 #include "model/free_products_ex.h"
+#include "model/zeq_company.h"
 #include "online/company_mail.h"
 #include "online/module_send_mail.h"
 #include "online/tbrz_mail_abs.h"
@@ -15,6 +16,7 @@
 #include "text/str_copy.h"
 #include "users/account_forms.h"
 #include "users/brz9_2007_user.h"
+#include "users/form_2008_data.h"
 #include "users/questionnaire_commands.h"
 #include "users/user_requests.h"
 
@@ -90,6 +92,30 @@ bool brz9_2007::take_questionnaire_apply_as_is() {
   const bool on = questionnaire_apply_as_is_ != 0;
   questionnaire_apply_as_is_ = 0;
   return on;
+}
+
+bool brz9_2007::fill_questionnaire_from_company(form_2008_data* form, const char* code, int32_t number) {
+  if (!is_db_open()) return false;
+  const int32_t index = find_company(code, number);
+  brz9_2007_co_info_host host(this);
+  brz9_co_info info(&host, this, pe_store());
+  if (index < 0 || !info.load(index, host.current_geo(), -1, 0, -1)) return false;
+  form_2008_data::fill_from_company(form, &info, get_products(), get_geo(),
+                                    module_ != nullptr ? module_->text_converter() : nullptr);
+  return true;
+}
+
+bool brz9_2007::fill_questionnaire_from_record(form_2008_data* form) {
+  if (!questionnaire_file_) return false;
+  brz9_2007_co_info_host host(this);
+  brz9_co_info info(&host, this, pe_store());
+  if (!info.load_file(questionnaire_file_->chars, 0) || info.record()->Sign->ID != questionnaire_number_) return false;
+  if (std::strcmp(command_name(), "eCO") == 0) {
+    form->set_line("cF_eCO", std::string(argument(0)) + "," + argument(1) + "," + argument(2) + "," + argument(3));
+  }
+  form_2008_data::fill_from_company(form, &info, get_products(), get_geo(),
+                                    module_ != nullptr ? module_->text_converter() : nullptr);
+  return true;
 }
 
 void brz9_2007::write_form_product_step(HTML_Sream* /*page*/, OutputSream* frame) {

@@ -487,6 +487,9 @@ class brz9_2007 : public brz_abs2,
   void write_form_product_step(HTML_Sream* page, OutputSream* frame);
   // The apply-as-is flag for the one questionnaire page after cF_applyAsIs.
   bool take_questionnaire_apply_as_is() override;
+  // The questionnaire of a company of the open database, or of the record eCO saved.
+  bool fill_questionnaire_from_company(form_2008_data* form, const char* code, int32_t number) override;
+  bool fill_questionnaire_from_record(form_2008_data* form) override;
 
   // --- On-line services (online_site.cc) ---
   // Requests outside the page engine, before the normal dispatch: on the server (run modes 1-3) a
@@ -497,6 +500,9 @@ class brz9_2007 : public brz_abs2,
   bool special_request() override;
   // The kept answer of the last request outside the page engine, given once ("" when none).
   std::string take_outside_answer();
+  // In the desktop, the portal page the last request wrote: its file and the portal address it
+  // shows; given once. False when the last request wrote none.
+  bool take_portal_page(std::string* file, std::string* address);
   // The start address of the on-line database on the publisher's service (at most 32,767 bytes);
   // empty without a user. True.
   bool online_start_url(std::string* out, const char* database_id, const char* product);
@@ -710,6 +716,9 @@ class brz9_2007 : public brz_abs2,
 
   // The answer of the last request outside the page engine, kept for the front.
   std::string outside_answer_;
+  // The desktop's portal page of the last request (file, address), kept for the window.
+  std::string portal_file_;
+  std::string portal_address_;
 
   // The companies of the last export.
   export_list export_list_;

@@ -38,8 +38,6 @@ constexpr char kDataIn[] = ">>>>>>>>>>>>>>> DATA RECEIVED from http >>>>>>>>>>>>
 constexpr char kDataOut[] = "<<<<<<<<<<<<<<< DATA RECEIVED from http <<<<<<<<<<<<<<<<<<<";
 constexpr char kInstallKey[] = "brz9";
 constexpr size_t kMessageSize = 512;
-// Characters of the session token that a log line keeps.
-constexpr size_t kTokenShown = 4;
 
 void Log(const char* text) { Brz_WriteToLogFile(text); }
 

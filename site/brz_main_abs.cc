@@ -2,8 +2,11 @@
 // buttons that rewrite the shown page, and the partial-page project.
 #include "site/brz_main_abs.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/brz9_2007_module.h"
 #include "engine/brz_abs2.h"
@@ -83,12 +86,47 @@ void brz_main_abs::swap_file_name(char* buffer, brz9_2007_module* module) {
   FixedName(buffer, module, "/swap.htm");
 }
 
+namespace {
+
+// The process id of a request folder's name "rq-<pid>-<8 hexadecimal digits>"; -1 for another name.
+int32_t RequestFolderProcess(const std::string& name) {
+  const size_t dash = name.find('-', 3);
+  if (name.rfind("rq-", 0) != 0 || dash == std::string::npos || dash == 3 || dash > 13 || name.size() != dash + 9) {
+    return -1;
+  }
+  const std::string digits = name.substr(3, dash - 3);
+  if (digits.find_first_not_of("0123456789") != std::string::npos ||
+      name.find_first_not_of("0123456789ABCDEF", dash + 1) != std::string::npos) {
+    return -1;
+  }
+  const long long pid = std::stoll(digits);
+  return pid > 0 && pid <= INT32_MAX ? static_cast<int32_t>(pid) : -1;
+}
+
+// Removes the private request folders below temp whose process no longer runs (a request killed
+// before its stop leaves its folder behind).
+void RemoveEndedRequestFolders(const char* temp) {
+  std::vector<brz::fs::FolderEntry> entries;
+  if (!brz::fs::ListFolder(temp, &entries)) return;
+  for (const brz::fs::FolderEntry& entry : entries) {
+    const int32_t pid = entry.is_folder ? RequestFolderProcess(entry.name) : -1;
+    if (pid < 1 || brz::ProcessExists(pid)) continue;
+    const std::string folder = brz::fs::JoinPath(temp, entry.name);
+    if (!brz::IsPrivateFolder(folder.c_str())) continue;
+    Brz_ClearDirectory(folder.c_str());
+    brz::fs::RemoveFolder(folder.c_str());
+  }
+}
+
+}  // namespace
+
 bool brz_main_abs::make_numbered_folder(brz9_2007_module* module) {
   numbered_folder_.clear();
   if (!server_road_) return true;
   char temp[kNameSize] = {};
   module->read_setting("DEFAULTS", "temp", temp, sizeof temp, "");
   if (temp[0] == '\0') return false;
+  RemoveEndedRequestFolders(temp);
   // Parallel requests all count from 00000000: each takes a folder of its own, made exclusively.
   for (int attempt = 0; attempt < 8; ++attempt) {
     uint32_t random = 0;

@@ -138,7 +138,8 @@ class brz_main_abs : public HTM_SWAP_MESSAGE_process_abs {
   // The page object over the current names, the forced page through the dispatcher, the page
   // written; the path.
   const char* rewrite_page(const char* forced);
-  // The numbered folder: [DEFAULTS] temp, or on the server road a private folder made there.
+  // The numbered folder: [DEFAULTS] temp, or on the server road a private folder made there
+  // (after removing those of requests whose process has ended without removing its own).
   bool make_numbered_folder(brz9_2007_module* module);
   // Full page of process_request.
   void answer_full_page();

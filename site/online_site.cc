@@ -1,6 +1,7 @@
 // The site's side of the on-line services: requests outside the page engine (remote calls of the
 // publisher's service on the server, portal pages in every mode) answered before the normal
 // dispatch, and the start address of an on-line database on the publisher's service.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "engine/brz9_2007_module.h"
 #include "engine/decod_input.h"
+#include "engine/doc_list.h"
 #include "engine/localiser.h"
 #include "engine/start_dialog_user.h"
 #include "engine/win_service.h"
@@ -16,6 +18,7 @@
 #include "online/online_start_url.h"
 #include "online/outside_request.h"
 #include "platform/file_system.h"
+#include "platform/random_bytes.h"
 #include "site/brz9_2007.h"
 #include "storage/priv_ini_file_abs.h"
 #include "text/lang_names.h"
@@ -114,8 +117,8 @@ class start_user : public start_dialog_user_abs {
 // What answering the outside requests needs of the site.
 class online_site : public online_site_abs {
  public:
-  online_site(brz9_2007_module* module, brz9_2007_user* user, bool desktop)
-      : module_(module), user_(user), portal_(user), desktop_(desktop) {}
+  online_site(brz9_2007* site, brz9_2007_module* module, brz9_2007_user* user, bool desktop)
+      : site_(site), module_(module), user_(user), portal_(user), desktop_(desktop) {}
 
   PrivIniFile_abs* setup_file() override { return module_->setup_ini(); }
   page_module_abs* page_module() override { return module_; }
@@ -137,9 +140,33 @@ class online_site : public online_site_abs {
     const char* own = user_->session_code();
     return token != nullptr && token[0] != '\0' && own != nullptr && std::strcmp(token, own) == 0;
   }
-  bool export_list(const remote_export_call& /*call*/, std::string* /*address*/) override {
-    Brz_WriteToLogFile("EXPORT_e2007: the site has no export of a stored list yet");
-    return false;
+  // The session's list with the marks of the page the caller saw, exported into a dialog file whose
+  // name carries a random part (the file lies in a folder the web server serves to everybody).
+  bool export_list(const remote_export_call& call, std::string* address) override {
+    site_->set_report_list(call.marked.c_str(), call.order.c_str());
+    brz_list_abs* list = site_->open_saved_list(call.marked.c_str(), true);
+    if (list == nullptr) {
+      Brz_WriteToLogFile(("EXPORT_e2007: the session has no list " + call.marked).c_str());
+      return false;
+    }
+    brz_documents_list_abs view(site_);
+    view.set_source(list, nullptr, false);
+    int32_t page = call.page;
+    view.set_page(&page);
+    site_->set_list_page(page);
+    for (int32_t index = view.first_index(); index >= 0 && index <= view.last_index(); ++index) {
+      list->set_mark(index, view.is_checked(index, call.page_marks.c_str()));
+    }
+    site_->close_saved_list(list);
+    std::string path;
+    if (!new_secret_dialog_file(&path, address)) return false;
+    if (site_->export_by_texts(path.c_str(), call.settings.c_str(), call.range.c_str()) != 1) {
+      brz::fs::Delete(path.c_str());
+      module_->clear_messages(true);
+      address->clear();
+      return false;
+    }
+    return true;
   }
   std::string support_email() override { return module_->support_email(); }
   bool send_mail(const char* sender, const char* reply_to, const char* to, const char* subject,
@@ -156,6 +183,36 @@ class online_site : public online_site_abs {
   }
 
  private:
+  // A new, empty file "exp_<16 random hexadecimal digits>.txt" in the dialog folder: its path and
+  // address. False (logged) when none can be made.
+  bool new_secret_dialog_file(std::string* path, std::string* address) {
+    const std::string folder = brz::fs::JoinPath(module_->day_temp_folder(), kDialogFolder);
+    if (brz::fs::MakeFolder(folder.c_str())) {
+      for (int attempt = 0; attempt < 16; ++attempt) {
+        uint8_t secret[8];
+        if (!GetRandomBytes(secret, sizeof secret)) break;
+        std::string name = "exp_";
+        for (uint8_t byte : secret) {
+          char digits[4];
+          std::snprintf(digits, sizeof digits, "%.2x", byte);
+          name += digits;
+        }
+        name += ".txt";
+        *path = brz::fs::JoinPath(folder, name);
+        const int file = brz::fs::CreateExclusive(path->c_str());
+        if (file >= 0) {
+          brz::fs::Close(file);
+          *address = std::string(module_->home_url(true)) + "/" + kDialogFolder + "/" + name;
+          return true;
+        }
+      }
+    }
+    Brz_WriteToLogFile("EXPORT_e2007: no result file could be made");
+    path->clear();
+    return false;
+  }
+
+  brz9_2007* site_;
   brz9_2007_module* module_;
   brz9_2007_user* user_;
   site_portal_user portal_;
@@ -166,6 +223,8 @@ class online_site : public online_site_abs {
 
 bool brz9_2007::special_request() {
   outside_answer_.clear();
+  portal_file_.clear();
+  portal_address_.clear();
   brz9_2007_user* user = request_user();
   DecodInput* fields = user != nullptr ? user->request_fields() : nullptr;
   if (fields == nullptr || module_ == nullptr) return false;
@@ -176,10 +235,15 @@ bool brz9_2007::special_request() {
     Brz_WriteToLogFile("a remote call reached the desktop program: not answered");
     return false;
   }
-  online_site site(module_, user, desktop);
+  online_site site(this, module_, user, desktop);
   std::string answer;
   if (!answer_outside_request(&site, *fields, &answer)) return false;
   outside_answer_ = answer;
+  // The desktop answers only portal pages, into the user's temporary folder.
+  if (desktop) {
+    portal_file_ = brz::fs::JoinPath(user->tmp_folder(), kPortalPageFile);
+    portal_address_ = fields->Find("portalPg", "");
+  }
   return true;
 }
 
@@ -187,6 +251,14 @@ std::string brz9_2007::take_outside_answer() {
   std::string answer;
   answer.swap(outside_answer_);
   return answer;
+}
+
+bool brz9_2007::take_portal_page(std::string* file, std::string* address) {
+  file->swap(portal_file_);
+  address->swap(portal_address_);
+  portal_file_.clear();
+  portal_address_.clear();
+  return !file->empty();
 }
 
 bool brz9_2007::online_start_url(std::string* out, const char* database_id, const char* product) {

@@ -83,7 +83,9 @@ bool brz9_2007::install_program_command() {
     return end_request();
   }
   installed_this_run_ = 1;
-  exit_command_ = {brz::fs::JoinPath(setup_path(), kProgramFile), "$", setup_path()};
+  const char* source = service->install_source();
+  exit_command_ = {brz::fs::JoinPath(setup_path(), kProgramFile), "$",
+                   source != nullptr && source[0] != '\0' ? source : setup_path()};
   close_after_page_ = 1;
   return end_request();
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "site/tests/program_fixture.h"
 
@@ -32,6 +34,32 @@ TEST_F(FrontTest, ServerRoadUsesAPrivateFolderAndClearsNothingShared) {
   EXPECT_FALSE(sfs::exists(folder));
   EXPECT_TRUE(sfs::exists(Temp() + "/other_request.htm"));
   EXPECT_TRUE(sfs::exists(program_ + "/day_temp/other/session.bin"));
+}
+
+// A request killed before its stop leaves its private folder; the next request on the server road
+// removes the folders of processes that have ended, and nothing else.
+TEST_F(FrontTest, ServerRoadRemovesTheFoldersOfEndedRequestsOnly) {
+  const int32_t ended = brz::ForkChild([] { return 0; });
+  ASSERT_GT(ended, 0);
+  ASSERT_TRUE(brz::WaitProcess(ended, 10000, nullptr));
+  const std::string dead = Temp() + "/rq-" + std::to_string(ended) + "-0123ABCD";
+  const std::string live = Temp() + "/rq-" + std::to_string(brz::CurrentProcessId()) + "-0123ABCD";
+  WriteFile(dead + "/00000003.htm", "x");
+  WriteFile(live + "/00000001.htm", "x");
+  // Made as the road makes them: private to the user.
+  sfs::permissions(dead, sfs::perms::owner_all);
+  sfs::permissions(live, sfs::perms::owner_all);
+  for (const std::string& other : std::vector<std::string>{"rq-" + std::to_string(ended) + "-0123abcd",
+                                                            "rq-" + std::to_string(ended), "rq--0123ABCD", "other"}) {
+    WriteFile(Temp() + "/" + other + "/x.htm", "x");
+  }
+  ASSERT_TRUE(Start("", true)) << front_.reason();
+  front_.stop();
+  EXPECT_FALSE(sfs::exists(dead));
+  EXPECT_TRUE(sfs::exists(live + "/00000001.htm"));
+  for (const char* other : {"rq--0123ABCD", "other"}) EXPECT_TRUE(sfs::exists(Temp() + "/" + other)) << other;
+  EXPECT_TRUE(sfs::exists(Temp() + "/rq-" + std::to_string(ended) + "-0123abcd"));
+  EXPECT_TRUE(sfs::exists(Temp() + "/rq-" + std::to_string(ended)));
 }
 
 TEST_F(FrontTest, TwoServerRunsNeverShareTheirNumberedFiles) {

@@ -1,8 +1,9 @@
 // The site's guides through the engine's front on the demonstration edition: a walk of the
-// products and geography guides that opens every line and pages to the end (every item once,
-// every count the size of its company list, every picture there), the search's hand-over in
-// relevance order, the geography's restriction, the range counts in a region, CHOOSE on a guide,
-// the user-list guide with its delete button, and screenshots in headless Chromium.
+// products guide (over an edition of a few sectors' industries) and of the geography guide that
+// opens every line and pages to the end (every item once, every count the size of its company
+// list, every picture there), the search's hand-over in relevance order, the geography's
+// restriction, the range counts in a region, CHOOSE on a guide, the user-list guide with its
+// delete button, and screenshots in headless Chromium.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -158,6 +159,67 @@ class GuideCommandsTest : public SearchSiteTest {
   }
 };
 
+// The parts of a text between the separators.
+std::vector<std::string> Split(const std::string& text, char at) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t end = text.find(at); end != std::string::npos; end = text.find(at, start)) {
+    out.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  out.push_back(text.substr(start));
+  return out;
+}
+
+std::string Join(const std::vector<std::string>& parts, char at) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? "" : std::string(1, at)) + parts[i];
+  return out;
+}
+
+// A copy of the demonstration sources in the folder whose industries are those of the sectors
+// (first two digits) only, the companies' industry lists cut to them: a products tree with every
+// kind of line (themes, sub-themes, groups, industries, free products) a tenth the size of the
+// whole one.
+std::string SmallerSources(const std::string& folder, const std::set<std::string>& sectors) {
+  sfs::create_directories(folder);
+  for (const auto& entry : sfs::directory_iterator(SourceDir() + "/demo")) {
+    if (entry.path().extension() == ".tsv") {
+      sfs::copy_file(entry.path(), folder + "/" + entry.path().filename().string(),
+                     sfs::copy_options::overwrite_existing);
+    }
+  }
+  const auto kept = [&](const std::string& code) { return sectors.count(code.substr(0, 2)) != 0; };
+  std::vector<std::string> industries = Split(ReadFile(folder + "/industries.tsv"), '\n');
+  industries.erase(std::remove_if(industries.begin() + 1, industries.end(),
+                                  [&](const std::string& line) { return !line.empty() && !kept(line); }),
+                   industries.end());
+  WriteFile(folder + "/industries.tsv", Join(industries, '\n'));
+  for (const char* file : {"companies-ru.tsv", "companies-en.tsv", "companies-de.tsv"}) {
+    std::vector<std::string> lines = Split(ReadFile(folder + "/" + file), '\n');
+    const std::vector<std::string> header = Split(lines[0], '\t');
+    const size_t column = static_cast<size_t>(std::find(header.begin(), header.end(), "industries") - header.begin());
+    for (size_t i = 1; i < lines.size(); ++i) {
+      std::vector<std::string> fields = Split(lines[i], '\t');
+      if (column >= fields.size() || fields[column].empty()) continue;
+      std::vector<std::string> codes = Split(fields[column], ',');
+      codes.erase(std::remove_if(codes.begin(), codes.end(), [&](const std::string& code) { return !kept(code); }),
+                  codes.end());
+      fields[column] = Join(codes, ',');
+      lines[i] = Join(fields, '\t');
+    }
+    WriteFile(folder + "/" + file, Join(lines, '\n'));
+  }
+  return folder;
+}
+
+// The guide tests over an edition of the smaller products tree (the products walk opens every line
+// of the tree one request at a time, so its time grows with the square of the tree's size).
+class SmallerProductsTest : public GuideCommandsTest {
+ protected:
+  std::string DemoSources() override { return SmallerSources(root_ + "/sources", {"11", "31", "55"}); }
+};
+
 // The items a tree walk of a guide gives below an item (children first collected, then each
 // openable child's own).
 void TreeItems(brz_guide_abs* guide, int32_t item, const std::function<bool(int32_t)>& opens,
@@ -171,7 +233,7 @@ void TreeItems(brz_guide_abs* guide, int32_t item, const std::function<bool(int3
   }
 }
 
-TEST_F(GuideCommandsTest, TheProductsWalkShowsEveryItemOnceWithItsCompanyCounts) {
+TEST_F(SmallerProductsTest, TheProductsWalkShowsEveryItemOnceWithItsCompanyCounts) {
   const std::vector<PageLine> lines = Walk(Answer("usr_data=sbox_to_PS"));
   site()->products_scheme()->set_scheme(site()->product_scheme_code());
   brz9_integrated_products* products = site()->get_products();
@@ -183,12 +245,17 @@ TEST_F(GuideCommandsTest, TheProductsWalkShowsEveryItemOnceWithItsCompanyCounts)
   std::set<int32_t> seen;
   std::set<std::string> links;
   int32_t empty = 0;
+  int32_t cross_references = 0;
   for (const PageLine& line : lines) {
     ASSERT_EQ(line.columns.size(), 4u) << line.text;
     if (line.node >= 0) {
       EXPECT_TRUE(seen.insert(line.node).second) << "twice: " << line.text;
     }
-    if (line.columns[0] == "&nbsp;") continue;  // a cross reference
+    if (line.columns[0] == "&nbsp;") {
+      // A cross reference (a free product of level '8'): no count columns.
+      ++cross_references;
+      continue;
+    }
     const int64_t count = std::stoll(line.columns[0]);
     if (count == 0) {
       // No companies: no check box, no link.
@@ -203,6 +270,7 @@ TEST_F(GuideCommandsTest, TheProductsWalkShowsEveryItemOnceWithItsCompanyCounts)
   }
   for (int32_t node : seen) EXPECT_NE(std::find(expected.begin(), expected.end(), node), expected.end()) << node;
   EXPECT_GT(empty, 0);
+  EXPECT_GT(cross_references, 0);
 }
 
 TEST_F(GuideCommandsTest, TheGeographyWalkShowsEveryPlaceOnceWithItsCompanies) {

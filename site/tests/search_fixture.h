@@ -27,7 +27,7 @@ class SearchSiteTest : public ProgramTest {
   void SetUp() override {
     if (!has_templates_) GTEST_SKIP() << "no template set in pages/templates";
     std::string error;
-    ASSERT_TRUE(BuildDemoDatabase(60, &error)) << error;
+    ASSERT_TRUE(BuildDemoDatabase(60, &error, DemoSources())) << error;
     // The edition's own static pages, as the program folder's assembly puts them there.
     sfs::copy(SourceDir() + "/pages/templates/edition", program_ + "/db/e00000001",
               sfs::copy_options::recursive | sfs::copy_options::overwrite_existing);
@@ -35,6 +35,8 @@ class SearchSiteTest : public ProgramTest {
     Answer("usr_data=OPENDB(disk,e00000001)");
     ASSERT_TRUE(site()->is_db_open());
   }
+  // The folder of the demonstration sources the edition is built from ("": the project's demo/).
+  virtual std::string DemoSources() { return ""; }
   brz9_2007* site() { return front_.application()->site_object(); }
   std::string Answer(const std::string& request) { return ReadFile(front_.answer(request)); }
   static bool Has(const std::string& page, const std::string& text) { return page.find(text) != std::string::npos; }
