@@ -32,6 +32,8 @@ class shell_window_abs : public brz_form_mng_abs {
   // The browser goes to the address unchanged.
   virtual void load_address(const std::string& address) = 0;
   virtual WindowHandle handle() = 0;
+  // The window closes after the running request without asking (an uninstall asked for it).
+  virtual void close_without_question() {}
 };
 
 class brz9_win_shell : public brz9_win_shell_abs {
@@ -49,6 +51,7 @@ class brz9_win_shell : public brz9_win_shell_abs {
                      const char* list_order, const char* page) override;
   void print_report(const char* session, const char* request, bool online, const char* list_file,
                     const char* list_order, const char* page) override;
+  void close_without_question() override { window_->close_without_question(); }
   void progress_open(const char* talk_id, int32_t language, const char* caption, const char* template_name) override;
   void progress_close() override;
   int message_box(const char* text_id, uint8_t text_language, const char* default_text, const char* caption_id,

@@ -235,9 +235,14 @@ int gtk_message_box(WindowHandle owner, const char* text, const char* caption, u
     default: break;
   }
   GtkWindow* parent = owner != nullptr ? GTK_WINDOW(owner) : g_parent;
-  GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, icon, GTK_BUTTONS_NONE, "%s",
-                                             ui_text(text).c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), ui_text(caption).c_str());
+  // The talk texts mark their line breaks with '^', also where they reach the box directly.
+  std::string shown = ui_text_or_utf8(text);
+  for (char& c : shown) {
+    if (c == '^') c = '\n';
+  }
+  while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+  GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, icon, GTK_BUTTONS_NONE, "%s", shown.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), ui_text_or_utf8(caption).c_str());
   struct Button {
     const char* label;
     int answer;

@@ -83,8 +83,37 @@ std::string HeaderOf(WebKitURISchemeRequest* request, const char* name) {
   return value != nullptr ? value : "";
 }
 
+// One line in the engine's log for each request the window hands to it: the command's name and
+// whether it is a partial request (no field values: they may hold what the user typed).
+void LogRequest(const std::string& text) {
+  std::string command = usr_data_of(text);
+  command = command.substr(0, command.find('('));
+  if (command.size() > 64) command.resize(64);
+  for (char& c : command) {
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  }
+  DecodInput fields;
+  fields.ReadEnviroment(0, nullptr, text.c_str());
+  const bool partial = fields.Find("procX17", "")[0] != '\0';
+  Brz_WriteToLogFile(("window request: " + command + (partial ? " (partial)" : "")).c_str());
+}
+
 bool IsHttp(const std::string& uri) {
   return g_ascii_strncasecmp(uri.c_str(), "http://", 7) == 0 || g_ascii_strncasecmp(uri.c_str(), "https://", 8) == 0;
+}
+
+// A request a shown portal page may make of the engine: another portal page (the fields portalPg
+// and SSr alone).
+bool IsPortalRequest(const std::string& text) {
+  DecodInput fields;
+  fields.ReadEnviroment(0, nullptr, text.c_str());
+  if (fields.Find("portalPg") == nullptr) return false;
+  for (int32_t i = 0; fields.fields != nullptr && i <= fields.last_index; ++i) {
+    if (std::strcmp(fields.fields[i].name, "portalPg") != 0 && std::strcmp(fields.fields[i].name, "SSr") != 0) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -103,6 +132,7 @@ TSDIAppForm::TSDIAppForm(GtkApplication* application, const window_options& opti
 
 TSDIAppForm::~TSDIAppForm() {
   if (idle_ != 0) g_source_remove(idle_);
+  if (portal_idle_ != 0) g_source_remove(portal_idle_);
   for (WebKitURISchemeRequest* request : queue_) {
     finish_cancelled(request);
     g_object_unref(request);
@@ -115,8 +145,29 @@ TSDIAppForm::~TSDIAppForm() {
   service_.reset();
   SetMessageBoxHook(nullptr);
   set_dialog_parent(nullptr);
+  if (window_ != nullptr) {
+    GtkWidget* window = window_;
+    detach_widgets();
+    gtk_widget_destroy(window);
+  }
   if (store_ != nullptr) g_object_unref(store_);
 }
+
+void TSDIAppForm::detach_widgets() {
+  if (view_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_object_set_data(G_OBJECT(view_), "brz-window", nullptr);
+  }
+  if (window_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    if (dialog_parent() == GTK_WINDOW(window_)) set_dialog_parent(nullptr);
+  }
+  view_ = nullptr;
+  window_ = nullptr;
+}
+
+void TSDIAppForm::on_destroy(GtkWidget* /*widget*/, gpointer data) { static_cast<TSDIAppForm*>(data)->detach_widgets(); }
 
 void TSDIAppForm::build() {
   window_ = gtk_application_window_new(application_);
@@ -133,6 +184,7 @@ void TSDIAppForm::build() {
   gtk_widget_set_size_request(window_, 730, 550);
   gtk_window_set_icon_name(GTK_WINDOW(window_), "brazenhall");
   g_signal_connect(window_, "delete-event", G_CALLBACK(&TSDIAppForm::on_delete), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(&TSDIAppForm::on_destroy), this);
 
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_container_add(GTK_CONTAINER(window_), column);
@@ -260,21 +312,26 @@ void TSDIAppForm::show_page(const std::string& path) {
   load_address(brz_file_address(path.c_str()));
 }
 
-void TSDIAppForm::load_address(const std::string& address) { webkit_web_view_load_uri(view_, address.c_str()); }
+void TSDIAppForm::load_address(const std::string& address) {
+  if (view_ != nullptr) webkit_web_view_load_uri(view_, address.c_str());
+}
 
 void TSDIAppForm::set_controls(bool enabled) {
+  if (window_ == nullptr) return;
   for (GtkWidget* button : buttons_) gtk_widget_set_sensitive(button, enabled);
   gtk_widget_set_sensitive(combo_, enabled);
   if (enabled) update_history_buttons();
 }
 
 void TSDIAppForm::update_history_buttons() {
+  if (window_ == nullptr) return;
   gtk_widget_set_sensitive(buttons_[kBack], webkit_web_view_can_go_back(view_));
   gtk_widget_set_sensitive(buttons_[kForward], webkit_web_view_can_go_forward(view_));
   gtk_widget_set_sensitive(buttons_[kStop], webkit_web_view_is_loading(view_));
 }
 
 void TSDIAppForm::show_addresses(const address_list& list) {
+  if (window_ == nullptr) return;
   gtk_list_store_clear(store_);
   for (size_t i = 0; i < list.items().size(); ++i) {
     const address_item& item = list.items()[i];
@@ -304,6 +361,7 @@ std::string TSDIAppForm::open_address(const std::string& address) {
 }
 
 void TSDIAppForm::btn_GOClick() {
+  if (window_ == nullptr) return;
   const std::string text = gtk_entry_get_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo_))));
   address_list& list = bridge_->addresses();
   int index = gtk_combo_box_get_active(GTK_COMBO_BOX(combo_));
@@ -434,7 +492,9 @@ void TSDIAppForm::handle(WebKitURISchemeRequest* request) {
 
 void TSDIAppForm::answer_script(WebKitURISchemeRequest* request, const std::string& uri) {
   const std::string origin = HeaderOf(request, "Origin");
-  if (!from_own_page(origin, committed_, OwnRoot())) {
+  const bool from_portal = !portal_shown_.empty() && committed_ == portal_shown_ && origin.empty() &&
+                           IsPortalRequest(request_text(std::string(), uri));
+  if (!from_portal && !from_own_page(origin, committed_, OwnRoot())) {
     Log("a request to the engine from outside its pages refused (from " + (origin.empty() ? committed_ : origin) +
         ")");
     finish_text(request, 403, "<html><body>This address answers only the program's own pages.</body></html>");
@@ -454,6 +514,8 @@ void TSDIAppForm::answer_script(WebKitURISchemeRequest* request, const std::stri
     return;
   }
   busy_ = true;
+  last_request_ = text;
+  LogRequest(text);
   DecodInput fields;
   fields.ReadEnviroment(0, nullptr, text.c_str());
   bool carried_out = false;
@@ -476,19 +538,49 @@ void TSDIAppForm::answer_script(WebKitURISchemeRequest* request, const std::stri
   const std::string page = engine_.answer(text);
   ++answered_;
   busy_ = false;
-  if (close_now()) {
+  if (close_now() && window_ != nullptr) {
     finish_cancelled(request);
     closing_ = true;
     gtk_widget_destroy(window_);
     return;
   }
-  if (page.empty()) {
+  std::string portal_file;
+  std::string portal_address;
+  brz9_2007* site = application->site_object();
+  if (site != nullptr && site->take_portal_page(&portal_file, &portal_address)) {
+    finish_cancelled(request);
+    show_portal_page(portal_file, portal_address);
+  } else if (page.empty()) {
     finish_text(request, 404, "<html><body>No page.</body></html>");
   } else {
     if (application->site() == nullptr || !application->site()->partial_answer()) last_page_ = page;
     finish_file(request, page);
   }
   schedule_queued();
+}
+
+void TSDIAppForm::show_portal_page(const std::string& file, const std::string& address) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!in || view_ == nullptr) {
+    Log("the portal page cannot be shown: " + file);
+    return;
+  }
+  portal_shown_ = IsHttp(address) ? address : "http://" + address;
+  portal_html_ = bytes.str();
+  // Loaded once the engine's request has ended.
+  if (portal_idle_ != 0) return;
+  portal_idle_ = g_idle_add(
+      [](gpointer data) {
+        auto* self = static_cast<TSDIAppForm*>(data);
+        self->portal_idle_ = 0;
+        if (self->view_ != nullptr) {
+          webkit_web_view_load_html(self->view_, self->portal_html_.c_str(), self->portal_shown_.c_str());
+        }
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 void TSDIAppForm::schedule_queued() {
@@ -510,7 +602,7 @@ void TSDIAppForm::run_queued() {
     handle(request);
     g_object_unref(request);
   }
-  if (!busy_ && queue_.empty() && close_wanted_) {
+  if (!busy_ && queue_.empty() && close_wanted_ && window_ != nullptr) {
     close_wanted_ = false;
     gtk_window_close(GTK_WINDOW(window_));
   }
@@ -519,9 +611,9 @@ void TSDIAppForm::run_queued() {
 bool TSDIAppForm::close_now() {
   brz9_2007_main* application = engine_.application();
   if (application == nullptr || application->site() == nullptr) return false;
-  // EXIT, or an installation or restart that closes the window after its page.
+  // EXIT, an installation or restart that closes the window after its page, or an uninstall.
   const brz9_2007* site = application->site_object();
-  return application->site()->exit_seen() || (site != nullptr && site->close_after_page());
+  return close_asked_ || application->site()->exit_seen() || (site != nullptr && site->close_after_page());
 }
 
 void TSDIAppForm::finish_file(WebKitURISchemeRequest* request, const std::string& path) {
@@ -623,7 +715,7 @@ void TSDIAppForm::document_complete() {
   command_line_running_ = true;
   if (application->site() != nullptr) application->site()->run_command_line();
   command_line_running_ = false;
-  if (close_now() && !closing_) {
+  if (close_now() && !closing_ && window_ != nullptr) {
     closing_ = true;
     gtk_widget_destroy(window_);
   }

@@ -50,13 +50,17 @@ class TSDIAppForm : public shell_window_abs {
   void show_addresses(const address_list& list) override;
   void load_address(const std::string& address) override;
   WindowHandle handle() override { return window_; }
+  void close_without_question() override { close_asked_ = true; }
 
   GtkWidget* window() const { return window_; }
   void set_ask_on_close(bool ask) { options_.ask_on_close = ask; }
   WebKitWebView* view() const { return view_; }
   engine_front& engine() { return engine_; }
-  // The number of requests the engine answered.
+  // The number of requests the engine answered, and the text of the last one handed to it.
   int answered() const { return answered_; }
+  const std::string& last_request() const { return last_request_; }
+  // The host of the print and export set-up dialogs.
+  gtk_setup_dialog_host& report_host() { return report_host_; }
 
   // The buttons.
   void btn_GOClick();
@@ -80,6 +84,9 @@ class TSDIAppForm : public shell_window_abs {
   void finish_file(WebKitURISchemeRequest* request, const std::string& path);
   void finish_text(WebKitURISchemeRequest* request, int status, const std::string& text);
   void finish_cancelled(WebKitURISchemeRequest* request);
+  // The portal page the engine wrote, shown at the portal's own address (its origin, never the
+  // engine's); from there only requests for further portal pages reach the engine.
+  void show_portal_page(const std::string& file, const std::string& address);
   void run_queued();
   // Runs the waiting requests once the main loop is idle.
   void schedule_queued();
@@ -94,6 +101,9 @@ class TSDIAppForm : public shell_window_abs {
   static void on_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
   static void on_mouse_target(WebKitWebView* view, WebKitHitTestResult* hit, guint modifiers, gpointer self);
   static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self);
+  // The window goes (closed, or destroyed by the form): its widgets stop calling the form.
+  static void on_destroy(GtkWidget* widget, gpointer self);
+  void detach_widgets();
   void document_complete();
 
   GtkApplication* application_;
@@ -123,10 +133,15 @@ class TSDIAppForm : public shell_window_abs {
   bool busy_ = false;
   bool close_wanted_ = false;
   bool closing_ = false;
+  bool close_asked_ = false;  // the engine asked to close without the question
   int answered_ = 0;
+  std::string last_request_;
   std::deque<WebKitURISchemeRequest*> queue_;
   guint idle_ = 0;
   std::string committed_;   // the address of the document the main frame shows
+  std::string portal_shown_;  // the portal page's address last shown (empty: none)
+  std::string portal_html_;   // and its text
+  guint portal_idle_ = 0;     // the idle source that shows it
   std::string last_page_;   // the last full page file the engine wrote
   std::deque<gint64> crashes_;
   bool crash_stop_ = false;

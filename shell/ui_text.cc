@@ -1,6 +1,8 @@
 // Converting the code-page texts of the window to UTF-8 and back.
 #include "shell/ui_text.h"
 
+#include <glib.h>
+
 #include <cstring>
 #include <vector>
 
@@ -29,6 +31,11 @@ std::string ui_text(const char* text, uint8_t language) {
   std::vector<char> out(size);
   Converter().to_utf8(out.data(), static_cast<int32_t>(size), text, language);
   return out.data();
+}
+
+std::string ui_text_or_utf8(const char* text, uint8_t language) {
+  if (text != nullptr && g_utf8_validate(text, -1, nullptr)) return text;
+  return ui_text(text, language);
 }
 
 std::string ui_text_back(const std::string& text, uint8_t language) {

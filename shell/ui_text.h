@@ -10,6 +10,9 @@
 inline constexpr uint8_t kInterfaceLanguage = 18;
 
 std::string ui_text(const char* text, uint8_t language = kInterfaceLanguage);
+// A text that may already be UTF-8 (the site gives its message boxes the texts of its pages):
+// valid UTF-8 passes as it is, anything else is converted as by ui_text.
+std::string ui_text_or_utf8(const char* text, uint8_t language = kInterfaceLanguage);
 // UTF-8 typed into the window back into the language's code page.
 std::string ui_text_back(const std::string& text, uint8_t language = kInterfaceLanguage);
 

@@ -2,6 +2,8 @@
 #include "shell/win_service_qdk_v6.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "engine/localiser.h"
@@ -12,6 +14,7 @@
 #include "online/remote_call.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
+#include "platform/same_file.h"
 #include "platform/sys_message.h"
 #include "platform/user_folders.h"
 #include "shell/brz_progress_dialog.h"
@@ -31,6 +34,9 @@ namespace {
 constexpr char kPathValue[] = "Path";
 // The name the engine records, reads and deletes the installation under.
 constexpr char kRecordName[] = "brz9";
+// The program file of an installation, the one the engine starts after installing and checks
+// before removing an installed folder.
+constexpr char kInstalledProgram[] = "brz9";
 
 bool CopyOut(const std::string& text, char* buffer, size_t size) {
   if (buffer == nullptr || size == 0) return false;
@@ -142,6 +148,7 @@ bool win_service_qdk_v6::download_file(char* buffer, size_t size, const char* fo
 }
 
 bool win_service_qdk_v6::install(const char* folder, bool desktop_shortcut) {
+  install_source_.clear();
   if (folder == nullptr || folder[0] == '\0') return false;
   std::string source, failure;
   {
@@ -151,7 +158,34 @@ bool win_service_qdk_v6::install(const char* folder, bool desktop_shortcut) {
       return false;
     }
   }
+  if (!make_installed_program(folder)) return false;
+  install_source_ = source;
   record_installation(folder, desktop_shortcut);
+  return true;
+}
+
+bool win_service_qdk_v6::make_installed_program(const std::string& folder) {
+  // The copy of the running program becomes the installation's program file, runnable as the
+  // original is (a plain file copy keeps no mode).
+  if (brz::fs::SameFileOrFolder(folder.c_str(), program_folder().c_str())) return true;  // nothing was copied
+  const std::string installed = brz::fs::JoinPath(folder, kInstalledProgram);
+  const std::string copied = brz::fs::JoinPath(folder, BaseName(program_));
+  std::error_code error;
+  if (copied != installed && std::filesystem::is_regular_file(copied, error) &&
+      !brz::fs::Rename(copied.c_str(), installed.c_str())) {
+    Brz_WriteToLogFile(("install: the program file could not be named " + installed).c_str());
+    return false;
+  }
+  const std::filesystem::perms mode = std::filesystem::status(program_, error).permissions();
+  if (error || !std::filesystem::is_regular_file(installed, error)) {
+    Brz_WriteToLogFile(("install: no program file " + installed).c_str());
+    return false;
+  }
+  std::filesystem::permissions(installed, mode | std::filesystem::perms::owner_exec, error);
+  if (error) {
+    Brz_WriteToLogFile(("install: the program file could not be made runnable: " + installed).c_str());
+    return false;
+  }
   return true;
 }
 
@@ -173,7 +207,7 @@ void win_service_qdk_v6::progress_close() {
 
 bool win_service_qdk_v6::record_installation(const std::string& folder, bool desktop_shortcut) {
   std::string failed;
-  const bool made = create_shortcuts(folder, BaseName(program_), desktop_shortcut, &failed);
+  const bool made = create_shortcuts(folder, kInstalledProgram, desktop_shortcut, &failed);
   if (!made) {
     Brz_WriteToLogFile(("Error save Brazenhall.lnk: " + failed).c_str());
     SysMessageBox(nullptr, "Error save Brazenhall.lnk", "Warning!", MB_OK);
@@ -212,6 +246,11 @@ bool win_service_qdk_v6::uninstall(char* buffer, size_t size) {
   if (!read_install_path(kRecordName, buffer, size)) return false;
   remove_shortcuts();
   return true;
+}
+
+bool win_service_qdk_v6::uninstall() {
+  std::vector<char> folder(4096);
+  return uninstall(folder.data(), folder.size());
 }
 
 bool win_service_qdk_v6::delete_tree(const char* folder) {

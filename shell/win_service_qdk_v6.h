@@ -31,11 +31,15 @@ class win_service_qdk_v6 : public win_service_abs {
                    const char* filter) override;
   bool choose_folder(uint8_t language, const char* caption, char* buffer, size_t size) override;
   bool copy_tree(uint8_t language, const char* caption, const char* target, const char* source) override;
+  // The program folder's copy into the folder; its program file is "brz9" there.
   bool install(const char* folder, bool desktop_shortcut) override;
+  const char* install_source() override { return install_source_.empty() ? nullptr : install_source_.c_str(); }
   bool read_install_path(const char* name, char* buffer, size_t size) override;
   bool write_install_path(const char* name, const char* folder) override;
   void delete_install_key(const char* name) override;
   bool uninstall(char* buffer, size_t size) override;
+  // The uninstall of the command line: the shortcuts go now, the folder at the engine's stop.
+  bool uninstall() override;
   bool download_file(char* buffer, size_t size, const char* folder, const char* address, bool show) override;
   bool delete_tree(const char* folder) override;
   bool run_start_dialog(uint8_t language, bool* online) override;
@@ -64,12 +68,15 @@ class win_service_qdk_v6 : public win_service_abs {
   // The block set of the scans, over a private folder of the program's cache (made when first
   // needed; null when it cannot be made).
   ExDBSet* blocks();
+  // Names the copied program file of an installation and makes it runnable; false when it cannot.
+  bool make_installed_program(const std::string& folder);
   // [Online] TimeoutSeconds of the program folder's setup file.
   int online_timeout() const;
 
   std::string program_;
   std::string tail_;
   std::string blocks_folder_;
+  std::string install_source_;  // the folder the last installation was copied from
   std::unique_ptr<ExDBSet> blocks_;
   std::unique_ptr<TGetCopyDBFrm> progress_;
   bool start_dialog_ = true;

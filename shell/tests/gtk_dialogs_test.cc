@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <filesystem>
 
 #include "shell/tests/window_picture.h"
@@ -78,6 +80,41 @@ gboolean PressNo(gpointer) {
   }
   g_list_free(windows);
   return G_SOURCE_CONTINUE;
+}
+
+// Records the text and title of the first message dialog that shows, then presses its No.
+gboolean ReadAndPressNo(gpointer shown) {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* at = windows; at != nullptr; at = at->next) {
+    if (GTK_IS_MESSAGE_DIALOG(at->data) && gtk_widget_get_visible(GTK_WIDGET(at->data))) {
+      gchar* text = nullptr;
+      g_object_get(at->data, "text", &text, nullptr);
+      *static_cast<std::string*>(shown) = std::string(text != nullptr ? text : "") + "|" +
+                                          gtk_window_get_title(GTK_WINDOW(at->data));
+      g_free(text);
+      gtk_dialog_response(GTK_DIALOG(at->data), IDNO);
+      g_list_free(windows);
+      return G_SOURCE_REMOVE;
+    }
+  }
+  g_list_free(windows);
+  return G_SOURCE_CONTINUE;
+}
+
+TEST_F(DialogsTest, MessageBoxShowsCodePageAndUtf8TextsAlikeWithTheirLineBreaks) {
+  // The engine's own boxes give Windows-1251 texts, the site's give the UTF-8 texts of its pages.
+  const struct {
+    const char* text;
+    const char* caption;
+  } kCases[] = {{"\xC2\xFB\xE9\xF2\xE8?", "\xC2\xED\xE8\xEC\xE0\xED\xE8\xE5"},
+                {"Выйти?", "Внимание"},
+                {"^Выйти?^^", "Внимание"}};
+  for (const auto& one : kCases) {
+    std::string shown;
+    g_timeout_add(50, &ReadAndPressNo, &shown);
+    EXPECT_EQ(gtk_message_box(nullptr, one.text, one.caption, MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(shown, one.text[0] == '^' ? "\nВыйти?|Внимание" : "Выйти?|Внимание") << "'^' is a line break";
+  }
 }
 
 TEST_F(DialogsTest, MessageBoxAnswersTheButtonPressed) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,13 +18,21 @@
 #include "reports/brz9rep_data_order.h"
 #include "reports/report_mission.h"
 #include "reports/reporter.h"
+#include "engine/brz_abs2.h"
+#include "engine/decod_input.h"
+#include "shell/brz9_win_shell.h"
 #include "shell/gtk_dialogs.h"
+#include "shell/tests/recording_views.h"
 #include "shell/tests/temporary_home.h"
 #include "shell/tests/window_picture.h"
 #include "shell/ui_templates.h"
 #include "shell/ui_text.h"
+#include "site/brz9_2007_main.h"
+#include "site/engine_front.h"
+#include "site/reporter_site.h"
 #include "storage/ex_db_set.h"
 #include "text/log_file.h"
+#include "tools/tests/program_fixture.h"
 #include "tools/tests/service_harness.h"
 
 namespace {
@@ -112,7 +121,7 @@ class ReportDialogHostTest : public ::testing::Test {
   static bool Matches(gtk_setup_window* window, const std::string& name) {
     static const std::map<std::string, int32_t> kOwnControl = {
         {"print_manage", 1001}, {"envelop", 2701}, {"labels", 3024}, {"address", 2401},
-        {"form", 2801},         {"proc_diapasone", 3413}, {"report_name", 3801}};
+        {"form", 2801},         {"proc_diapasone", 3413}, {"report_name", 3801}, {"export", 3501}};
     auto own = kOwnControl.find(name);
     if (own == kOwnControl.end() || !window->has_control(own->second)) return false;
     if (name == "address") return !window->has_control(2701) && !window->has_control(3024);
@@ -160,6 +169,8 @@ TEST_F(ReportDialogHostTest, EveryTemplateIsFoundWithoutCaseAndHasItsControls) {
       {"form", {9999, 2801, 2802, 3015, 3020, 2607, 2803, 2702, 2706}},
       {"proc_diapasone", {9901, 1, 2, 3402, 3403, 3405, 3406, 3408, 3409, 3410, 3411, 3412, 3413, 3414, 3417, 3419, 3421}},
       {"report_name", {3801, 1009, 1010, 1, 2}},
+      {"Export", {9999, 9901, 9902, 9903, 1, 2, 9998, 3501, 3504, 3601, 3602, 3603, 3604, 3605, 3606, 3607, 3608,
+                  2018, 2019, 3609, 3610, 3611, 3612, 3613, 3614, 3615, 3616, 3617}},
   };
   for (const auto& c : kCases) {
     gtk_setup_window window;
@@ -315,6 +326,126 @@ TEST_F(ReportDialogHostTest, LabelsFormRangeAndNameDialogsOpenWithTheirTexts) {
     gtk_button_clicked(GTK_BUTTON(w->widget(kCancelId)));
   };
   EXPECT_FALSE(reporter_->new_envelope_layout(nullptr));
+}
+
+TEST_F(ReportDialogHostTest, TheExportDialogOpensWithItsTextsAndItsOkCommitsTheChoicesThroughTheRange) {
+  job_->settings().set_text("dst_file", (folder_ / "out.txt").c_str());
+  actions()["export"] = [&](gtk_setup_window* w) {
+    EXPECT_EQ(Label(w, kCaptionLineId), "Export (выбор способа)");
+    EXPECT_EQ(Label(w, kOkId), "экспорт");
+    GtkNotebook* tabs = GTK_NOTEBOOK(w->widget(kTabsId));
+    ASSERT_EQ(gtk_notebook_get_n_pages(tabs), 2);
+    EXPECT_STREQ(gtk_notebook_get_tab_label_text(tabs, gtk_notebook_get_nth_page(tabs, 1)), "содержание");
+    EXPECT_TRUE(gtk_widget_is_visible(w->widget(9998)));
+    EXPECT_FALSE(gtk_widget_is_visible(w->widget(3601)));
+    gtk_combo_box_set_active(GTK_COMBO_BOX(w->widget(3501)), 1);
+    EXPECT_EQ(job_->settings().get_long("export_type", 0), 1);
+    Picture(w, "export-0");
+    // No field is exported yet: next shows the message and the content page.
+    gtk_button_clicked(GTK_BUTTON(w->widget(kNextId)));
+    EXPECT_EQ(Label(w, kCaptionLineId), "Export (состав данных)");
+    EXPECT_EQ(Label(w, 3602), " Экспортируемые поля ");
+    EXPECT_FALSE(gtk_widget_is_visible(w->widget(9998)));
+    EXPECT_TRUE(gtk_widget_is_visible(w->widget(3607)));
+    EXPECT_FALSE(gtk_widget_get_sensitive(w->widget(3617)));
+    w->select(kLeftListId, 0);  // nm
+    gtk_button_clicked(GTK_BUTTON(w->widget(kOneRightId)));
+    w->select(kLeftListId, 2);  // pscod
+    gtk_button_clicked(GTK_BUTTON(w->widget(kOneRightId)));
+    EXPECT_EQ(w->item_count(kRightListId), 2);
+    gtk_entry_set_text(GTK_ENTRY(w->widget(3611)), "255");
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w->widget(3609)), TRUE);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(w->widget(3613)), 2);
+    // The other delimiter and back to the tab: the box is enabled, then disabled and empty.
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w->widget(3616)), TRUE);
+    EXPECT_TRUE(gtk_widget_get_sensitive(w->widget(3617)));
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w->widget(3615)), TRUE);
+    EXPECT_FALSE(gtk_widget_get_sensitive(w->widget(3617)));
+    Picture(w, "export-1");
+    gtk_button_clicked(GTK_BUTTON(w->widget(kOkId)));
+  };
+  actions()["proc_diapasone"] = [&](gtk_setup_window* w) {
+    EXPECT_EQ(Label(w, 3403), "Экспорт");
+    gtk_button_clicked(GTK_BUTTON(w->widget(kOkId)));
+  };
+  EXPECT_TRUE(reporter_->dlg_export(nullptr));
+  std::string stored;
+  std::ifstream in(folder_ / "reporter.ini", std::ios::binary);
+  stored.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  EXPECT_NE(stored.find("export_setup=tp(31)ef(6E6D7C7073636F64)mfs(323534)tc(33)wn(31)brs(31)tdl(09)orw(31)"),
+            std::string::npos)
+      << stored;
+  EXPECT_NE(stored.find("saved_expr=nm(r);lgf(l);esty(l);pscod(r);"), std::string::npos) << stored;
+}
+
+// A main window that only keeps its handle: the bridge's export needs nothing else of it.
+class handle_only_window : public shell_window_abs {
+ public:
+  void enable_controls() override {}
+  void disable_controls() override {}
+  void show_addresses(const address_list&) override {}
+  void load_address(const std::string&) override {}
+  WindowHandle handle() override { return nullptr; }
+};
+
+// The export as the window's menu starts it: the request EXPORT2 of a shown list reaches the site's
+// interception, the bridge runs the site's report with the window's dialogs (this host's), and the
+// export dialog's and range dialog's choices give the destination file.
+TEST_F(ReportDialogHostTest, AnExportFromTheMenuRunsThroughTheExportDialog) {
+  const std::string program = folder_ / "program";
+  brz_test::ProgramOptions options;
+  options.demo = true;
+  ASSERT_TRUE(brz_test::AssembleProgram(program, options));
+  handle_only_window window;
+  recording_progress_view view;
+  engine_front engine;
+  brz9_win_shell bridge(&window, &engine, &view);
+  engine_start_options start;
+  start.program_folder = program;
+  start.window = &bridge;
+  ASSERT_TRUE(engine.start(start)) << engine.reason();
+  engine.answer(std::string("usr_data=OPENDB(disk,") + engine.application()->site()->last_edition_name() + ")");
+  // The list's name, from its page's hidden field (NAME="CHFL" VALUE="...").
+  std::string list_page = brz_test::ReadFile(engine.answer("usr_data=ALL_Cmp"));
+  for (char& c : list_page) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const size_t field = list_page.find("name=\"chfl\"");
+  ASSERT_NE(field, std::string::npos) << "no list on the page";
+  const size_t value = list_page.find("value=\"", field) + 7;
+  const std::string list = list_page.substr(value, list_page.find('"', value) - value);
+  std::string user;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(program + "/users")) {
+    if (entry.path().filename() == "user.ini") user = entry.path().parent_path().string();
+  }
+  ASSERT_FALSE(user.empty());
+  const std::string destination = folder_ / "menu-export.txt";
+  brz_test::WriteFile(user + "/reporter.ini", "[rpdata]\ndst_file=" + destination + "\ndiapasone=exp_diap(31)\n");
+
+  actions()["export"] = [&](gtk_setup_window* w) {
+    gtk_combo_box_set_active(GTK_COMBO_BOX(w->widget(3501)), 1);
+    gtk_notebook_set_current_page(GTK_NOTEBOOK(w->widget(kTabsId)), 1);
+    w->select(kLeftListId, 0);  // nm
+    gtk_button_clicked(GTK_BUTTON(w->widget(kOneRightId)));
+    w->select(kLeftListId, 2);  // pscod
+    gtk_button_clicked(GTK_BUTTON(w->widget(kOneRightId)));
+    gtk_button_clicked(GTK_BUTTON(w->widget(kOkId)));
+  };
+  actions()["proc_diapasone"] = [&](gtk_setup_window* w) { gtk_button_clicked(GTK_BUTTON(w->widget(kOkId))); };
+  report_dialog_runner* before = SetWindowReportDialogs(runner_.get());
+  const std::string request = "usr_data=EXPORT2&CHFL=" + list + "&CLPg0=0&SSr=S";
+  DecodInput fields;
+  fields.ReadEnviroment(0, nullptr, request.c_str());
+  bool cancel = false;
+  EXPECT_TRUE(engine.application()->intercept_request(&fields, request.c_str(), false, &cancel));
+  SetWindowReportDialogs(before);
+  EXPECT_TRUE(cancel);
+  engine.stop();
+
+  // A names line and one row a company: name and postcode, tab-separated, in CP1251.
+  const std::string exported = brz_test::ReadFile(destination);
+  size_t rows = 0;
+  for (size_t at = exported.find("\r\n"); at != std::string::npos; at = exported.find("\r\n", at + 2)) ++rows;
+  EXPECT_EQ(rows, 1u + options.companies) << exported;
+  EXPECT_EQ(ui_text(exported.substr(0, exported.find("\r\n")).c_str()), "Название компании\tПочтовый индекс");
 }
 
 }  // namespace

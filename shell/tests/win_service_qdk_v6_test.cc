@@ -120,11 +120,23 @@ TEST_F(ServicesWindowTest, InstallCopiesTheProgramAndRecordsIt) {
   const std::string program = folder_ / "program";
   fs::create_directories(program + "/talk");
   WriteFile(program + "/brazenhall", "program");
+  fs::permissions(program + "/brazenhall", fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec |
+                                               fs::perms::group_read | fs::perms::group_exec);
   WriteFile(program + "/talk/ru.tlk", "talk");
   win_service_qdk_v6 service(program + "/brazenhall", {});
+  EXPECT_EQ(service.install_source(), nullptr);
   const std::string target = folder_ / "home/Brazenhall";
   ASSERT_TRUE(service.install(target.c_str(), false));
-  EXPECT_EQ(ReadFile(target + "/brazenhall"), "program");
+  // The program file of the installation, the one the engine starts afterwards, runnable as the
+  // original.
+  EXPECT_EQ(ReadFile(target + "/brz9"), "program");
+  EXPECT_FALSE(fs::exists(target + "/brazenhall"));
+  EXPECT_EQ(fs::status(target + "/brz9").permissions(), fs::status(program + "/brazenhall").permissions());
+  ASSERT_NE(service.install_source(), nullptr);
+  EXPECT_EQ(std::string(service.install_source()), program) << "the databases come from there";
+  EXPECT_NE(ReadFile(folder_ / ("home/.local/share/applications/Brazenhall/" + std::string(kShortcutName)))
+                .find("Exec=" + exec_argument(target + "/brz9") + "\n"),
+            std::string::npos);
   EXPECT_EQ(ReadFile(target + "/talk/ru.tlk"), "talk");
   char buffer[260];
   ASSERT_TRUE(service.read_install_path("brz9", buffer, sizeof buffer));
