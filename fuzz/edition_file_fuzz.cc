@@ -76,10 +76,21 @@ void Restore(Edition* edition) {
   edition->changed.clear();
 }
 
+// The edition is built before the first input, so that its time does not count against it.
+Edition* TheEdition() {
+  static Edition* edition = new Edition;
+  return edition;
+}
+
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  TheEdition();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Edition* edition = new Edition;
+  Edition* edition = TheEdition();
   if (size == 0) return 0;
   Restore(edition);
   edition->changed = edition->files[data[0] % edition->files.size()];

@@ -1,8 +1,11 @@
 // brz_fuzz_seeds SOURCE_DIR CORPUS_DIR: writes the seed corpus of every fuzz target, one folder a
 // target, with the system's own writers (a small demonstration edition, settings, templates, talk
-// tables, trees, tokens) and a few request texts of the form the pages post.
+// tables, trees, tokens, lists, sessions, the day log and its statistics, the super guide's file,
+// the registry, long lists and view stores) and a few request texts of the form the pages post
+// and answers of the form mail servers give.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,16 +14,31 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/fuzz_users.h"
 #include "html/htm_bin_processor.h"
 #include "lexicon/talk_compiler.h"
 #include "model/bracketed_tree.h"
 #include "model/demo_edition_builder.h"
+#include "pages/guide_line.h"
+#include "pages/htm_list.h"
+#include "pages/super_guide_base.h"
+#include "platform/clock.h"
 #include "platform/process.h"
+#include "shell/t_registry.h"
 #include "storage/ex_data_block.h"
 #include "storage/ex_db_set.h"
 #include "storage/priv_ini_file.h"
+#include "users/brz9_2007_user.h"
+#include "users/lg2_events.h"
+#include "users/lg2_producer.h"
+#include "users/lg2_stat.h"
+#include "users/list_items.h"
 #include "users/session_data.h"
+#include "users/session_folders.h"
 #include "users/session_token.h"
+#include "users/temp_list.h"
+#include "users/user_ini.h"
+#include "users/user_list.h"
 
 namespace {
 
@@ -190,6 +208,170 @@ void TalkSeeds(const stdfs::path& work, Seeds* seeds) {
   if (compiler.write_table(18, table.c_str(), nullptr, &texts) == 1) seeds->add("talk_table", "ru", ReadAll(table));
 }
 
+// A temporary list, a user list and the order file of the temporary list, saved in a session.
+void ListSeeds(const stdfs::path& work, Seeds* seeds) {
+  brz_fuzz::UsersModule module((work / "lists").string());
+  brz9_2007_user user(&module);
+  int32_t code = 0;
+  if (!user.new_temp_user(&code)) return;
+  const std::string folder = user.user_folder();
+  brz9_temp_list temp(nullptr, &user, nullptr, "def");
+  temp.begin_new();
+  for (int32_t n : {4, 1, 9, 2}) temp.add_number(n);
+  temp.add_title(18, "Мой список");
+  temp.add_note(2, "a note");
+  temp.set_flag(true);
+  temp.save_new_file(folder.c_str(), nullptr, nullptr, 7, "fz");
+  temp.open_file((folder + "/fz._ux").c_str(), nullptr);
+  temp.write_order_file();
+  temp.list_master_abs::set_mark(1, 1);
+  temp.close_blocks();
+  temp.close_file();
+  seeds->add("list_file", "temp", std::string(1, '\0') + ReadAll(folder + "/fz._ux"));
+  seeds->add("list_file", "order", "\x02" + ReadAll(folder + "/fz.ord"));
+  brz9_user_list kept(nullptr, &user, nullptr);
+  kept.begin_new();
+  brz9_ext_id id;
+  for (const char* text : {"AB:1", "AB:5", "CD:2"}) {
+    id.from_text(text);
+    kept.append(&id);
+  }
+  kept.add_title(2, "Suppliers");
+  char name[kListNameSize] = {};
+  char path[kListPathSize] = {};
+  if (kept.save_new_file(folder.c_str(), name, path, 0, nullptr) == 1) seeds->add("list_file", "user", "\x01" + ReadAll(path));
+}
+
+// The files of a saved session of the desktop program's user, and its user.ini with the backup.
+void SessionSeeds(const stdfs::path& work, Seeds* seeds) {
+  brz_fuzz::UsersModule module((work / "session").string());
+  brz9_2007_user user(&module);
+  int32_t code = 0;
+  if (!user.new_temp_user(&code)) return;
+  user.set_database_name("demo");
+  user.set_portal_origin("portal");
+  const std::string session = user.tmp_folder();
+  const std::string ini = std::string(user.user_folder()) + "/" + kUserIniName;
+  user.close_session();
+  seeds->add("session_file", "session.bin", std::string(1, '\0') + ReadAll(session + "/" + kSessionBinName));
+  seeds->add("session_file", "session.key", "\x01" + ReadAll(session + "/" + kSessionKeyName));
+  seeds->add("session_file", "user.ini", "\x02" + ReadAll(ini));
+  seeds->add("user_ini", "saved", "\x02" + ReadAll(ini));
+  seeds->add("user_ini", "backup", "\x01" + ReadAll(ini + "$-bak"));
+  std::string record;
+  std::string text;
+  if (make_password_record("secret", &record) && format_user_ini("ivan", record.c_str(), kDefaultRegion, kStatusConfirm, &text)) {
+    seeds->add("user_ini", "new", "\x02" + text);
+  }
+}
+
+class DayLogWriter : public lg2_stat {
+ public:
+  bool accept_address(const char*) override { return true; }
+};
+
+// A day of records written by the day log's writer and the statistics files made of it.
+void DayLogSeeds(const stdfs::path& work, Seeds* seeds) {
+  brz_fuzz::UsersModule module((work / "day_log").string());
+  brz9_Events names;
+  for (const char* user : {"ivan", "__0000abcd"}) {
+    DayLogWriter writer;
+    writer.open_session_log(user, &names);
+    writer.put_event(kEvTblKWSearch);
+    writer.put_value(kLgKeyType, "PS");
+    writer.put_value(kLgKeyLang, "ru");
+    writer.put_value(kLgKeyCond, "мед");
+    writer.end_event();
+    writer.put_event(kEvCoInList);
+    writer.put_value(kLgKeySrcBase, "AB");
+    writer.put_value(kLgKeyId, "5");
+    writer.end_event();
+    writer.close_session_log(module.day_log().c_str());
+  }
+  SystemTime now;
+  GetSystemTime(&now);
+  ExDBSet pool((work / "day_log").string().c_str());
+  lg2_producer producer(module.day_log().c_str(), now.year, &pool);
+  if (!producer.run()) return;
+  const char* suffixes[] = {".lg2", ".lgx", ".lgy", ".lg2_cnds"};
+  for (const auto& entry : stdfs::recursive_directory_iterator(module.day_log())) {
+    const std::string name = entry.path().string();
+    for (char i = 0; i < 4; ++i) {
+      const std::string suffix = suffixes[static_cast<int>(i)];
+      if (entry.is_regular_file() && name.size() > suffix.size() &&
+          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        seeds->add("day_log", suffix.substr(1), std::string(1, i) + ReadAll(entry.path()));
+      }
+    }
+  }
+}
+
+void SuperGuideSeeds(const stdfs::path& work, Seeds* seeds) {
+  stdfs::create_directories(work / "sgd");
+  ExDBSet pool((work / "sgd").string().c_str());
+  brz9_2007_super_guide_base guide;
+  guide.begin(&pool);
+  guide.add_position("b", 18, "Товары");
+  guide.add_position("b.b]00000000", 2, "chosen");
+  guide.add_position("b.b]00000000.00000001", 2, "12.345");
+  guide.add_position("d", 18, "Поиск");
+  if (guide.save_file((work / "sgd").string().c_str(), kSuperGuideFileName)) {
+    seeds->add("super_guide_file", "default.sgd", ReadAll(work / "sgd" / kSuperGuideFileName));
+  }
+}
+
+void RegistrySeeds(const stdfs::path& work, Seeds* seeds) {
+  stdfs::create_directories(work / "config" / "brazenhall");
+  setenv("XDG_CONFIG_HOME", (work / "config").string().c_str(), 1);
+  TRegistry registry(HKEY_CURRENT_USER, nullptr);
+  registry.NewKey("\\Software\\brz9");
+  registry.NewKey("\\Software\\brz9\\Window");
+  const char path[] = "/home/u/brz9";
+  const uint32_t number = 1200;
+  registry.PutValue("Path", REG_SZ, path, sizeof path, "\\Software\\brz9");
+  registry.PutValue("Width", REG_DWORD, &number, sizeof number, "\\Software\\brz9\\Window");
+  registry.PutValue("Language", REG_BINARY, "\r\n=\x01", 4, "\\Software\\brz9\\Window");
+  seeds->add("registry_file", "registry.ini", ReadAll(work / "config" / "brazenhall" / "registry.ini"));
+  unsetenv("XDG_CONFIG_HOME");
+}
+
+// The answers of a mail server that takes the message, one that wants HELO, and one that refuses.
+void MailSeeds(Seeds* seeds) {
+  seeds->add("mail_reply", "accepted",
+             "\x3f" "220 mail.example.org ESMTP\r\n250-mail.example.org\r\n250-8BITMIME\r\n250 SIZE 10240000\r\n"
+             "250 2.1.0 Ok\r\n250 2.1.5 Ok\r\n354 End data with <CR><LF>.<CR><LF>\r\n250 2.0.0 queued\r\n221 Bye\r\n");
+  seeds->add("mail_reply", "helo", "\x05" "220 old\r\n502 unknown\r\n250 old\r\n250 ok\r\n250 ok\r\n354 go\r\n250 ok\r\n221 x\r\n");
+  seeds->add("mail_reply", "refused", "\x01" "220 x\r\n250 x\r\n550 5.1.1 <office@example.org>: Recipient address rejected\r\n");
+}
+
+// A guide's long list of a page and a half, and a view store with its text and pairs.
+void LongListSeeds(const stdfs::path& work, Seeds* seeds) {
+  const stdfs::path folder = work / "guide";
+  stdfs::create_directories(folder);
+  ExDBSet pool(folder.string().c_str());
+  htm_list list(&pool, folder.string().c_str(), nullptr);
+  if (list.create_long_list(folder.string().c_str(), 3, 24, 1)) {
+    for (int32_t i = 0; i < 36; ++i) {
+      guide_line line;
+      line.node = i;
+      line.kind = 1 + i % 3;
+      line.has_checkbox = i % 2;
+      line.can_open = i % 5 == 0;
+      line.current = i == 30;
+      list.append_line(line);
+    }
+    const int64_t id = list.finish_long_list();
+    char name[32];
+    std::snprintf(name, sizeof name, "%.8x.L$$", static_cast<unsigned>(id));
+    if (id >= 0) seeds->add("long_list", "long_list", std::string(1, '\0') + ReadAll(folder / name));
+  }
+  htm_list store(&pool, folder.string().c_str(), nullptr);
+  store.set_store_id_text("7");
+  store.set_search_text(18, "мед окна");
+  for (int32_t key : {3, 1, 8}) store.add_pair(key, key * 10);
+  if (store.close_store()) seeds->add("long_list", "view_store", "\x01" + ReadAll(folder / "vsr_7.$$$"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,6 +391,13 @@ int main(int argc, char** argv) {
   TokenSeeds(&seeds);
   TemplateSeeds(source, work, &seeds);
   TalkSeeds(work, &seeds);
+  ListSeeds(work, &seeds);
+  SessionSeeds(work, &seeds);
+  DayLogSeeds(work, &seeds);
+  SuperGuideSeeds(work, &seeds);
+  RegistrySeeds(work, &seeds);
+  MailSeeds(&seeds);
+  LongListSeeds(work, &seeds);
   stdfs::remove_all(work);
   std::printf("%d seed files written into %s\n", seeds.count(), argv[2]);
   return edition ? 0 : 1;
