@@ -1,14 +1,21 @@
 // Tests of the requests outside the page engine through nginx, fcgiwrap and the CGI front: the
 // remote calls of the publisher's service (GET_RELEASE with its fetchable file, EXPORT_e2007
-// without its data, EMAIL_e2007 to a real mail server and its refusal of a second recipient),
-// the normal page without the marker, and portal pages from a portal on the same nginx with
-// their cache.
+// without its data and with a session's list, EMAIL_e2007 to a real mail server and its refusal
+// of a second recipient), the normal page without the marker, portal pages from a portal on the
+// same nginx with their cache, and the program's own on-line client calling the service at the
+// address it posts to.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "online/remote_call.h"
+#include "reports/export_settings.h"
+#include "storage/fa_priv_ini_file.h"
+#include "tools/tests/cgi_session.h"
 #include "tools/tests/program_fixture.h"
 #include "tools/tests/web_server.h"
 
@@ -67,6 +74,7 @@ class OnlineCgiTest : public ::testing::Test {
     // lies on the same server.
     stdfs::create_directories(portal_ + "/portal");
     web_.AddServerLines("    location /day_temp/ { }\n"
+                        "    location = /cgi-bin/brz9 { rewrite ^ /Scripts/brz9.exe last; }\n"
                         "    location /portal/ { root " + portal_ + "; }\n"
                         "    location = /zeq_info.dat { root " + portal_ + "; }\n");
     ASSERT_TRUE(web_.Start(folder_.path(), program_, program_ + "/brz9_cgi"));
@@ -161,6 +169,27 @@ TEST_F(OnlineCgiTest, AMailGoesToOneRecipientFromTheServicesAddressAndNoHeaderCa
   EXPECT_FALSE(stdfs::exists(folder_ / "smtp/msg-1.eml"));
 }
 
+TEST_F(OnlineCgiTest, TheOnLineClientsMailIsSentByTheServiceToItsOneRecipient) {
+  ASSERT_TRUE(StartMail());
+  WriteFile(folder_ / "client.ini",
+            "[Online]\r\nServiceHost=" + web_.Host() + "\r\nAccessType=DIRECT\r\nTimeoutSeconds=60\r\n");
+  fa_PrivIniFile setup;
+  ASSERT_EQ(setup.Load((folder_ / "client.ini").c_str()), 1);
+  std::string report;
+  brz9_2007_online client(&report, &setup);
+  EXPECT_FALSE(client.email_e2007("a@x\r\nBcc: b@y", "me@example.com", 18, "hi", 18, "s")) << report;
+  EXPECT_FALSE(stdfs::exists(folder_ / "smtp/msg-0.eml"));
+  EXPECT_TRUE(client.email_e2007("buyer@example.org", "me@example.com", 18, "Line one\r\nline & two", 18,
+                                 "A question"))
+      << report;
+  EXPECT_EQ(ReadFile(folder_ / "smtp/msg-0.env"), "support@brazenhall.invalid\nbuyer@example.org\n");
+  const std::string data = ReadFile(folder_ / "smtp/msg-0.eml");
+  EXPECT_TRUE(Holds(data, "Reply-To: me@example.com\r\n")) << data;
+  EXPECT_TRUE(Holds(data, "Subject: A question\r\n")) << data;
+  EXPECT_TRUE(Holds(data, "Line one\r\nline & two")) << data;
+  EXPECT_TRUE(Holds(web_.AccessLog(), "\"POST /cgi-bin/brz9 HTTP/1.1\" 200")) << web_.AccessLog();
+}
+
 TEST_F(OnlineCgiTest, APortalPageComesRewrittenAndIsFetchedOnceWhileItsStampStays) {
   UsePortal();
   WriteFile(portal_ + "/zeq_info.dat", "stamp 1");
@@ -219,6 +248,169 @@ TEST_F(OnlineCgiTest, APortalAddressOutsideTheCacheOrOfAnUnlistedHostFetchesNoth
   EXPECT_FALSE(stdfs::exists(cache_ + "/x.htm"));
   EXPECT_FALSE(stdfs::exists(cache_ + "/unlisted_example"));
   EXPECT_EQ(Gets(web_.AccessLog(), "/x.htm"), 0) << web_.AccessLog();
+}
+
+// The export settings of the tests: the company name alone, ANSI text, one row a company.
+std::string NameSettings() {
+  zeq_export_setup settings;
+  settings.fields = "nm";
+  std::string text;
+  settings.serialize(&text);
+  return text;
+}
+
+std::string RangeText(int32_t kind, int32_t from = 0, int32_t to = 0) {
+  zeq_exp_setup_diapasone range;
+  range.kind = kind;
+  range.from = from;
+  range.to = to;
+  std::string text;
+  range.serialize(&text);
+  return text;
+}
+
+// The CRLF rows of an export file.
+std::vector<std::string> Rows(const std::string& text) {
+  std::vector<std::string> rows;
+  for (std::string line : Lines(text)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) rows.push_back(line);
+  }
+  return rows;
+}
+
+// The first fields of a session in run mode 2, whose exports take up to 1,000 companies (run mode
+// 1 exports none).
+constexpr char kExportingSession[] = "XFrom=dravent_guide";
+
+// A session of the demonstration edition with the list of all its 40 companies, behind a server
+// that also maps the service's script address (/cgi-bin/brz9, where the on-line client posts) and
+// serves the dialog files.
+class OnlineServiceCgiTest : public CgiSessionTest {
+ protected:
+  void SetUp() override {
+    web_.AddServerLines("    location /day_temp/ { }\n"
+                        "    location = /cgi-bin/brz9 { rewrite ^ /Scripts/brz9.exe last; }\n");
+    StartServer(40);
+    ASSERT_FALSE(IsPanelPage(OpenSession(kExportingSession)));
+    list_ = ListName(Post("usr_data=ALL_Cmp"));
+    ASSERT_FALSE(list_.empty());
+    WriteFile(folder_ / "client.ini", "[Online]\r\nServiceHost=" + web_.Host() +
+                                          "\r\nAccessType=DIRECT\r\nTimeoutSeconds=60\r\n");
+    ASSERT_EQ(client_setup_.Load((folder_ / "client.ini").c_str()), 1);
+  }
+
+  static std::string ListName(const std::string& page) {
+    std::smatch match;
+    static const std::regex field("NAME=\"CHFL\" VALUE=\"([^\"]+)\"", std::regex::icase);
+    return std::regex_search(page, match, field) ? match[1].str() : "";
+  }
+
+  // An export call of the session (or of another token) on its list; the text between the
+  // markers.
+  std::string Export(const std::string& token, const std::string& list, const std::string& marks,
+                     const std::string& range) {
+    HttpAnswer answer = web_.Fetch(kCgiScript,
+                                   "brzRemCall01=1&SSr=" + token + "&usr_data=EXPORT_e2007&CHFL=" + list +
+                                       "&LORD=def&CLPg=0&cpgch=" + marks + "&setup=" + EncodeAll(NameSettings()) +
+                                       "&diap=" + EncodeAll(range),
+                                   true);
+    EXPECT_EQ(answer.status, 200) << answer.headers;
+    static const std::regex framed("^brz9 >>>(.*)<<< brz9$");
+    std::smatch match;
+    EXPECT_TRUE(std::regex_match(answer.body, match, framed)) << answer.body;
+    return match.empty() ? "" : match[1].str();
+  }
+
+  // The rows of the export file an answer names ("file=...;"), fetched from the server.
+  std::vector<std::string> Fetched(const std::string& answer) {
+    std::smatch match;
+    static const std::regex file("^file=(http://[^;]+);BRZRelease=23;status=OK;$");
+    if (!std::regex_match(answer, match, file)) {
+      ADD_FAILURE() << answer;
+      return {};
+    }
+    const std::string home = web_.Url("");
+    const std::string address = match[1].str();
+    EXPECT_EQ(address.rfind(home + "/day_temp/exp_", 0), 0u) << address;
+    HttpAnswer fetched = web_.Fetch(address.substr(home.size()));
+    EXPECT_EQ(fetched.status, 200) << address;
+    return Rows(fetched.body);
+  }
+
+  std::string list_;
+  fa_PrivIniFile client_setup_;
+};
+
+TEST_F(OnlineServiceCgiTest, AnExportWithCompleteDataExportsTheSessionsListWithThePagesMarks) {
+  const std::vector<std::string> all = Fetched(Export(token_, list_, "", RangeText(zeq_exp_setup_diapasone::kWholeList)));
+  ASSERT_EQ(all.size(), 40u);
+  // The marks come from the page the caller saw: the second and the fourth company of page 1.
+  const std::vector<std::string> marked =
+      Fetched(Export(token_, list_, "CoCHC00000001,CoCHC00000003", RangeText(zeq_exp_setup_diapasone::kMarked)));
+  EXPECT_EQ(marked, (std::vector<std::string>{all[1], all[3]}));
+  // The marks are saved with the list: a page without them unmarks them again.
+  EXPECT_EQ(Export(token_, list_, "", RangeText(zeq_exp_setup_diapasone::kMarked)), "error=export_data;status=ERR;");
+  EXPECT_EQ(Fetched(Export(token_, list_, "", RangeText(zeq_exp_setup_diapasone::kRange, 38, 39))),
+            (std::vector<std::string>{all[38], all[39]}));
+  EXPECT_FALSE(EngineReported()) << web_.ErrorLog();
+}
+
+TEST_F(OnlineServiceCgiTest, AnExportWithoutTheSessionsTokenOrOfAnotherSessionsListExportsNothing) {
+  const std::string whole = RangeText(zeq_exp_setup_diapasone::kWholeList);
+  EXPECT_EQ(Export("", list_, "", whole), "error=session;status=ERR;");
+  EXPECT_EQ(Export("not-a-session", list_, "", whole), "error=session;status=ERR;");
+  EXPECT_EQ(Export(token_, "../" + list_, "", whole), "error=session;status=ERR;");
+  // A second session knows no list of the first.
+  const std::string first = token_;
+  ASSERT_FALSE(IsPanelPage(OpenSession(kExportingSession)));
+  ASSERT_NE(token_, first);
+  EXPECT_EQ(Export(token_, list_, "", whole), "error=export_data;status=ERR;");
+  // A session of run mode 1 exports nothing, even its own list.
+  ASSERT_FALSE(IsPanelPage(OpenSession()));
+  const std::string own = ListName(Post("usr_data=ALL_Cmp"));
+  ASSERT_FALSE(own.empty());
+  EXPECT_EQ(Export(token_, own, "", whole), "error=export_data;status=ERR;");
+  std::error_code error;
+  for (const auto& entry : stdfs::directory_iterator(program_ + "/day_temp", error)) {
+    EXPECT_NE(entry.path().filename().string().rfind("exp_", 0), 0u) << entry.path();
+  }
+}
+
+TEST_F(OnlineServiceCgiTest, TheOnLineClientCallsTheServiceAtItsScriptAddress) {
+  std::string report;
+  brz9_2007_online client(&report, &client_setup_);
+  int32_t release = 0;
+  EXPECT_TRUE(client.get_release(&release)) << report;
+  EXPECT_EQ(release, 23);
+
+  const std::string target = folder_ / "export.txt";
+  const std::string settings = NameSettings();
+  const std::string whole = RangeText(zeq_exp_setup_diapasone::kWholeList);
+  ASSERT_TRUE(client.export_e2007(target.c_str(), token_.c_str(), list_.c_str(), "def", 0, "", settings.c_str(),
+                                  whole.c_str()))
+      << report;
+  const std::vector<std::string> all = Rows(ReadFile(target));
+  ASSERT_EQ(all.size(), 40u);
+  const std::string marked = RangeText(zeq_exp_setup_diapasone::kMarked);
+  ASSERT_TRUE(client.export_e2007(target.c_str(), token_.c_str(), list_.c_str(), "def", 0, "CoCHC00000002",
+                                  settings.c_str(), marked.c_str()))
+      << report;
+  EXPECT_EQ(Rows(ReadFile(target)), std::vector<std::string>{all[2]});
+  // Refused on the server: false, and the last file stays as it was.
+  EXPECT_FALSE(client.export_e2007(target.c_str(), "", list_.c_str(), "def", 0, "", settings.c_str(), whole.c_str()));
+  EXPECT_EQ(Rows(ReadFile(target)), std::vector<std::string>{all[2]});
+
+  // Every call went to the script address, and the files to the dialog folder. nginx logs a
+  // request after its answer has gone, so the last line may come a moment after the client's return.
+  int calls = 0;
+  for (int tries = 0; tries < 50 && calls < 4; ++tries) {
+    if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    calls = 0;
+    for (const std::string& line : Lines(web_.AccessLog())) calls += Holds(line, "\"POST /cgi-bin/brz9 HTTP/1.1\" 200") ? 1 : 0;
+  }
+  EXPECT_EQ(calls, 4) << web_.AccessLog();
+  EXPECT_FALSE(EngineReported()) << web_.ErrorLog();
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 // the whole list shown, then PRINT2 and EXPORT2 with the choices of the user's "reporter.ini": the
 // labels land as PDF documents in the folder of the user's printer setting, with the Cyrillic names
 // as text and their fonts embedded, and the export file holds a names line and one row a company.
+// Without a printer setting the labels go to the CUPS default destination (the test's own cupsd).
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
+#include "tools/tests/cups_server.h"
 #include "tools/tests/program_fixture.h"
 
 namespace brz_test {
@@ -53,37 +58,52 @@ ProgramRun Tool(const std::string& folder, const std::vector<std::string>& argv)
   return RunWith(folder, "tool" + std::to_string(++count), request);
 }
 
-TEST(ReportDriveTest, LabelsPrintAsPdfAndTheExportFileHoldsTheList) {
-  TestFolder folder("report_drive");
+// The demonstration program of 17 companies, run once so that the local user exists; that user's
+// reporter.ini asks for labels of the whole list and an export of "nm|pscod" (a names line, rows,
+// tabs, ANSI) into the destination.
+::testing::AssertionResult PrepareProgram(const TestFolder& folder, const std::string& destination) {
   const std::string program = folder / "program";
   ProgramOptions options;
   options.demo = true;
   options.companies = 17;
-  ASSERT_TRUE(AssembleProgram(program, options));
-  // A first run makes the local user.
+  ::testing::AssertionResult assembled = AssembleProgram(program, options);
+  if (!assembled) return assembled;
   ProgramRun start = Drive(folder.path(), {"--drive=fixed", program});
-  ASSERT_EQ(start.code, 0) << start.err;
+  if (start.code != 0) return ::testing::AssertionFailure() << "the first run failed: " << start.err;
   const std::string user = UserFolder(program);
-  ASSERT_FALSE(user.empty());
-  const std::string destination = folder / "export.txt";
-  const std::string pdf = folder / "pdf";
-  // "nm|pscod", a names line, rows, tabs, ANSI; the whole list; labels.
+  if (user.empty()) return ::testing::AssertionFailure() << "no user folder below " << program;
   WriteFile(user + "/reporter.ini",
             "[rpdata]\nwhat_print=1005\ndiapasone=exp_diap(31)\n"
             "export_setup=tp(31)ef(6E6D7C7073636F64)mfs(2D31)tc(31)wn(31)brs(30)tdl(09)orw(31)\n"
             "dst_file=" + destination + "\n");
   stdfs::create_directories(folder / "config/brazenhall");
+  // (Under the sanitizers: fontconfig keeps its caches for the life of the driver.)
+  WriteFile(folder / "lsan.supp", "leak:libfontconfig.so\n");
+  return ::testing::AssertionSuccess();
+}
+
+// The session's environment: the user's configuration and data folders, and more.
+brz::SpawnRequest Session(const TestFolder& folder, std::vector<std::string> environment) {
+  brz::SpawnRequest session;
+  session.argv = {"bash", "-c", kSession, "session", BRZ_DRIVE_PROGRAM, folder / "program"};
+  environment.push_back("XDG_CONFIG_HOME=" + (folder / "config"));
+  environment.push_back("XDG_DATA_HOME=" + (folder / "data"));
+  environment.push_back("LSAN_OPTIONS=suppressions=" + (folder / "lsan.supp"));
+  session.environment = environment;
+  return session;
+}
+
+TEST(ReportDriveTest, LabelsPrintAsPdfAndTheExportFileHoldsTheList) {
+  TestFolder folder("report_drive");
+  const std::string program = folder / "program";
+  const std::string destination = folder / "export.txt";
+  const std::string pdf = folder / "pdf";
+  ASSERT_TRUE(PrepareProgram(folder, destination));
   stdfs::create_directories(pdf);
   WriteFile(folder / "config/brazenhall/printer.ini", "[printer]\npdf_folder=" + pdf + "\n");
 
-  brz::SpawnRequest session;
-  session.argv = {"bash", "-c", kSession, "session", BRZ_DRIVE_PROGRAM, program};
   // (A printer setting that is not found would print into the data folder: that is the test's too.)
-  // (Under the sanitizers: fontconfig keeps its caches for the life of the driver.)
-  WriteFile(folder / "lsan.supp", "leak:libfontconfig.so\n");
-  session.environment = {"XDG_CONFIG_HOME=" + (folder / "config"), "XDG_DATA_HOME=" + (folder / "data"),
-                         "LSAN_OPTIONS=suppressions=" + (folder / "lsan.supp")};
-  ProgramRun run = RunWith(folder.path(), "session", session);
+  ProgramRun run = RunWith(folder.path(), "session", Session(folder, {}));
   ASSERT_EQ(run.code, 0) << run.out << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 3u) << run.out;
@@ -113,6 +133,41 @@ TEST(ReportDriveTest, LabelsPrintAsPdfAndTheExportFileHoldsTheList) {
   for (size_t at = exported.find("\r\n"); at != std::string::npos; at = exported.find("\r\n", at + 2)) ++rows;
   EXPECT_EQ(rows, 18u) << exported;
   EXPECT_EQ(exported.substr(0, exported.find('\t')), "\xCD\xE0\xE7\xE2\xE0\xED\xE8\xE5 \xEA\xEE\xEC\xEF\xE0\xED\xE8\xE8");
+}
+
+// Without a printer setting the labels go to the CUPS default destination: the test's own cupsd
+// with a cups-pdf queue. One job "PrintItem" a sheet lands where cups-pdf writes.
+TEST(ReportDriveTest, LabelsGoToTheCupsDefaultDestinationOneJobASheet) {
+  if (!brz::RunsAsSuperUser()) GTEST_SKIP() << "cups-pdf only runs as root: the CUPS print test is skipped";
+  TestFolder folder("report_drive_cups");
+  ASSERT_TRUE(PrepareProgram(folder, folder / "export.txt"));
+  CupsPdfServer cups;
+  ASSERT_TRUE(cups.Start(folder.path()));
+  ProgramRun run = RunWith(folder.path(), "session", Session(folder, {"CUPS_SERVER=" + cups.address()}));
+  ASSERT_EQ(run.code, 0) << run.out << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  EXPECT_EQ(lines[1], "report");
+  const std::set<std::string> made = cups.Documents(2);
+  ASSERT_EQ(made.size(), 2u) << "cups-pdf wrote " << made.size() << " documents into " << cups.output_folder()
+                             << ": " << cups.Log("error_log") << EngineLog(folder / "program");
+  // Each is one A4 page of the job "PrintItem" (cups-pdf renders the glyphs as outlines: no text).
+  for (const std::string& document : made) {
+    ProgramRun info = Tool(folder.path(), {"pdfinfo", document});
+    EXPECT_EQ(info.code, 0) << info.err;
+    EXPECT_TRUE(Holds(info.out, "PrintItem")) << info.out;
+    EXPECT_TRUE(Holds(info.out, "Pages:           1\n")) << info.out;
+    EXPECT_TRUE(Holds(info.out, "595 x 842 pts (A4)")) << info.out;
+  }
+  // The page log names each job; each sheet is a job of its own.
+  std::set<std::string> jobs;
+  for (const std::string& line : Lines(cups.Log("page_log"))) {
+    std::istringstream fields(line);
+    std::string queue, user, id;
+    fields >> queue >> user >> id;
+    if (line.find("PrintItem") != std::string::npos) jobs.insert(id);
+  }
+  EXPECT_EQ(jobs.size(), 2u) << cups.Log("page_log");
 }
 
 }  // namespace

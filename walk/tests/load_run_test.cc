@@ -1,0 +1,306 @@
+// The load run: nginx and fcgiwrap on loopback serve the CGI front over a demonstration database,
+// and wrk drives it at 50 connections for 60 s with a mix of home pages, searches, list pages,
+// profiles and guide pages in 200 sessions, half of them saving user lists (walk/tests/
+// load_run.lua), while every tenth CGI process seen is killed at a random moment. Afterwards every
+// answer is a whole page except those of killed processes, every session still opens, every user
+// list is whole, the day log holds a whole record for every answered request, and the temporary
+// folders hold nothing beyond the live sessions. Throughput and latency are printed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/tests/cgi_session.h"
+#include "tools/tests/page_text.h"
+#include "tools/tests/program_fixture.h"
+#include "tools/tests/web_server.h"
+
+namespace brz_test {
+namespace {
+
+constexpr int kSessions = 200;
+constexpr int kCompanies = 40;
+
+// Kills every tenth process of the program it sees, after a random delay of up to 30 ms; counts
+// the processes seen and killed.
+class CgiKiller {
+ public:
+  explicit CgiKiller(std::string program) : program_(std::move(program)) {}
+  ~CgiKiller() { Stop(); }
+
+  void Start() { thread_ = std::thread([this] { Run(); }); }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  int seen() const { return seen_; }
+  int killed() const { return killed_; }
+
+ private:
+  void Run() {
+    std::mt19937 random(12345);
+    std::set<int32_t> known;
+    while (!stop_) {
+      std::error_code error;
+      for (const auto& entry : stdfs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const int32_t pid = std::stoi(name);
+        if (known.count(pid) != 0) continue;
+        std::error_code ignored;
+        if (stdfs::read_symlink(entry.path() / "exe", ignored).string() != program_) continue;
+        known.insert(pid);
+        if (++seen_ % 10 != 0) continue;
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+        brz::SpawnRequest kill;
+        kill.argv = {"kill", "-KILL", std::to_string(pid)};
+        kill.error_file = "/dev/null";
+        int32_t code = -1;
+        if (RunProgram(kill, 10000, &code) && code == 0) ++killed_;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  std::string program_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> seen_{0};
+  std::atomic<int> killed_{0};
+};
+
+// The value of a hidden field of a page ("" when none).
+std::string HiddenField(const std::string& page, const std::string& name) {
+  std::smatch match;
+  const std::regex field("name=\"" + name + "\"[^>]*value=\"([^\"]*)\"", std::regex::icase);
+  return std::regex_search(page, match, field) ? match[1].str() : std::string();
+}
+
+// The files below a folder whose names end with the suffix.
+std::vector<std::string> FilesEndingWith(const std::string& folder, const std::string& suffix) {
+  std::vector<std::string> out;
+  std::error_code error;
+  for (const auto& entry : stdfs::recursive_directory_iterator(folder, error)) {
+    const std::string path = entry.path().string();
+    if (entry.is_regular_file() && path.size() >= suffix.size() &&
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      out.push_back(path);
+    }
+  }
+  return out;
+}
+
+// The whole records of the day log below the program folder ("$ON" ... "$OFF"); a record cut
+// short is a test failure.
+int64_t DayLogRecords(const std::string& program) {
+  int64_t records = 0;
+  for (const std::string& file : FilesEndingWith(program, ".lg2")) {
+    int open = 0;
+    for (const std::string& line : Lines(ReadFile(file))) {
+      if (line.rfind("$ON ", 0) == 0) {
+        EXPECT_EQ(open, 0) << file << ": a record without its end";
+        open = 1;
+      } else if (line.rfind("$OFF", 0) == 0) {
+        EXPECT_EQ(open, 1) << file << ": an end without its record";
+        open = 0;
+        ++records;
+      }
+    }
+    EXPECT_EQ(open, 0) << file << ": the last record has no end";
+  }
+  return records;
+}
+
+// The lines of an access log with the status.
+int64_t AnswersWithStatus(const std::string& log, int status) {
+  int64_t count = 0;
+  for (const std::string& line : Lines(log)) count += Holds(line, "\" " + std::to_string(status) + " ") ? 1 : 0;
+  return count;
+}
+
+class LoadRunTest : public CgiSessionTest {};
+
+TEST_F(LoadRunTest, FiftyConnectionsForAMinuteWithKilledProcessesLoseNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Under the sanitizers a CGI process takes seconds: the run would measure the sanitizers and
+  // time out behind fcgiwrap's eight children. The hostile walk is the sanitizer run.
+  GTEST_SKIP() << "the load run is for the plain build";
+#endif
+  StartServer(kCompanies);
+  // The sessions, each with the database open and a result list of all companies.
+  const std::vector<HttpAnswer> homes =
+      web_.FetchAll(std::vector<std::string>(kSessions, std::string(kCgiScript) + "?usr_data=HOME"), {}, false);
+  std::vector<std::string> tokens;
+  for (const HttpAnswer& home : homes) {
+    ASSERT_EQ(home.status, 200) << home.body;
+    tokens.push_back(SessionToken(home.body));
+    ASSERT_FALSE(tokens.back().empty()) << home.body;
+  }
+  std::vector<std::string> bodies;
+  for (const std::string& token : tokens) bodies.push_back("SSr=" + token + "&usr_data=OPENDB(disk,e00000001)");
+  for (const HttpAnswer& open : web_.FetchAll(std::vector<std::string>(kSessions, kCgiScript), bodies, true)) {
+    ASSERT_EQ(open.status, 200);
+    ASSERT_FALSE(IsPanelPage(open.body)) << open.body;
+  }
+  bodies.clear();
+  for (const std::string& token : tokens) bodies.push_back("SSr=" + token + "&usr_data=ALL_Cmp");
+  std::string sessions;
+  const std::vector<HttpAnswer> lists = web_.FetchAll(std::vector<std::string>(kSessions, kCgiScript), bodies, true);
+  for (int i = 0; i < kSessions; ++i) {
+    const std::string list = HiddenField(lists[i].body, "CHFL");
+    ASSERT_FALSE(list.empty()) << lists[i].body;
+    sessions += tokens[i] + "\t" + list + "\t" + (i % 2 == 0 ? "1" : "0") + "\t" + std::to_string(kCompanies) + "\n";
+  }
+  WriteFile(folder_ / "sessions.tsv", sessions);
+  const int64_t records_before = DayLogRecords(program_);
+  ASSERT_GE(records_before, 3 * kSessions) << "the day log does not record the requests";
+  const int64_t cancelled_before = AnswersWithStatus(web_.AccessLog(), 499);
+
+  CgiKiller killer(program_ + "/brz9_cgi");
+  killer.Start();
+  brz::SpawnRequest wrk;
+  wrk.argv = {"wrk", "-t4", "-c50", "-d60s", "--timeout", "60s", "--latency",
+              "-s", BRZ_SOURCE_ROOT "/walk/tests/load_run.lua", web_.Url(kCgiScript), "--",
+              folder_ / "sessions.tsv", folder_ / "results.tsv"};
+  wrk.output_file = folder_ / "wrk.out";
+  wrk.error_file = folder_ / "wrk.err";
+  int32_t code = -1;
+  const ::testing::AssertionResult ran = RunProgram(wrk, 180000, &code);
+  killer.Stop();
+  ASSERT_TRUE(ran) << "wrk is needed (tools/install-deps)";
+  ASSERT_EQ(code, 0) << ReadFile(wrk.error_file) << ReadFile(wrk.output_file);
+  // The requests wrk gave up when its time was over (nginx logs them 499) may still be answered
+  // by their CGI processes: they end within their timeout.
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  const int64_t cancelled = AnswersWithStatus(web_.AccessLog(), 499) - cancelled_before;
+  const int64_t records_during = DayLogRecords(program_) - records_before;
+
+  std::map<std::string, std::string> results;
+  std::set<std::string> saved;
+  std::map<int, int64_t> statuses;
+  for (const std::string& line : Lines(ReadFile(folder_ / "results.tsv"))) {
+    const std::vector<std::string> parts = [&] {
+      std::vector<std::string> out;
+      size_t at = 0;
+      for (size_t tab = line.find('\t'); tab != std::string::npos; at = tab + 1, tab = line.find('\t', at)) {
+        out.push_back(line.substr(at, tab - at));
+      }
+      out.push_back(line.substr(at));
+      return out;
+    }();
+    if (parts[0] == "saved") saved.insert(parts[1]);
+    else if (parts[0] == "status") statuses[std::stoi(parts[1])] = std::stoll(parts[2]);
+    else if (parts.size() == 2) results[parts[0]] = parts[1];
+  }
+  ASSERT_FALSE(results.empty()) << ReadFile(wrk.output_file) << ReadFile(wrk.error_file);
+  const int64_t requests = std::stoll(results["requests"]);
+  const double seconds = std::stod(results["duration_us"]) / 1e6;
+  std::printf("[load] %lld requests in %.1f s: %.1f requests/s; p50 %.1f ms, p99 %.1f ms; CGI processes seen %d, "
+              "killed %d; statuses:",
+              static_cast<long long>(requests), seconds, requests / seconds, std::stod(results["p50_us"]) / 1000,
+              std::stod(results["p99_us"]) / 1000, killer.seen(), killer.killed());
+  for (const auto& [status, count] : statuses) std::printf(" %d=%lld", status, static_cast<long long>(count));
+  std::printf("; lists saved %zu\n", saved.size());
+
+  // Every answer is a whole page, but for the processes killed: nginx answers their requests 502.
+  EXPECT_GT(killer.killed(), 0);
+  EXPECT_GE(killer.seen(), requests / 2) << "the killer saw too few of the CGI processes";
+  int64_t answered = 0;
+  for (const auto& [status, count] : statuses) {
+    if (status == 200) answered = count;
+    else EXPECT_EQ(status, 502) << count << " answers of " << status;
+  }
+  // A process killed while its answer is on its way leaves the page cut short behind a 200: those
+  // count with the 502s against the processes killed. An empty body is never such an answer.
+  EXPECT_LE(statuses[502] + std::stoll(results["not_page"]), killer.killed());
+  EXPECT_EQ(results["empty"], "0");
+  EXPECT_EQ(results["errors"], "0");
+  EXPECT_FALSE(EngineReported()) << web_.ErrorLog().substr(0, 4000);
+  EXPECT_FALSE(saved.empty());
+
+  // Every session still opens, with its database.
+  bodies.clear();
+  for (const std::string& token : tokens) bodies.push_back("SSr=" + token + "&usr_data=HOME");
+  const std::vector<HttpAnswer> again = web_.FetchAll(std::vector<std::string>(kSessions, kCgiScript), bodies, true);
+  for (int i = 0; i < kSessions; ++i) {
+    EXPECT_EQ(again[i].status, 200);
+    EXPECT_EQ(SessionToken(again[i].body), tokens[i]) << "session " << i << " did not open again";
+    EXPECT_FALSE(IsPanelPage(again[i].body)) << "session " << i << " lost its database";
+  }
+
+  // Every user list of the saving sessions is whole: the catalogue lists every title that was
+  // reported saved, and each list opens with every company. The sessions are asked side by side,
+  // each session one request at a time.
+  std::set<std::string> listed;
+  std::vector<std::vector<std::string>> numbers(kSessions);
+  size_t most = 0;
+  bodies.clear();
+  std::vector<int> savers;
+  for (int i = 0; i < kSessions; i += 2) {
+    savers.push_back(i);
+    bodies.push_back("SSr=" + tokens[i] + "&usr_data=ULIST");
+  }
+  const std::vector<HttpAnswer> guides = web_.FetchAll(std::vector<std::string>(bodies.size(), kCgiScript), bodies, true);
+  static const std::regex entry("get_itm\\(ulist,(\\d+)\\)");
+  static const std::regex title("(t\\d+x\\d+)");
+  for (size_t s = 0; s < savers.size(); ++s) {
+    const std::string& guide = guides[s].body;
+    for (auto it = std::sregex_iterator(guide.begin(), guide.end(), entry); it != std::sregex_iterator(); ++it) {
+      numbers[savers[s]].push_back((*it)[1].str());
+    }
+    for (auto it = std::sregex_iterator(guide.begin(), guide.end(), title); it != std::sregex_iterator(); ++it) {
+      listed.insert((*it)[1].str());
+    }
+    most = std::max(most, numbers[savers[s]].size());
+  }
+  const std::string whole = "из<SPAN class='tEx'>&nbsp;" + std::to_string(kCompanies) + "&nbsp;</SPAN>";
+  size_t opened = 0;
+  for (size_t round = 0; round < most; ++round) {
+    std::vector<std::string> opens;
+    std::vector<std::string> names;
+    for (int i : savers) {
+      if (round >= numbers[i].size()) continue;
+      opens.push_back("SSr=" + tokens[i] + "&ZONE=ULIST&usr_data=get_itm(ulist," + numbers[i][round] + ")");
+      names.push_back("session " + std::to_string(i) + " list " + numbers[i][round]);
+    }
+    const std::vector<HttpAnswer> shown = web_.FetchAll(std::vector<std::string>(opens.size(), kCgiScript), opens, true);
+    for (size_t k = 0; k < shown.size(); ++k) {
+      ++opened;
+      EXPECT_TRUE(Holds(shown[k].body, whole)) << names[k] << " is not whole\n" << shown[k].body.substr(0, 3000);
+    }
+  }
+  std::printf("[load] user lists opened afterwards: %zu\n", opened);
+  for (const std::string& title : saved) EXPECT_EQ(listed.count(title), 1u) << "saved list " << title << " is gone";
+
+  // The day log holds a whole record for each request answered; a killed process may have
+  // written its record before it was killed, and a request wrk gave up may have been answered.
+  EXPECT_GE(records_during, answered);
+  EXPECT_LE(records_during, answered + killer.killed() + cancelled);
+  std::printf("[load] day-log records of the run %lld, answered %lld, killed %d, given up by wrk %lld\n",
+              static_cast<long long>(records_during), static_cast<long long>(answered), killer.killed(),
+              static_cast<long long>(cancelled));
+
+  // Nothing is left in the temporary folders but the live sessions.
+  EXPECT_EQ(FolderNames(program_ + "/temp"), std::vector<std::string>{});
+  std::set<std::string> session_folders;
+  std::error_code error;
+  for (const auto& entry : stdfs::recursive_directory_iterator(program_ + "/users/temp", error)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_directory() && name.rfind("__", 0) == 0) session_folders.insert(name);
+  }
+  std::set<std::string> live;
+  for (const std::string& token : tokens) live.insert(token.substr(token.rfind("__")));
+  EXPECT_EQ(session_folders, live);
+}
+
+}  // namespace
+}  // namespace brz_test
