@@ -1,7 +1,7 @@
 // Opens the edition of a demonstration database (built once in a temporary folder, or the one
 // BRZ_BENCH_DATABASE names) and times opening it and loading 100,000 random companies (fixed
 // seed) into a company record: once through the company map and the container stream directly,
-// once through the database context. Every load is checked to give the company of its number, and
+// once through the database context, and once decoded from the container bytes held in memory. Every load is checked to give the company of its number, and
 // a few loaded records are checked to carry a name.
 //
 //   company_load_bench [--companies=N] [--loads=N] [benchmark flags]
@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +20,11 @@
 #include "bench/demo_bench_args.h"
 #include "bench/demo_edition_fixture.h"
 #include "model/atom_environment.h"
+#include "model/co_info.h"
 #include "model/company_container.h"
 #include "model/company_map.h"
 #include "model/zeq_company.h"
+#include "model/zeq_company_decoder.h"
 #include "model/zeq_database.h"
 #include "storage/ex_data_block.h"
 
@@ -131,6 +135,53 @@ void BM_LoadDirect(benchmark::State& state) {
       static_cast<double>(f->indexes.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_LoadDirect)->Unit(benchmark::kMillisecond);
+
+// The same companies decoded from their bytes in memory (the containers read whole first) into a
+// record over a store in memory: the one-pass decoder and the record's reset alone, without file
+// or cache.
+void BM_DecodeInMemory(benchmark::State& state) {
+  Fixture* f = Built(state);
+  if (f == nullptr) return;
+  DirectEdition e(*f);
+  if (!e.Open(*f)) {
+    state.SkipWithError("the edition could not be opened");
+    return;
+  }
+  std::vector<std::string> containers;
+  std::vector<zeq_map_record> where;
+  for (int64_t n : f->indexes) {
+    const zeq_map_record m = zeq_map_record::decode(e.map.record_at(n));
+    while (static_cast<int32_t>(containers.size()) <= m.container) {
+      char path[kContainerPathSize];
+      container_file_name(path, f->data.edition.c_str(), static_cast<int32_t>(containers.size()));
+      std::ifstream in(path, std::ios::binary);
+      containers.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    where.push_back(m);
+  }
+  // A record over a store in memory pages, as the company facade keeps one.
+  zeq_memory_atoms_environment store(kCoInfoStorePage);
+  zeq_company kept(&store);
+  zeq_company* record = &kept;
+  int64_t wrong = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < where.size(); ++i) {
+      const std::string& bytes = containers[static_cast<size_t>(where[i].container)];
+      record->reset();
+      size_t used = 0;
+      const bool ok = record->decoder()->decode(bytes.data() + where[i].offset, bytes.data() + bytes.size(),
+                                                &used) == company_decode_result::decoded;
+      wrong += (!ok || record->Sign->ID != f->indexes[i] + 1) ? 1 : 0;
+    }
+  }
+  if (wrong != 0) {
+    state.SkipWithError((std::to_string(wrong) + " companies did not decode as themselves").c_str());
+    return;
+  }
+  state.counters["loads_per_s"] = benchmark::Counter(
+      static_cast<double>(f->indexes.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_DecodeInMemory)->Unit(benchmark::kMillisecond);
 
 void BM_OpenContext(benchmark::State& state) {
   Fixture* f = Built(state);

@@ -37,7 +37,8 @@ struct DemoProgram {
   bool ready = false;
 
   // Starts the engine and opens the edition; ready tells whether it did (else error says why).
-  explicit DemoProgram(const DemoDatabase& data) {
+  // Without day_log the setup turns the requests' day log off.
+  explicit DemoProgram(const DemoDatabase& data, bool day_log = true) {
     if (!data.ready) {
       error = "the database could not be built: " + data.error;
       return;
@@ -57,6 +58,11 @@ struct DemoProgram {
     }
     stdfs::permissions(folder / "run", stdfs::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
+    if (!day_log) {
+      const std::string key = "mount_pt_day_log=" + program;
+      const size_t at = setup.find(key);
+      if (at != std::string::npos) setup.replace(at, key.size(), "mount_pt_day_log=#");
+    }
     std::ofstream(folder / "brz9x.ini", std::ios::binary) << setup;
     const stdfs::path templates = SourceRoot() + "/pages/templates";
     for (const auto& entry : stdfs::recursive_directory_iterator(templates)) {

@@ -19,6 +19,7 @@
 
 #include "bench/demo_bench_args.h"
 #include "bench/demo_edition_fixture.h"
+#include "bench/field_reporter.h"
 #include "model/co_info.h"
 #include "model/tests/quiet_co_info_host.h"
 #include "model/zeq_database.h"
@@ -68,36 +69,11 @@ class whole_map_list : public export_list_source_abs {
 
 // The reporter over the opened edition: the site's data source without the site (every field of
 // the database, Russian captions, the whole map as the list, the export through the facade).
-class bench_reporter : public brz9_reporter_abs, public export_site_abs {
+class bench_reporter : public field_reporter, public export_site_abs {
  public:
   bench_reporter(ExDBSet* blocks, const std::string& folder, zeq_database* db)
-      : brz9_reporter_abs(blocks, 18, nullptr, folder.c_str(), folder.c_str()),
-        facade_(&host_, db, db->get_pe()) {}
+      : field_reporter(blocks, folder), facade_(&host_, db, db->get_pe()) {}
 
-  uint8_t set_language(uint8_t language) override {
-    const uint8_t before = interface_language();
-    set_interface_language(language);
-    return before;
-  }
-  void get_languages(std::string* out) override { *out = "ru"; }
-  bool first_field(int32_t* field) override {
-    *field = 0;
-    return true;
-  }
-  bool next_field(int32_t* field) override { return ++*field < kFieldKeyCount; }
-  int32_t field_by_name(const char* key) override {
-    for (int32_t field = 0; field < kFieldKeyCount; ++field) {
-      if (std::strcmp(key, kFieldKeys[field]) == 0) return field;
-    }
-    return -1;
-  }
-  const char* field_name(int32_t field) override {
-    return field >= 0 && field < kFieldKeyCount ? kFieldKeys[field] : nullptr;
-  }
-  bool field_caption(int32_t field, uint8_t* language, std::string* out) override {
-    *out = ExportFieldCaption(nullptr, field, language);
-    return true;
-  }
   bool export_to_temp(const char* temp_folder, std::string* path, const char* export_settings,
                       const char* range_settings) override {
     zeq_export_setup settings;

@@ -4,7 +4,8 @@ reference data (the project's shared data folder, given as the only argument).
 
 Deterministic: the same data give the same files. What it changes is listed in README.md:
 typographic quotes become ASCII apostrophes, US ZIP+4 postcodes keep their five-digit ZIP,
-and the towns and countries are cut down to those the companies use; countries get the
+e-mail and web addresses with a national domain take its ASCII form (IDNA: the record keeps
+these addresses without a language, and mail servers need them in ASCII), and the towns and countries are cut down to those the companies use; countries get the
 currency of their companies' money fields.
 """
 import csv
@@ -14,6 +15,14 @@ from pathlib import Path
 QUOTES = str.maketrans({"\u2018": "'", "\u2019": "'"})
 # Currency of the capital and turnover of a country's companies (written for this project).
 CURRENCIES = {"AT": "EUR", "DE": "EUR", "GB": "GBP", "IE": "EUR", "RU": "RUB", "US": "USD"}
+
+
+def ascii_address(address):
+    """An e-mail or web address with its domain in ASCII ("xn--" labels for national ones)."""
+    if address.isascii():
+        return address
+    user, at, domain = address.rpartition("@")
+    return user + at + domain.encode("idna").decode("ascii")
 
 
 def read(path):
@@ -35,9 +44,12 @@ def main():
     for lang in ("ru", "en", "de"):
         header, rows = read(data / f"companies-{lang}.tsv")
         postcode = header.index("postcode")
+        addresses = (header.index("email"), header.index("www"))
         out = []
         for row in rows:
             row = [field.translate(QUOTES) for field in row]
+            for column in addresses:
+                row[column] = ascii_address(row[column])
             if len(row[postcode]) > 9 and row[postcode][5:6] == "-":
                 row[postcode] = row[postcode][:5]
             used_towns.add((row[header.index("country")], row[header.index("admin1")],
