@@ -293,7 +293,9 @@ void brz9j_scheme::write_banner_bottom(OutputSream* out) {
   uniText text(page() != nullptr ? page()->page_stream() : nullptr, 18, "", "NONE");
   text.add_markup(18, BuiltInTextDefault(kQuestionnaireTitle));
   text.add_markup(18, BuiltInTextDefault(kQuestionnaireIntro));
+  HTML_Sream::write_text(out, "<div class='ank_head'>");
   text.write(out);
+  HTML_Sream::write_text(out, "</div>");
 }
 
 bool brz9j_scheme::write_main_banner(OutputSream* out) {
