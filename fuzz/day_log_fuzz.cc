@@ -22,37 +22,14 @@
 #include "users/lg2_index.h"
 #include "users/lg2_process.h"
 #include "users/lg2_producer.h"
-#include "users/lg2_stat.h"
 
 namespace {
 
 namespace stdfs = std::filesystem;
 
-class Writer : public lg2_stat {
- public:
-  bool accept_address(const char*) override { return true; }
-};
-
 struct DayLog {
   DayLog() : module(brz_fuzz::Folder("day_log")), pool(brz_fuzz::Folder("day_log").c_str()) {
-    for (const char* user : {"ivan", "__0000abcd"}) {
-      Writer writer;
-      writer.open_session_log(user, &names);
-      writer.put_event(kEvTblKWSearch);
-      writer.put_value(kLgKeyType, "PS");
-      writer.put_value(kLgKeyLang, "ru");
-      writer.put_value(kLgKeyCond, "мед");
-      writer.end_event();
-      writer.put_event(kEvCoInList);
-      writer.put_value(kLgKeySrcBase, "AB");
-      writer.put_value(kLgKeyId, "5");
-      writer.end_event();
-      writer.put_event(kEvVCo);
-      writer.put_value(kLgKeySrcBase, "AB");
-      writer.put_value(kLgKeyId, "5");
-      writer.end_event();
-      writer.close_session_log(module.day_log().c_str());
-    }
+    brz_fuzz::WriteDayOfRecords(module.day_log(), &names);
     SystemTime now;
     GetSystemTime(&now);
     year = now.year;

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "text/str_copy.h"
+#include "users/lg2_events.h"
+#include "users/lg2_stat.h"
 #include "users/user_services.h"
 
 namespace brz_fuzz {
@@ -52,6 +54,32 @@ class UsersModule : public users_module_abs {
   std::string log_;
   std::string day_log_;
 };
+
+// Writes a day of records through the day log's own writer into `day_log`: a keyword search, a
+// company met in a list and a profile, for a user and for a guest.
+inline void WriteDayOfRecords(const std::string& day_log, brz9_Events* names) {
+  struct Writer : lg2_stat {
+    bool accept_address(const char*) override { return true; }
+  };
+  for (const char* user : {"ivan", "__0000abcd"}) {
+    Writer writer;
+    writer.open_session_log(user, names);
+    writer.put_event(kEvTblKWSearch);
+    writer.put_value(kLgKeyType, "PS");
+    writer.put_value(kLgKeyLang, "ru");
+    writer.put_value(kLgKeyCond, "мед");
+    writer.end_event();
+    writer.put_event(kEvCoInList);
+    writer.put_value(kLgKeySrcBase, "AB");
+    writer.put_value(kLgKeyId, "5");
+    writer.end_event();
+    writer.put_event(kEvVCo);
+    writer.put_value(kLgKeySrcBase, "AB");
+    writer.put_value(kLgKeyId, "5");
+    writer.end_event();
+    writer.close_session_log(day_log.c_str());
+  }
+}
 
 // Files whose bytes are taken when kept and written back by Restore.
 class PristineFiles {

@@ -31,7 +31,6 @@
 #include "users/brz9_2007_user.h"
 #include "users/lg2_events.h"
 #include "users/lg2_producer.h"
-#include "users/lg2_stat.h"
 #include "users/list_items.h"
 #include "users/session_data.h"
 #include "users/session_folders.h"
@@ -265,29 +264,11 @@ void SessionSeeds(const stdfs::path& work, Seeds* seeds) {
   }
 }
 
-class DayLogWriter : public lg2_stat {
- public:
-  bool accept_address(const char*) override { return true; }
-};
-
 // A day of records written by the day log's writer and the statistics files made of it.
 void DayLogSeeds(const stdfs::path& work, Seeds* seeds) {
   brz_fuzz::UsersModule module((work / "day_log").string());
   brz9_Events names;
-  for (const char* user : {"ivan", "__0000abcd"}) {
-    DayLogWriter writer;
-    writer.open_session_log(user, &names);
-    writer.put_event(kEvTblKWSearch);
-    writer.put_value(kLgKeyType, "PS");
-    writer.put_value(kLgKeyLang, "ru");
-    writer.put_value(kLgKeyCond, "мед");
-    writer.end_event();
-    writer.put_event(kEvCoInList);
-    writer.put_value(kLgKeySrcBase, "AB");
-    writer.put_value(kLgKeyId, "5");
-    writer.end_event();
-    writer.close_session_log(module.day_log().c_str());
-  }
+  brz_fuzz::WriteDayOfRecords(module.day_log(), &names);
   SystemTime now;
   GetSystemTime(&now);
   ExDBSet pool((work / "day_log").string().c_str());
