@@ -167,7 +167,6 @@ brz_page_abs::brz_page_abs(const char* page_file, const char* swap_file, const c
                            page_site_abs* site, htm_SWAP_project_abs* project)
     : htm_SWAP_ansver(page_file, site->module(), site->user()),
       site_(site),
-      project_(project),
       swap_file_(swap_file ? swap_file : ""),
       swap_address_(swap_address ? swap_address : ""),
       accessories_(this, "border:0px;width:0px;height:0px;", project) {

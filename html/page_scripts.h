@@ -118,7 +118,6 @@ class brz_page_abs : public brz_page_info_abs, public htm_SWAP_ansver {
 
  private:
   page_site_abs* site_;
-  [[maybe_unused]] htm_SWAP_project_abs* project_;
   std::string swap_file_;
   std::string swap_address_;
   htm_SWAP_page_accessories accessories_;

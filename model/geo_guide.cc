@@ -146,8 +146,7 @@ int16_t brz9_geo::index_view::Compare(const void* item, const void* key) {
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
 
-brz9_geo::brz9_geo(XModule_abs* module, ExDBSet* storage)
-    : module_(module), storage_(storage), view_(this) {}
+brz9_geo::brz9_geo(XModule_abs* /*module*/, ExDBSet* /*storage*/) : view_(this) {}
 
 brz9_geo::~brz9_geo() { close(); }
 

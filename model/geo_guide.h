@@ -263,8 +263,6 @@ class brz9_geo : public brz_guide_abs {
   bool add_children(ExDataBlock* block, int32_t item);
   bool join(int32_t position, int32_t item_size, std::unique_ptr<ExDataBlock>* block);
 
-  [[maybe_unused]] XModule_abs* module_;
-  [[maybe_unused]] ExDBSet* storage_;
   unsigned char header_[kGeoHeaderSize] = {};
   FileHandle file_ = kNoFile;
   std::unique_ptr<ExDataBlock> items_, tree_, names_, national_index_, latin_index_;

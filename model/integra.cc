@@ -45,9 +45,9 @@ void append_text(char* out, size_t size, const char* text) {
 
 }  // namespace
 
-brz9_integrated_products::brz9_integrated_products(page_module_abs* module, ExDBSet* storage,
+brz9_integrated_products::brz9_integrated_products(page_module_abs* /*module*/, ExDBSet* storage,
                                                    zeq_products_scheme* scheme)
-    : module_(module), storage_(storage), scheme_(scheme) {}
+    : storage_(storage), scheme_(scheme) {}
 
 brz9_integrated_products::~brz9_integrated_products() {
   close();

@@ -125,7 +125,6 @@ class brz9_integrated_products : public brz_guide_abs {
   bool dravent_name(int32_t number, uint8_t* language, char* text, size_t size);
   void path_of(char* out, size_t size, int32_t item, integra_numbering numbering, void* extra, int32_t depth);
 
-  [[maybe_unused]] page_module_abs* module_;
   ExDBSet* storage_;
   zeq_products_scheme* scheme_;
   uint8_t language_ = 18;

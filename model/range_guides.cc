@@ -130,8 +130,7 @@ bool brz9_empl::code(char* text, size_t size, int32_t item) {
   return true;
 }
 
-curency_diapasones::curency_diapasones(XModule_abs* module, ExDBSet* storage, const char* name)
-    : module_(module), storage_(storage) {
+curency_diapasones::curency_diapasones(XModule_abs* /*module*/, ExDBSet* /*storage*/, const char* name) {
   put(name_, sizeof name_, name == nullptr ? "" : name);
 }
 

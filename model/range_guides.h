@@ -169,8 +169,6 @@ class curency_diapasones : public brz_guide_abs {
  private:
   const uint8_t* record(int32_t r) const;
 
-  [[maybe_unused]] XModule_abs* module_;
-  [[maybe_unused]] ExDBSet* storage_;
   char name_[8] = {};
   std::unique_ptr<uint8_t[]> table_;
   int32_t last_currency_ = -1;

@@ -46,9 +46,9 @@ class PRODUCTS_MODERATOR {
 
 class htm_list_PRODUCT_item : public htm_list_USER_item_abs {
  public:
-  htm_list_PRODUCT_item(PRODUCTS_MODERATOR* moderator, brz9_integrated_products* products,
-                        zeq_products_scheme* scheme, char scheme_letter)
-      : moderator_(moderator), products_(products), scheme_(scheme), scheme_letter_(scheme_letter) {}
+  htm_list_PRODUCT_item(PRODUCTS_MODERATOR* moderator, brz9_integrated_products* /*products*/,
+                        zeq_products_scheme* scheme, char /*scheme_letter*/)
+      : moderator_(moderator), scheme_(scheme) {}
 
   const uint8_t* key() override { return key_; }
   int32_t key_size() override { return kProductKeySize; }
@@ -65,9 +65,7 @@ class htm_list_PRODUCT_item : public htm_list_USER_item_abs {
 
  private:
   PRODUCTS_MODERATOR* moderator_;
-  [[maybe_unused]] brz9_integrated_products* products_;
   zeq_products_scheme* scheme_;
-  [[maybe_unused]] char scheme_letter_;
   uint8_t key_[kProductKeySize] = {};
 };
 

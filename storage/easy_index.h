@@ -112,7 +112,6 @@ class EasyIndex {
   std::unique_ptr<ExDataBlock> heap_;
   std::unique_ptr<BigStr> last_key_;
   int32_t last_key_pos_ = -1;
-  [[maybe_unused]] char* last_item_ = nullptr;
 };
 
 #endif  // BRZ_STORAGE_EASY_INDEX_H_

@@ -166,7 +166,6 @@ bool brz9_statistics_cmds::user_command(const char* kind, const char* user, int3
 brz9_statistics2::brz9_statistics2(users_module_abs* module, page_site_abs* site, const char* sign,
                                    int32_t number, int32_t company_index, int32_t condition)
     : brz9_statistics_cmds(site),
-      module_(module),
       number_(sign != nullptr ? number : -1),
       info_(module),
       conds_(module),

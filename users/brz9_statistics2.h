@@ -153,7 +153,6 @@ class brz9_statistics2 : public brz9_statistics_cmds {
   void load_company_users();
   void load_condition_users();
 
-  [[maybe_unused]] users_module_abs* module_;
   char sign_[kCondsSignSize] = {};
   int32_t number_;
   lg2_info info_;
