@@ -291,7 +291,7 @@ bool TRegistry::GetValue(const char* name, uint32_t* type, void* data, uint32_t*
     return false;
   }
   *type = got.type;
-  std::memcpy(data, got.bytes.data(), got.bytes.size());
+  if (!got.bytes.empty()) std::memcpy(data, got.bytes.data(), got.bytes.size());
   *size = static_cast<uint32_t>(got.bytes.size());
   return true;
 }

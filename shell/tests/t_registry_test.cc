@@ -55,6 +55,7 @@ TEST_F(RegistryTest, ValuesComeBackWithTheirTypeAndBytes) {
   ASSERT_TRUE(registry.PutValue("Bin", REG_BINARY, binary, sizeof binary, "\\Software\\brz9"));
   ASSERT_TRUE(registry.PutValue("Odd", REG_SZ, odd, sizeof odd, "\\Software\\brz9"));
   ASSERT_TRUE(registry.PutValue("Lines", REG_SZ, lines, sizeof lines, "\\Software\\brz9"));
+  ASSERT_TRUE(registry.PutValue("Empty", REG_BINARY, binary, 0, "\\Software\\brz9"));
   EXPECT_NE(File().find("[HKEY_CURRENT_USER/Software/brz9]\nPath=/home/u/my brz9\n"), std::string::npos) << File();
   struct stat info;
   ASSERT_EQ(stat((folder_ / "brazenhall/registry.ini").c_str(), &info), 0);
@@ -68,6 +69,7 @@ TEST_F(RegistryTest, ValuesComeBackWithTheirTypeAndBytes) {
       {"Bin", REG_BINARY, std::vector<uint8_t>(binary, binary + sizeof binary)},
       {"Odd", REG_SZ, std::vector<uint8_t>(odd, odd + sizeof odd)},
       {"Lines", REG_SZ, std::vector<uint8_t>(lines, lines + sizeof lines)},
+      {"Empty", REG_BINARY, {}},
   };
   TRegistry again(HKEY_CURRENT_USER, nullptr);
   for (const auto& c : kCases) {
