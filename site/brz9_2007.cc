@@ -132,7 +132,9 @@ void brz9_2007::reset_zones() {
 
 void brz9_2007::write_swap_zones(htm_SWAP_ansver* answer) {
   banner_.reset();
-  htm_SWAP_item_abs* items[] = {infobox_.get(), body_.get(), bcolumn_.get(), debug_.get(), sticker_.get()};
+  // The debug zone writes nothing and the page has no element of its id: it is not sent, since its
+  // update would only report the missing target in the swap frame.
+  htm_SWAP_item_abs* items[] = {infobox_.get(), body_.get(), bcolumn_.get(), sticker_.get()};
   for (htm_SWAP_item_abs* item : items) {
     if (item == nullptr) continue;
     // A zone's update script carries what it wrote: each is written for the answer first.

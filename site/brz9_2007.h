@@ -85,8 +85,8 @@ class brz9_2007 : public brz_abs2,
   bool debug_command(UNIPAGE* page) override;
   bool show_setup_page(UNIPAGE* page) override;
   bool dispatch_command(UNIPAGE* page, const char* forced_page) override;
-  // Deletes the banner zone, then adds the INFOBOX, BODY, BCOLUMN, DEBUG and STICKER zones that
-  // exist, in this order.
+  // Deletes the banner zone, then adds the INFOBOX, BODY, BCOLUMN and STICKER zones that exist, in
+  // this order (the DEBUG zone writes nothing and has no element in the page).
   void write_swap_zones(htm_SWAP_ansver* answer) override;
   brz_editions_mgr* editions_mgr() override;
   // True when "<database folder>/<name>/co_reg.bin" exists (plain names only).
