@@ -4,6 +4,7 @@
 // is written as an escaped text run; only program markup is written as it stands.
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "engine/brz_abs2.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr size_t kTalkSize = 256;
+// The mail form's elements are numbered this far after the card's position.
+constexpr int32_t kMailFormOffset = 100;
 // The byte that stands for the name separator while the name is split into its escaped parts.
 constexpr char kSplit[] = "\x01";
 
@@ -286,14 +289,16 @@ void brz9_2007_documents_list::write_sticker(HTML_Sream* context, OutputSream* o
   body.set("CLASS", "td_stcBody");
   body.write_open(out);
 
-  if (has_mail) {
+  // A position from a request so large that the form's number would not fit stands in no list:
+  // the card goes without its mail form.
+  if (has_mail && index <= std::numeric_limits<int32_t>::max() - kMailFormOffset) {
     std::string email;
     company.get_email(&email);
-    list_site_->set_form_element_number(index + 100);
+    list_site_->set_form_element_number(index + kMailFormOffset);
     char block[32];
     char area[32];
     std::snprintf(block, sizeof block, "dv_%d", static_cast<int>(index));
-    std::snprintf(area, sizeof area, "tx_%d", static_cast<int>(index + 100));
+    std::snprintf(area, sizeof area, "tx_%d", static_cast<int>(index + kMailFormOffset));
     // The address goes into the page's script: in the page's UTF-8.
     const std::string address =
         deco_page_text(context != nullptr ? context->converter() : nullptr, company.data_language(), email.c_str());

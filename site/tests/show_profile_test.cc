@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,21 @@ TEST_F(ShowProfileTest, RubricCardAndFullProfileStickers) {
   html = Sticker("co_0");
   EXPECT_NE(html.find("<DIV CLASS=\"co_Profile\" ID=\"co_0\">"), std::string::npos) << html;
   EXPECT_NE(html.find("rb_4411000"), std::string::npos);
+}
+
+// A card's mail form is numbered after the card's position (VNBS_brief takes it from the
+// request); a position past every list gets the card without its mail form, no number wrapped.
+TEST_F(ShowProfileTest, ACardAtAPositionNoListHoldsHasNoMailForm) {
+  MakeDatabase();
+  Open();
+  ASSERT_TRUE(Site()->show_company_card("co_00000000", "def_Sticker", 0, 5, false));
+  EXPECT_NE(Sticker("co_00000000").find("tx_105"), std::string::npos);
+  const int32_t far = std::numeric_limits<int32_t>::max();
+  ASSERT_TRUE(Site()->show_company_card("co_00000000", "def_Sticker", 0, far, false));
+  const std::string html = Sticker("co_00000000");
+  EXPECT_NE(html.find("VNBS_brief(def_Sticker,0," + std::to_string(far) + ",co_00000000)"), std::string::npos)
+      << html;
+  EXPECT_EQ(html.find("tx_"), std::string::npos) << html;
 }
 
 TEST_F(ShowProfileTest, AListPositionShowsCompanyNOfMAndPagesThroughTheList) {
