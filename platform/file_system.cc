@@ -304,15 +304,22 @@ int OpenExisting(const char* path, bool read_only, bool shared) {
 int Create(const char* path) {
   std::string p = ResolveForCreate(NormalizePath(path));
   if (p.empty()) return -1;
-  int fd = Calls().open(p.c_str(), kOpenCreateReadWrite);
+  // A file made here is new and empty; a file that was there is truncated once it is locked.
+  errno = 0;
+  int fd = Calls().open(p.c_str(), kOpenCreateNew);
+  const bool made = fd >= 0;
+  if (!made && errno == EEXIST) fd = Calls().open(p.c_str(), kOpenCreateReadWrite);
   if (fd < 0) return -1;
   FileStat st;
-  if (Calls().fstat(fd, &st) != 0 || st.is_folder || Calls().lock(fd, kLockExclusive) != 0 ||
-      Calls().truncate(fd, 0) != 0) {
-    Calls().close(fd);
-    return -1;
-  }
-  return fd;
+  const bool file = Calls().fstat(fd, &st) == 0 && !st.is_folder;
+  const bool refused = file && Calls().lock(fd, kLockExclusive) != 0;
+  if (file && !refused && (made || Calls().truncate(fd, 0) == 0)) return fd;
+  const int error = errno;
+  Calls().close(fd);
+  // A file made here goes again, unless another handle has locked it meanwhile.
+  if (made && !refused) Calls().unlink(p.c_str());
+  errno = error;
+  return -1;
 }
 
 int CreateExclusive(const char* path) {
@@ -458,6 +465,22 @@ std::string TempNameBeside(const std::string& path) {
   std::string name = BareNameOf(p) + "." + std::to_string(::getpid()) + "-" +
                      std::to_string(counter.fetch_add(1)) + ".new";
   return JoinPath(FolderOf(p), name);
+}
+
+int32_t TempNameProcess(const std::string& path, const std::string& name) {
+  const std::string prefix = BareNameOf(NormalizePath(path.c_str())) + ".";
+  const std::string suffix = ".new";
+  if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return 0;
+  const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  const size_t dash = middle.find('-');
+  auto digits = [](const std::string& t) {
+    return !t.empty() && t.size() <= 10 && t.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (dash == std::string::npos || !digits(middle.substr(0, dash)) || !digits(middle.substr(dash + 1))) return 0;
+  const long long pid = std::stoll(middle.substr(0, dash));
+  return pid > 0 && pid <= INT32_MAX ? static_cast<int32_t>(pid) : 0;
 }
 
 bool ReplaceFileContents(const char* path, const void* data, size_t size) {

@@ -115,7 +115,8 @@ bool WildcardMatch(const char* pattern, const char* name);
 int OpenExisting(const char* path, bool read_only, bool shared);
 
 // Creates a file or truncates an existing one (found also without regard to case), read/write,
-// exclusive; fails without truncating when another handle holds a lock on it.
+// exclusive; fails without truncating when another handle holds a lock on it. A file it made and
+// could not hand back is removed again.
 int Create(const char* path);
 
 // Creates a new file, read/write with an exclusive lock; fails (-1) when a file or folder of that
@@ -187,6 +188,10 @@ bool RenameNoReplace(const char* from, const char* to);
 
 // A temporary name in the same folder as `path` for writing its replacement.
 std::string TempNameBeside(const std::string& path);
+
+// The id of the process that TempNameBeside(path) gave the entry `name` of the same folder; 0
+// when the name is not one it gives for `path`.
+int32_t TempNameProcess(const std::string& path, const std::string& name);
 
 // Writes the bytes to a temporary file beside `path`, flushes it and renames it over `path`,
 // so that a failure leaves the old file whole. Gives true on success (nothing stays on failure).

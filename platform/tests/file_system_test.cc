@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -233,6 +234,48 @@ TEST_F(FileSystemTest, ReplaceFileContents) {
   int held = OpenExisting(target.c_str(), true, false);
   EXPECT_FALSE(ReplaceFileContents(target.c_str(), "x", 1));
   Close(held);
+}
+
+// A create that fails leaves no file it made, and an existing file as it was; a new file needs no
+// truncating.
+TEST_F(FileSystemTest, AFailedCreateLeavesNoNewFile) {
+  MakeFile("old", "old bytes");
+  Calls().truncate = [](int, int64_t) {
+    errno = EIO;
+    return -1;
+  };
+  EXPECT_EQ(Create(Path("old").c_str()), -1);
+  EXPECT_EQ(errno, EIO);
+  const int fd = Create(Path("new").c_str());
+  EXPECT_GE(fd, 0);
+  Close(fd);
+  Calls() = RealCalls();
+  EXPECT_EQ(ReadAll(Path("old")), "old bytes");
+
+  Calls().fstat = [](int, FileStat*) {
+    errno = EIO;
+    return -1;
+  };
+  EXPECT_EQ(Create(Path("made").c_str()), -1);
+  EXPECT_FALSE(ReplaceFileContents(Path("old").c_str(), "x", 1));
+  Calls() = RealCalls();
+  EXPECT_EQ(ReadAll(Path("old")), "old bytes");
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(ListFolder(dir_.c_str(), &entries));
+  EXPECT_EQ(entries.size(), 2u);  // "old" and "new" only
+}
+
+// The process a temporary name was given for, read back from the name; 0 for names of another
+// path or of another form.
+TEST(TempNameTest, TheProcessOfATemporaryNameIsReadBack) {
+  EXPECT_EQ(TempNameProcess("/x/db", BareNameOf(TempNameBeside("/x/db"))), ::getpid());
+  EXPECT_EQ(TempNameProcess("db", BareNameOf(TempNameBeside("db"))), ::getpid());
+  EXPECT_EQ(TempNameProcess("/x/db", "db.12-3.new"), 12);
+  EXPECT_EQ(TempNameProcess("/x/db.5", "db.5.12-0.new"), 12);
+  for (const char* name : {"db.5.12-0.new", "dbx.12-3.new", "xdb.12-3.new", "db.12-3.new.old", "db.12.new",
+                           "db.-3.new", "db.12-.new", "db.1x-3.new", "db.12-3x.new", "db.0-1.new",
+                           "db.2147483648-1.new", "db.99999999999-1.new", "db..new", "db.new"})
+    EXPECT_EQ(TempNameProcess("/x/db", name), 0) << name;
 }
 
 TEST_F(FileSystemTest, RenameNoReplaceNeverOverwrites) {

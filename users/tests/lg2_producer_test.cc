@@ -196,13 +196,17 @@ TEST(DayLogProducerTest, RerunsKilledOrFailingAtAnyPointLeaveWholeFiles) {
   const int64_t points = crash_points::ObserveEachPoint([&] { return log.Produce(2007); }, whole);
   EXPECT_GT(points, 0);
   for (int error : {ENOSPC, EIO}) {
-    for (int64_t n = 0; n < points; n += points / 8 + 1) {
+    for (int64_t n = 0; n < points; ++n) {
       restore();
       const crash_points::FailRun run = crash_points::FailingAtPoint(n, error, [&] { return log.Produce(2007); });
       EXPECT_TRUE(run.reached);
       EXPECT_TRUE(whole(n));
       if (run.result) {
         EXPECT_EQ(FilesOf(root), new_files) << "point " << n;
+      }
+      // Nor does a failing run leave a temporary file behind.
+      for (const auto& [name, bytes] : FilesOf(root)) {
+        EXPECT_TRUE(new_files.count(name) != 0 || added.count(name) != 0) << "point " << n << ": " << name << " is left";
       }
     }
   }
