@@ -2,7 +2,9 @@
 // with SQLite holding the same fields of the same companies (one row a company, the company
 // number as primary key, read by a prepared SELECT by id):
 //   - random loads through brz9_co_info::load (and SQLite look-ups of the same numbers, and the
-//     same loads through the container stream without the facade's cache);
+//     same loads through the container stream without the facade's cache); a load reads the
+//     company's sign and leaves the rest of the record to its first getter, so the same loads
+//     are also timed with the whole record read (BM_FacadeLoadWhole);
 //   - the facade side of a profile page: one company loaded and every getter the profile calls;
 //   - the facade side of a 50-company list page: 50 companies loaded and every getter a result
 //     card calls (and 50 SQLite look-ups);
@@ -157,8 +159,10 @@ struct Edition {
   // Loads map index n; false when it is not company n + 1.
   bool Load(int64_t n) {
     return facade->load(static_cast<int32_t>(n), -1, 0, 0, -1) &&
-           facade->record()->Sign->ID == n + 1;
+           facade->company_sign()->ID == n + 1;
   }
+  // The same, with the whole record read and checked.
+  bool LoadWhole(int64_t n) { return Load(n) && facade->record()->Sign->ID == n + 1; }
 
   demo_bench::DemoContext context;
   BenchHost host;
@@ -312,6 +316,18 @@ void BM_FacadeLoad(benchmark::State& state) {
   Rate(state, f->indexes.size());
 }
 BENCHMARK(BM_FacadeLoad)->Unit(benchmark::kMillisecond);
+
+void BM_FacadeLoadWhole(benchmark::State& state) {
+  Fixture* f = Ready(state);
+  if (f == nullptr) return;
+  int64_t wrong = 0;
+  for (auto _ : state) {
+    for (int64_t n : f->indexes) wrong += f->edition->LoadWhole(n) ? 0 : 1;
+  }
+  if (wrong != 0) state.SkipWithError((std::to_string(wrong) + " loads gave another company").c_str());
+  Rate(state, f->indexes.size());
+}
+BENCHMARK(BM_FacadeLoadWhole)->Unit(benchmark::kMillisecond);
 
 // The same loads read through the container stream and the map's file window (no cache, no
 // paid-entry question): where the facade's load stood before its cache.

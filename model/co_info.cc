@@ -44,22 +44,23 @@ bool brz9_co_info::load(int32_t map_index, int32_t geo, int32_t list_position, u
   map_index_ = map_index;
   list_position_ = list_position;
   flag_ = flag;
+  geo_ = geo;
   loaded_ = false;
+  from_file_ = false;
+  pending_ = false;
   if (!make_record()) return false;
   zeq_company_cache* cache = database_->get_company_cache();
   bool read = false;
-  if (cache != nullptr) {
-    read = read_company_cached(record_.get(), cache, map_index);
-  } else {
+  if (cache == nullptr) {
     record_->reset();
+  } else if (read_company_sign_cached(record_.get(), cache, map_index)) {
+    read = true;
+    pending_ = true;
+  } else {
+    read = read_company_cached(record_.get(), cache, map_index);
   }
   after_read();
-  fully_visible_ = false;
-  if (paid_entries_ != nullptr) {
-    paid_entries_->set_loaded_from_file(false);
-    paid_entries_->attach_company(record_.get(), map_index);
-    fully_visible_ = paid_entries_->company_has_entry(geo);
-  }
+  ask_paid_entries(geo);
   loaded_ = true;
   if (event != -1) {
     log_event(event, record_->Sign->SrcBase, record_->Sign->ID, fully_visible_,
@@ -73,6 +74,8 @@ bool brz9_co_info::load_file(const char* path, int32_t offset) {
   list_position_ = -1;
   flag_ = 0;
   loaded_ = false;
+  from_file_ = true;
+  pending_ = false;
   if (!make_record()) return false;
   record_->reset();
   bbe_InStream_file file(path);
@@ -91,27 +94,88 @@ bool brz9_co_info::load_file(const char* path, int32_t offset) {
   return read;
 }
 
-// The data language and the country of the record just read; the walks of the last company end.
-void brz9_co_info::after_read() {
+void brz9_co_info::ask_paid_entries(int32_t geo) {
+  fully_visible_ = false;
+  if (paid_entries_ == nullptr) return;
+  paid_entries_->set_loaded_from_file(false);
+  paid_entries_->attach_company(record_.get(), map_index_);
+  fully_visible_ = paid_entries_->company_has_entry(geo);
+}
+
+brz9_PE_db* brz9_co_info::own_paid_entries() {
+  if (paid_entries_ == nullptr) return nullptr;
+  if (paid_entries_->current_company() != record_.get()) {
+    paid_entries_->attach_company(record_.get(), map_index_);
+  }
+  paid_entries_->set_loaded_from_file(from_file_);
+  return paid_entries_;
+}
+
+zeq_company* brz9_co_info::record() {
+  return record_ ? company() : nullptr;
+}
+
+const _cmp_FullSign_stru* brz9_co_info::company_sign() const {
+  return record_ ? record_->Sign : nullptr;
+}
+
+zeq_company* brz9_co_info::company() {
+  if (!pending_) return record_.get();
+  pending_ = false;
+  const _cmp_FullSign_stru sign = *record_->Sign;
+  zeq_company_cache* cache = database_->get_company_cache();
+  if (cache != nullptr) {
+    read_company_cached(record_.get(), cache, map_index_);
+  } else {
+    record_->reset();
+  }
+  read_language();
+  // A tree with a second sign further on: its questions are asked again of the sign read last,
+  // as a load of the whole record asks them.
+  if (std::memcmp(&sign, static_cast<_cmp_FullSign_stru*>(record_->Sign), sizeof sign) != 0) {
+    read_country();
+    ask_paid_entries(geo_);
+  }
+  return record_.get();
+}
+
+void brz9_co_info::read_language() {
   const char* natlang = record_->NatLang->get_value(nullptr);
   data_language_ = natlang != nullptr ? GetLangIDByName(natlang) : 0;
   if (data_language_ == 0 || data_language_ == kUnknownLanguage) {
     data_language_ = kCoInfoDefaultLanguage;
   }
+}
+
+void brz9_co_info::read_country() {
   char country[sizeof record_->Sign->Country];
   std::memcpy(country, record_->Sign->Country, sizeof country);
   country[sizeof country - 1] = '\0';
   StrToLower(country, kEnglish);
   country[2] = '\0';
   std::memcpy(country_, country, 3);
+}
+
+uint8_t brz9_co_info::data_language() {
+  company();
+  return data_language_;
+}
+
+// The data language (once the record is read whole) and the country of the record just read; the
+// walks of the last company end.
+void brz9_co_info::after_read() {
+  if (!pending_) read_language();
+  read_country();
   www_list_.clear();
   www_next_ = std::string::npos;
   contact_index_ = -1;
   product_lines_.clear();
   product_next_ = 0;
+  if (trademarks_) trademarks_->active = false;
 }
 
-uint8_t brz9_co_info::value_language(uint8_t requested) const {
+uint8_t brz9_co_info::value_language(uint8_t requested) {
+  company();
   if (data_language_ == kCoInfoDefaultLanguage && requested != kCoInfoDefaultLanguage) {
     return kEnglish;
   }
@@ -121,17 +185,18 @@ uint8_t brz9_co_info::value_language(uint8_t requested) const {
 bool brz9_co_info::allowed(gate g) {
   if (!loaded_) return false;
   if (g == gate::none) return true;
-  if (paid_entries_ == nullptr) return fully_visible_;
+  brz9_PE_db* pe = own_paid_entries();
+  if (pe == nullptr) return fully_visible_;
   const int32_t geo = host_ != nullptr ? host_->current_geo() : -1;
   switch (g) {
-    case gate::details: return paid_entries_->details_allowed(geo);
-    case gate::address: return paid_entries_->address_allowed(geo);
-    case gate::phones: return paid_entries_->phones_allowed(geo);
-    case gate::faxes: return paid_entries_->faxes_allowed(geo);
-    case gate::www: return paid_entries_->www_allowed(geo);
-    case gate::link: return paid_entries_->link_allowed(geo);
-    case gate::contacts: return paid_entries_->contacts_allowed(geo);
-    case gate::business: return paid_entries_->business_allowed(geo);
+    case gate::details: return pe->details_allowed(geo);
+    case gate::address: return pe->address_allowed(geo);
+    case gate::phones: return pe->phones_allowed(geo);
+    case gate::faxes: return pe->faxes_allowed(geo);
+    case gate::www: return pe->www_allowed(geo);
+    case gate::link: return pe->link_allowed(geo);
+    case gate::contacts: return pe->contacts_allowed(geo);
+    case gate::business: return pe->business_allowed(geo);
     case gate::none: break;
   }
   return true;
@@ -170,7 +235,7 @@ void brz9_co_info::log_paid_item(const char* label, int32_t id, const char* type
   host_->stat_end();
 }
 
-bool brz9_co_info::ml_text(MLangValue* atom, uint8_t* language, std::string* out) const {
+bool brz9_co_info::ml_text(MLangValue* atom, uint8_t* language, std::string* out) {
   out->clear();
   if (atom == nullptr) return false;
   const uint8_t requested = *language;
@@ -202,25 +267,25 @@ bool brz9_co_info::get_legal_form(uint8_t* language, std::string* out, bool full
     out->clear();
     return false;
   }
-  return ml_field(full ? record_->LegForm->Name : record_->LegForm->ShName, gate::none, language,
+  return ml_field(full ? company()->LegForm->Name : company()->LegForm->ShName, gate::none, language,
                   out);
 }
 
 bool brz9_co_info::get_trade_names(uint8_t* language, std::string* out) {
-  return loaded_ ? ml_field(record_->TradeNames, gate::details, language, out)
+  return loaded_ ? ml_field(company()->TradeNames, gate::details, language, out)
                  : (out->clear(), false);
 }
 
 bool brz9_co_info::get_founded(std::string* out) {
-  return loaded_ ? s_field(record_->Found, gate::details, out) : (out->clear(), false);
+  return loaded_ ? s_field(company()->Found, gate::details, out) : (out->clear(), false);
 }
 
 bool brz9_co_info::get_inn(std::string* out) {
-  return loaded_ ? s_field(record_->INN, gate::details, out) : (out->clear(), false);
+  return loaded_ ? s_field(company()->INN, gate::details, out) : (out->clear(), false);
 }
 
 bool brz9_co_info::get_email(std::string* out) {
-  return loaded_ ? s_field(record_->Email, gate::none, out) : (out->clear(), false);
+  return loaded_ ? s_field(company()->Email, gate::none, out) : (out->clear(), false);
 }
 
 #define BRZ_CO_INFO_DETAIL(getter, field)                                \
@@ -229,7 +294,7 @@ bool brz9_co_info::get_email(std::string* out) {
       out->clear();                                                      \
       return false;                                                      \
     }                                                                    \
-    return ml_field(record_->field, gate::details, language, out);       \
+    return ml_field(company()->field, gate::details, language, out);       \
   }
 
 BRZ_CO_INFO_DETAIL(get_postal_address, Place->Dirmail)
@@ -254,5 +319,5 @@ BRZ_CO_INFO_DETAIL(get_unstructured_note, UnstruNote)
 bool brz9_co_info::get_banks(uint8_t* language, std::string* out) {
   out->clear();
   if (!allowed(gate::details)) return false;
-  return record_->banks_text(language, out, value_language(*language));
+  return company()->banks_text(language, out, value_language(*language));
 }

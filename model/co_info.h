@@ -30,8 +30,11 @@ class MLangValue;
 class SimpleValue;
 class text_checker;
 class zeq_company;
+class zeq_company_cache;
 class zeq_database;
+struct _cmp_FullSign_stru;
 class zeq_ONE_CONTACT;
+struct peLink_cursor;
 
 // The data language of a record whose NatLang names no language.
 inline constexpr uint8_t kCoInfoDefaultLanguage = 18;
@@ -74,27 +77,35 @@ class brz9_co_info {
   // Reads company `map_index` of the database's map; then the data language, the paid-entry
   // visibility for the geography item, the country, and (unless event is -1) the statistics event
   // with the state "OK" or "Esc". False when nothing could be read (the record is then empty).
+  // Through the database's company cache only the company's sign is read at first (the usual
+  // tree opens with it); the rest of the record is read from the cache when a getter, record()
+  // or data_language() first needs it. When that later read fails, the record holds what the
+  // tree reader made of it (logged), as after a load that failed.
   bool load(int32_t map_index, int32_t geo, int32_t list_position, uint8_t flag, int32_t event);
   // Reads one record from a file at an offset: map index and list position -1, flag 0, fully
   // visible, marked for the paid entries as read from a file. No statistics event.
   bool load_file(const char* path, int32_t offset);
   bool loaded() const { return loaded_; }
 
-  // The loaded record (null before the first load).
-  zeq_company* record() const { return record_.get(); }
+  // The loaded record, read whole first (null before the first load).
+  zeq_company* record();
+  // The loaded company's sign (country, source label and id) without reading the rest of the
+  // record; null before the first load.
+  const _cmp_FullSign_stru* company_sign() const;
   int32_t map_index() const { return map_index_; }
   int32_t list_position() const { return list_position_; }
   uint8_t flag() const { return flag_; }
   bool fully_visible() const { return fully_visible_; }
-  uint8_t data_language() const { return data_language_; }
+  uint8_t data_language();
   // The Sign's country in lower case, two letters at most.
   const char* country() const { return country_; }
 
   // The fallback language of an answer for the requested language: the data language, except 2
   // when the data language is 18 and another language is asked for.
-  uint8_t value_language(uint8_t requested) const;
+  uint8_t value_language(uint8_t requested);
 
-  // Visibility: the paid-entry question with the host's geography item; without a paid-entry
+  // Visibility: the paid-entry question with the host's geography item, asked for this facade's
+  // company even when another facade of the database loaded since; without a paid-entry
   // database, the fully-visible flag. Each answers false without a loaded company.
   bool may_show_details();
   bool address_allowed();
@@ -212,7 +223,7 @@ class brz9_co_info {
                        int32_t last_index);
 
   // The text of a multilingual field in *language with the answer fallback; false when none.
-  bool ml_text(MLangValue* atom, uint8_t* language, std::string* out) const;
+  bool ml_text(MLangValue* atom, uint8_t* language, std::string* out);
 
  private:
   enum class gate { none, details, address, phones, faxes, www, link, contacts, business };
@@ -222,6 +233,16 @@ class brz9_co_info {
   bool text_of(MLangValue* atom, gate g, uint8_t* language, std::string* out, std::string* script,
                const char* list_name, const char* extra, bool cut, uint8_t* was_cut);
   void after_read();
+  // The data language of the record read whole, and the country of its sign.
+  void read_language();
+  void read_country();
+  // The paid-entry database takes the record: its visibility for the geography item.
+  void ask_paid_entries(int32_t geo);
+  // The paid-entry database (it serves every facade of the database) with this facade's record
+  // made current again when another facade's load took it; null without one.
+  brz9_PE_db* own_paid_entries();
+  // The record read whole, when load read only its sign.
+  zeq_company* company();
   // Makes the record on first use; false when no store can be had.
   bool make_record();
   bool contact_at(int32_t index, uint8_t* name_language, std::string* name,
@@ -251,6 +272,10 @@ class brz9_co_info {
   uint8_t flag_ = 0;
   bool fully_visible_ = false;
   bool loaded_ = false;
+  bool from_file_ = false;  // loaded by load_file
+  // load read only the sign: the rest is read from the cache on first need.
+  bool pending_ = false;
+  int32_t geo_ = -1;  // the geography item of the load
   // The record's own value store, in memory pages that each hold a whole record.
   std::unique_ptr<zeq_atoms_environment> atoms_;
   std::unique_ptr<zeq_company> record_;
@@ -266,6 +291,7 @@ class brz9_co_info {
   size_t product_next_ = 0;
   co_product_line previous_line_;
   char country_[4] = {};
+  std::unique_ptr<peLink_cursor> trademarks_;  // this facade's own walk of its trade marks
   std::unique_ptr<char[]> translit_;
   std::unique_ptr<all_db_labels> labels_;  // the label table, made on first use
 };

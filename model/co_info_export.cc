@@ -109,7 +109,7 @@ bool brz9_co_info::export_field_text(int32_t field, uint8_t export_language, uin
                                      std::string* out) {
   out->clear();
   *language = export_language;
-  zeq_company* r = record_.get();
+  zeq_company* r = company();
   zeq_company_Place* place = r->Place;
   auto ml = [&](MLangValue* atom) { return ml_text(atom, language, out); };
   auto simple = [&](SimpleValue* atom) {

@@ -61,7 +61,7 @@ char product_code_level(const char* code) {
 
 void brz9_co_info::product_lines_build() {
   product_lines_.clear();
-  zeq_company_Prod* prod = record_->Prod;
+  zeq_company_Prod* prod = company()->Prod;
   for (int32_t i = 0; i <= prod->last_index(); ++i) {
     auto* item = static_cast<zeq_company_Prod_next*>(prod->item(i));
     if (item == nullptr) continue;
@@ -171,7 +171,7 @@ bool brz9_co_info::find_matching_text(uint8_t* language, std::string* out, KeyWo
   }
   brz9_integrated_products* products = database_ != nullptr ? database_->get_products() : nullptr;
   if (products != nullptr) {
-    zeq_company_Prod* prod = record_->Prod;
+    zeq_company_Prod* prod = company()->Prod;
     for (int32_t i = 0; i <= prod->last_index(); ++i) {
       auto* item = static_cast<zeq_company_Prod_next*>(prod->item(i));
       if (item == nullptr) continue;
@@ -195,19 +195,19 @@ bool brz9_co_info::find_matching_text(uint8_t* language, std::string* out, KeyWo
     int32_t mode;  // the caption's search mode; -1: the field's own text
     gate g;
   };
-  zeq_company_Place* place = record_->Place;
+  zeq_company_Place* place = company()->Place;
   const found_in_field fields[] = {
-      {record_->NatOfBusiness, 17, gate::none}, {record_->Descr, 17, gate::none},
-      {record_->Name, 14, gate::none},          {record_->TradeNames, 15, gate::none},
+      {company()->NatOfBusiness, 17, gate::none}, {company()->Descr, 17, gate::none},
+      {company()->Name, 14, gate::none},          {company()->TradeNames, 15, gate::none},
       {place->ViewRow, -1, gate::address},      {place->Dirmail, -1, gate::details},
-      {record_->Brances, 19, gate::none},       {record_->MemberOf, 20, gate::none},
-      {record_->ParentCo, 21, gate::none},      {record_->ExportZone, 22, gate::none},
-      {record_->ImportZone, 23, gate::none},    {record_->QuolityAss, 24, gate::none},
-      {record_->Representatives, 25, gate::none}, {record_->Partners, 26, gate::none},
+      {company()->Brances, 19, gate::none},       {company()->MemberOf, 20, gate::none},
+      {company()->ParentCo, 21, gate::none},      {company()->ExportZone, 22, gate::none},
+      {company()->ImportZone, 23, gate::none},    {company()->QuolityAss, 24, gate::none},
+      {company()->Representatives, 25, gate::none}, {company()->Partners, 26, gate::none},
   };
   for (const found_in_field& f : fields) {
     uint8_t field_language = kRussian;
-    const uint8_t fallback = f.atom == record_->MemberOf ? data_language_ : value_language(kRussian);
+    const uint8_t fallback = f.atom == company()->MemberOf ? data_language_ : value_language(kRussian);
     const char* text = f.atom->lookup(&field_language, fallback, nullptr);
     if (!text_matches(text, user, checker) || !allowed(f.g)) continue;
     if (f.mode == -1) {

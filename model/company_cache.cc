@@ -123,3 +123,13 @@ bool read_company_cached(zeq_company* record, zeq_company_cache* cache, int64_t 
   cache->set_position(where);
   return read_company_runs(record, cache, where);
 }
+
+bool read_company_sign_cached(zeq_company* record, zeq_company_cache* cache, int64_t n) {
+  bbe_InStream_position where;
+  if (!cache->position_of(n, &where)) return false;
+  cache->set_position(where);
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  if (!cache->run(&begin, &end)) return false;
+  return record->decoder()->decode_sign(begin, end) == company_decode_result::decoded;
+}

@@ -94,5 +94,10 @@ class zeq_company_cache : public bbe_InStream_runs {
 // Reads the company at map index n into the record: reset, then one tree from the cached bytes.
 // False when n is not in the map or no tree could be read.
 bool read_company_cached(zeq_company* record, zeq_company_cache* cache, int64_t n);
+// Reads only the sign of company n (the first part of the usual tree) into the record's Sign; the
+// rest of the record is left as it was. False when the sign cannot be read that way (n outside
+// the map, a tree of another beginning, a sign across two cache pages): read_company_cached then
+// reads the company.
+bool read_company_sign_cached(zeq_company* record, zeq_company_cache* cache, int64_t n);
 
 #endif  // BRZ_MODEL_COMPANY_CACHE_H_

@@ -433,26 +433,33 @@ bool brz9_PE_db::find_banner(int32_t geo, const _cmp_FullSign_stru* sign, int32_
 }
 
 bool brz9_PE_db::first_trademark(int32_t geo, const _cmp_FullSign_stru* sign, int32_t* entry) {
+  return first_trademark(geo, sign, entry, &trademarks_);
+}
+
+bool brz9_PE_db::next_trademark(int32_t* entry) { return next_trademark(entry, &trademarks_); }
+
+bool brz9_PE_db::first_trademark(int32_t geo, const _cmp_FullSign_stru* sign, int32_t* entry,
+                                 peLink_cursor* walk) {
   *entry = -1;
-  trademarks_.active = false;
+  walk->active = false;
   pe_link key;
   if (!open() || !company_key(geo, sign, &key)) return false;
   const uint8_t* description = nullptr;
   int32_t found = -1;
-  if (!companies_.first_entry(&trademarks_, key, &entries_, &found, &description)) return false;
+  if (!companies_.first_entry(walk, key, &entries_, &found, &description)) return false;
   if (description != nullptr && DecodeInt16(description + kPeKindAt) == kPeTrademark) {
     *entry = found;
     return true;
   }
-  return next_trademark(entry);
+  return next_trademark(entry, walk);
 }
 
-bool brz9_PE_db::next_trademark(int32_t* entry) {
+bool brz9_PE_db::next_trademark(int32_t* entry, peLink_cursor* walk) {
   *entry = -1;
   if (!is_open()) return false;
   const uint8_t* description = nullptr;
   int32_t found = -1;
-  while (companies_.next_entry(&trademarks_, &entries_, &found, &description)) {
+  while (companies_.next_entry(walk, &entries_, &found, &description)) {
     if (description != nullptr && DecodeInt16(description + kPeKindAt) == kPeTrademark) {
       *entry = found;
       return true;

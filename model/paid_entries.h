@@ -283,6 +283,8 @@ class brz9_PE_db {
 
   // Makes the company current and forgets the cached answer; false when the file cannot be opened.
   bool attach_company(zeq_company* company, int32_t map_index);
+  // The current company (null: none).
+  const zeq_company* current_company() const { return company_; }
   // Whether the current company has an entry for the item or an ancestor (cached per company).
   bool company_has_entry(int32_t geo);
   // The first Logo / Banner entry of the company sign (null: the current company); out -1 and
@@ -292,6 +294,10 @@ class brz9_PE_db {
   // The company's Trademark entries one by one; out -1 and false at the end.
   bool first_trademark(int32_t geo, const _cmp_FullSign_stru* sign, int32_t* entry);
   bool next_trademark(int32_t* entry);
+  // The same walk kept in the caller's cursor, which no other company's walk moves.
+  bool first_trademark(int32_t geo, const _cmp_FullSign_stru* sign, int32_t* entry,
+                       peLink_cursor* walk);
+  bool next_trademark(int32_t* entry, peLink_cursor* walk);
   // Adds the Banner and BusinessCard entries linked to the page name (by_code: the classifier
   // code) for the item or an ancestor to the rotation's candidates.
   void collect_page_entries(int32_t geo, pe_rotation* rotation, const char* name, bool by_code);

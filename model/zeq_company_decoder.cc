@@ -185,39 +185,43 @@ uint8_t zeq_company_decoder::language_id(const char* language) {
   return id;
 }
 
-company_decode_result zeq_company_decoder::decode(const char* begin, const char* end,
-                                                  size_t* used) {
-  *used = 0;
+bool zeq_company_decoder::takes_record() {
   // The tags and languages are those of the records' own environments.
   if (typeid(*record_) != typeid(zeq_company) || environment_ == nullptr ||
       (typeid(*environment_) != typeid(zeq_atoms_environment) &&
        typeid(*environment_) != typeid(zeq_memory_atoms_environment))) {
-    return company_decode_result::not_handled;
+    return false;
   }
-  if (root_ == nullptr) {
-    plans_.push_back(std::make_unique<plan>());
-    root_ = plans_.back().get();
-    root_->self = kind::block;
-    atoms_array* parts = record_->parts();
-    root_->self_index = parts->tag_index();
-    for (int32_t n = 0; n <= parts->last_index(); ++n) {
-      bbe_atom_abs* part = parts->item(n);
-      const int32_t t = part->tag_index();
-      if (t < 0) {
-        root_->plain_members = true;
-        continue;
-      }
-      if (root_->member[t] >= 0) continue;
-      root_->member[t] = static_cast<int16_t>(n);
-      root_->of[t] = KindOf(part);
-      if (root_->of[t] == kind::composite || root_->of[t] == kind::list) {
-        root_->sub[t] = plan_of(part);
-        if (root_->sub[t] == nullptr) root_->of[t] = kind::bail;
-      } else if (root_->of[t] == kind::contact) {
-        root_->of[t] = kind::bail;
-      }
+  if (root_ != nullptr) return true;
+  plans_.push_back(std::make_unique<plan>());
+  root_ = plans_.back().get();
+  root_->self = kind::block;
+  atoms_array* parts = record_->parts();
+  root_->self_index = parts->tag_index();
+  for (int32_t n = 0; n <= parts->last_index(); ++n) {
+    bbe_atom_abs* part = parts->item(n);
+    const int32_t t = part->tag_index();
+    if (t < 0) {
+      root_->plain_members = true;
+      continue;
+    }
+    if (root_->member[t] >= 0) continue;
+    root_->member[t] = static_cast<int16_t>(n);
+    root_->of[t] = KindOf(part);
+    if (root_->of[t] == kind::composite || root_->of[t] == kind::list) {
+      root_->sub[t] = plan_of(part);
+      if (root_->sub[t] == nullptr) root_->of[t] = kind::bail;
+    } else if (root_->of[t] == kind::contact) {
+      root_->of[t] = kind::bail;
     }
   }
+  return true;
+}
+
+company_decode_result zeq_company_decoder::decode(const char* begin, const char* end,
+                                                  size_t* used) {
+  *used = 0;
+  if (!takes_record()) return company_decode_result::not_handled;
   cursor in(begin, end);
   // The first byte must open the tree in the binary form (no header).
   const char first = in.next();
@@ -232,6 +236,47 @@ company_decode_result zeq_company_decoder::decode(const char* begin, const char*
   *used = static_cast<size_t>(in.at - begin);
   record_->count_bytes(static_cast<int32_t>(*used), in.lines);
   return company_decode_result::decoded;
+}
+
+bool zeq_company_decoder::opens(cursor* in, int32_t tag_index) {
+  char tag[kBbeTagSize];
+  char language[kBbeMaxLanguage + 1];
+  language[0] = '\0';
+  const char* name = nullptr;
+  int32_t index = -1;
+  char c = in->next();
+  if (c == kOpen || !read_tag(in, &c, tag, language, &name, &index)) return false;
+  if (index != tag_index || language[0] != '\0') return false;
+  do {
+    c = in->next();
+  } while (c == ' ');
+  if (c == 0) stop_ = company_decode_result::more_bytes;
+  return c == kOpen;
+}
+
+company_decode_result zeq_company_decoder::decode_sign(const char* begin, const char* end) {
+  if (!takes_record()) return company_decode_result::not_handled;
+  const int32_t sign_index = record_->Sign->tag_index();
+  // The sign must be the record's first part, as the record writes it.
+  if (sign_index < 0 || root_->member[sign_index] != 0 || root_->of[sign_index] != kind::sign) {
+    return company_decode_result::not_handled;
+  }
+  cursor in(begin, end);
+  const char first = in.next();
+  if (first == 0) return company_decode_result::more_bytes;
+  if (first != kOpen) return company_decode_result::not_handled;
+  language_count_ = 0;
+  stop_ = company_decode_result::not_handled;
+  if (!opens(&in, kCmpIndex)) return stop_;
+  // The first part must be the sign: its tag is looked at ahead, then the element is read as the
+  // whole record reads it.
+  cursor ahead = in;
+  if (!opens(&ahead, sign_index)) return stop_;
+  target parts;
+  parts.k = kind::block;
+  parts.p = root_;
+  stop_ = company_decode_result::decoded;
+  return element(&in, in.next(), parts, 1) ? company_decode_result::decoded : stop_;
 }
 
 bool zeq_company_decoder::read_tag(cursor* in, char* c, char* tag, char* language,

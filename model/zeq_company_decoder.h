@@ -46,6 +46,11 @@ class zeq_company_decoder {
   // record was reset. After more_bytes or not_handled the record holds part of the tree and must
   // be reset before it is read again.
   company_decode_result decode(const char* begin, const char* end, size_t* used);
+  // Reads only the record's sign, which the usual tree opens with ("Cmp" and at once "Sign"),
+  // into the record's Sign; the rest of the record is left as it was. not_handled for a tree of
+  // another beginning (decode or the tree reader must read it whole), more_bytes when the bytes
+  // end inside the sign.
+  company_decode_result decode_sign(const char* begin, const char* end);
 
   // A buffer the readers below gather a tree's bytes in, kept from one record to the next.
   std::string& bytes() { return bytes_; }
@@ -65,6 +70,12 @@ class zeq_company_decoder {
   bool read_value(cursor* in, char c);
   bool child_of(const target& receiver, const char* tag, int32_t tag_index, target* own);
   uint8_t language_id(const char* language);
+  // The record and its environment are of the classes whose tags and languages the decoder
+  // knows; the plan of the record's parts is made on the first call.
+  bool takes_record();
+  // Reads the tag of an element whose open byte was just read and the blanks after it: true
+  // when it is the table tag of that index, without a language, opening nested elements.
+  bool opens(cursor* in, int32_t tag_index);
 
   zeq_company* record_;
   atoms_environment_abs* environment_;

@@ -16,6 +16,7 @@ namespace {
 
 using co_info_test::Cp;
 using co_info_test::FacadeTest;
+using co_info_test::WritePaidEntries;
 
 TEST_F(FacadeTest, TheNameWithItsLegalFormAndLinkScript) {
   Load(1);
@@ -131,26 +132,6 @@ TEST_F(FacadeTest, ContactsWithMailFormsPlainAddressesOrCollected) {
   EXPECT_EQ(email, " b@alfa.ru");
   EXPECT_EQ(phones, "+7 (495) 111-22-33 (495) 444-55-66");
   facade_->set_collectors(nullptr, nullptr);
-}
-
-// Rewrites the paid-entry file: company 1 gets the entries of the given kinds and pictures.
-void WritePaidEntries(const std::string& edition, ExDBSet* pool,
-                      const std::vector<std::pair<int16_t, const char*>>& entries) {
-  pe_file_contents c;
-  for (const auto& [kind, picture] : entries) {
-    pe_entry e;
-    std::snprintf(e.code, sizeof e.code, "E%d", static_cast<int>(c.entries.size()));
-    e.kind = kind;
-    std::strcpy(e.picture, picture);
-    pe_link l;
-    l.geo = -1;
-    std::strcpy(l.name, "DEMO");
-    l.id = 1;
-    l.entry = static_cast<int32_t>(c.entries.size());
-    c.entries.push_back(e);
-    c.companies.push_back(l);
-  }
-  ASSERT_TRUE(write_pe_file((edition + "/pe/pe_2006.bin").c_str(), c, pool));
 }
 
 TEST_F(FacadeTest, WebAddressesAndTheirLinks) {

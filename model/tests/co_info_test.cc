@@ -5,15 +5,97 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "model/bracketed_tree.h"
+#include "model/company_cache.h"
+#include "model/company_map.h"
+#include "model/zeq_company_parts.h"
 #include "model/tests/co_info_test_support.h"
 
 namespace {
 
 using co_info_test::Cp;
 using co_info_test::FacadeTest;
+using co_info_test::WritePaidEntries;
+
+using company_test::LogLinesWhile;
+using company_test::RecordText;
+
+// Every answer the facade gives about its company, asked in Russian and in English, with the
+// record's text form last.
+std::string Answers(brz9_co_info* f) {
+  std::string all;
+  auto add = [&all](bool got, uint8_t language, const std::string& text) {
+    all += (got ? "+" : "-") + std::to_string(language) + ":" + text + "\n";
+  };
+  for (const uint8_t asked : {uint8_t{18}, uint8_t{2}}) {
+    std::string text, script;
+    uint8_t language = asked, cut = 0;
+    bool got = f->get_name(&language, &text, &script, true, " * ");
+    add(got, language, text + "|" + script);
+    for (const bool full : {true, false}) {
+      language = asked;
+      got = f->get_legal_form(&language, &text, full);
+      add(got, language, text);
+    }
+    for (auto getter : {&brz9_co_info::get_region, &brz9_co_info::get_locality, &brz9_co_info::get_address,
+                        &brz9_co_info::get_trade_names, &brz9_co_info::get_postal_address,
+                        &brz9_co_info::get_employees, &brz9_co_info::get_capital, &brz9_co_info::get_turnover,
+                        &brz9_co_info::get_branches, &brz9_co_info::get_member_of,
+                        &brz9_co_info::get_parent_company, &brz9_co_info::get_export_zone,
+                        &brz9_co_info::get_import_zone, &brz9_co_info::get_export_import,
+                        &brz9_co_info::get_office_hours, &brz9_co_info::get_quality,
+                        &brz9_co_info::get_representatives, &brz9_co_info::get_established_by,
+                        &brz9_co_info::get_partners, &brz9_co_info::get_unstructured_note,
+                        &brz9_co_info::get_banks}) {
+      language = asked;
+      got = (f->*getter)(&language, &text);
+      add(got, language, text);
+    }
+    for (const bool cut_it : {false, true}) {
+      language = asked;
+      got = f->get_description(&language, &text, &script, "L", "x", cut_it, &cut);
+      add(got, language, text + "|" + script + std::to_string(cut));
+      language = asked;
+      got = f->get_nature_of_business(&language, &text, &script, "L", "x", cut_it, &cut);
+      add(got, language, text + "|" + script + std::to_string(cut));
+    }
+    add(f->phone_numbers(asked, &text), asked, text);
+    add(f->fax_numbers(asked, &text), asked, text);
+    std::string name, title, calls;
+    uint8_t l1 = asked, l2 = asked, l3 = asked;
+    for (bool more = f->first_contact(&l1, &name, &l2, &title, &l3, &calls); more;
+         more = f->next_contact(&l1, &name, &l2, &title, &l3, &calls)) {
+      add(true, l1, name + "|" + std::to_string(l2) + title + "|" + std::to_string(l3) + calls + "|" +
+                        f->contact_type());
+    }
+    co_product_line line;
+    for (bool more = f->first_product(&line); more; more = f->next_product(&line)) {
+      language = asked;
+      got = f->product_name(line, &language, &text);
+      add(got, language, text);
+    }
+  }
+  std::string text, link, path, script;
+  uint8_t flag = 0;
+  add(f->get_founded(&text), 0, text);
+  add(f->get_inn(&text), 0, text);
+  add(f->get_email(&text), 0, text);
+  for (bool more = f->first_www(&text, &link, &flag); more; more = f->next_www(&text, &link, &flag)) {
+    add(true, flag, text + "|" + link);
+  }
+  int32_t width = 0, height = 0;
+  add(f->get_logo(&path, &width, &height, &script), 0, path + "|" + script);
+  for (bool more = f->first_trademark(&path, &width, &height); more;
+       more = f->next_trademark(&path, &width, &height)) {
+    add(true, 0, path);
+  }
+  all += std::to_string(f->data_language()) + f->country() + (f->fully_visible() ? "F" : "-") +
+         (f->may_show_details() ? "D" : "-") + "\n";
+  return all + RecordText(f->record());
+}
 
 TEST_F(FacadeTest, LoadsACompanyWithItsLanguageCountryAndEvent) {
   Open();
@@ -183,6 +265,228 @@ TEST_F(FacadeTest, LogEventWritesItsPairs) {
   const co_info_stat_pair pairs[] = {{12, "name"}, {kStatNoKey, "skipped"}, {16, "why"}};
   facade_->log_event(17, "DEMO", 5, true, "Esc", pairs, 3);
   EXPECT_EQ(host_.stats, "ev17;11=DEMO;3=5;5=1;14=Esc;12=name;16=why;\n");
+}
+
+TEST_F(FacadeTest, TheRestOfTheRecordIsReadWhenFirstAskedFor) {
+  Open();
+  brz9_co_info other(&host_, db_.get(), db_->get_pe());
+  // A load answers the sign; another facade reading the same cache in between changes nothing.
+  ASSERT_TRUE(facade_->load(0, -1, 0, 0, -1));
+  EXPECT_EQ(facade_->company_sign()->ID, 1);
+  EXPECT_STREQ(facade_->country(), "ru");
+  ASSERT_TRUE(other.load(2, -1, 0, 0, -1));
+  EXPECT_EQ(other.record()->Sign->ID, 3);
+  std::string text;
+  uint8_t language = 18;
+  ASSERT_TRUE(facade_->get_name(&language, &text, nullptr, false, " "));
+  EXPECT_EQ(text, Cp("Альфа", 18));
+  EXPECT_EQ(facade_->data_language(), 18);
+  EXPECT_EQ(facade_->record()->Sign->ID, 1);
+  // A load after a load that nobody asked about: the answers are the second company's.
+  ASSERT_TRUE(facade_->load(0, -1, 0, 0, -1));
+  ASSERT_TRUE(facade_->load(2, -1, 0, 0, -1));
+  EXPECT_EQ(facade_->data_language(), 2);
+  language = 2;
+  ASSERT_TRUE(facade_->get_name(&language, &text, nullptr, false, " "));
+  EXPECT_EQ(text, "Gamma \"Ltd\"");
+  EXPECT_FALSE(facade_->get_email(&text));
+}
+
+TEST_F(FacadeTest, ATreeBrokenAfterItsSignReadsAsTheTreeReaderLeavesIt) {
+  // The container cut a few bytes behind the sign of company 2.
+  zeq_map map;
+  ASSERT_TRUE(map.open(Edition().c_str()));
+  const zeq_map_record m = zeq_map_record::decode(map.record_at(1));
+  char path[kContainerPathSize];
+  ASSERT_TRUE(container_file_name(path, Edition().c_str(), m.container));
+  std::string bytes = Bytes(path);
+  const size_t sign_end = bytes.find("\x02\x02", static_cast<size_t>(m.offset));
+  ASSERT_NE(sign_end, std::string::npos);
+  Write(path, bytes.substr(0, sign_end + 6));
+
+  // What reading the whole tree gives, and logs.
+  Brz_WriteToLogFile("cut");  // the log file exists: its header is no line of a read
+  zeq_memory_atoms_environment store(kCoInfoStorePage);
+  zeq_company expected(&store);
+  zeq_company_cache cache(Edition().c_str(), &map);
+  const std::string expected_log = LogLinesWhile(Path("run.log"), [&] { EXPECT_FALSE(read_company_cached(&expected, &cache, 1)); });
+  ASSERT_NE(expected_log, "");
+  Open();
+  // The load reads the sign and answers true; the first getter reads the rest, which logs the
+  // reader's error and leaves what the reader made of the tree.
+  EXPECT_EQ(LogLinesWhile(Path("run.log"), [&] { ASSERT_TRUE(facade_->load(1, -1, 0, 0, -1)); }), "");
+  EXPECT_EQ(facade_->company_sign()->ID, 2);
+  std::string text;
+  EXPECT_EQ(LogLinesWhile(Path("run.log"), [&] { facade_->get_email(&text); }), expected_log);
+  EXPECT_EQ(RecordText(facade_->record()), RecordText(&expected));
+}
+
+// The answers of the paid entries about a facade's company: the eight questions first (before
+// anything reads the rest of the record), then the logo, the trade marks and the web links with
+// `between` called inside the walks, then every answer.
+std::string PaidAnswers(brz9_co_info* f, const std::function<void()>& between) {
+  std::string all;
+  for (const bool allowed : {f->may_show_details(), f->address_allowed(), f->phones_allowed(),
+                             f->faxes_allowed(), f->www_allowed(), f->link_allowed(),
+                             f->contacts_allowed(), f->business_allowed(), f->fully_visible()}) {
+    all += allowed ? "+" : "-";
+  }
+  between();
+  std::string path, script, link;
+  int32_t width = 0, height = 0;
+  uint8_t flag = 0;
+  all += "\nlogo " + std::to_string(f->get_logo(&path, &width, &height, &script)) + path + script;
+  between();
+  for (bool more = f->first_trademark(&path, &width, &height); more;
+       more = f->next_trademark(&path, &width, &height)) {
+    all += "\nmark " + path;
+    between();
+  }
+  for (bool more = f->first_www(&path, &link, &flag); more; more = f->next_www(&path, &link, &flag)) {
+    all += "\nwww " + path + "|" + link + std::to_string(flag);
+    between();
+  }
+  all += "\npicture " + std::to_string(f->pe_file(&path, &width, &height, 1)) + path + "\n";
+  return all + Answers(f);
+}
+
+TEST_F(FacadeTest, EachFacadeAsksThePaidEntriesForItsOwnCompany) {
+  // Company 1's record alone in a file.
+  Load(1);
+  {
+    bbe_OutStream_file out(Path("one.txt").c_str());
+    ASSERT_GT(facade_->record()->write_record(&out, nullptr, true), 0);
+    ASSERT_TRUE(out.flush());
+  }
+  struct Side {
+    int32_t company;  // 0: company 1 from the file
+  };
+  struct Case {
+    const char* name;
+    bool pe_file;  // company 1 has a link, a logo and two trade marks; else no paid-entry file
+    Side a;
+    Side b;
+  };
+  const Case cases[] = {
+      {"paid A, unpaid B", true, {1}, {3}},
+      {"unpaid A, paid B", true, {3}, {1}},
+      {"A from a file, B by the map", true, {0}, {1}},
+      {"A by the map, B from a file", true, {1}, {0}},
+      {"no file: A from a file, B by the map", false, {0}, {3}},
+      {"no file: A by the map, B from a file", false, {3}, {0}},
+  };
+  auto load = [this](brz9_co_info* f, Side side) {
+    return side.company == 0 ? f->load_file(Path("one.txt").c_str(), 0)
+                             : f->load(side.company - 1, -1, 4, 0, -1);
+  };
+  for (const Case& c : cases) {
+    for (const bool pending : {true, false}) {  // A's rest not read, or read whole, at B's load
+      SCOPED_TRACE(std::string(c.name) + (pending ? ", A pending" : ", A read whole"));
+      std::filesystem::remove(Edition() + "/pe/pe_2006.bin");
+      if (c.pe_file) {
+        WritePaidEntries(Edition(), pool_.get(),
+                         {{kPeLink, ""}, {kPeLogo, "logo1.gif"}, {kPeTrademark, "tm1.gif"},
+                          {kPeTrademark, "tm2.gif"}});
+      }
+      // A alone, with a paid-entry database made as the site makes it (also without a file).
+      Open();
+      std::string alone, alone_stats;
+      {
+        brz9_PE_db pe(db_.get(), db_->get_editions());
+        brz9_co_info a(&host_, db_.get(), &pe);
+        ASSERT_TRUE(load(&a, c.a));
+        host_.stats.clear();
+        host_.elements = 0;
+        alone = PaidAnswers(&a, [] {});
+        alone_stats = host_.stats;
+      }
+      // A, then B on the same paid-entry database, then A's questions with B loading again
+      // inside A's walks.
+      Open();
+      brz9_PE_db pe(db_.get(), db_->get_editions());
+      brz9_co_info a(&host_, db_.get(), &pe);
+      brz9_co_info b(&host_, db_.get(), &pe);
+      ASSERT_TRUE(load(&a, c.a));
+      if (!pending) {
+        ASSERT_NE(a.record(), nullptr);
+      }
+      ASSERT_TRUE(load(&b, c.b));
+      host_.stats.clear();
+      host_.elements = 0;
+      EXPECT_EQ(PaidAnswers(&a, [&] { load(&b, c.b); }), alone);
+      EXPECT_EQ(host_.stats, alone_stats);
+    }
+  }
+}
+
+// ---- every company of a demonstration edition
+
+class FacadeEditionTest : public company_test::FolderTest {
+ protected:
+  static constexpr int32_t kCompanies = 150;
+
+  static void SetUpTestSuite() {
+    demo_edition_options options;
+    options.companies = kCompanies;
+    options.container_bytes = 100000;  // several containers of more than one cache page
+    demo_edition_summary summary;
+    *built_ = company_test::BuildSuiteDemo("co_info_every", options, &summary, error_.get());
+  }
+  static void TearDownTestSuite() {
+    if (!built_->empty()) std::filesystem::remove_all(*built_);
+  }
+  void SetUp() override {
+    FolderTest::SetUp();
+    ASSERT_FALSE(built_->empty()) << *error_;
+    pool_ = std::make_unique<ExDBSet>(dir_.c_str());
+    std::filesystem::copy(*built_, Path("db"), std::filesystem::copy_options::recursive);
+    Write(Path("db.ini"), "[DB]\nfolder=" + Path("db") + "\n");
+    ASSERT_EQ(setup_.Load(Path("db.ini").c_str()), 1);
+    db_ = std::make_unique<zeq_database>(nullptr, pool_.get(), &setup_, 18, "DB");
+    db_->get_editions()->set_current_folder(kDemoEditionFolder, nullptr);
+    ASSERT_TRUE(db_->open_info(nullptr, db_->get_editions()->cur_edition_folder()));
+  }
+  void TearDown() override {
+    db_.reset();
+    pool_.reset();
+    FolderTest::TearDown();
+  }
+
+  static inline std::unique_ptr<std::string> built_ = std::make_unique<std::string>();
+  static inline std::unique_ptr<std::string> error_ = std::make_unique<std::string>();
+  co_info_test::FakeHost host_;
+  std::unique_ptr<ExDBSet> pool_;
+  fa_PrivIniFile setup_;
+  std::unique_ptr<zeq_database> db_;
+};
+
+TEST_F(FacadeEditionTest, EveryCompanyAnswersAsWhenReadWholeAtItsLoad) {
+  const std::string edition = Path("db") + "/" + kDemoEditionFolder;
+  brz9_co_info later(&host_, db_.get(), db_->get_pe());  // asked after other loads
+  brz9_co_info whole(&host_, db_.get(), db_->get_pe());  // read whole at its load
+  // Loads in between read the same cache; without the paid entries, whose company stays the
+  // one the other two loaded.
+  brz9_co_info between(&host_, db_.get(), nullptr);
+  zeq_memory_atoms_environment store(kCoInfoStorePage);
+  zeq_company by_reader(&store);
+  zeq_container files;
+  ASSERT_TRUE(files.set_folder(edition.c_str()));
+  for (int32_t n = 0; n < kCompanies; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(later.load(n, -1, n, 0, -1));
+    ASSERT_EQ(later.company_sign()->ID, n + 1);
+    ASSERT_TRUE(between.load((n * 7 + 3) % kCompanies, -1, 0, 0, -1));
+    ASSERT_NE(between.record(), nullptr);
+    ASSERT_TRUE(whole.load(n, -1, n, 0, -1));
+    ASSERT_NE(whole.record(), nullptr);
+    ASSERT_TRUE(between.load((n * 11 + 5) % kCompanies, -1, 0, 0, -1));
+    ASSERT_TRUE(read_company_at(&by_reader, &files, db_->get_map(), n));
+    EXPECT_EQ(RecordText(whole.record()), RecordText(&by_reader));
+    host_.elements = 0;  // the mail forms number their elements alike
+    const std::string answers = Answers(&whole);
+    host_.elements = 0;
+    EXPECT_EQ(Answers(&later), answers);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Shared pieces of the company facade tests: a fake of the facade's host, and an edition with the
 // demonstration geography, classification and paid entries (built once from demo/ with 10
 // companies) whose companies are replaced by the fixture companies below, written with the
-// system's own record and map writers. Each test opens its own copy as a database context.
+// system's own record and map writers. Each test opens its own copy as a database context, and
+// may rewrite its paid entries.
 //
 // Fixture companies (map index = number - 1):
 //   1 Russian, NatLang empty: names ru and en, legal form "ZAO" printed in Russian, contacts,
@@ -14,12 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "engine/editions.h"
@@ -29,6 +32,7 @@
 #include "model/company_container.h"
 #include "model/company_map.h"
 #include "model/demo_edition_builder.h"
+#include "model/paid_entries.h"
 #include "model/tests/company_test_support.h"
 #include "model/zeq_company.h"
 #include "model/zeq_database.h"
@@ -169,6 +173,26 @@ inline void FillCompanies(zeq_company* r, int32_t id) {
     r->Place->ViewRow->set_value("1 High Street, Stirling", 2);
     r->Descr->set_value("Tools", 2);
   }
+}
+
+// Rewrites the paid-entry file: company 1 gets the entries of the given kinds and pictures.
+inline void WritePaidEntries(const std::string& edition, ExDBSet* pool,
+                             const std::vector<std::pair<int16_t, const char*>>& entries) {
+  pe_file_contents c;
+  for (const auto& [kind, picture] : entries) {
+    pe_entry e;
+    std::snprintf(e.code, sizeof e.code, "E%d", static_cast<int>(c.entries.size()));
+    e.kind = kind;
+    std::strcpy(e.picture, picture);
+    pe_link l;
+    l.geo = -1;
+    std::strcpy(l.name, "DEMO");
+    l.id = 1;
+    l.entry = static_cast<int32_t>(c.entries.size());
+    c.entries.push_back(e);
+    c.companies.push_back(l);
+  }
+  ASSERT_TRUE(write_pe_file((edition + "/pe/pe_2006.bin").c_str(), c, pool));
 }
 
 inline constexpr int32_t kFixtureCompanies = 3;

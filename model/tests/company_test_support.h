@@ -1,5 +1,5 @@
 // Shared pieces of the company map, reference and container tests: a fresh folder per test with
-// the log file inside it, and reading files and log lines back.
+// the log file inside it, reading files and log lines back, and a company record as text.
 #ifndef BRZ_MODEL_TESTS_COMPANY_TEST_SUPPORT_H_
 #define BRZ_MODEL_TESTS_COMPANY_TEST_SUPPORT_H_
 
@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "model/demo_edition_builder.h"
+#include "model/tests/atom_test_env.h"
+#include "model/zeq_company.h"
 #include "platform/process.h"
 #include "platform/sys_message.h"
 #include "text/log_file.h"
@@ -93,9 +95,47 @@ class FolderTest : public ::testing::Test {
     return false;
   }
 
+  // The lines of the log that hold the text.
+  int LogCount(const std::string& text) const {
+    std::ifstream in(Path("run.log"), std::ios::binary);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) n += line.find(text) != std::string::npos ? 1 : 0;
+    return n;
+  }
+
   std::string dir_;
   QuietMessages quiet_;
 };
+
+// The lines written to the log file while f runs, without their time stamps, one a line.
+template <typename F>
+std::string LogLinesWhile(const std::string& log, F f) {
+  const std::string before = FileBytes(log);
+  f();
+  const std::string lines = FileBytes(log).substr(before.size());
+  std::string out;
+  size_t at = 0;
+  while (at < lines.size()) {
+    const size_t end = lines.find("\r\n", at);
+    const std::string line = lines.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    const size_t dash = line.find(") - ");
+    out += (dash == std::string::npos ? line : line.substr(dash + 4)) + "\n";
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  return out;
+}
+
+// The company record as written back in the text form (every field in every language), and its
+// sign.
+inline std::string RecordText(zeq_company* record) {
+  StringOut out;
+  EXPECT_GE(record->write_record(&out, nullptr, true), 0);
+  const _cmp_FullSign_stru& s = *record->Sign;
+  return out.bytes + "|" + std::string(s.Country, sizeof s.Country) + std::string(s.SrcBase, sizeof s.SrcBase) +
+         std::to_string(s.ID) + std::string(s.InitialBase, sizeof s.InitialBase) + std::to_string(s.InitialID);
+}
 
 }  // namespace company_test
 

@@ -25,14 +25,7 @@
 
 namespace {
 
-// The record as written back in the text form (every field in every language), and its sign.
-std::string Text(zeq_company* record) {
-  StringOut out;
-  EXPECT_GE(record->write_record(&out, nullptr, true), 0);
-  const _cmp_FullSign_stru& s = *record->Sign;
-  return out.bytes + "|" + std::string(s.Country, sizeof s.Country) + std::string(s.SrcBase, sizeof s.SrcBase) +
-         std::to_string(s.ID) + std::string(s.InitialBase, sizeof s.InitialBase) + std::to_string(s.InitialID);
-}
+using company_test::RecordText;
 
 // ---- every company of a demonstration edition
 
@@ -85,7 +78,7 @@ TEST_F(DecoderEditionTest, EveryCompanyDecodesAsTheTreeReaderReadsIt) {
     by_reader.reset();
     plain.set_position({m.container, m.offset});
     ASSERT_TRUE(by_reader.parse(&plain)) << n;
-    const std::string expected = Text(&by_reader);
+    const std::string expected = RecordText(&by_reader);
     ASSERT_EQ(by_reader.Sign->ID, n + 1);
 
     // The decoder itself takes every stored company, and exactly its tree.
@@ -99,14 +92,14 @@ TEST_F(DecoderEditionTest, EveryCompanyDecodesAsTheTreeReaderReadsIt) {
     if (next > static_cast<size_t>(m.offset)) {
       EXPECT_EQ(used, next - m.offset) << n;
     }
-    EXPECT_EQ(Text(&by_decoder), expected) << n;
+    EXPECT_EQ(RecordText(&by_decoder), expected) << n;
     EXPECT_EQ(by_decoder.byte_count(), by_reader.byte_count()) << n;
     EXPECT_EQ(by_decoder.line_count(), by_reader.line_count()) << n;
 
     ASSERT_TRUE(read_company_at(&by_file, &files, &map_, n)) << n;
-    EXPECT_EQ(Text(&by_file), expected) << n;
+    EXPECT_EQ(RecordText(&by_file), expected) << n;
     ASSERT_TRUE(read_company_cached(&by_cache, &cache, n)) << n;
-    EXPECT_EQ(Text(&by_cache), expected) << n;
+    EXPECT_EQ(RecordText(&by_cache), expected) << n;
     const int64_t last = m.offset + static_cast<int64_t>(used) - 1;
     if (m.offset / kCompanyCachePageBytes != last / kCompanyCachePageBytes) ++across_pages;
   }
@@ -152,20 +145,7 @@ class DecoderShapeTest : public company_test::FolderTest {
   // The log lines written while f runs, without their time stamps.
   template <typename F>
   std::string Logged(F f) {
-    const std::string before = company_test::FileBytes(Path("run.log"));
-    f();
-    std::string lines = company_test::FileBytes(Path("run.log")).substr(before.size());
-    std::string out;
-    size_t at = 0;
-    while (at < lines.size()) {
-      const size_t end = lines.find("\r\n", at);
-      const std::string line = lines.substr(at, end == std::string::npos ? std::string::npos : end - at);
-      const size_t dash = line.find(") - ");
-      out += (dash == std::string::npos ? line : line.substr(dash + 4)) + "\n";
-      if (end == std::string::npos) break;
-      at = end + 2;
-    }
-    return out;
+    return company_test::LogLinesWhile(Path("run.log"), f);
   }
 };
 
@@ -237,7 +217,7 @@ TEST_F(DecoderShapeTest, EveryShapeReadsAsTheTreeReaderReadsIt) {
       StringIn in(shape.bytes);
       read = by_reader.parse(&in);
     });
-    const std::string expected = Text(&by_reader);
+    const std::string expected = RecordText(&by_reader);
     for (size_t run : {size_t{1}, size_t{5}, size_t{64}, shape.bytes.size() + 1}) {
       SCOPED_TRACE("runs of " + std::to_string(run));
       zeq_memory_atoms_environment runs_store(32768);
@@ -247,12 +227,57 @@ TEST_F(DecoderShapeTest, EveryShapeReadsAsTheTreeReaderReadsIt) {
       bool got = false;
       const std::string log = Logged([&] { got = read_company_runs(&by_runs, &in, {0, 0}); });
       EXPECT_EQ(got, read);
-      EXPECT_EQ(Text(&by_runs), expected);
+      EXPECT_EQ(RecordText(&by_runs), expected);
       EXPECT_EQ(log, reader_log);
       if (read) {
         EXPECT_EQ(in.at(), shape.bytes.size());
       }
     }
+  }
+}
+
+TEST_F(DecoderShapeTest, TheSignAloneIsReadFromTheUsualBeginning) {
+  using R = company_decode_result;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    R result;
+    const char* source;  // the SrcBase read when decoded
+  };
+  const std::string sign = Node(kSign, Text(kCountry, "RU") + Text(kSrcBase, "DE<77>O") + Text(kId, "7"));
+  const std::vector<Case> cases = {
+      {"the usual tree", Company(Text(kName, "A")), R::decoded, "DEMO"},
+      {"a tree of the sign alone", Node(kCmp, sign), R::decoded, "DEMO"},
+      {"the rest of the tree cut off", Node(kCmp, sign + Text(kName, "A")).substr(0, 2 + Tag(kCmp).size() + sign.size()),
+       R::decoded, "DEMO"},
+      {"blanks around the elements", "" + Tag(kCmp) + ":  " + Tag(kSign) + ": " + Tag(kId) + ":7 ",
+       R::decoded, ""},
+      {"the end inside the sign", Company("").substr(0, 20), R::more_bytes, nullptr},
+      {"nothing", "", R::more_bytes, nullptr},
+      {"another part first", Node(kCmp, Text(kName, "A") + sign), R::not_handled, nullptr},
+      {"another root", Node(kPlace, sign), R::not_handled, nullptr},
+      {"a sign in a language", Node(kCmp, "" + Tag(kSign) + "[ru]:" + Text(kId, "7") + ""), R::not_handled,
+       nullptr},
+      {"a nested element in the sign", Node(kCmp, Node(kSign, Node(kCountry, Text(kId, "5")))), R::not_handled,
+       nullptr},
+      {"a delimiter inside a sign text", Node(kCmp, Node(kSign, Text(kSrcBase, "A" "B"))), R::not_handled,
+       nullptr},
+      {"the text form", "(Cmp: (Sign: (ID: 7)))", R::not_handled, nullptr},
+      {"a header line", "header\r\n" + Company(""), R::not_handled, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zeq_memory_atoms_environment store(32768);
+    zeq_company record(&store);
+    record.reset();
+    record.Email->set_value("kept@x.ru", 0);
+    EXPECT_EQ(record.decoder()->decode_sign(c.bytes.data(), c.bytes.data() + c.bytes.size()), c.result);
+    if (c.result != R::decoded) continue;
+    EXPECT_STREQ(record.Sign->SrcBase, c.source);
+    EXPECT_EQ(record.Sign->ID, 7);
+    // Nothing but the sign is read: the other parts keep what they held.
+    EXPECT_STREQ(record.Email->get_value(nullptr), "kept@x.ru");
+    EXPECT_FALSE(record.Name->is_set());
   }
 }
 
@@ -278,7 +303,7 @@ TEST_F(DecoderShapeTest, TheFileReaderTakesTreesLongerThanItsFirstRead) {
     by_file.reset();
     bbe_InStream_file stream(path.c_str());
     EXPECT_EQ(read_company_file(&by_file, &stream, file, {0, offset}), read);
-    EXPECT_EQ(Text(&by_file), Text(&by_reader));
+    EXPECT_EQ(RecordText(&by_file), RecordText(&by_reader));
   }
   FileClose(file);
 }
