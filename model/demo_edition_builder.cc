@@ -21,6 +21,7 @@
 #include "model/paid_entries.h"
 #include "model/zeq_company.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
 #include "storage/ex_data_block.h"
 #include "storage/ex_db_set.h"
 #include "storage/priv_ini_file.h"
@@ -138,6 +139,41 @@ class build_folder {
  private:
   std::string path_;
 };
+
+// Removes the build folders of this database that builders now gone (killed) left beside it: the
+// temporary names of the database whose process no longer runs. A live builder's folder stays.
+void remove_stale_build_folders(const std::string& database) {
+  const std::string parent = brz::fs::FolderOf(brz::fs::NormalizePath(database.c_str()));
+  std::vector<brz::fs::FolderEntry> entries;
+  if (!brz::fs::ListFolder(parent.empty() ? "." : parent.c_str(), &entries)) return;
+  for (const brz::fs::FolderEntry& entry : entries) {
+    if (!entry.is_folder || entry.is_link) continue;
+    const int32_t builder = brz::fs::TempNameProcess(database, entry.name);
+    if (builder == 0 || brz::ProcessExists(builder)) continue;
+    build_folder stale(brz::fs::JoinPath(parent, entry.name));
+  }
+}
+
+// The first work file left below the folder ("" when none; the folder itself when it cannot be
+// listed). The writers remove their work blocks (a "$" in the name) and temporary files (".new"), so
+// one that is still there is one whose removal failed.
+std::string leftover_work_file(const std::string& folder) {
+  std::vector<brz::fs::FolderEntry> entries;
+  if (!brz::fs::ListFolder(folder.c_str(), &entries)) return folder;
+  const std::string temporary = ".new";
+  for (const brz::fs::FolderEntry& entry : entries) {
+    const std::string path = brz::fs::JoinPath(folder, entry.name);
+    if (entry.is_folder && !entry.is_link) {
+      const std::string left = leftover_work_file(path);
+      if (!left.empty()) return left;
+    } else if (entry.name.find('$') != std::string::npos ||
+               (entry.name.size() > temporary.size() &&
+                entry.name.compare(entry.name.size() - temporary.size(), temporary.size(), temporary) == 0)) {
+      return path;
+    }
+  }
+  return "";
+}
 
 bool write_companies(const demo_edition_options& options, const demo_sources& sources,
                      const demo_geography& geography, const std::string& work, const std::string& edition, int64_t count,
@@ -424,6 +460,7 @@ bool build_demo_edition(const demo_edition_options& options, demo_edition_summar
   const int64_t count = options.companies == 0 ? static_cast<int64_t>(sources.companies.size())
                                                : options.companies;
 
+  remove_stale_build_folders(options.database);
   build_folder folder(brz::fs::TempNameBeside(options.database));
   const std::string& database = folder.path();
   const std::string edition = database + "/" + kDemoEditionFolder;
@@ -464,8 +501,16 @@ bool build_demo_edition(const demo_edition_options& options, demo_edition_summar
     return false;
   }
   if (!write_editions_file(database, work, error)) return false;
-  if (!brz::fs::RemoveFolder(work.c_str()) ||
-      !brz::fs::Rename(database.c_str(), options.database.c_str())) {
+  if (!brz::fs::RemoveFolder(work.c_str())) {
+    *error = work + ": the work folder cannot be removed";
+    return false;
+  }
+  const std::string left = leftover_work_file(database);
+  if (!left.empty()) {
+    *error = left + ": a work file cannot be removed";
+    return false;
+  }
+  if (!brz::fs::Rename(database.c_str(), options.database.c_str())) {
     *error = options.database + ": the built database cannot be moved into place";
     return false;
   }

@@ -59,7 +59,8 @@ struct demo_edition_summary {
 };
 
 // Makes the database folder (built beside it under a temporary name and renamed into place, so a
-// failure leaves nothing). False with a message naming the fault: an existing target, a source
+// failure leaves nothing; the temporary folders of the same database that killed builders left are
+// removed first, those of builders still running are kept). False with a message naming the fault: an existing target, a source
 // fault, a text that does not fit its field or its language's code page, or a file that cannot
 // be written.
 bool build_demo_edition(const demo_edition_options& options, demo_edition_summary* summary,

@@ -21,6 +21,7 @@
 #include "model/geo_guide.h"
 #include "model/paid_entries.h"
 #include "model/tests/company_test_support.h"
+#include "model/tests/demo_small_sources.h"
 #include "model/zeq_company.h"
 #include "platform/tests/crash_points.h"
 #include "storage/coding.h"
@@ -31,59 +32,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kHeader[] =
-    "id\tlegal_form\tname\tchief\tcountry\tadmin1\ttown\tpostcode\tstreet\tphone\tfax\temail\twww\t"
-    "staff\tfounded\tcapital\tturnover\tindustries\tnote\n";
-
-// Every file below a folder (relative path -> bytes).
-std::map<std::string, std::string> Tree(const std::string& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file())
-      files[fs::relative(e.path(), root).string()] = company_test::FileBytes(e.path().string());
-  return files;
-}
+using company_test::FolderTree;
 
 class DemoBuilderTest : public company_test::FolderTest {
  protected:
   void SetUp() override {
     FolderTest::SetUp();
     sources_ = Path("src");
-    fs::create_directories(sources_);
-    Write(sources_ + "/companies-ru.tsv",
-          std::string(kHeader) +
-              "1\tЗАО\tАльфа (Моск.)\tОрлова Таисия\tRU\t48\tOrël\t511893\tТверская ул., 1\t"
-              "(495)111-22-33\t(495)444-55-66\tinfo@alfa.ru\twww.alfa.ru\t76\t1979\t28784000\t"
-              "5244000\t334516,441110\tAdaptive neutral complexity\n"
-              "2\tПАО\tБета\tМодест Владимиров\tRU\t88\tYaroslavl\t831937\tТаманская площадь, 7\t"
-              "(984)966-19-45\t\tinfo@beta.ru\t\t970\t1983\t\t\t\tUser-facing\n");
-    Write(sources_ + "/companies-en.tsv",
-          std::string(kHeader) +
-              "1\tPLC\tJohnston - Mosciski\tAnnabel Bergnaum\tGB\tSCT\tStirling\t15212\t"
-              "5264 McClure Crossing\t(958) 454-4759 x50384\t309-986-7125\tinfo@j.name\t"
-              "www.j.name\t3419\t1983\t4577000\t1347086000\t441110\tManaged encryption\n");
-    Write(sources_ + "/companies-de.tsv",
-          std::string(kHeader) +
-              "1\tGmbH\tHerbrand-Gerschler\tAnnie Lukoschek\tDE\t08\tGöppingen\t96572\t"
-              "Van't-Hoff-Str. 74c\t+49-769-6351177\t\tinfo@h.de\t\t2\t1964\t89241000\t526000\t"
-              "334516\tCustomizable global alliance\n");
-    Write(sources_ + "/industries.tsv",
-          "code\tparent\ttitle\n334516\t33451\tAnalytical Laboratory Instrument Manufacturing\n"
-          "441110\t44111\tNew Car Dealers\n");
-    Write(sources_ + "/countries.tsv",
-          "country\tcountry_name\tcurrency\nDE\tGermany\tEUR\nGB\tUnited Kingdom\tGBP\n"
-          "RU\tRussian Federation\tRUB\n");
-    Write(sources_ + "/regions.tsv",
-          "country\tadmin1\tname\nDE\t08\tBaden-Württemberg\nGB\tSCT\tScotland\n"
-          "RU\t48\tMoscow\nRU\t88\tYaroslavl Oblast\n");
-    Write(sources_ + "/towns.tsv",
-          "geonames_id\tname\tcountry\tadmin1\n1\tGöppingen\tDE\t08\n2\tStirling\tGB\tSCT\n"
-          "3\tOrël\tRU\t48\n4\tYaroslavl\tRU\t88\n");
-    Write(sources_ + "/names-ru.tsv", "kind\tkey\tname_ru\ncountry\tRU\tРоссия\n"
-                                     "region\tRU:48\tМосква\ntown\t3\tОрёл\n");
-    Write(sources_ + "/co_reg.tsv",
-          "old_label\told_id\tlabel\tid\nREGRU\t710045\tDEMO\t2\nREGGB\t5\tDEMO\t9\n"
-          "REGDE\t88\tDEMO\t400\n");
+    company_test::WriteSmallDemoSources(sources_);
   }
 
   bool Build(const std::string& name, int64_t companies, int64_t container_bytes = kDemoContainerBytes) {
@@ -157,8 +113,8 @@ std::string Cp(const char* utf8, uint8_t language) {
 TEST_F(DemoBuilderTest, TheSameSourcesGiveTheSameBytes) {
   ASSERT_TRUE(Build("a", 0)) << error_;
   ASSERT_TRUE(Build("b", 0)) << error_;
-  const auto a = Tree(Path("a"));
-  EXPECT_EQ(a, Tree(Path("b")));
+  const auto a = FolderTree(Path("a"));
+  EXPECT_EQ(a, FolderTree(Path("b")));
   std::vector<std::string> names;
   for (const auto& [name, bytes] : a) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{
@@ -448,10 +404,10 @@ TEST_F(DemoBuilderTest, TheTextFormAndAMissingContainer) {
 
 TEST_F(DemoBuilderTest, FaultsAreNamedAndLeaveNothingBehind) {
   ASSERT_TRUE(Build("db", 1)) << error_;
-  const auto before = Tree(Path("db"));
+  const auto before = FolderTree(Path("db"));
   EXPECT_FALSE(Build("db", 1));  // the target exists
   EXPECT_NE(error_.find("exists already"), std::string::npos) << error_;
-  EXPECT_EQ(Tree(Path("db")), before);
+  EXPECT_EQ(FolderTree(Path("db")), before);
   EXPECT_FALSE(Build("x", -1));
 
   struct Case {
@@ -489,10 +445,10 @@ TEST_F(DemoBuilderTest, FaultsAreNamedAndLeaveNothingBehind) {
 // and leaves none.
 TEST_F(DemoBuilderTest, KilledOrFailingBuildsLeaveNoHalfDatabase) {
   ASSERT_TRUE(Build("whole", 3)) << error_;
-  const auto whole = Tree(Path("whole"));
+  const auto whole = FolderTree(Path("whole"));
   auto build = [&] { return Build("db", 3); };
   auto check = [&](int64_t n) {
-    const bool ok = !fs::exists(Path("db")) || Tree(Path("db")) == whole;
+    const bool ok = !fs::exists(Path("db")) || FolderTree(Path("db")) == whole;
     EXPECT_TRUE(ok) << "point " << n;
     return ok;
   };
@@ -517,7 +473,7 @@ TEST_F(DemoBuilderTest, TheDemoSourcesBuildTheSameEditionTwice) {
   EXPECT_EQ(summary_.companies, 5000);
   EXPECT_EQ(summary_.reregistrations, 6);
   ASSERT_TRUE(Build("b", 0)) << error_;
-  EXPECT_EQ(Tree(Path("a")), Tree(Path("b")));
+  EXPECT_EQ(FolderTree(Path("a")), FolderTree(Path("b")));
 
   EditionReader reader(Edition("a"), dir_);
   for (int32_t id : {1, 7, 10, 2500, 4990, 5000}) {

@@ -6,19 +6,31 @@
 // error (ENOSPC, EIO). ForEachCrashPoint steps n from 0 until the writer gets through.
 // ObserveEachPoint runs a long writer once and looks at the disc at every point instead (a write
 // cut in the middle there): what a kill at that moment would leave, without running the writer
-// again for every point.
+// again for every point. ListPoints runs a writer once and names the call of every point (its kind
+// and the file), so that a test can choose the points of a long writer to kill it at.
 #ifndef BRZ_PLATFORM_TESTS_CRASH_POINTS_H_
 #define BRZ_PLATFORM_TESTS_CRASH_POINTS_H_
 
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/process.h"
 
 namespace crash_points {
+
+// The call of a write point: its kind and the file it changes (the file written or truncated, the
+// new name of a rename or link, the name unlinked).
+enum class CallKind { kWrite, kTruncate, kRename, kLink, kUnlink };
+struct PointCall {
+  CallKind kind;
+  std::string path;
+};
 
 struct PointState {
   int64_t at = -1;      // the point that kills or fails (-1: none)
@@ -28,6 +40,7 @@ struct PointState {
   brz::fs::SysCalls real;
   const std::function<bool(int64_t)>* observer = nullptr;  // ObserveEachPoint's check
   int64_t failed_at = -1;                                  // the first point whose check failed
+  std::vector<PointCall>* calls = nullptr;                 // ListPoints' record
 };
 
 inline PointState& State() {
@@ -55,8 +68,18 @@ inline bool AtPoint() {
   return true;
 }
 
+// Records the call of the next point for ListPoints.
+inline void NoteCall(CallKind kind, const std::string& path) {
+  if (State().calls != nullptr) State().calls->push_back({kind, path});
+}
+inline std::string PathOf(int fd) {
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error).string();
+}
+
 inline int64_t PointWrite(int fd, const void* buffer, size_t count) {
   PointState& s = State();
+  if (s.calls != nullptr) NoteCall(CallKind::kWrite, PathOf(fd));
   if (s.observer != nullptr && count > 1) {
     const int64_t half = s.real.write(fd, buffer, count / 2);
     if (half < 0) return half;
@@ -67,10 +90,22 @@ inline int64_t PointWrite(int fd, const void* buffer, size_t count) {
   if (s.at >= 0 && s.passed == s.at && s.error == 0 && count > 1) s.real.write(fd, buffer, count / 2);
   return AtPoint() ? -1 : s.real.write(fd, buffer, count);
 }
-inline int PointTruncate(int fd, int64_t length) { return AtPoint() ? -1 : State().real.truncate(fd, length); }
-inline int PointRename(const char* from, const char* to) { return AtPoint() ? -1 : State().real.rename(from, to); }
-inline int PointLink(const char* from, const char* to) { return AtPoint() ? -1 : State().real.link(from, to); }
-inline int PointUnlink(const char* path) { return AtPoint() ? -1 : State().real.unlink(path); }
+inline int PointTruncate(int fd, int64_t length) {
+  if (State().calls != nullptr) NoteCall(CallKind::kTruncate, PathOf(fd));
+  return AtPoint() ? -1 : State().real.truncate(fd, length);
+}
+inline int PointRename(const char* from, const char* to) {
+  NoteCall(CallKind::kRename, to);
+  return AtPoint() ? -1 : State().real.rename(from, to);
+}
+inline int PointLink(const char* from, const char* to) {
+  NoteCall(CallKind::kLink, to);
+  return AtPoint() ? -1 : State().real.link(from, to);
+}
+inline int PointUnlink(const char* path) {
+  NoteCall(CallKind::kUnlink, path);
+  return AtPoint() ? -1 : State().real.unlink(path);
+}
 
 // Puts the counting calls into the file table from now on.
 inline void InstallPoints(int64_t at, int error) {
@@ -92,6 +127,7 @@ inline void RemovePoints() {
   brz::fs::Calls() = brz::fs::RealCalls();
   State().at = -1;
   State().observer = nullptr;
+  State().calls = nullptr;
 }
 
 enum class Outcome { kKilled, kCompleted, kFailed, kNoChild };
@@ -156,6 +192,17 @@ inline int64_t ObserveEachPoint(const std::function<bool()>& writer, const std::
   RemovePoints();
   if (!written || State().failed_at >= 0 || !check(-1)) return -1;
   return points;
+}
+
+// Runs the writer here once and gives the call of every point in turn; *written is what the
+// writer gave.
+inline std::vector<PointCall> ListPoints(const std::function<bool()>& writer, bool* written) {
+  std::vector<PointCall> calls;
+  InstallPoints(-1, 0);
+  State().calls = &calls;
+  *written = writer();
+  RemovePoints();
+  return calls;
 }
 
 }  // namespace crash_points
