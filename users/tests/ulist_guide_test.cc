@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -184,9 +185,36 @@ TEST_F(UlistGuideTest, ListsAndTheCatalogueStayWholeAtEveryWritePoint) {
     guide.close_catalogue();
     return listed;
   };
-  EXPECT_GT(crash_points::ObserveEachPoint(save, whole), 0);
-  brz9_ulist_guide guide(&user_);
-  EXPECT_EQ(Entries(&guide).size(), 2u);
+  const int64_t points = crash_points::ObserveEachPoint(save, whole);
+  EXPECT_GT(points, 0);
+  {
+    brz9_ulist_guide guide(&user_);
+    EXPECT_EQ(Entries(&guide).size(), 2u);
+  }
+  // The same save failing at each point with a full disc or an I/O error: the lists stay whole, a
+  // save reported done left the new one, and a fresh guide lists the lists that are there. (The
+  // first save also made the work blocks of the user's storage, so the later ones are counted anew.)
+  const std::string added = folder_ + "/new._ux";
+  auto prepare = [&] {
+    std::filesystem::remove(added);
+    std::filesystem::remove(folder_ + "/" + kUserListCatalogue);
+  };
+  prepare();
+  bool saved_again = false;
+  const int64_t later_points = static_cast<int64_t>(crash_points::ListPoints(save, &saved_again).size());
+  EXPECT_TRUE(saved_again);
+  for (int error : {ENOSPC, EIO}) {
+    for (int64_t n = 0; n < later_points; ++n) {
+      prepare();
+      const crash_points::FailRun run = crash_points::FailingAtPoint(n, error, save);
+      EXPECT_TRUE(run.reached) << "point " << n;
+      EXPECT_TRUE(whole(n)) << "error " << error;
+      const bool saved = std::filesystem::exists(added);
+      EXPECT_TRUE(saved || !run.result) << "point " << n << " error " << error << ": reported as saved";
+      brz9_ulist_guide guide(&user_);
+      EXPECT_EQ(Entries(&guide).size(), saved ? 2u : 1u) << "point " << n << " error " << error;
+    }
+  }
 }
 
 }  // namespace
