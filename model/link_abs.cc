@@ -96,11 +96,17 @@ void link_abs::close() {
 bool link_abs::stop() {
   active_ = false;
   current_item_ = nullptr;
+  walk_id_ = nullptr;
+  walk_id_bytes_ = nullptr;
+  id_run_ = nullptr;
+  id_run_first_ = 0;
+  id_run_last_ = -1;
   return false;
 }
 
 bool link_abs::load_item(int64_t n) {
-  const void* item = fsa_Scan(n, 1);
+  int64_t run_last = n;
+  const uint8_t* item = static_cast<const uint8_t*>(fsa_Run(n, last_match_, &run_last));
   if (item == nullptr) return false;
   std::memcpy(item_copy_.get(), item, static_cast<size_t>(item_size_));
   current_item_ = item_copy_.get();
@@ -112,6 +118,10 @@ bool link_abs::load_item(int64_t n) {
   if (range_first_ < 0) range_first_ = 0;
   const int64_t last_id = ids_->fsa_LastIndex();
   if (range_last_ > last_id) range_last_ = last_id;
+  // The ranges of the items that follow in memory are read ahead with this one.
+  const uint8_t* last_item = item + (run_last - n) * item_size_;
+  ids_ahead_ = DecodeInt64(last_item + key_size_ + 8);
+  if (ids_ahead_ > last_id) ids_ahead_ = last_id;
   return true;
 }
 
@@ -136,24 +146,36 @@ bool link_abs::first(link_ID* id, link_Key_abs* key) {
   last_match_ = high;
   if (!load_item(cursor_)) return false;
   active_ = true;
-  return next_two_level(id);
+  walk_id_ = id;
+  walk_id_bytes_ = id->data();
+  return next_two_level();
 }
 
-bool link_abs::next(link_ID* id) {
+bool link_abs::next_step(link_ID* id) {
   moved_ = false;
-  if (!active_ || id == nullptr || id->size() != id_size_) return stop();
-  return has_id_list() ? next_two_level(id) : next_one_level(id);
+  if (!active_ || id == nullptr) return stop();
+  if (id != walk_id_) {
+    if (id->size() != id_size_) return stop();
+    walk_id_ = id;
+    walk_id_bytes_ = id->data();
+  }
+  return has_id_list() ? next_two_level() : next_one_level(id);
 }
 
-bool link_abs::next_two_level(link_ID* id) {
+bool link_abs::next_two_level() {
   while (range_first_ > range_last_) {
     if (cursor_ >= last_match_) return stop();
     ++cursor_;
     if (!load_item(cursor_)) return stop();
   }
-  const void* raw = ids_->fsa_Scan(range_first_, 1);
-  if (raw == nullptr) return stop();
-  id->assign(static_cast<const uint8_t*>(raw));
+  if (range_first_ < id_run_first_ || range_first_ > id_run_last_) {
+    const int64_t last = ids_ahead_ > range_last_ ? ids_ahead_ : range_last_;
+    const void* run = ids_->fsa_Run(range_first_, last, &id_run_last_);
+    if (run == nullptr) return stop();
+    id_run_ = static_cast<const uint8_t*>(run);
+    id_run_first_ = range_first_;
+  }
+  copy_id(id_run_ + (range_first_ - id_run_first_) * id_size_);
   ++range_first_;
   return true;
 }

@@ -14,6 +14,7 @@
 #define BRZ_MODEL_LINK_ABS_H_
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "model/link_keys.h"
@@ -66,8 +67,17 @@ class link_abs : public FileSet_array_div2 {
   // Starts an iteration over the IDs linked to the key and gives the first into id; false when
   // none. REQUIRES: open; key and id of the table's types.
   bool first(link_ID* id, link_Key_abs* key);
-  // The next linked ID; false at the end (and after it).
-  bool next(link_ID* id);
+  // The next linked ID; false at the end (and after it). An ID of the ln1 run in memory is
+  // copied here; the rest is next_step's.
+  bool next(link_ID* id) {
+    if (id != walk_id_ || range_first_ > range_last_ || range_first_ < id_run_first_ ||
+        range_first_ > id_run_last_)
+      return next_step(id);
+    moved_ = false;
+    copy_id(id_run_ + (range_first_ - id_run_first_) * id_size_);
+    ++range_first_;
+    return true;
+  }
   // Number of IDs linked to the key in a two-level table (every matching item's range, cut to the
   // ln1 set); for a one-level table count_records. 0 when the key is absent.
   int64_t count_ids(link_Key_abs* key);
@@ -91,10 +101,19 @@ class link_abs : public FileSet_array_div2 {
   vcl_Value_link* vcl() { return vcl_.get(); }
 
  private:
-  // Copies ln0 item n and takes its range, cut to the ln1 set; false when it cannot be read.
+  // Copies ln0 item n and takes its range, cut to the ln1 set, and how far the ln1 run may be
+  // read ahead; false when it cannot be read.
   bool load_item(int64_t n);
-  // The two-level and one-level steps of next.
-  bool next_two_level(link_ID* id);
+  // The step of next that checks the ID, loads ln0 items and ln1 runs, and ends the iteration.
+  bool next_step(link_ID* id);
+  // Copies the stored ID into the iteration's ID, the common sizes without a call.
+  void copy_id(const uint8_t* stored) {
+    if (id_size_ == 8) std::memcpy(walk_id_bytes_, stored, 8);
+    else if (id_size_ == 4) std::memcpy(walk_id_bytes_, stored, 4);
+    else std::memcpy(walk_id_bytes_, stored, static_cast<size_t>(id_size_));
+  }
+  // The two-level step of next (into the iteration's ID) and the one-level step.
+  bool next_two_level();
   bool next_one_level(link_ID* id);
   // The end of an iteration.
   bool stop();
@@ -111,6 +130,15 @@ class link_abs : public FileSet_array_div2 {
   int64_t last_match_ = -1;
   int64_t range_first_ = 0;
   int64_t range_last_ = -1;
+  // The ID object of the iteration, checked to be of the table's ID size, and its bytes.
+  link_ID* walk_id_ = nullptr;
+  uint8_t* walk_id_bytes_ = nullptr;
+  // The ln1 items [id_run_first_, id_run_last_] in memory at id_run_, and the last position the
+  // ln0 items in memory lead to.
+  const uint8_t* id_run_ = nullptr;
+  int64_t id_run_first_ = 0;
+  int64_t id_run_last_ = -1;
+  int64_t ids_ahead_ = -1;
   const uint8_t* current_item_ = nullptr;
   bool moved_ = false;
 };

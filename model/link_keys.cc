@@ -6,7 +6,6 @@
 
 #include "storage/coding.h"
 #include "text/lang_names.h"
-#include "text/str_compare.h"
 
 namespace {
 
@@ -32,12 +31,20 @@ void put_keyword(uint8_t* field, int32_t size, const char* keyword) {
   std::memcpy(field, keyword, n);
 }
 
+// The order of two keyword fields as unsigned bytes up to their first NUL (or the field's end),
+// exactly or (not exact) with a stored keyword that begins with the own one counting as equal:
+// StrCompareEx of the two texts in mode 0 or 1, without copying them out.
 int compare_keywords(const uint8_t* stored, const uint8_t* own, int32_t size, bool exact) {
-  char a[kLinkLongKeywordSize + 1];
-  char b[kLinkLongKeywordSize + 1];
-  copy_keyword(a, stored, size);
-  copy_keyword(b, own, size);
-  return StrCompareEx(a, b, exact ? 0 : 1);
+  int32_t i = 0;
+  while (i < size && stored[i] != 0 && own[i] != 0) {
+    if (stored[i] != own[i]) return stored[i] > own[i] ? 1 : -1;
+    ++i;
+  }
+  const bool stored_ends = i == size || stored[i] == 0;
+  const bool own_ends = i == size || own[i] == 0;
+  if (stored_ends && own_ends) return 0;
+  if (stored_ends) return -1;
+  return exact ? 1 : 0;
 }
 
 // printf's %ld takes a long; every stored number is 32-bit.
@@ -55,7 +62,6 @@ void link_ID::assign(const uint8_t* stored) {
   std::memcpy(data(), stored, static_cast<size_t>(size()));
 }
 
-int32_t link_ID::id() const { return DecodeInt32(bytes_); }
 void link_ID::set_id(int32_t id) { EncodeInt32(bytes_, id); }
 
 uint32_t kwd2_rlw_ID::mask() const { return DecodeFixed32(bytes_ + 4); }

@@ -21,6 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "storage/coding.h"
+
 // Largest stored key and ID of any table.
 inline constexpr int32_t kLinkMaxKeySize = 57;
 inline constexpr int32_t kLinkMaxIdSize = 8;
@@ -50,7 +52,7 @@ class link_ID {
   // Takes size() stored bytes as the ID's value.
   void assign(const uint8_t* stored);
 
-  int32_t id() const;
+  int32_t id() const { return DecodeInt32(bytes_); }
   void set_id(int32_t id);
 
  protected:

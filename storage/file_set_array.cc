@@ -115,7 +115,7 @@ void FileSet_array::ResetState() {
   cur_file_ = -1;
   cur_offset_ = 0;
   DropWindow();
-  probes_.Clear();
+  DropReadAhead();
   whole_.reset();
   whole_tried_ = false;
   check_offset_ = true;
@@ -138,6 +138,18 @@ void FileSet_array::DropWindow() {
   cursor_ = nullptr;
 }
 
+void FileSet_array::DropReadAhead() {
+  probes_.Clear();
+  run_first_ = run_last_ = -1;
+}
+
+bool FileSet_array::MakeRunBuffer() {
+  if (run_ != nullptr) return true;
+  run_items_ = kFileSetRunBytes / item_size_ > 0 ? kFileSetRunBytes / item_size_ : 1;
+  run_.reset(new (std::nothrow) char[static_cast<size_t>(run_items_ * item_size_)]);
+  return run_ != nullptr;
+}
+
 bool FileSet_array::fsa_Init() {
   const int32_t size = item_size();
   const int64_t file_bytes = max_file_bytes();
@@ -158,6 +170,7 @@ bool FileSet_array::fsa_Init() {
     item_buffer_.reset(new (std::nothrow) char[size]());
     item_buffer_bytes_ = item_buffer_ == nullptr ? 0 : static_cast<size_t>(size);
   }
+  if (size != item_size_) run_.reset();
   if (files_ == nullptr || file_count_ != files) {
     ResetState();
     files_.reset(new (std::nothrow) FileEntry[files]);
@@ -370,7 +383,7 @@ bool FileSet_array::ReadRange(int64_t from, int64_t count, char* buffer) {
 
 bool FileSet_array::WriteRange(int64_t from, int64_t count, const char* buffer) {
   if (mode_ == kFileSetReadShared) return false;
-  probes_.Clear();
+  DropReadAhead();
   while (count > 0) {
     FileSetPiece pieces[2];
     fsa_SplitRange(from, count, pieces);
@@ -470,6 +483,35 @@ void* FileSet_array::fsa_Scan(int64_t n, int forward) {
   return fsa_Jmp(n, from, n);
 }
 
+const void* FileSet_array::fsa_Run(int64_t n, int64_t last, int64_t* run_last) {
+  if (mode_ == kFileSetClosed || n < 0 || n > last_index_ || last < n) return nullptr;
+  if (last > last_index_) last = last_index_;
+  if (const char* all = WholeSet(); all != nullptr) {
+    *run_last = last;
+    return all + n * item_size_;
+  }
+  const bool in_window = window_first_ >= 0 && n >= window_first_ && n <= window_last_;
+  const bool in_run = run_first_ >= 0 && n >= run_first_ && n <= run_last_;
+  if (mode_ != kFileSetReadShared || (in_window && !in_run) || (!in_run && !MakeRunBuffer())) {
+    const void* item = fsa_Scan(n, 1);
+    if (item == nullptr) return nullptr;
+    *run_last = window_last_ < last ? window_last_ : last;
+    return item;
+  }
+  if (!in_run) {
+    const int64_t count = last - n + 1 < run_items_ ? last - n + 1 : run_items_;
+    run_first_ = run_last_ = -1;
+    if (!ReadRange(n, count, run_.get())) {
+      message("fatal: fsa_Jmp");
+      return nullptr;
+    }
+    run_first_ = n;
+    run_last_ = n + count - 1;
+  }
+  *run_last = run_last_ < last ? run_last_ : last;
+  return run_.get() + (n - run_first_) * item_size_;
+}
+
 bool FileSet_array::fsa_Put(int64_t n, const void* item, int single) {
   if (mode_ == kFileSetClosed || mode_ == kFileSetReadShared || n < 0 || n > last_index_ ||
       item == nullptr)
@@ -507,7 +549,7 @@ int64_t FileSet_array::fsa_Append(const void* item) {
     source = item_buffer_.get();
   }
   if (fsa_SeekItem(index) < 0) return -1;
-  probes_.Clear();
+  DropReadAhead();
   FileEntry& entry = files_[cur_file_];
   if (FileWrite(entry.handle, source, item_size_) != item_size_) return -1;
   const int64_t end = static_cast<int64_t>(cur_offset_) + item_size_;
@@ -527,7 +569,7 @@ bool FileSet_array::fsa_Resize(int64_t n) {
     return false;
   }
   DropWindow();
-  probes_.Clear();
+  DropReadAhead();
   for (int32_t f = highest_opened_; f >= 1; --f) {
     if (files_[f].handle == kNoFile) continue;
     FileClose(files_[f].handle);

@@ -4,7 +4,7 @@
 // are read and written through a cached window of window_items items with a dirty flag. A
 // read-shared set of at most FileSetProbeCache::kMaxBytes is read whole at its first access and
 // served from memory; a larger one keeps the items its binary searches read one at a time
-// (fsa_Probe).
+// (fsa_Probe) and reads the runs of a walk forward ahead into a buffer of their own (fsa_Run).
 #ifndef BRZ_STORAGE_FILE_SET_ARRAY_H_
 #define BRZ_STORAGE_FILE_SET_ARRAY_H_
 
@@ -29,6 +29,9 @@ enum FileSetMode : int {
   kFileSetReadWrite = 2,    // read/write, missing files are created
   kFileSetReadWriteOld = 3  // read/write, existing files only
 };
+
+// Most bytes a read-shared set reads ahead for fsa_Run.
+inline constexpr int64_t kFileSetRunBytes = 64 * 1024;
 
 // A piece of an index range that lies in one file.
 struct FileSetPiece {
@@ -95,6 +98,13 @@ class FileSet_array : public log_message {
   const void* fsa_Probe(int64_t n, int64_t from, int64_t to);
   // fsa_Jmp with a window running forward from n (non-zero `forward`) or back from n.
   void* fsa_Scan(int64_t n, int forward);
+  // Items n .. `last` for a walk forward: a pointer to item n, and in *run_last the index of the
+  // last item that follows it in memory (n <= *run_last <= last). A read-shared set serves it from
+  // the window when n lies there, else reads the items ahead (at most kFileSetRunBytes of them)
+  // with one read into a run buffer of its own: the window and the probes stay. A writable set
+  // serves it through the window (fsa_Scan). Null when last < n and as for fsa_Jmp. The items are
+  // valid until the next fsa_Run or window move, and never after a write, close or open.
+  const void* fsa_Run(int64_t n, int64_t last, int64_t* run_last);
   // Copies the item over item n in the window (loaded forward, or n alone with `single`) and
   // marks the window dirty. False when n is not an item, the set is read-only or loading fails.
   bool fsa_Put(int64_t n, const void* item, int single);
@@ -161,6 +171,10 @@ class FileSet_array : public log_message {
   bool WriteRange(int64_t from, int64_t count, const char* buffer);
   // Forgets the window's contents (not written back).
   void DropWindow();
+  // Forgets what the probe cache and the run buffer hold.
+  void DropReadAhead();
+  // Allocates the run buffer for the present item size (once); false when memory is short.
+  bool MakeRunBuffer();
   // The items of a small read-shared set, read at the first call; null for other sets or when
   // that read failed (the window serves them then).
   const char* WholeSet();
@@ -193,6 +207,10 @@ class FileSet_array : public log_message {
   // Filled only in the read-shared mode (where every write is refused); emptied by every open,
   // close and write.
   FileSetProbeCache probes_;
+  std::unique_ptr<char[]> run_;
+  int64_t run_items_ = 0;  // capacity of run_
+  int64_t run_first_ = -1;
+  int64_t run_last_ = -1;
   std::unique_ptr<char[]> whole_;
   bool whole_tried_ = false;
 };

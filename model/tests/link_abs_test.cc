@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,78 @@ TEST_F(LinkAbsTest, KeyOverSeveralItemsSkipsEmptyRangesAndStaysAtTheEnd) {
   EXPECT_FALSE(table.first(&id, &key));
   ASSERT_TRUE(table.open(dir_.c_str()));
   EXPECT_EQ(Ids(&table, &key, &id), (std::vector<int32_t>{100, 101, 105}));
+}
+
+// A table larger than the sets read whole (400 KB of ln1, 300 KB of ln0), its ln0 items in
+// key order: mostly the writer's layout (each range follows the one before), with keys of one
+// item and of 3,000 items (past what is read ahead of ln0), a range of 20,000 IDs (past what is
+// read ahead of ln1), and here and there an empty range, one running back, one past the ln1 set.
+// Every walk and count agrees with a plain scan of the layout: each key, the keys between them,
+// the first and the last, walked in order and backwards, with an ID object changed mid-walk.
+TEST_F(LinkAbsTest, WalksAgreeWithAPlainScan) {
+  constexpr int32_t kIds = 100000;
+  std::vector<std::pair<std::string, std::pair<int64_t, int64_t>>> items;
+  std::vector<int32_t> keys;  // of each item
+  uint32_t random = 7;
+  auto next_random = [&random] { return random = random * 1103515245u + 12345u, (random >> 8) % 1000; };
+  int64_t at = 0;
+  for (int32_t key = 0; items.size() < 12000; key += 2) {
+    const int32_t count = key == 10 ? 3000 : key % 7 == 0 ? 1 : 1 + static_cast<int32_t>(next_random() % 4);
+    for (int32_t k = 0; k < count; ++k) {
+      const uint32_t pick = next_random();
+      int64_t length = key == 40 && k == 0 ? 20000 : pick % 12;
+      int64_t first = at;
+      if (pick % 97 == 0) first = at / 2;           // runs back
+      if (pick % 89 == 0) length = 0;                // empty
+      if (pick % 83 == 0) first = kIds - 3, length = 10;  // past the ln1 set
+      items.push_back({MainKey(-1, '2', key), {first, first + length - 1}});
+      keys.push_back(key);
+      if (first == at) at += length;
+      if (at >= kIds - 50) at = 0;
+    }
+  }
+  WriteTwoLevel(dir_, "mlink", 9, items, kIds);
+  std::map<int32_t, std::vector<int32_t>> scanned;
+  for (size_t i = 0; i < items.size(); ++i) {
+    std::vector<int32_t>& ids = scanned[keys[i]];
+    for (int64_t p = std::max<int64_t>(items[i].second.first, 0);
+         p <= std::min<int64_t>(items[i].second.second, kIds - 1); ++p)
+      ids.push_back(100 + static_cast<int32_t>(p));
+  }
+  auto plain = [&scanned](int32_t key) {
+    const auto found = scanned.find(key);
+    return found == scanned.end() ? std::vector<int32_t>{} : found->second;
+  };
+  zeq_main_link table;
+  ASSERT_TRUE(table.open(dir_.c_str()));
+  const int32_t last_key = keys.back();
+  std::vector<int32_t> sought;
+  for (int32_t key = -1; key <= last_key + 1; ++key) sought.push_back(key);
+  for (int32_t key = last_key + 1; key >= -1; --key) sought.push_back(key);
+  link_ID id;
+  size_t walked = 0;
+  for (int32_t k : sought) {
+    zeq_main_link_key key(-1, '2', k);
+    const std::vector<int32_t> expected = plain(k);
+    ASSERT_EQ(Ids(&table, &key, &id), expected) << k;
+    EXPECT_EQ(table.count_ids(&key), static_cast<int64_t>(expected.size())) << k;
+    walked += expected.size();
+  }
+  EXPECT_GT(walked, 2u * 20000u);
+  // Another ID object takes the walk over from the second ID on.
+  zeq_main_link_key key(-1, '2', 40);
+  link_ID other;
+  std::vector<int32_t> ids;
+  ASSERT_TRUE(table.first(&id, &key));
+  ids.push_back(id.id());
+  while (table.next(&other)) ids.push_back(other.id());
+  EXPECT_EQ(ids, plain(40));
+  EXPECT_FALSE(table.next(&id));
+  // An ID of another size is refused mid-walk.
+  ASSERT_TRUE(table.first(&id, &key));
+  kwd2_rlw_ID wide;
+  EXPECT_FALSE(table.next(&wide));
+  EXPECT_FALSE(table.next(&id));
 }
 
 TEST_F(LinkAbsTest, RangesAreCutToTheIdSet) {

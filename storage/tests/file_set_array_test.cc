@@ -207,6 +207,14 @@ int64_t CountingRead(int fd, void* buffer, size_t count) {
   return brz::fs::RealCalls().read(fd, buffer, count);
 }
 
+// Closes the set, opens it again read-shared from the folder and counts its reads from here.
+void ReopenReadSharedCounted(TestSet* set, const std::string& dir) {
+  set->fsa_Close();
+  ASSERT_EQ(set->fsa_Open(dir.c_str(), "set", "dat", kFileSetReadShared), 1);
+  brz::fs::Calls().read = CountingRead;
+  g_reads = 0;
+}
+
 TEST_F(FileSetArrayTest, JmpLoadsTheRangeOrTheItemAlone) {
   TestSet set(100, 1000, 128, 4);
   MakeSet(&set, 20);
@@ -239,10 +247,7 @@ TEST_F(FileSetArrayTest, JmpLoadsTheRangeOrTheItemAlone) {
 TEST_F(FileSetArrayTest, ProbesOfAReadSharedSetAreKeptUntilItCloses) {
   TestSet set(100, 100000, 128, 4);
   MakeSet(&set, 3000);
-  set.fsa_Close();
-  ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
-  brz::fs::Calls().read = CountingRead;
-  g_reads = 0;
+  ReopenReadSharedCounted(&set, dir_);
   ASSERT_NE(set.fsa_Jmp(100, 100, 103), nullptr);
   EXPECT_EQ(g_reads, 1);
 
@@ -311,6 +316,116 @@ TEST_F(FileSetArrayTest, ASmallReadSharedSetIsReadWholeOnce) {
   EXPECT_EQ(KeyOf(set.fsa_Get(12)), 9u);
   EXPECT_EQ(KeyOf(set.fsa_Get(0)), 1000u);
   EXPECT_EQ(g_reads, 2);  // the window: the whole set is not read again
+}
+
+// Walks forward through fsa_Run from `from` to `last`, one run at a time, and gives the keys
+// read; stops (and fails) when a run is refused or runs backward or past `last`.
+std::vector<uint32_t> WalkRuns(TestSet* set, int64_t from, int64_t last) {
+  std::vector<uint32_t> keys;
+  for (int64_t n = from; n <= last;) {
+    int64_t run_last = -1;
+    const char* run = static_cast<const char*>(set->fsa_Run(n, last, &run_last));
+    if (run == nullptr || run_last < n || run_last > last) {
+      ADD_FAILURE() << "run at " << n << " to " << last << " ends at " << run_last;
+      break;
+    }
+    for (int64_t i = n; i <= run_last; ++i) keys.push_back(KeyOf(run + (i - n) * set->item_size()));
+    n = run_last + 1;
+  }
+  return keys;
+}
+
+// Runs give what a plain read of each item gives, for every kind of set: writable (through the
+// window), a large read-shared set (read ahead, 655 items of 100 bytes at most, across files of
+// 1,000 items), a small one read whole; walks of one item, the last item, the whole set, and runs
+// crossing the read-ahead's end and the files' ends. A range past the last item is cut to it;
+// none before its first item, past the set or closed.
+TEST_F(FileSetArrayTest, RunsAgreeWithAPlainRead) {
+  for (int count : {3000, 25}) {
+    TestSet set(100, 100000, 128, 4);
+    MakeSet(&set, count);
+    const int64_t last = count - 1;
+    for (int mode : {kFileSetReadWrite, kFileSetReadShared}) {
+      SCOPED_TRACE(testing::Message() << count << " items, mode " << mode);
+      set.fsa_Close();
+      ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", mode), 1);
+      std::vector<uint32_t> plain;
+      for (int64_t i = 0; i <= last; ++i) {
+        char buffer[100];
+        ASSERT_TRUE(set.fsa_Read(i, buffer));
+        plain.push_back(KeyOf(buffer));
+      }
+      const std::pair<int64_t, int64_t> walks[] = {
+          {0, last}, {last, last}, {7, 7}, {990, 1010}, {600, 1400}, {654, 656}, {0, 0}, {5, last},
+      };
+      for (const auto& [from, to] : walks) {
+        if (to > last) continue;
+        EXPECT_EQ(WalkRuns(&set, from, to),
+                  std::vector<uint32_t>(plain.begin() + from, plain.begin() + to + 1))
+            << from << ".." << to;
+      }
+      int64_t run_last = -1;
+      ASSERT_NE(set.fsa_Run(last - 1, last + 50, &run_last), nullptr);
+      EXPECT_EQ(run_last, last);
+      EXPECT_EQ(set.fsa_Run(4, 3, &run_last), nullptr);
+      EXPECT_EQ(set.fsa_Run(last + 1, last + 1, &run_last), nullptr);
+      EXPECT_EQ(set.fsa_Run(-1, 3, &run_last), nullptr);
+    }
+    set.fsa_Close();
+    int64_t run_last = -1;
+    EXPECT_EQ(set.fsa_Run(0, 0, &run_last), nullptr);
+  }
+  EXPECT_TRUE(recorder_.lines.empty());
+}
+
+// A read-shared set reads a run ahead with one read a file, up to the read-ahead's size, and
+// serves the next runs from it; its window and probes stay. A failed read keeps nothing. Written
+// sets see every write between two runs, and a set reopened after a change reads it anew.
+TEST_F(FileSetArrayTest, RunsReadAheadOnceAndNeverServeStaleItems) {
+  TestSet set(100, 100000, 128, 4);
+  MakeSet(&set, 3000);
+  ReopenReadSharedCounted(&set, dir_);
+  ASSERT_NE(set.fsa_Jmp(100, 100, 103), nullptr);
+  EXPECT_EQ(KeyOf(set.fsa_Probe(1500, 0, 2999)), 2500u);
+  EXPECT_EQ(g_reads, 2);
+  int64_t run_last = -1;
+  // [990, 1644] crosses from file 0 into file 1: one read in each.
+  EXPECT_EQ(KeyOf(set.fsa_Run(990, 2999, &run_last)), 1990u);
+  EXPECT_EQ(run_last, 990 + 655 - 1);
+  EXPECT_EQ(g_reads, 4);
+  EXPECT_EQ(KeyOf(set.fsa_Run(1200, 1300, &run_last)), 2200u);
+  EXPECT_EQ(run_last, 1300);
+  EXPECT_EQ(KeyOf(set.fsa_Get(102)), 1102u);
+  EXPECT_EQ(KeyOf(set.fsa_Probe(1500, 0, 2999)), 2500u);
+  EXPECT_EQ(g_reads, 4);
+  // Item 101 lies in the window: the run is served from it, up to the window's end.
+  EXPECT_EQ(KeyOf(set.fsa_Run(101, 2999, &run_last)), 1101u);
+  EXPECT_EQ(run_last, 103);
+  EXPECT_EQ(g_reads, 4);
+
+  recorder_.lines.clear();
+  brz::fs::Calls().read = [](int, void*, size_t) -> int64_t { return -1; };
+  EXPECT_EQ(set.fsa_Run(2000, 2999, &run_last), nullptr);
+  EXPECT_EQ(recorder_.lines, std::vector<std::string>{"[FileSet_array] fatal: fsa_Jmp"});
+  brz::fs::Calls().read = CountingRead;
+  EXPECT_EQ(KeyOf(set.fsa_Run(2000, 2999, &run_last)), 3000u);
+  EXPECT_EQ(run_last, 2654);
+  set.fsa_Close();
+
+  // A write between two runs of a writable set is seen by the second.
+  ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadWriteOld), 1);
+  EXPECT_EQ(KeyOf(set.fsa_Run(5, 20, &run_last)), 1005u);
+  ASSERT_TRUE(set.fsa_Put(6, set.Item(7, 7).data(), 1));
+  EXPECT_EQ(KeyOf(set.fsa_Run(6, 20, &run_last)), 7u);
+  ASSERT_EQ(set.fsa_WriteItems(2000, 1, set.Item(8, 8).data()), true);
+  EXPECT_EQ(KeyOf(set.fsa_Run(2000, 2000, &run_last)), 8u);
+  ASSERT_TRUE(set.fsa_Put(2001, set.Item(9, 9).data(), 0));
+  EXPECT_EQ(WalkRuns(&set, 2000, 2002), (std::vector<uint32_t>{8, 9, 3002}));
+  set.fsa_Close();
+  // Reopened read-shared, the run [2000, 2654] read before is not served again.
+  ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
+  EXPECT_EQ(WalkRuns(&set, 2000, 2002), (std::vector<uint32_t>{8, 9, 3002}));
+  EXPECT_EQ(WalkRuns(&set, 5, 7), (std::vector<uint32_t>{1005, 7, 1007}));
 }
 
 TEST_F(FileSetArrayTest, ReadersShareWritersDoNot) {
