@@ -23,7 +23,10 @@
 // p95, p99 of the wall time and the p50 of the processor time, and the throughput over the set,
 // with the ratio FTS5 / engine; and the p50 of a whole SEARCHNOW request through the engine front.
 //
-//   search_fts5_bench [--companies=N] [--rounds=R]
+//   search_fts5_bench [--companies=N] [--rounds=R] [--class=NAME] [--engine-only]
+//
+// For profiles: --class keeps the queries of one class; --engine-only times the engine's side
+// alone (no FTS5 figures or ratios).
 //
 // BRZ_BENCH_DATABASE names a database folder made by tools/brz_build_demo (at least N companies);
 // BRZ_BENCH_FTS5 a file for the FTS5 database, built when missing or made for another size and
@@ -439,7 +442,8 @@ void RunEngine(brz9_2007* site, const Query& q, NumberList* list) {
     site->run_search_into(list, q.language, q.phrase.c_str(), q.zone);
     if (q.region >= 0) site->set_search_region("--", -1);
   }
-  std::sort(list->numbers.begin(), list->numbers.end());
+  // The searches append in ascending order already; the check keeps the bench honest.
+  if (!std::is_sorted(list->numbers.begin(), list->numbers.end())) std::sort(list->numbers.begin(), list->numbers.end());
 }
 
 uint64_t Hash(const std::vector<int64_t>& rows) {
@@ -621,13 +625,19 @@ struct Samples {
 
 int main(int argc, char** argv) {
   int64_t rounds = 20;
+  std::string only_class;
+  bool engine_only = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--companies=", 12) == 0) {
       g_companies = demo_bench::ParseCount(argv[i] + 12);
     } else if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
       rounds = demo_bench::ParseCount(argv[i] + 9);
+    } else if (std::strncmp(argv[i], "--class=", 8) == 0) {
+      only_class = argv[i] + 8;
+    } else if (std::strcmp(argv[i], "--engine-only") == 0) {
+      engine_only = true;
     } else {
-      std::fprintf(stderr, "usage: %s [--companies=N] [--rounds=R]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--companies=N] [--rounds=R] [--class=NAME] [--engine-only]\n", argv[0]);
       return 2;
     }
   }
@@ -685,6 +695,13 @@ int main(int argc, char** argv) {
   if (!sql.open(path) || !sql.exec("CREATE VIRTUAL TABLE temp.vocab USING fts5vocab(main, co, col)")) return 1;
 
   std::vector<Query> queries = MakeQueries(&sql, site, &keywords);
+  if (!only_class.empty()) {
+    std::erase_if(queries, [&](const Query& q) { return q.klass != only_class; });
+    if (queries.empty()) {
+      std::fprintf(stderr, "no query of the class \"%s\"\n", only_class.c_str());
+      return 2;
+    }
+  }
   for (Query& q : queries) Prepare(&q, kwd2_cut, &keywords);
 
   // The same sets on both sides, else the run stops.
@@ -726,6 +743,7 @@ int main(int argc, char** argv) {
       const Query& q = queries[i];
       for (int side = 0; side < 2; ++side) {
         const bool engine_side = (side == 0) == ((r + static_cast<int64_t>(i)) % 2 == 0);
+        if (engine_only && !engine_side) continue;
         const double w0 = Now(CLOCK_MONOTONIC), c0 = Now(CLOCK_THREAD_CPUTIME_ID);
         if (engine_side) RunEngine(site, q, &list);
         else RunFts(&sql, q, &rows);
@@ -765,23 +783,36 @@ int main(int argc, char** argv) {
   const double ms = 1000.0;
   std::printf("\n%lld companies, %zu queries x %lld rounds, interleaved, single thread (times in ms)\n",
               static_cast<long long>(g_companies), queries.size(), static_cast<long long>(rounds));
-  std::printf("%-15s %3s | %9s %9s %9s %9s | %9s %9s %9s %9s | %7s %7s %7s %7s\n", "class", "n", "eng p50", "eng p95",
-              "eng p99", "eng cpu50", "fts p50", "fts p95", "fts p99", "fts cpu50", "r p50", "r p95", "r p99", "r cpu50");
+  if (engine_only) {
+    std::printf("%-15s %3s | %9s %9s %9s %9s\n", "class", "n", "eng p50", "eng p95", "eng p99", "eng cpu50");
+  } else {
+    std::printf("%-15s %3s | %9s %9s %9s %9s | %9s %9s %9s %9s | %7s %7s %7s %7s\n", "class", "n", "eng p50",
+                "eng p95", "eng p99", "eng cpu50", "fts p50", "fts p95", "fts p99", "fts cpu50", "r p50", "r p95",
+                "r p99", "r cpu50");
+  }
   for (const auto& [klass, count] : per_class) {
     const Samples& e = engine_times[klass];
     const Samples& f = fts_times[klass];
     const double e50 = Percentile(e.wall, 0.5), e95 = Percentile(e.wall, 0.95), e99 = Percentile(e.wall, 0.99);
     const double f50 = Percentile(f.wall, 0.5), f95 = Percentile(f.wall, 0.95), f99 = Percentile(f.wall, 0.99);
     const double ec = Percentile(e.cpu, 0.5), fc = Percentile(f.cpu, 0.5);
+    if (engine_only) {
+      std::printf("%-15s %3d | %9.3f %9.3f %9.3f %9.3f\n", klass.c_str(), count, e50 * ms, e95 * ms, e99 * ms, ec * ms);
+      continue;
+    }
     std::printf("%-15s %3d | %9.3f %9.3f %9.3f %9.3f | %9.3f %9.3f %9.3f %9.3f | %7.2f %7.2f %7.2f %7.2f\n",
                 klass.c_str(), count, e50 * ms, e95 * ms, e99 * ms, ec * ms, f50 * ms, f95 * ms, f99 * ms, fc * ms,
                 f50 / e50, f95 / e95, f99 / e99, fc / ec);
   }
   const double total = static_cast<double>(queries.size() * static_cast<size_t>(rounds));
-  std::printf("throughput (queries/s): engine %.1f wall, %.1f cpu; FTS5 %.1f wall, %.1f cpu; ratio FTS5/engine "
-              "(time) %.2f wall, %.2f cpu\n",
-              total / engine_wall, total / engine_cpu, total / fts_wall, total / fts_cpu, fts_wall / engine_wall,
-              fts_cpu / engine_cpu);
+  if (engine_only) {
+    std::printf("throughput (queries/s): engine %.1f wall, %.1f cpu\n", total / engine_wall, total / engine_cpu);
+  } else {
+      std::printf("throughput (queries/s): engine %.1f wall, %.1f cpu; FTS5 %.1f wall, %.1f cpu; ratio FTS5/engine "
+                "(time) %.2f wall, %.2f cpu\n",
+                total / engine_wall, total / engine_cpu, total / fts_wall, total / fts_cpu, fts_wall / engine_wall,
+                fts_cpu / engine_cpu);
+  }
   if (!request_times.empty()) {
     std::printf("SEARCHNOW request through the engine front (\"%s\", all data): p50 %.3f ms\n",
                 keywords.to_utf8(sample->phrase, 18).c_str(), Percentile(request_times, 0.5) * ms);

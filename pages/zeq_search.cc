@@ -73,22 +73,50 @@ void walk_keyword(link_abs* table, link_Key_abs* key, link_ID* id, int32_t keywo
   }
 }
 
-// Walks a table of the first keyword table's key form ("kwd1", "rlv") for each entry that takes
-// part: on_id(entry index, id, whether the stored word equals the keyword).
+// Walks a table of the first keyword table's key form ("kwd1", "rlv") for one keyword entry:
+// on_id(id, whether the stored word equals the keyword).
+template <typename Id, typename OnId>
+void walk_kwd1_entry(link_abs* table, const KeyWordEntry& entry, int32_t geography, uint32_t field,
+                     uint8_t language, OnId on_id) {
+  const bool exact = exact_entry(entry);
+  zeq_kwd1_link_key key(exact);
+  key.set(geography, field, language, entry.keyword);
+  Id id;
+  walk_keyword(
+      table, &key, &id, kKwd1KeywordAt, kLinkKeywordSize, entry.keyword, exact,
+      [&](const link_ID&, bool equal, bool) { on_id(id, equal); }, [](const uint8_t*) {});
+}
+
+// walk_kwd1_entry for each entry that takes part: on_id(entry index, id, equal).
 template <typename Id, typename OnId>
 void walk_kwd1_entries(link_abs* table, KeyWord_user* keywords, int32_t geography, uint32_t field,
                        uint8_t language, OnId on_id) {
   const int32_t count = taking_part(keywords);
   for (int32_t i = 0; i < count; ++i) {
-    const KeyWordEntry& entry = keywords->entry(i);
-    const bool exact = exact_entry(entry);
-    zeq_kwd1_link_key key(exact);
-    key.set(geography, field, language, entry.keyword);
-    Id id;
-    walk_keyword(
-        table, &key, &id, kKwd1KeywordAt, kLinkKeywordSize, entry.keyword, exact,
-        [&](const link_ID&, bool equal, bool) { on_id(i, id, equal); }, [](const uint8_t*) {});
+    walk_kwd1_entry<Id>(table, keywords->entry(i), geography, field, language,
+                        [&](const Id& id, bool equal) { on_id(i, id, equal); });
   }
+}
+
+// The entries that take part, those the table links to the fewest IDs first (equal counts in
+// entry order).
+std::vector<int32_t> rarest_first(link_abs* table, KeyWord_user* keywords, int32_t geography, uint32_t field,
+                                  uint8_t language) {
+  const int32_t count = taking_part(keywords);
+  std::vector<int32_t> order;
+  std::vector<int64_t> ids;
+  for (int32_t i = 0; i < count; ++i) {
+    order.push_back(i);
+    if (count == 1) break;
+    const KeyWordEntry& entry = keywords->entry(i);
+    zeq_kwd1_link_key key(exact_entry(entry));
+    key.set(geography, field, language, entry.keyword);
+    ids.push_back(table->count_ids(&key));
+  }
+  if (count > 1) {
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return ids[a] < ids[b]; });
+  }
+  return order;
 }
 
 // A text in double quotes, cut to the size.
@@ -122,6 +150,8 @@ void zeq_search::release() {
     marks->shrink_to_fit();
   }
   company_masks_ = {};
+  sized_products_ = nullptr;
+  for (auto* touched : {&company_touched_, &product_touched_, &geography_touched_}) touched->reset(0);
   product_relevance_ = {};
   product_open_ = {};
   product_hits_ = {};
@@ -135,11 +165,22 @@ bool zeq_search::size_companies() {
   if (map != sized_map_ || company_marks_.size() != count) {
     company_marks_.assign(count, 0);
     company_masks_.assign(count, 0);
+    company_touched_.reset(count);
     sized_map_ = map;
   } else {
-    std::fill(company_marks_.begin(), company_marks_.end(), 0);
-    std::fill(company_masks_.begin(), company_masks_.end(), 0);
+    // A field search sets no field masks: they are all 0 still.
+    const bool masks = company_masks_set_;
+    company_touched_.clear(
+        [this, masks](int32_t company) {
+          company_marks_[company] = 0;
+          if (masks) company_masks_[company] = 0;
+        },
+        [this, masks] {
+          std::fill(company_marks_.begin(), company_marks_.end(), 0);
+          if (masks) std::fill(company_masks_.begin(), company_masks_.end(), 0);
+        });
   }
+  company_masks_set_ = false;
   return true;
 }
 
@@ -147,9 +188,25 @@ bool zeq_search::size_products() {
   brz9_integrated_products* products = database_->get_products();
   if (products == nullptr || products->classifier() == nullptr) return false;
   const size_t count = static_cast<size_t>(products->classifier()->last_index() + 1);
-  product_marks_.assign(count, 0);
-  product_relevance_.assign(count, 0);
-  product_open_.assign(count, false);
+  if (products != sized_products_ || product_marks_.size() != count) {
+    product_marks_.assign(count, 0);
+    product_relevance_.assign(count, 0);
+    product_open_.assign(count, false);
+    product_touched_.reset(count);
+    sized_products_ = products;
+  } else {
+    product_touched_.clear(
+        [this](int32_t item) {
+          product_marks_[item] = 0;
+          product_relevance_[item] = 0;
+          product_open_[item] = false;
+        },
+        [this] {
+          std::fill(product_marks_.begin(), product_marks_.end(), 0);
+          std::fill(product_relevance_.begin(), product_relevance_.end(), 0);
+          std::fill(product_open_.begin(), product_open_.end(), false);
+        });
+  }
   return true;
 }
 
@@ -163,9 +220,11 @@ bool zeq_search::size_geography() {
       count = std::max(count, static_cast<size_t>(item) + 1);
     }
     geography_marks_.assign(count, 0);
+    geography_touched_.reset(count);
     sized_geography_ = geo;
   } else {
-    std::fill(geography_marks_.begin(), geography_marks_.end(), 0);
+    geography_touched_.clear([this](int32_t item) { geography_marks_[item] = 0; },
+                             [this] { std::fill(geography_marks_.begin(), geography_marks_.end(), 0); });
   }
   return true;
 }
@@ -198,6 +257,7 @@ void zeq_search::mark_products(KeyWord_user* keywords, uint8_t language, bool re
         const int32_t item = id.id();
         if (!valid_product(item)) return count_outside();
         product_marks_[item] |= static_cast<uint8_t>(1u << i);
+        product_touched_.add(item);
         if (relevance && i == 0) {
           // A stored relevance below 0 counts as 0.
           const int32_t stored = std::max(id.relevance(), 0);
@@ -209,6 +269,7 @@ void zeq_search::mark_products(KeyWord_user* keywords, uint8_t language, bool re
 
 void zeq_search::make_context(int32_t item, int32_t relevance, bool add) {
   if (!valid_product(item)) return count_outside();
+  product_touched_.add(item);
   if (product_marks_[item] != kFound) product_marks_[item] = kContext;
   if (add) product_relevance_[item] += relevance;
   else product_relevance_[item] = relevance;
@@ -227,20 +288,21 @@ bool zeq_search::product_search(uint8_t language, const char* phrase, char schem
     mark_products(keywords, language, !test);
     const uint8_t full = zeq_full_mask(taking_part(keywords));
     bool any = false;
-    for (uint8_t& mark : product_marks_) {
+    product_touched_.each([&](int32_t item) {
+      uint8_t& mark = product_marks_[item];
       mark = mark == full ? kFound : 0;
       any = any || mark == kFound;
-    }
+      return true;
+    });
     if (test) {
       note_outside_ids("product_search");
       return any;
     }
     const bool scheme_k = letter == 'K' && !relevance_order_;
     fsa_all_complex_ps* classifier = products->classifier();
-    const int32_t count = static_cast<int32_t>(product_marks_.size());
     char record[kIntegraItemSize];
-    for (int32_t item = 0; item < count; ++item) {
-      if (product_marks_[item] == 0 || !classifier->item_at(item, record)) continue;
+    product_touched_.each([&](int32_t item) {
+      if (product_marks_[item] == 0 || !classifier->item_at(item, record)) return true;
       const integra_item it = integra_item::decode(record);
       int32_t parent = -1;
       switch (it.level) {
@@ -292,6 +354,7 @@ bool zeq_search::product_search(uint8_t language, const char* phrase, char schem
                 make_context(parent, 1, false);
             }
             if (!valid_product(linked.path[0].item) || product_marks_[linked.path[0].item] != kFound) {
+              product_touched_.add(target);
               product_marks_[target] = kFound;
               product_relevance_[target] = product_relevance_[item];
             }
@@ -301,11 +364,12 @@ bool zeq_search::product_search(uint8_t language, const char* phrase, char schem
         default:
           break;
       }
-    }
+      return true;
+    });
     Search_res_receiver_abs* receiver = database_->search_receiver();
     if (receiver != nullptr) receiver->begin_products(true, true);
-    for (int32_t item = 0; item < count; ++item) {
-      if (product_marks_[item] == 0 || !classifier->item_at(item, record)) continue;
+    product_touched_.each([&](int32_t item) {
+      if (product_marks_[item] == 0 || !classifier->item_at(item, record)) return true;
       const char level = record[kIntegraLevelOffset];
       int32_t child = -1;
       zeq_product_hit hit;
@@ -339,10 +403,11 @@ bool zeq_search::product_search(uint8_t language, const char* phrase, char schem
           hit.second_flag = true;
           break;
       }
-      if (!listed) continue;
+      if (!listed) return true;
       product_hits_.push_back(hit);
       if (receiver != nullptr) receiver->add_product(item, hit.order);
-    }
+      return true;
+    });
     if (receiver != nullptr) receiver->end_products();
     found = !product_hits_.empty();
   }
@@ -368,40 +433,41 @@ bool zeq_search::geo_search(uint8_t language, const char* phrase, bool test) {
                                  if (item < 0 || static_cast<size_t>(item) >= geography_marks_.size())
                                    return count_outside();
                                  geography_marks_[item] |= static_cast<uint8_t>(1u << i);
+                                 geography_touched_.add(item);
                                });
     const uint8_t full = zeq_full_mask(taking);
     const int32_t count = static_cast<int32_t>(geography_marks_.size());
-    for (int32_t item = 0; item < count; ++item) {
+    const bool walked = geography_touched_.each([&](int32_t item) {
       uint8_t& mark = geography_marks_[item];
-      if (mark == 0) continue;
+      if (mark == 0) return true;
       if (!geo->in_scope(item) || (mark & full) == 0) {
         mark = 0;
-        continue;
-      }
-      if (test) {
-        note_outside_ids("geo_search");
         return true;
       }
+      if (test) return false;
       int32_t at = item;
       int32_t parent = -1;
       for (int32_t depth = 0; depth < count; ++depth) {
         geo->parent(&parent, at);
         if (parent < 0 || parent >= count) break;
+        geography_touched_.add(parent);
         geography_marks_[parent] = kFound;
         at = parent;
       }
-    }
+      return true;
+    });
     if (test) {
       note_outside_ids("geo_search");
-      return false;
+      return !walked;
     }
     Search_res_receiver_abs* receiver = database_->search_receiver();
     if (receiver != nullptr) receiver->begin_regions(true, true);
-    for (int32_t item = 0; item < count; ++item) {
-      if (geography_marks_[item] == 0) continue;
+    geography_touched_.each([&](int32_t item) {
+      if (geography_marks_[item] == 0) return true;
       region_hits_.push_back({item, geography_marks_[item] == kFound});
       if (receiver != nullptr) receiver->add_region(item, 0);
-    }
+      return true;
+    });
     if (receiver != nullptr) receiver->end_regions();
     found = !region_hits_.empty();
   }
@@ -422,11 +488,10 @@ void zeq_search::mark_product_companies(KeyWord_user* keywords, uint8_t language
   zeq_main_link* links = database_->get_main_link();
   if (products == nullptr || links == nullptr || !size_products()) return;
   mark_products(keywords, language, false);
-  const int32_t count = static_cast<int32_t>(product_marks_.size());
-  for (int32_t item = 0; item < count; ++item) {
-    if (product_marks_[item] != full) continue;
+  product_touched_.each([&](int32_t item) {
+    if (product_marks_[item] != full) return true;
     const char level = products->level_of_item(item);
-    if (level != '5' && level != '6') continue;
+    if (level != '5' && level != '6') return true;
     zeq_main_link_key key(region_, '2', item);
     link_ID id;
     for (bool more = links->first(&id, &key); more; more = links->next(&id)) {
@@ -435,21 +500,24 @@ void zeq_search::mark_product_companies(KeyWord_user* keywords, uint8_t language
         count_outside();
         continue;
       }
+      company_touched_.add(company);
       if (company_marks_[company] != full) company_masks_[company] = 0;
       company_marks_[company] = full;
     }
-  }
+    return true;
+  });
 }
 
 int32_t zeq_search::append_full_matches(brz_list_abs* list, uint8_t full, uint32_t* fields) {
   int32_t count = 0;
-  const int32_t companies = static_cast<int32_t>(company_marks_.size());
-  for (int32_t company = 0; company < companies; ++company) {
-    if (full == 0 || company_marks_[company] != full) continue;
+  if (full == 0) return count;
+  company_touched_.each([&](int32_t company) {
+    if (company_marks_[company] != full) return true;
     append(list, company);
     if (fields != nullptr) *fields |= company_masks_[company];
     ++count;
-  }
+    return true;
+  });
   return count;
 }
 
@@ -462,6 +530,7 @@ bool zeq_search::full_search_in(uint8_t language, const char* phrase, int32_t* c
   const int32_t keyword_size = long_keys ? kLinkLongKeywordSize : kLinkKeywordSize;
   const int32_t mask_at = kKwd2KeywordAt + keyword_size;
   const int32_t taking = taking_part(keywords);
+  company_masks_set_ = true;
   for (int32_t i = 0; i < taking; ++i) {
     const KeyWordEntry& entry = keywords->entry(i);
     const bool exact = exact_entry(entry);
@@ -476,7 +545,9 @@ bool zeq_search::full_search_in(uint8_t language, const char* phrase, int32_t* c
         [&](const link_ID&, bool, bool first) {
           const int32_t company = id.id();
           if (company < 0 || static_cast<size_t>(company) >= company_marks_.size()) return count_outside();
+          if (!holds_first(i, company)) return;
           company_marks_[company] |= bit;
+          company_touched_.add(company);
           if (!first) return;
           if (i == 0) company_masks_[company] = id.mask();
           else company_masks_[company] &= id.mask();
@@ -518,15 +589,24 @@ bool zeq_search::field_search(uint8_t language, const char* phrase, int32_t type
     if (keywords == nullptr || !keywords->build_keywords(phrase)) return false;
   }
   const int32_t taking = taking_part(keywords);
-  walk_kwd1_entries<link_ID>(table, keywords, region_, field, key_language, [&](int32_t i, const link_ID& id, bool) {
-    const int32_t company = id.id();
-    if (company < 0 || static_cast<size_t>(company) >= company_marks_.size()) return count_outside();
-    company_marks_[company] |= static_cast<uint8_t>(1u << i);
-  });
+  // The rarest keyword first; each later one marks only the companies holding every keyword
+  // walked before it (a field search sets no field masks, so only the full marks count).
+  uint8_t walked = 0;
+  for (int32_t i : rarest_first(table, keywords, region_, field, key_language)) {
+    const uint8_t bit = static_cast<uint8_t>(1u << i);
+    walk_kwd1_entry<link_ID>(table, keywords->entry(i), region_, field, key_language, [&](const link_ID& id, bool) {
+      const int32_t company = id.id();
+      if (company < 0 || static_cast<size_t>(company) >= company_marks_.size()) return count_outside();
+      if ((company_marks_[company] & walked) != walked) return;
+      company_marks_[company] |= bit;
+      company_touched_.add(company);
+    });
+    walked |= bit;
+  }
   note_outside_ids("field_search");
   const uint8_t full = zeq_full_mask(taking);
   if (test) {
-    return full != 0 && std::find(company_marks_.begin(), company_marks_.end(), full) != company_marks_.end();
+    return full != 0 && !company_touched_.each([&](int32_t company) { return company_marks_[company] != full; });
   }
   if (list == nullptr) {
     Search_res_receiver_abs* receiver = database_->search_receiver();

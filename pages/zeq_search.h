@@ -12,7 +12,9 @@
 //
 // Work arrays (marks, relevance, open flags, field masks) are sized for the open edition at each
 // search, made anew when the edition's tables change size or another map is open, and dropped by
-// release(). IDs a table gives outside their array are skipped, with one log line a search.
+// release(). Each array group notes the items a search wrote; the next search clears only those
+// (or the whole arrays when they are many), and the passes over the marks visit only those, in
+// ascending order. IDs a table gives outside their array are skipped, with one log line a search.
 #ifndef BRZ_PAGES_ZEQ_SEARCH_H_
 #define BRZ_PAGES_ZEQ_SEARCH_H_
 
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "model/integra_classifier.h"
+#include "pages/zeq_touched_set.h"
 
 class KeyWord_user;
 class brz_list_abs;
@@ -126,10 +129,16 @@ class zeq_search {
   void mark_product_companies(KeyWord_user* keywords, uint8_t language, uint8_t full);
   // Appends the companies whose marks equal the full mask; the count; the union of their masks.
   int32_t append_full_matches(brz_list_abs* list, uint8_t full, uint32_t* fields);
-  // Sizes the arrays for the open edition; false when a part is missing.
+  // Sizes the arrays for the open edition and clears what the last search wrote; false when a
+  // part is missing.
   bool size_companies();
   bool size_products();
   bool size_geography();
+  // Whether the full search's walk of keyword i must mark the company: a company without the
+  // first keyword can never hold them all, and its field mask stays 0 whatever the later
+  // keywords give, so they pass it by (the walk then touches few companies when a later keyword
+  // is frequent).
+  bool holds_first(int32_t i, int32_t company) const { return i == 0 || (company_marks_[company] & 1u) != 0; }
   // Appends a company number; skips one outside the map.
   bool append(brz_list_abs* list, int32_t company);
   // Counts an ID outside its array; note_outside_ids logs the count once.
@@ -158,6 +167,11 @@ class zeq_search {
   std::vector<int32_t> product_relevance_;
   std::vector<bool> product_open_;
   std::vector<uint8_t> geography_marks_;
+  const void* sized_products_ = nullptr;
+  bool company_masks_set_ = false;  // a search since the last clear may have set field masks
+  zeq_touched_set company_touched_;
+  zeq_touched_set product_touched_;
+  zeq_touched_set geography_touched_;
   std::vector<zeq_product_hit> product_hits_;
   std::vector<zeq_region_hit> region_hits_;
 };

@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "lexicon/keyword_user.h"
@@ -766,6 +767,312 @@ TEST_F(ZeqSearchDemoTest, TheCompanyCountsOfTheEmployeeClassesAddUpToTheCompanie
   EXPECT_EQ(total, kCompanies);
   EXPECT_EQ(classifier_company_count(nullptr, -1, '6', 0), 0);
   EXPECT_EQ(classifier_company_count(link, -1, '6', 1 << 30), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The searches over tables written for them on a copy of the 50-company edition, language 2:
+// "zzmany" in every company, "zzhalf" in companies 0-24, "zzrest" in 25-49, "zzfew" in 7, 30 and
+// 44 (kwd2 with a field mask each, and kwd1 as names); language 0 (kwd2): "zzmany" and "12345"
+// in company 7's postcode. One search object runs them all in turn, so each search starts from
+// what the one before it left: many companies (cleared whole), few (cleared one by one), an AND
+// whose second word empties the first's set, the retry in language 0 after a pass that touched
+// every company.
+class ZeqSearchTouchedTest : public ::testing::Test {
+ protected:
+  static constexpr int32_t kCompanies = 50;
+
+  void SetUp() override {
+    const DemoDatabase& demo = DemoDatabase::get(kCompanies);
+    ASSERT_FALSE(demo.database.empty()) << demo.error;
+    const std::string copy = demo.root + "/touched";
+    std::filesystem::remove_all(copy);
+    std::filesystem::create_directories(copy);
+    std::filesystem::copy(demo.database, copy + "/db", std::filesystem::copy_options::recursive);
+    const std::string edition = copy + "/db/" + kDemoEditionFolder;
+    bool long_keys = false;
+    {
+      OpenDatabase probe(copy + "/db", copy + "/probe");
+      ASSERT_TRUE(probe.opened);
+      long_keys = probe.db->kwd2_long_keys();
+    }
+    zeq_kwd2_link kwd2(1, long_keys);
+    link_table_writer kwd2_writer(&kwd2);
+    zeq_kwd1_link kwd1(1);
+    link_table_writer kwd1_writer(&kwd1);
+    ASSERT_TRUE(kwd2_writer.begin(copy.c_str()));
+    ASSERT_TRUE(kwd1_writer.begin(copy.c_str()));
+    auto add = [&](uint8_t language, const char* word, uint32_t field, std::vector<int32_t> companies) {
+      const std::string keyword = keyword_of(edition, language, word);
+      ASSERT_FALSE(keyword.empty()) << word;
+      for (int32_t company : companies) {
+        zeq_kwd2_link_key_R2 long_key;
+        zeq_kwd2_link_key_R3 short_key;
+        zeq_kwd2_link_key* key2 = long_keys ? static_cast<zeq_kwd2_link_key*>(&long_key) : &short_key;
+        key2->set(-1, language, keyword.c_str(), field);
+        kwd2_rlw_ID id2;
+        id2.set_id(company);
+        id2.set_mask(field);
+        ASSERT_TRUE(kwd2_writer.add(key2, &id2));
+        if (language == 0) continue;
+        zeq_kwd1_link_key key1;
+        key1.set(-1, 1, language, keyword.c_str());
+        link_ID id1;
+        id1.set_id(company);
+        ASSERT_TRUE(kwd1_writer.add(&key1, &id1));
+      }
+    };
+    add(2, "zzmany", 1, range(0, 49));
+    add(2, "zzhalf", 1, range(0, 24));
+    add(2, "zzrest", 8192, range(25, 49));
+    add(2, "zzfew", 0x10000, {7, 30, 44});
+    add(0, "zzmany", 0x4000, {7});
+    add(0, "12345", 0x4000, {7});
+    ASSERT_TRUE(kwd2_writer.finish(edition.c_str(), nullptr));
+    ASSERT_TRUE(kwd1_writer.finish(edition.c_str(), nullptr));
+    open_ = std::make_unique<OpenDatabase>(copy + "/db", copy + "/work");
+    ASSERT_TRUE(open_->opened);
+  }
+
+  static std::vector<int32_t> range(int32_t first, int32_t last) {
+    std::vector<int32_t> out;
+    for (int32_t c = first; c <= last; ++c) out.push_back(c);
+    return out;
+  }
+  // The keyword the language's keyword set makes of a word.
+  static std::string keyword_of(const std::string& edition, uint8_t language, const char* word) {
+    KeyWord_user words(language, edition.c_str());
+    return words.build_keywords(word) && words.last_entry() == 0 ? words.entry(0).keyword : "";
+  }
+  search_test::FakeDatabase* db() { return open_->db.get(); }
+  std::unique_ptr<OpenDatabase> open_;
+};
+
+TEST_F(ZeqSearchTouchedTest, EachSearchSeesNothingTheOneBeforeItLeft) {
+  zeq_search search(db());
+  struct step {
+    const char* phrase;
+    std::vector<int32_t> found;  // in ascending order
+    uint32_t fields;             // the fields of each found company
+    uint32_t others;             // of every other company: the first word's of an AND, else none
+    uint8_t keyword_language;    // the keyword set handed to the information box
+  };
+  const std::vector<step> steps = {
+      {"zzmany", range(0, 49), 1, 0, 2},
+      {"zzfew", {7, 30, 44}, 0x10000, 0, 2},
+      {"zzhalf", range(0, 24), 1, 0, 2},
+      // Nothing in language 2, nor in language 0, whose pass leaves nothing of the first.
+      {"zzhalf zzrest", {}, 0, 0, 0},
+      {"zzrest", range(25, 49), 8192, 0, 2},
+      {"zzmany 12345", {7}, 0x4000, 0, 0},
+      {"zzfew", {7, 30, 44}, 0x10000, 0, 2},
+      {"zzmany zzfew", {7, 30, 44}, 0, 1, 2},  // no field holds both words
+  };
+  for (const step& s : steps) {
+    SCOPED_TRACE(s.phrase);
+    db()->receiver.clear();
+    int32_t count = -1;
+    EXPECT_EQ(search.full_search(2, s.phrase, &count), !s.found.empty());
+    EXPECT_EQ(db()->receiver.list.numbers, s.found);
+    EXPECT_EQ(count, static_cast<int32_t>(s.found.size()));
+    EXPECT_EQ(search.last_count(), count);
+    EXPECT_EQ(db()->infobox_words, db()->keyword_user_for(s.keyword_language));
+    EXPECT_EQ(db()->infobox_words->found_fields_union(), s.fields);
+    for (int32_t c = 0; c < kCompanies; ++c) {
+      const bool found = std::binary_search(s.found.begin(), s.found.end(), c);
+      EXPECT_EQ(search.company_fields(c), found ? s.fields : s.others) << "company " << c;
+    }
+  }
+
+  // The field search, and its test mode, after searches of other sets.
+  struct field_step {
+    const char* phrase;
+    bool test;
+    std::vector<int32_t> found;  // in test mode: whether one is found
+  };
+  const std::vector<field_step> field_steps = {
+      {"zzhalf", false, range(0, 24)},
+      {"zzrest zzhalf", true, {}},
+      {"zzrest", true, {25}},
+      {"zzfew", false, {7, 30, 44}},
+      {"zzhalf zzrest", true, {}},
+      {"zzhalf zzfew", true, {7}},
+      {"zzmany", false, range(0, 49)},
+      {"zzfew zzrest", false, {30, 44}},
+      {"zzmany zzfew", false, {7, 30, 44}},  // the rarer keyword walked first
+  };
+  for (const field_step& s : field_steps) {
+    SCOPED_TRACE(s.phrase);
+    search_test::NumberList list;
+    EXPECT_EQ(search.field_search(2, s.phrase, 14, &list, s.test, nullptr), !s.found.empty());
+    EXPECT_EQ(list.numbers, s.test ? std::vector<int32_t>{} : s.found);
+    EXPECT_EQ(search.last_count(), s.test ? 0 : static_cast<int32_t>(s.found.size()));
+    for (int32_t c = 0; c < kCompanies; ++c) EXPECT_EQ(search.company_fields(c), 0u) << "company " << c;
+  }
+  db()->receiver.clear();
+  EXPECT_TRUE(search.full_search(2, "zzfew", nullptr));
+  EXPECT_EQ(db()->receiver.list.numbers, (std::vector<int32_t>{7, 30, 44}));
+  EXPECT_EQ(search.company_fields(0), 0u);
+}
+
+// What a search leaves for its readers.
+struct search_state {
+  bool found = false;
+  int32_t count = 0;
+  int32_t last_count = 0;
+  std::string event;
+  std::string calls;
+  std::vector<int32_t> list;
+  std::vector<std::pair<int32_t, int32_t>> products;
+  std::vector<int32_t> regions;
+  uint32_t found_fields = 0;
+  std::vector<uint32_t> company_fields;
+  std::vector<uint8_t> product_marks;
+  std::vector<int32_t> product_relevance;
+  std::vector<bool> product_open;
+  std::vector<std::tuple<int32_t, int32_t, bool, bool, bool, std::string>> product_hits;
+  std::vector<std::pair<int32_t, bool>> region_hits;
+};
+
+// One search of the sequence: 0 full, 1 field, 2 product, 3 geography.
+struct sequence_step {
+  int32_t kind;
+  uint8_t language;
+  std::string phrase;
+  int32_t type;
+  int32_t region;
+  bool test;
+  char scheme;
+  bool relevance_order;
+};
+
+search_state run_step(zeq_search* search, search_test::FakeDatabase* db, const sequence_step& s) {
+  search_state state;
+  db->receiver.clear();
+  search->set_region(s.region);
+  search->set_relevance_order(s.relevance_order);
+  search_test::NumberList list;
+  switch (s.kind) {
+    case 0:
+      state.found = search->full_search(s.language, s.phrase.c_str(), &state.count);
+      break;
+    case 1:
+      state.found = search->field_search(s.language, s.phrase.c_str(), s.type, &list, s.test, nullptr);
+      break;
+    case 2:
+      state.found = search->product_search(s.language, s.phrase.c_str(), s.scheme, s.test);
+      break;
+    default:
+      state.found = search->geo_search(s.language, s.phrase.c_str(), s.test);
+      break;
+  }
+  state.event = db->events.empty() ? "" : db->events.back();
+  state.calls = db->receiver.calls;
+  state.list = s.kind == 1 ? list.numbers : db->receiver.list.numbers;
+  state.products = db->receiver.products;
+  state.regions = db->receiver.regions;
+  // Each reader's state as the searches that write it leave it.
+  if (s.kind <= 1) {
+    state.last_count = search->last_count();
+    const int32_t companies = static_cast<int32_t>(db->get_map()->fsa_LastIndex() + 1);
+    for (int32_t c = 0; c < companies; ++c) state.company_fields.push_back(search->company_fields(c));
+  }
+  if (s.kind == 0) {
+    KeyWord_user* words = db->infobox_words;
+    state.found_fields = words != nullptr ? words->found_fields_union() : 0;
+  }
+  if (s.kind == 0 || s.kind == 2) {
+    state.product_marks = search->product_marks();
+    state.product_relevance = search->product_relevance();
+    for (size_t item = 0; item < search->product_marks().size(); ++item)
+      state.product_open.push_back(search->product_open(static_cast<int32_t>(item)));
+  }
+  if (s.kind == 2) {
+    for (const zeq_product_hit& hit : search->product_hits()) {
+      state.product_hits.emplace_back(hit.item, hit.order, hit.not_free_product, hit.first_flag, hit.second_flag,
+                                      std::string(hit.record, sizeof hit.record));
+    }
+  }
+  if (s.kind == 3) {
+    for (const zeq_region_hit& hit : search->region_hits()) state.region_hits.emplace_back(hit.item, hit.marked);
+  }
+  return state;
+}
+
+// One search object running a long mixed sequence (frequent words that touch many companies,
+// rare ones, ANDs of both, every kind of search, test modes, regions) leaves after each search
+// what a new search object leaves after that search alone.
+TEST_F(ZeqSearchDemoTest, ALongLivedSearchLeavesWhatAFreshOneLeaves) {
+  BruteForce brute(db());
+  std::string error;
+  ASSERT_TRUE(brute.load(&error)) << error;
+  // Words and 3-letter prefixes of the companies' languages by the companies holding them: the
+  // most held touch many companies, the least held few.
+  std::map<std::pair<uint8_t, std::string>, std::set<int32_t>> holders;
+  for (int32_t c = 0; c < brute.companies(); ++c) {
+    for (const word_of& w : brute.words(c)) {
+      if (w.key_language == 0 || w.word.size() < 3) continue;
+      holders[{w.key_language, w.word}].insert(c);
+      holders[{w.key_language, w.word.substr(0, 3)}].insert(c);
+    }
+  }
+  std::vector<std::pair<size_t, std::pair<uint8_t, std::string>>> by_holders;
+  for (const auto& [word, companies] : holders) by_holders.push_back({companies.size(), word});
+  std::sort(by_holders.rbegin(), by_holders.rend());
+  std::vector<std::pair<uint8_t, std::string>> frequent;
+  std::vector<std::pair<uint8_t, std::string>> rare;
+  for (const auto& [held, word] : by_holders) {
+    if (frequent.size() < 12) frequent.push_back(word);
+    if (held <= 3 && rare.size() < 400) rare.push_back(word);
+  }
+  ASSERT_FALSE(rare.empty());
+
+  std::mt19937 random(20261220);
+  const std::vector<int32_t> places = [&] {
+    std::vector<int32_t> out;
+    for (int32_t c = 0; c < brute.companies() && out.size() < 20; c += 601) {
+      if (!brute.places(c).empty()) out.push_back(*brute.places(c).rbegin());
+    }
+    return out;
+  }();
+  std::vector<sequence_step> steps;
+  for (int32_t k = 0; k < 120; ++k) {
+    const auto& [language, word] = k % 3 == 0 ? rare[random() % rare.size()] : frequent[random() % frequent.size()];
+    sequence_step s{k % 4, language, word, 14, -1, random() % 3 == 0, random() % 2 == 0 ? 'K' : 'F', random() % 2 == 0};
+    if (k % 5 == 1) s.phrase += " " + rare[random() % rare.size()].second;  // an AND that mostly empties
+    if (k % 7 == 2) s.phrase = s.phrase.substr(0, 3);                       // a prefix
+    if (k % 6 == 5 && !places.empty()) s.region = places[random() % places.size()];
+    if (s.kind == 1) s.type = kFieldTypes[random() % (sizeof kFieldTypes / sizeof kFieldTypes[0])];
+    steps.push_back(s);
+  }
+  zeq_search lasting(db());
+  lasting.set_follow_references(true);
+  for (size_t k = 0; k < steps.size(); ++k) {
+    const sequence_step& s = steps[k];
+    SCOPED_TRACE("step " + std::to_string(k) + " kind " + std::to_string(s.kind) + " \"" + s.phrase + "\"");
+    zeq_search fresh(db());
+    fresh.set_follow_references(true);
+    const search_state expected = run_step(&fresh, db(), s);
+    const search_state seen = run_step(&lasting, db(), s);
+    EXPECT_EQ(seen.found, expected.found);
+    EXPECT_EQ(seen.count, expected.count);
+    EXPECT_EQ(seen.last_count, expected.last_count);
+    EXPECT_EQ(seen.event, expected.event);
+    EXPECT_EQ(seen.calls, expected.calls);
+    ASSERT_EQ(seen.list, expected.list);
+    EXPECT_TRUE(std::is_sorted(seen.list.begin(), seen.list.end()));
+    EXPECT_EQ(seen.products, expected.products);
+    EXPECT_EQ(seen.regions, expected.regions);
+    EXPECT_EQ(seen.found_fields, expected.found_fields);
+    EXPECT_EQ(seen.company_fields, expected.company_fields);
+    EXPECT_EQ(seen.product_marks, expected.product_marks);
+    EXPECT_EQ(seen.product_relevance, expected.product_relevance);
+    EXPECT_EQ(seen.product_open, expected.product_open);
+    EXPECT_EQ(seen.product_hits, expected.product_hits);
+    ASSERT_EQ(seen.region_hits, expected.region_hits);
+  }
 }
 
 }  // namespace
