@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "text/log_file.h"
+#include "users/usr_base_work_claims.h"
 
 namespace {
 
@@ -55,7 +56,10 @@ bool parse_hex32(const char* text, uint32_t* value) {
 }
 
 htm_list::htm_list(ExDBSet* pool, const char* folder, DecodInput* request)
-    : view_searchRes_mgr(pool), folder_(folder != nullptr ? folder : ""), request_(request) {}
+    : view_searchRes_mgr(pool),
+      folder_(folder != nullptr ? folder : ""),
+      scratch_folder_(pool != nullptr ? work_scratch_folder(*pool) : std::string()),
+      request_(request) {}
 
 htm_list::~htm_list() {
   if (!file_name_.empty()) {
@@ -64,7 +68,7 @@ htm_list::~htm_list() {
     close_long_list();
   }
   close_store();
-  collector_.vl_Close();
+  close_collector();
   if (item_ != nullptr) delete_item(item_);
 }
 

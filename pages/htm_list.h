@@ -157,14 +157,21 @@ class htm_list : public view_searchRes_mgr {
   // The list id of the request's LSID; false when it is absent or no number.
   bool take_request_list_id();
   bool open_list() { return has_list_ && open_long_list(folder_.c_str(), list_id_); }
-  // Opens the collector for the work item (output off); false when it cannot be opened.
+  // Opens the collector for the work item (output off) in the request's scratch folder (made
+  // here; the working folder when the pool has no folder); false when it cannot be opened.
   bool open_collector();
+  // Closes the collector (its files go) and, when this list opened it, removes the request's
+  // scratch folder.
+  void close_collector();
   // The reverse pass (tree-line masks), the forward pass and the end of the new list.
   bool write_collected_list();
   // Closes and removes a list file being written.
   void discard_long_list();
 
   std::string folder_;
+  // The scratch folder of the pool's prefix, where the collector works; "" without one.
+  std::string scratch_folder_;
+  bool collector_open_ = false;
   DecodInput* request_;
   htm_list_collector collector_{this};
   htm_list_USER_item_abs* item_ = nullptr;

@@ -1,8 +1,11 @@
 // The collector passes of a guide list: the filter pass, the reverse pass that computes the
-// tree-line masks and the forward pass that appends the lines to a new long list.
+// tree-line masks and the forward pass that appends the lines to a new long list. The collector
+// works in the request's own scratch folder, so requests of one session never share its files.
 #include "pages/htm_list.h"
 
 #include "pages/htm_list_item.h"
+#include "platform/file_system.h"
+#include "users/usr_base_work_claims.h"
 
 bool htm_list_collector::receive(void* record, void* extra) {
   const int32_t pass = extra != nullptr ? *static_cast<const int32_t*>(extra) : -1;
@@ -66,9 +69,24 @@ bool htm_list::take_in_reverse(void* record) {
 
 bool htm_list::open_collector() {
   if (item_ == nullptr) return false;
-  if (collector_.vl_Open(item_, folder_.c_str(), "uni_guide", 256, 256) != 1) return false;
+  collector_open_ = true;
+  if (!scratch_folder_.empty() && !brz::fs::MakeFolder(scratch_folder_.c_str(), 0700)) {
+    close_collector();
+    return false;
+  }
+  const std::string& folder = scratch_folder_.empty() ? folder_ : scratch_folder_;
+  if (collector_.vl_Open(item_, folder.c_str(), "uni_guide", 256, 256) != 1) {
+    close_collector();
+    return false;
+  }
   collector_.vl_Array()->set_outputs(0, 0);
   return true;
+}
+
+void htm_list::close_collector() {
+  collector_.vl_Close();
+  if (collector_open_) remove_work_scratch_folder(scratch_folder_);
+  collector_open_ = false;
 }
 
 bool htm_list::write_collected_list() {
@@ -76,7 +94,7 @@ bool htm_list::write_collected_list() {
   collector_.vl_Array()->ra_ForEachBack(&collector_, nullptr);
   int32_t pass = -1;
   collector_.vl_Array()->ra_ForEach(&collector_, &pass);
-  collector_.vl_Close();
+  close_collector();
   const int64_t id = finish_long_list();
   if (item_ != nullptr) delete_item(item_);
   item_ = nullptr;

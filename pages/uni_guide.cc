@@ -38,7 +38,7 @@ void UNI_GUIDE_abs::hand_over_search_text(uint8_t language, const char* text) {
 }
 
 void UNI_GUIDE_abs::drop_build() {
-  collector_.vl_Close();
+  close_collector();
   if (item_ != nullptr) delete_item(item_);
   item_ = nullptr;
   discard_long_list();
@@ -151,7 +151,7 @@ bool UNI_GUIDE_abs::toggle_line(const guide_line& clicked) {
   keep_carry_ = 1;
   const uint32_t old_list = list_id_;
   if (!replay_list(mode_)) {
-    collector_.vl_Close();
+    close_collector();
     delete_item(item_);
     item_ = nullptr;
     return false;

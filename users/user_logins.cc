@@ -11,6 +11,7 @@
 #include "text/str_copy.h"
 #include "users/session_folders.h"
 #include "users/usr_base.h"
+#include "users/usr_base_ended_writes.h"
 
 namespace fs = brz::fs;
 
@@ -250,31 +251,12 @@ bool usr_base::resume_session(const char* token, int32_t* code) {
   *code = kUsrFileError;
   StrCheckCopy(session_folder_, folder.c_str(), sizeof session_folder_);
   dbSet_On_hard(session_folder_);
-  char work_file[kDbSetNameSize];
-  // Requests of one session may run side by side: the first work file of a prefix is made
-  // exclusively, so that no two of them ever take the same prefix (the block made on it later
-  // reuses the file).
-  for (;;) {
-    const int claim = dbSet_file_name(work_file, 0)[0] != '\0' ? fs::CreateExclusive(work_file) : -1;
-    if (work_file[0] == '\0' || claim >= 0) {
-      if (claim >= 0) fs::Close(claim);
-      break;
-    }
-    Brz_WriteToLogFile("( !!! ) dbSet_inc_prefix_count");
-    Brz_WriteToLogFile(work_file);
-    if (!dbSet_inc_prefix_count()) {
-      Brz_WriteToLogFile("usr_base: ExDBSet overflow!!!");
-      forget_session();
-      return false;
-    }
+  // Requests of one session may run side by side: each works under a prefix of its own.
+  if (!claim_work_files()) {
+    forget_session();
+    return false;
   }
-  // Until the first block takes the claimed file, a failure removes it again.
-  struct claimed_file {
-    const char* path;
-    ~claimed_file() {
-      if (path != nullptr && path[0] != '\0') fs::Delete(path);
-    }
-  } claimed{work_file};
+  remove_ended_writes(session_folder_);
   std::string user_folder;
   if (stored_level == kLevelTemp) {
     user_folder = fs::JoinPath(fs::JoinPath(fs::JoinPath(users_root(), users_folder()),
@@ -299,10 +281,9 @@ bool usr_base::resume_session(const char* token, int32_t* code) {
     user_folder = table_user_folder(admin, value);
     *code = kUsrFileError;
   }
+  if (!user_folder.empty()) remove_ended_writes(user_folder);
   std::string ini = fs::JoinPath(user_folder, kUserIniName);
   ini_block_ = OcupateBlock();
-  // Block 0 now works in the claimed file, and removes it with the pool.
-  if (Block(0) != nullptr) claimed.path = nullptr;
   if (user_folder.empty() || user_folder.size() >= kUserPathSize || ini_block_ < 0 ||
       !open_user_ini(ini.c_str())) {
     report_error(-1, ini.c_str());

@@ -161,8 +161,21 @@ void usr_base::close_session() {
   close_user_ini(true);
   // The idle blocks go with their work files, so that the folder can be deleted at the next login.
   if (open) dbSet_On_hard(session_folder_);
+  release_idle_claims();
   forget_session();
   std::memset(password_, 0, sizeof password_);
+}
+
+void usr_base::release_idle_claims() {
+  for (int n = 0; n < kBlocks; ++n) {
+    if (Block(n) != nullptr) return;
+  }
+  release_claims();
+}
+
+bool usr_base::claim_work_files() {
+  release_idle_claims();
+  return claim_free_prefix(this);
 }
 
 bool usr_base::open_user_ini(const char* path) {
@@ -252,7 +265,7 @@ bool usr_base::open_session(const char* ini_path, int16_t level, int32_t* code) 
   }
   StrCheckCopy(session_folder_, folder.c_str(), sizeof session_folder_);
   dbSet_On_hard(session_folder_);
-  ini_block_ = OcupateBlock();
+  ini_block_ = claim_work_files() ? OcupateBlock() : -1;
   if (ini_block_ < 0) {
     report_error(-1, session_folder_);
     session_folder_[0] = '\0';

@@ -4,7 +4,10 @@
 // its work files, the session's state is saved as session.bin (the registered parts one after the
 // other, no header) and its secret and level as session.key (16 secret bytes and the i16 level,
 // little-endian). The session is named by its token (session_token.h). The user's user.ini stays
-// open from the opening of a session to its closing and is then saved with its backup.
+// open from the opening of a session to its closing and is then saved with its backup. The user
+// claims the prefix of its work files in the session folder (usr_base_work_claims.h) until its
+// blocks are gone, so that requests of one session never share work files and the work files of
+// a killed request are removed by the next.
 #ifndef BRZ_USERS_USR_BASE_H_
 #define BRZ_USERS_USR_BASE_H_
 
@@ -20,8 +23,12 @@
 #include "users/session_token.h"
 #include "users/user_ini.h"
 #include "users/user_table.h"
+#include "users/usr_base_work_claims.h"
 
-class usr_base : public user_table, public ExDBSet, public lg2_stat, public PrivIniFile_abs {
+// The claims come first among the bases, so that they are let go after the storage set's blocks
+// have removed their work files.
+class usr_base : private work_file_claims, public user_table, public ExDBSet, public lg2_stat,
+                 public PrivIniFile_abs {
  public:
   static constexpr int32_t kMaxParts = 64;
   // Bytes of session.key.
@@ -73,7 +80,8 @@ class usr_base : public user_table, public ExDBSet, public lg2_stat, public Priv
   // a new secret and the token. False with code 21 after a report.
   bool open_session(const char* ini_path, int16_t level, int32_t* code);
   // Writes session.bin, saves user.ini with its backup, gives up the idle blocks of the storage
-  // set (their work files deleted) and forgets the session and user folders.
+  // set (their work files deleted), lets the work-file claims go once no block is left, and
+  // forgets the session and user folders.
   void close_session();
   // session.bin of the session folder, part by part; a missing file loads nothing (true).
   bool save_session_data();
@@ -132,6 +140,11 @@ class usr_base : public user_table, public ExDBSet, public lg2_stat, public Priv
   bool write_session_key();
   bool read_session_key(const std::string& folder, uint8_t* secret, int16_t* level);
   void forget_session();
+  // Claims a free prefix of the work files in the session folder after the claims of blocks that
+  // are gone have been let go; false when no prefix is left.
+  bool claim_work_files();
+  // Lets the work-file claims go when the storage set has no block left.
+  void release_idle_claims();
 
   char name_[kUserNameSize] = {};
   char password_[kUserPasswordSize] = {};

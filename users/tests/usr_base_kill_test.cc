@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -95,6 +96,32 @@ TEST_F(SessionKillTest, ClosingASessionLeavesWholeFilesAtEveryWritePoint) {
       EXPECT_TRUE(whole(n)) << "error " << error;
     }
   }
+}
+
+// A request killed at any write point leaves nothing in the session's or the user's folder once
+// the next request of the session has run: no half-written replacement file, no work file.
+TEST_F(SessionKillTest, TheNextRequestRemovesWhatAKilledOneLeft) {
+  const std::string folders[] = {session_bin_.substr(0, session_bin_.rfind('/')),
+                                 user_ini_.substr(0, user_ini_.rfind('/'))};
+  auto leftovers = [&] {
+    std::string found;
+    for (const std::string& folder : folders) {
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".new") || name.ends_with(".$$$") || name.ends_with(".lck")) found += " " + name;
+      }
+    }
+    return found;
+  };
+  size_t killed_with_leftovers = 0;
+  auto clean = [&](int64_t n) {
+    killed_with_leftovers += leftovers().empty() ? 0 : 1;
+    EXPECT_NE(Resumed(), "") << "point " << n;
+    EXPECT_EQ(leftovers(), "") << "point " << n;
+    return !::testing::Test::HasFailure();
+  };
+  EXPECT_GT(crash_points::ForEachCrashPoint([&] { Prepare(); }, [&] { return Request(); }, clean), 2);
+  EXPECT_GT(killed_with_leftovers, 0u) << "no kill point left anything to remove";
 }
 
 // A new user.ini written whole or not at all: killed or failing at any point, the old file stays.

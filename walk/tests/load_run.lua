@@ -34,10 +34,12 @@ local guides = {"usr_data=sbox_to_PS", "usr_data=INITIAL&ZONE=GEO", "usr_data=LI
 
 function request()
   turn = turn + 1
-  -- The threads take the sessions in turn, and each session goes through every kind of request.
+  -- The threads take the sessions in turn, and each session goes through every kind of request;
+  -- the sessions start at different kinds, so that every kind is asked from the first round on
+  -- however few requests the run gets through.
   local n = turn * threads_count + id
   local s = sessions[n % #sessions + 1]
-  local kind = math.floor(n / #sessions) % 10
+  local kind = (math.floor(n / #sessions) + n % #sessions) % 10
   local fields
   if kind == 0 or kind == 9 then
     fields = "usr_data=HOME"

@@ -4,7 +4,8 @@
 // load_run.lua), while every tenth CGI process seen is killed at a random moment. Afterwards every
 // answer is a whole page except those of killed processes, every session still opens, every user
 // list is whole, the day log holds a whole record for every answered request, and the temporary
-// folders hold nothing beyond the live sessions. Throughput and latency are printed.
+// folders hold nothing beyond the live sessions' folders and their files (load_run_leftovers.h).
+// Throughput and latency are printed, with the build of the CGI front.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "tools/tests/page_text.h"
 #include "tools/tests/program_fixture.h"
 #include "tools/tests/web_server.h"
+#include "walk/tests/load_run_leftovers.h"
 
 namespace brz_test {
 namespace {
@@ -204,6 +206,12 @@ TEST_F(LoadRunTest, FiftyConnectionsForAMinuteWithKilledProcessesLoseNothing) {
   ASSERT_FALSE(results.empty()) << ReadFile(wrk.output_file) << ReadFile(wrk.error_file);
   const int64_t requests = std::stoll(results["requests"]);
   const double seconds = std::stod(results["duration_us"]) / 1e6;
+#if defined(NDEBUG)
+  const char* const build = "optimised (NDEBUG)";
+#else
+  const char* const build = "debug";
+#endif
+  std::printf("[load] CGI front %s, %s build\n", BRZ_CGI_PROGRAM, build);
   std::printf("[load] %lld requests in %.1f s: %.1f requests/s; p50 %.1f ms, p99 %.1f ms; CGI processes seen %d, "
               "killed %d; statuses:",
               static_cast<long long>(requests), seconds, requests / seconds, std::stod(results["p50_us"]) / 1000,
@@ -289,17 +297,13 @@ TEST_F(LoadRunTest, FiftyConnectionsForAMinuteWithKilledProcessesLoseNothing) {
               static_cast<long long>(records_during), static_cast<long long>(answered), killer.killed(),
               static_cast<long long>(cancelled));
 
-  // Nothing is left in the temporary folders but the live sessions.
-  EXPECT_EQ(FolderNames(program_ + "/temp"), std::vector<std::string>{});
-  std::set<std::string> session_folders;
-  std::error_code error;
-  for (const auto& entry : stdfs::recursive_directory_iterator(program_ + "/users/temp", error)) {
-    const std::string name = entry.path().filename().string();
-    if (entry.is_directory() && name.rfind("__", 0) == 0) session_folders.insert(name);
-  }
-  std::set<std::string> live;
-  for (const std::string& token : tokens) live.insert(token.substr(token.rfind("__")));
-  EXPECT_EQ(session_folders, live);
+  // Nothing is left in the temporary folders but the live sessions' folders and their files.
+  std::vector<LiveSession> live;
+  for (const std::string& token : tokens) live.push_back(LiveSessionOf(token));
+  const std::vector<std::string> leftovers = TemporaryLeftovers(program_, live);
+  std::string shown;
+  for (size_t i = 0; i < leftovers.size() && i < 40; ++i) shown += "\n  " + leftovers[i];
+  EXPECT_TRUE(leftovers.empty()) << leftovers.size() << " leftovers in the temporary folders:" << shown;
 }
 
 }  // namespace
