@@ -7,12 +7,9 @@
 // working folders is made or changed, and nothing appears at a path a value named.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdio>
 #include <iterator>
-#include <cstdlib>
-#include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,13 +17,11 @@
 #include "site/tests/program_fixture.h"
 #include "tools/tests/page_text.h"
 #include "walk/tests/dispatcher_names.h"
-#include "walk/tests/hostile_values.h"
-#include "walk/tests/tree_snapshot.h"
+#include "walk/tests/hostile_walk_fixture.h"
 
 namespace brz_walk {
 namespace {
 
-constexpr char kOpenDatabase[] = "usr_data=OPENDB(disk,e00000001)";
 // Arguments given to each command.
 constexpr int kArguments = 6;
 // Fields the walker sets itself, because their value chooses the road of the request (CMD and
@@ -34,9 +29,6 @@ constexpr int kArguments = 6;
 // walked as an item of its own.
 const std::set<std::string> kRoutingFields = {"usr_data", "ZONE", "CMD", "procX17", "fun_id", "SSr", "PrimSSr",
                                               "cF_new_prod_name"};
-// The folders of the test's root that the engine may write to.
-const std::vector<std::string> kWritable = {"program/temp", "program/users", "program/day_temp", "program/day_log",
-                                            "program/log", "program/fatal", "run", "xdg", "pages"};
 
 // One thing the walk posts: a command, a CMD sub-command or a routing field.
 struct walk_item {
@@ -45,11 +37,7 @@ struct walk_item {
   std::string field;    // a routing field that carries the value ("": none)
 };
 
-std::string Encoded(const hostile_class& kind, const std::string& value) {
-  return kind.raw ? value : brz_test::EncodeAll(value);
-}
-
-class HostileWalkTest : public site_test::ProgramTest {
+class HostileWalkTest : public HostileWalkFixture {
  protected:
   void SetUp() override {
     names_ = ReadDispatcherNames(site_test::SourceDir());
@@ -69,44 +57,8 @@ class HostileWalkTest : public site_test::ProgramTest {
     for (const std::string& field : kRoutingFields) {
       if (field != "ZONE") items_.push_back({field + "=", "", field});
     }
-    canary_ = "/tmp/brz-walk-canary-" + std::to_string(brz::CurrentProcessId());
-    classes_ = HostileClasses(canary_);
-
-    for (const char* folder : {"xdg/data", "xdg/config", "xdg/cache", "cwd", "pages"}) {
-      sfs::create_directories(root_ + "/" + folder);
-    }
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "HOME"}) {
-      const char* old = std::getenv(name);
-      saved_environment_[name] = old != nullptr ? old : "";
-    }
-    setenv("XDG_DATA_HOME", (root_ + "/xdg/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root_ + "/xdg/config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root_ + "/xdg/cache").c_str(), 1);
-    setenv("HOME", (root_ + "/xdg").c_str(), 1);
-    old_folder_ = sfs::current_path().string();
-    sfs::current_path(root_ + "/cwd");
-    MakeDemoDatabase();
+    HostileWalkFixture::SetUp();
   }
-  void TearDown() override {
-    front_.stop();
-    // The pages stay for a look when the walk failed (the fixture removes its folder).
-    if (HasFailure()) {
-      const std::string kept = root_ + "_pages";
-      std::error_code ignored;
-      sfs::remove_all(kept, ignored);
-      sfs::copy(root_ + "/pages", kept, sfs::copy_options::recursive, ignored);
-      std::printf("[walk] the pages are kept in %s\n", kept.c_str());
-    }
-    sfs::current_path(old_folder_);
-    for (const auto& [name, value] : saved_environment_) {
-      if (value.empty()) unsetenv(name.c_str());
-      else setenv(name.c_str(), value.c_str(), 1);
-    }
-    unsetenv("REMOTE_ADDR");
-    std::error_code ignored;
-    sfs::remove_all(canary_, ignored);
-  }
-
   // The request of an item with the class's values: every field the engine reads, the zone, the
   // command with its arguments. `turn` picks among the class's values, field by field.
   std::string Request(const walk_item& item, const hostile_class& kind, const std::string& zone, size_t turn) {
@@ -139,120 +91,15 @@ class HostileWalkTest : public site_test::ProgramTest {
     return request;
   }
 
-  // The writable folders, the list of missing talk texts (talk/<module>_<language>.txt) and the
-  // templates compiled beside their sources (patrns/<name>.bin beside <name>.htm).
-  std::vector<std::string> WritableNow() const {
-    std::vector<std::string> writable = kWritable;
-    for (const std::string& name : site_test::FilesBelow(program_ + "/talk")) {
-      if (name.find('/') == std::string::npos && name.size() > 4 && name.substr(name.size() - 4) == ".txt") {
-        writable.push_back("program/talk/" + name);
-      }
-    }
-    for (const std::string& name : site_test::FilesBelow(program_ + "/patrns")) {
-      if (name.size() > 4 && name.substr(name.size() - 4) == ".bin" &&
-          sfs::exists(program_ + "/patrns/" + name.substr(0, name.size() - 4) + ".htm")) {
-        writable.push_back("program/patrns/" + name);
-      }
-    }
-    return writable;
-  }
-
-  // Answers the request on the running engine; the page (the site's own answer without its header
-  // when it wrote one), or "" with a test failure when there was none.
-  std::string Answer(const std::string& request, const std::string& label) {
-    const std::string path = front_.answer(request);
-    const std::string outside = front_.take_outside_answer();
-    if (!outside.empty()) {
-      const size_t body = outside.find("\r\n\r\n");
-      return body == std::string::npos ? outside : outside.substr(body + 4);
-    }
-    if (path.empty()) {
-      ADD_FAILURE() << "no answer: " << label;
-      return "";
-    }
-    return site_test::ReadFile(path);
-  }
-
-  // Keeps the page for the page check.
-  void Keep(const std::string& page, const std::string& label) {
-    const std::string file = root_ + "/pages/" + std::to_string(++pages_) + ".htm";
-    site_test::WriteFile(file, page);
-    manifest_ += file + "\t" + label + "\n";
-  }
-
-  static bool IsPanel(const std::string& page) { return page.find("dbStck_n") != std::string::npos; }
-
-  // Runs the page check over the kept pages; its findings, one a line ("" when none).
-  std::string CheckKeptPages() {
-    const std::string manifest = root_ + "/pages/manifest.tsv";
-    site_test::WriteFile(manifest, manifest_);
-    brz::SpawnRequest check;
-    check.argv = {"/usr/bin/python3", site_test::SourceDir() + "/walk/tests/hostile_walk_pages.py", manifest};
-    check.output_file = root_ + "/pages/check.out";
-    check.error_file = root_ + "/pages/check.err";
-    std::string error;
-    const int32_t pid = brz::SpawnProcess(check, &error);
-    if (pid < 1) return "the page check did not start: " + error;
-    int32_t code = -1;
-    if (!brz::WaitProcess(pid, 300000, &code)) {
-      brz::StopProcess(pid, 1000);
-      return "the page check did not end";
-    }
-    const std::string found = site_test::ReadFile(check.output_file);
-    if (code != 0 && found.empty()) return "the page check failed: " + site_test::ReadFile(check.error_file);
-    return found;
-  }
-
-  // The findings of the page check, one line each for the first of each kind, with the count.
-  static std::string Summary(const std::string& findings, size_t* count) {
-    std::map<std::string, std::string> first;
-    std::map<std::string, size_t> counts;
-    *count = 0;
-    std::istringstream lines(findings);
-    for (std::string line; std::getline(lines, line);) {
-      ++*count;
-      const size_t tab = line.find('\t');
-      const size_t second = line.find('\t', tab + 1);
-      const std::string label = line.substr(0, tab);
-      const std::string item = label.substr(0, label.find(" ["));
-      const std::string problem = line.substr(tab + 1, second - tab - 1).substr(0, 60);
-      const std::string key = item + " | " + problem;
-      if (counts[key]++ == 0) first[key] = line;
-    }
-    std::string out;
-    for (const auto& [key, line] : first) out += "(" + std::to_string(counts[key]) + "x) " + line.substr(0, 400) + "\n";
-    return out;
-  }
-
-  // The checks that follow a walk: the pages, the folders, the paths the values named.
-  void CheckAfterWalk(const tree_snapshot& before) {
-    size_t problems = 0;
-    const std::string findings = CheckKeptPages();
-    EXPECT_EQ(findings, "") << Summary(findings, &problems) << problems << " findings in " << pages_ << " pages";
-    EXPECT_EQ(ChangesOutside(before, TakeSnapshot(root_), WritableNow()), std::vector<std::string>{});
-    // The list of missing talk texts is the program's own log; no value reaches it.
-    for (const std::string& name : site_test::FilesBelow(program_ + "/talk")) {
-      const std::string text = site_test::ReadFile(program_ + "/talk/" + name);
-      for (const char* planted : {"brzattr", "brzmark", "brzel", "passwd", canary_.c_str()}) {
-        EXPECT_EQ(text.find(planted), std::string::npos) << "talk/" << name << " holds " << planted;
-      }
-    }
-    EXPECT_FALSE(sfs::exists(canary_)) << canary_;
-    EXPECT_TRUE(sfs::is_empty(root_ + "/cwd")) << "files made in the working folder of the process";
-    const std::string log = Log();
-    EXPECT_EQ(log.find("runtime error"), std::string::npos);
+  // The checks that follow a walk, and its size.
+  void CheckWalk(const tree_snapshot& before) {
+    CheckAfterWalk(before);
     std::printf("[walk] %d requests, %zu items, %zu value classes, %zu zones, %zu fields\n", pages_, items_.size(),
                 classes_.size(), names_.zones.size(), names_.fields.size());
   }
 
   dispatcher_names names_;
   std::vector<walk_item> items_;
-  std::vector<hostile_class> classes_;
-  std::string canary_;
-  std::string old_folder_;
-  std::map<std::string, std::string> saved_environment_;
-  std::string manifest_;
-  int pages_ = 0;
 };
 
 // The page check itself: each planted page gives a finding, each page that holds the values only
@@ -328,27 +175,17 @@ TEST_F(HostileWalkTest, EveryCommandAndZoneWithEveryValueClassOnTheDesktopRoad) 
     }
   }
   front_.stop();
-  CheckAfterWalk(before);
+  CheckWalk(before);
 }
 
 // The server road: every request starts the engine anew with the request as its start request, as
 // the CGI front does, in one session. Every item once (its class taken in turn) and every class
 // with every zone.
 TEST_F(HostileWalkTest, EveryCommandOnceAndEveryClassInEveryZoneOnTheServerRoad) {
-  setenv("REMOTE_ADDR", "127.0.0.1", 1);
-  ASSERT_TRUE(Start("", true)) << front_.reason();
-  const std::string token = brz_test::SessionToken(site_test::ReadFile(front_.first_page()));
-  front_.stop();
+  const std::string token = StartSession();
   ASSERT_FALSE(token.empty());
   auto serve = [&](const std::string& request, const std::string& label) {
-    const std::string text = "SSr=" + token + "&" + request;
-    if (!Start(text, true)) {
-      ADD_FAILURE() << "the engine did not start for " << label << ": " << front_.reason();
-      return std::string();
-    }
-    const std::string page = Answer(text, label);
-    front_.stop();
-    return page;
+    return Serve("SSr=" + token + "&" + request, label);
   };
   ASSERT_FALSE(IsPanel(serve(kOpenDatabase, "open")));
   const tree_snapshot before = TakeSnapshot(root_);
@@ -376,7 +213,7 @@ TEST_F(HostileWalkTest, EveryCommandOnceAndEveryClassInEveryZoneOnTheServerRoad)
     if (IsPanel(page)) serve(kOpenDatabase, "open again");
     ++turn;
   }
-  CheckAfterWalk(before);
+  CheckWalk(before);
 }
 
 }  // namespace
