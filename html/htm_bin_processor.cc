@@ -137,6 +137,25 @@ std::string htm_bin_processor::cache_bin(const std::string& folder, const std::s
   return fs::JoinPath(cache_folder_, name + suffix);
 }
 
+std::vector<std::string> htm_bin_processor::template_files(const char* folder, const char* name,
+                                                           const char* extension,
+                                                           const char* extra_names) const {
+  const std::string dir = folder != nullptr ? folder : "";
+  const std::string base = name != nullptr ? name : "";
+  const std::string ext = extension != nullptr ? extension : "";
+  std::string lower = ext;
+  for (char& c : lower) c = static_cast<char>(ChrToLower(static_cast<uint8_t>(c), kNameLanguage));
+  std::vector<std::string> files;
+  if (lower == "htm" || lower == "html") {
+    files.push_back(fs::JoinPath(dir, base + "." + ext));
+    for (const std::string& extra : SplitNames(extra_names)) files.push_back(fs::JoinPath(dir, extra + "." + ext));
+  }
+  files.push_back(main_bin(dir, base));
+  const std::string cached = cache_bin(dir, base);
+  if (!cached.empty()) files.push_back(cached);
+  return files;
+}
+
 bool htm_bin_processor::open_template(const char* folder, const char* name, const char* extension,
                                       bool compile_only, const char* extra_names,
                                       bool delete_sources) {
@@ -156,9 +175,9 @@ bool htm_bin_processor::open_template(const char* folder, const char* name, cons
     return false;
   }
   // Without its folder a template opens only from the cache folder.
-  if (!dir.empty() && template_folder_missing(dir)) {
+  if (!dir.empty() && template_path_missing(dir)) {
     const std::string cached = cache_bin(dir, base);
-    if (compile_only || cached.empty() || !fs::ExistsExact(cached.c_str())) return false;
+    if (compile_only || cached.empty() || template_path_missing(cached)) return false;
   }
   Prepared prepared = prepare(dir, base, ext, extra_names, delete_sources, false);
   if (prepared == Prepared::kFailed) return false;

@@ -61,6 +61,14 @@ class htm_bin_processor : public htm_bin_processor_abs,
   // Prints "\nError: %s" with the text to standard output.
   virtual void report_error(const char* text);
 
+  // The files whose state decides what open_template of these names opens: the sources (for a
+  // source extension), the compiled file beside them and the one in the cache folder.
+  std::vector<std::string> template_files(const char* folder, const char* name, const char* extension,
+                                          const char* extra_names) const;
+  // The pool of scratch blocks for compiling (an engine kept over pages takes the current user's).
+  void set_pool(ExDBSet* pool) { pool_ = pool; }
+  uint8_t conversion_mode() const { return conversion_mode_; }
+
   // The folder for compiled files that cannot be written beside their sources.
   void set_cache_folder(const char* folder);
   const std::string& cache_folder() const { return cache_folder_; }

@@ -1,6 +1,7 @@
-// The remembered missing template folders of template_folder_cache.h.
+// The remembered missing template folders and page files of template_folder_cache.h.
 #include "html/template_folder_cache.h"
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
@@ -11,8 +12,8 @@ namespace {
 
 namespace fs = brz::fs;
 
-// A folder found missing: the path its holding folder was found at, and that folder's identity
-// and modification time then.
+// A path found missing: the path its nearest existing folder was found at, and that folder's
+// identity and modification time then.
 struct MissingFolder {
   std::string parent;
   uint64_t device = 0;
@@ -20,14 +21,25 @@ struct MissingFolder {
   int64_t mtime_ns = 0;
 };
 
+// A holding folder changed this recently is not watched: its time stamp (kept in clock ticks by
+// many file systems) may not yet tell a second change apart from the first.
+constexpr int64_t kSettledNs = 2000000000;
+
+bool RecentlyChanged(int64_t mtime_ns) {
+  const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  return now - mtime_ns < kSettledNs;
+}
+
 std::mutex g_mutex;
 std::unordered_map<std::string, MissingFolder> g_missing;
 
 }  // namespace
 
-bool template_folder_missing(const std::string& folder) {
+bool template_path_missing(const std::string& path) {
   std::lock_guard<std::mutex> lock(g_mutex);
-  const auto found = g_missing.find(folder);
+  const auto found = g_missing.find(path);
   if (found != g_missing.end()) {
     fs::FileStat st;
     const MissingFolder& m = found->second;
@@ -37,17 +49,23 @@ bool template_folder_missing(const std::string& folder) {
     }
     g_missing.erase(found);
   }
-  const std::string normal = fs::NormalizePath(folder.c_str());
+  const std::string normal = fs::NormalizePath(path.c_str());
   if (!fs::ResolveExisting(normal.c_str()).empty()) return false;
-  // Remembered only when the holding folder is there to be watched.
+  // Remembered with the nearest folder of the path that is there to be watched: the path cannot
+  // appear without an entry made in it.
   MissingFolder m;
-  m.parent = fs::ResolveExisting(fs::FolderOf(normal).c_str());
+  for (std::string holder = fs::FolderOf(normal); !holder.empty() && m.parent.empty();) {
+    m.parent = fs::ResolveExisting(holder.c_str());
+    const std::string up = fs::FolderOf(holder);
+    holder = up != holder ? up : "";
+  }
   fs::FileStat st;
-  if (!m.parent.empty() && fs::Calls().stat(m.parent.c_str(), &st) == 0 && st.is_folder) {
+  if (!m.parent.empty() && fs::Calls().stat(m.parent.c_str(), &st) == 0 && st.is_folder &&
+      !RecentlyChanged(st.mtime_ns)) {
     m.device = st.device;
     m.inode = st.inode;
     m.mtime_ns = st.mtime_ns;
-    g_missing[folder] = m;
+    g_missing[path] = m;
   }
   return true;
 }

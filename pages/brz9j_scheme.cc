@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/brz9_2007_module.h"
 #include "engine/brz_abs2.h"
+#include "engine/editions.h"
 #include "engine/localiser.h"
 #include "engine/site_templates.h"
 #include "engine/site_user.h"
@@ -17,6 +19,8 @@
 #include "html/html_sream.h"
 #include "html/page_scripts.h"
 #include "html/uni_text.h"
+#include "html/template_folder_cache.h"
+#include "html/template_set_keeper.h"
 #include "lexicon/built_in_texts.h"
 #include "lexicon/sys_info_file.h"
 #include "lexicon/sys_info_regions.h"
@@ -69,7 +73,9 @@ brz9j_scheme::brz9j_scheme(brz_page_abs* page, brz9j_scheme_site* site, bool /*f
   }
 }
 
-brz9j_scheme::~brz9j_scheme() = default;
+brz9j_scheme::~brz9j_scheme() {
+  keep_template_set({std::move(engine_), std::move(engine_key_), std::move(engine_files_state_)});
+}
 
 void brz9j_scheme::command(char* buffer, size_t size, const char* command_text, bool direct) {
   if (size == 0) return;
@@ -108,6 +114,30 @@ bool brz9j_scheme::show_go_home() {
   return kind != 2 && kind != 3;
 }
 
+bool brz9j_scheme::region_script_key(std::string* key) {
+  zeq_database* db = database();
+  if (db == nullptr || db->get_geo() == nullptr) return false;
+  const char* edition = db->get_editions()->cur_edition_folder();
+  const std::string file = std::string(edition != nullptr ? edition : "") + "/" + kGeoFileName;
+  brz::fs::FileStat st;
+  if (brz::fs::Calls().stat(file.c_str(), &st) != 0 || st.is_folder) return false;
+  page_user_abs* user = page() != nullptr ? page()->user() : nullptr;
+  HTML_Sream* stream = page() != nullptr ? page()->page_stream() : nullptr;
+  char text[256];
+  std::snprintf(text, sizeof text, "%p %llu %llu %lld %lld %u %d %d %u %u %p %d|",
+                static_cast<void*>(db->get_geo()), static_cast<unsigned long long>(st.device),
+                static_cast<unsigned long long>(st.inode), static_cast<long long>(st.mtime_ns),
+                static_cast<long long>(st.size), db->data_language(), fixed_country(), fixed_region(),
+                data_language(), site_->user_data_language(),
+                static_cast<void*>(stream != nullptr ? stream->converter() : nullptr),
+                user != nullptr && user->non_utf8_requests() != nullptr ? 1 : 0);
+  key->assign(text);
+  key->append(file);
+  key->push_back('|');
+  key->append(site_->search_zone_code());
+  return true;
+}
+
 bool brz9j_scheme::main_logo_image(char* buffer, size_t size) {
   if (size == 0 || !database_open() || module_ == nullptr) return false;
   const int32_t mode = base_->run_mode();
@@ -131,7 +161,7 @@ bool brz9j_scheme::main_logo_image(char* buffer, size_t size) {
   char folder[brz_abs2::kPathSize] = {};
   if (base_->patterns_folder(folder, sizeof folder, true, 0)) {
     const std::string edition_logo = std::string(folder) + "/dbm_32.png";
-    if (brz::fs::ExistsExact(edition_logo.c_str())) {
+    if (!template_path_missing(edition_logo)) {
       StrCheckCopy(buffer, edition_logo.c_str(), size);
       return true;
     }
@@ -442,12 +472,12 @@ htm_bin_processor* brz9j_scheme::template_processor(OutputSream* /*out*/) {
   const size_t comma = set.find(',');
   const std::string file = set.substr(0, comma);
   const std::string extra = comma != std::string::npos ? set.substr(comma + 1) : std::string();
-  auto engine = std::make_unique<htm_bin_processor>(pool, base_->talk_language());
   const char* extension = base_->use_compiled_templates() ? "bin" : "htm";
-  if (!engine->open(folder, file.c_str(), extension, extra.empty() ? nullptr : extra.c_str(), false)) {
-    return nullptr;
-  }
-  engine_ = std::move(engine);
+  kept_template_set opened = open_kept_template_set(pool, base_->talk_language(), folder, file.c_str(),
+                                                    extension, extra.empty() ? nullptr : extra.c_str());
+  engine_ = std::move(opened.engine);
+  engine_key_ = std::move(opened.key);
+  engine_files_state_ = std::move(opened.files_state);
   return engine_.get();
 }
 

@@ -112,6 +112,11 @@ class brz9j_scheme_abs : public htm_bin_corrector, public html_element_abs {
   }
   virtual bool is_current_country(const char* /*code*/) { return false; }
   virtual bool is_current_region(const char* /*code*/) { return false; }
+  // A text naming everything the region script of the search area is made of (the geography and
+  // its file, the fixed country and region, the languages, the current region, the conversion of
+  // texts for the page), so that the script may be kept between pages; false when it must be made
+  // afresh each time (here: always).
+  virtual bool region_script_key(std::string* /*key*/) { return false; }
   virtual langs_collection* data_languages() { return nullptr; }
   virtual void data_language_script(char* /*buffer*/, size_t /*size*/) {}
   virtual bool search_zone_caption(uint8_t* /*language*/, char* /*text*/, size_t /*size*/) { return false; }
@@ -305,6 +310,8 @@ class brz9j_scheme : public vm_parse_abs, public brz9j_scheme_abs {
   bool next_region(char* region, uint8_t* language, char* name, size_t size) override;
   bool is_current_country(const char* code) override;
   bool is_current_region(const char* code) override;
+  // With a geography guide whose file "geo.bin" is found as named.
+  bool region_script_key(std::string* key) override;
   bool search_zone_caption(uint8_t* language, char* text, size_t size) override;
   bool fill_search_zone_options(OutputSream* out) override;
   bool write_search_options(OutputSream* out) override;
@@ -401,7 +408,11 @@ class brz9j_scheme : public vm_parse_abs, public brz9j_scheme_abs {
   std::string open_image_;
   std::string closed_image_;
   std::unique_ptr<BigStr> command_text_;
+  // The template set's engine, kept for later pages once this scheme is done with it, with what it
+  // was opened for and the state of its files then.
   std::unique_ptr<htm_bin_processor> engine_;
+  std::string engine_key_;
+  std::string engine_files_state_;
   bool engine_tried_ = false;
   char counter_address_[kLinkSize] = {};
   // The line of the menu-scheme file being read.

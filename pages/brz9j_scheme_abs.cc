@@ -10,6 +10,7 @@
 #include "html/html_sream.h"
 #include "html/menu_box.h"
 #include "html/page_scripts.h"
+#include "html/template_folder_cache.h"
 #include "model/company_map.h"
 #include "model/geo_guide.h"
 #include "model/zeq_database.h"
@@ -151,8 +152,9 @@ bool brz9j_scheme_abs::edition_start_date(char* date, size_t size) {
   brz_editions_mgr* editions = database_->get_editions();
   const char* folder = editions != nullptr ? editions->cur_edition_folder() : nullptr;
   if (folder == nullptr || folder[0] == '\0') return false;
+  const std::string path = brz::fs::JoinPath(folder, kEditionInfoFile);
   fa_PrivIniFile ini;
-  if (ini.Load(brz::fs::JoinPath(folder, kEditionInfoFile).c_str()) != 1) return false;
+  if (template_path_missing(path) || ini.Load(path.c_str()) != 1) return false;
   char value[kStartDateSize + 1] = {};
   ini.GetString("ON", "start_date", value, sizeof value, "");
   StrCheckCopy(date, value, size);

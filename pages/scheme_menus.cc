@@ -12,6 +12,7 @@
 #include "html/menu_box.h"
 #include "html/output_sream.h"
 #include "html/swap_channel.h"
+#include "html/template_folder_cache.h"
 #include "lexicon/built_in_texts.h"
 #include "pages/brz9j_scheme.h"
 #include "pages/menu_scheme_file.h"
@@ -291,6 +292,7 @@ void brz9j_scheme::build_site_menu() {
 }
 
 bool brz9j_scheme::load_menu_scheme(const char* path) {
+  if (template_path_missing(path)) return false;
   const FileHandle file = FileOpenExisting(path, 1, 1);
   if (file == kNoFile) return false;
   BufInput input;

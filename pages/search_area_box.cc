@@ -2,7 +2,9 @@
 #include "pages/search_area_box.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/site_user.h"
@@ -22,6 +24,26 @@ constexpr size_t kConvertedSize = 1024;
 constexpr size_t kScriptSize = 256;
 
 std::string Js(const std::string& text) { return html_escape(HtmlEscape::kJsString, text.c_str()); }
+
+// The region scripts kept by key; emptied once it holds kKeptScripts of them.
+constexpr size_t kKeptScripts = 64;
+std::mutex g_kept_mutex;
+std::unordered_map<std::string, std::string> g_kept_scripts;
+
+// The kept script of the key into script; false when none is kept.
+bool kept_region_script(const std::string& key, std::string* script) {
+  std::lock_guard<std::mutex> lock(g_kept_mutex);
+  const auto found = g_kept_scripts.find(key);
+  if (found == g_kept_scripts.end()) return false;
+  *script = found->second;
+  return true;
+}
+
+void keep_region_script(const std::string& key, const std::string& script) {
+  std::lock_guard<std::mutex> lock(g_kept_mutex);
+  if (g_kept_scripts.size() >= kKeptScripts) g_kept_scripts.clear();
+  g_kept_scripts[key] = script;
+}
 
 }  // namespace
 
@@ -108,6 +130,19 @@ void Search_area_box::write_region_script(OutputSream* out) {
     script += "\r\nel_Regn.options[0]=new Option('" + Js(page_text(all, language)) + "', country);";
     first_index = 0;
   }
+  // The walk of the geography gives the same script for the same key: the key and the part
+  // written so far (which holds the talk text) find a script kept from an earlier page.
+  std::string key;
+  const bool keep = scheme_->region_script_key(&key);
+  if (keep) {
+    key += '\n';
+    key += script;
+    std::string kept;
+    if (kept_region_script(key, &kept)) {
+      HTML_Sream::write_text(out, kept.c_str());
+      return;
+    }
+  }
   // The countries are walked again here; the region walk belongs to each country.
   std::vector<std::string> countries;
   char code[kCodeSize] = {};
@@ -135,4 +170,5 @@ void Search_area_box::write_region_script(OutputSream* out) {
   }
   script += "}\r\n</script>";
   HTML_Sream::write_text(out, script.c_str());
+  if (keep) keep_region_script(key, script);
 }

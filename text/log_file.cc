@@ -1,16 +1,20 @@
 // The process log file. Each line is written whole by one write on a descriptor kept open for
 // appending (under a shared lock, as several processes may append to the same log), so the log
 // survives a crash and can be read while the program runs. The descriptor is opened again when
-// the name no longer leads to its file (the log was deleted, rotated or redirected).
+// the name no longer leads to its file (the log was deleted, rotated or redirected): a watch on
+// the file and its folder tells when the name must be looked up again, and without a watch the
+// name is looked up before each line.
 #include "text/log_file.h"
 
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/file_watch.h"
 
 namespace {
 
@@ -29,6 +33,12 @@ struct LogState {
   std::string fd_path;
   uint64_t device = 0;
   uint64_t inode = 0;
+  // Where the kept file ends as this process last knew it, and the lines written since the end
+  // was last asked of the file system.
+  int64_t known_end = 0;
+  int lines_since_end = 0;
+  brz::fs::FileWatch watch;
+  bool watch_refused = false;
 };
 
 std::mutex g_mutex;
@@ -78,6 +88,7 @@ void Rotate(const char* name, const char* base) {
 // REQUIRES: g_mutex held.
 void CloseKept() {
   if (g_log.fd >= 0) brz::fs::Close(g_log.fd);
+  g_log.watch.Stop();
   g_log.fd = -1;
   g_log.fd_name[0] = '\0';
   g_log.fd_path.clear();
@@ -85,48 +96,127 @@ void CloseKept() {
 
 // True when the kept descriptor is open on the file the current log name leads to.
 // REQUIRES: g_mutex held.
+bool NameLeadsToKept() {
+  brz::fs::FileStat st;
+  return brz::fs::Calls().stat(g_log.fd_path.c_str(), &st) == 0 && !st.is_folder &&
+         st.device == g_log.device && st.inode == g_log.inode;
+}
+
+// Watches the kept file (from a name found to lead to it after the watch was set), unless a watch
+// was refused before. REQUIRES: g_mutex held.
+void WatchKept() {
+  if (g_log.watch_refused) return;
+  if (!g_log.watch.Watch(g_log.fd_path.c_str())) {
+    g_log.watch_refused = true;
+  } else if (!NameLeadsToKept()) {
+    g_log.watch.Stop();
+  }
+}
+
+// True when the kept descriptor is open on the file the current log name leads to.
+// REQUIRES: g_mutex held.
 bool KeptIsCurrent() {
   if (g_log.fd < 0) return false;
-  brz::fs::FileStat st;
-  if (strcmp(g_log.fd_name, g_log.current) == 0 &&
-      brz::fs::Calls().stat(g_log.fd_path.c_str(), &st) == 0 && !st.is_folder &&
-      st.device == g_log.device && st.inode == g_log.inode) {
-    return true;
+  if (strcmp(g_log.fd_name, g_log.current) == 0) {
+    if (!g_log.watch.Changed()) return true;
+    if (NameLeadsToKept()) {
+      WatchKept();
+      return true;
+    }
   }
   CloseKept();
   return false;
 }
 
+// Lines written on the known end before the file system is asked again, and the room kept below
+// the size limit within which it is asked on every line. Other processes may append meanwhile.
+constexpr int kLinesOnKnownEnd = 64;
+constexpr int64_t kEndSlack = int64_t{16} << 20;
+
 // Appends the bytes of a line at the end of the kept file under a shared lock; a file that would
-// grow past the size limit, or a lock held by another handle, loses the line.
-void AppendKept(const std::string& bytes) {
+// grow past the size limit, or a lock held by another handle, loses the line. The descriptor
+// appends, so one write puts the whole line at the end whatever other processes append; the end
+// is asked only to keep the size limit, and only now and then while the file is far from it.
+void AppendKept(const char* bytes, size_t size) {
   brz::fs::SysCalls& calls = brz::fs::Calls();
   if (calls.lock(g_log.fd, brz::fs::kLockShared) != 0) return;
-  const int64_t end = calls.seek(g_log.fd, 0, brz::fs::kFromEnd);
-  if (end >= 0 && static_cast<uint64_t>(end) + bytes.size() <= static_cast<uint64_t>(brz::fs::kMaxFileSize)) {
+  constexpr int64_t kMax = brz::fs::kMaxFileSize;
+  const int64_t line = static_cast<int64_t>(size);
+  if (g_log.known_end < 0 || g_log.lines_since_end >= kLinesOnKnownEnd ||
+      g_log.known_end > kMax - kEndSlack - line) {
+    g_log.known_end = calls.seek(g_log.fd, 0, brz::fs::kFromEnd);
+    g_log.lines_since_end = 0;
+  }
+  if (g_log.known_end >= 0 && line <= kMax && g_log.known_end <= kMax - line) {
     size_t done = 0;
-    while (done < bytes.size()) {
-      const int64_t w = calls.write(g_log.fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+      const int64_t w = calls.write(g_log.fd, bytes + done, size - done);
       if (w <= 0) break;
       done += static_cast<size_t>(w);
     }
+    g_log.known_end += static_cast<int64_t>(done);
+    ++g_log.lines_since_end;
   }
   calls.lock(g_log.fd, brz::fs::kUnlock);
+}
+
+// Writes a number in decimal, with leading zeros to at least `digits` digits; gives the end.
+char* PutNumber(char* at, unsigned value, int digits) {
+  char reversed[8];
+  int n = 0;
+  do {
+    reversed[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n < digits) reversed[n++] = '0';
+  while (n > 0) *at++ = reversed[--n];
+  return at;
+}
+
+char* PutText(char* at, std::string_view text) {
+  memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// Room for the stamp "dd/mm/yyyy (hh:mm:ss) - " of any date.
+constexpr size_t kStampRoom = 40;
+
+// Writes the stamp of the current UTC time; gives its end.
+char* PutStamp(char* at) {
+  uint16_t year, month, day, hour, minute, second;
+  Brz_GetCurDateAndTime(&year, &month, &day, &hour, &minute, &second);
+  at = PutNumber(at, day, 2);
+  *at++ = '/';
+  at = PutNumber(at, month, 2);
+  *at++ = '/';
+  at = PutNumber(at, year, 4);
+  at = PutText(at, " (");
+  at = PutNumber(at, hour, 2);
+  *at++ = ':';
+  at = PutNumber(at, minute, 2);
+  *at++ = ':';
+  at = PutNumber(at, second, 2);
+  return PutText(at, ") - ");
 }
 
 // Appends one line to the current log. REQUIRES: g_mutex held.
 void WriteLineLocked(const char* text) {
   if (g_log.current[0] == '\0' || g_log.on == 0) return;
-  uint16_t year, month, day, hour, minute, second;
-  Brz_GetCurDateAndTime(&year, &month, &day, &hour, &minute, &second);
-  char stamp[64];
-  snprintf(stamp, sizeof(stamp), "%.2d/%.2d/%.4d (%.2d:%.2d:%.2d) - ", day, month, year, hour, minute,
-           second);
-  std::string bytes = stamp;
-  bytes += text != nullptr ? text : "";
-  bytes += "\r\n";
+  if (text == nullptr) text = "";
+  // A line is put together in place; only a long one takes memory for it.
+  const size_t length = strlen(text);
+  char line[512];
+  std::string long_line;
+  char* bytes = line;
+  if (kStampRoom + length + 2 > sizeof line) {
+    long_line.resize(kStampRoom + length + 2);
+    bytes = long_line.data();
+  }
+  char* end = PutText(PutStamp(bytes), std::string_view(text, length));
+  end = PutText(end, "\r\n");
+  const size_t size = static_cast<size_t>(end - bytes);
   if (KeptIsCurrent()) {
-    AppendKept(bytes);
+    AppendKept(bytes, size);
     return;
   }
   const std::string path = brz::fs::ResolveExisting(g_log.current);
@@ -134,9 +224,10 @@ void WriteLineLocked(const char* text) {
     // A new file: its header and the first line, written by its creator.
     const int fd = brz::fs::Create(g_log.current);
     if (fd < 0) return;
-    const std::string header =
-        std::string("New log. file created:\r\n") + g_log.current + "\r\nO.K.\r\n" + kHeaderRule + "\r\n\r\n";
-    brz::fs::Write(fd, (header + bytes).data(), header.size() + bytes.size());
+    std::string first = std::string("New log. file created:\r\n") + g_log.current + "\r\nO.K.\r\n" +
+                        kHeaderRule + "\r\n\r\n";
+    first.append(bytes, size);
+    brz::fs::Write(fd, first.data(), first.size());
     brz::fs::Close(fd);
     return;
   }
@@ -152,7 +243,10 @@ void WriteLineLocked(const char* text) {
   g_log.fd_path = path;
   g_log.device = st.device;
   g_log.inode = st.inode;
-  AppendKept(bytes);
+  g_log.known_end = st.size;
+  g_log.lines_since_end = 0;
+  WatchKept();
+  AppendKept(bytes, size);
 }
 
 }  // namespace

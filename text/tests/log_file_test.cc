@@ -90,6 +90,32 @@ TEST_F(LogFileTest, NewFileGetsHeaderThenStampedLines) {
   EXPECT_EQ(Get("run.log"), Header(log) + kStamp + "hello\r\n" + kStamp + "\r\n" + kStamp + "\r\n");
 }
 
+TEST_F(LogFileTest, StampsKeepTheirWidthsAndLongLinesStayWhole) {
+  const std::string log = Path("run.log");
+  Brz_SetLogFile(log.c_str());
+  const struct {
+    SystemTime time;
+    const char* stamp;
+  } cases[] = {
+      {{987, 1, 0, 2, 0, 0, 0, 0}, "02/01/0987 (00:00:00) - "},
+      {{2024, 12, 0, 31, 23, 59, 60, 999}, "31/12/2024 (23:59:60) - "},
+      {{12345, 10, 0, 9, 8, 7, 6, 0}, "09/10/12345 (08:07:06) - "},
+  };
+  std::string expected = Header(log);
+  for (const auto& c : cases) {
+    SetFixedSystemTime(&c.time);
+    Brz_WriteToLogFile("t");
+    expected += std::string(c.stamp) + "t\r\n";
+  }
+  // Lines longer than any buffer of the writer.
+  for (size_t length : {469u, 470u, 471u, 5000u}) {
+    const std::string text(length, 'y');
+    Brz_WriteToLogFile(text.c_str());
+    expected += std::string(cases[2].stamp) + text + "\r\n";
+  }
+  EXPECT_EQ(Get("run.log"), expected);
+}
+
 TEST_F(LogFileTest, ExistingFileIsAppendedWithoutHeader) {
   std::string log = Path("run.log");
   Brz_SetLogFile(log.c_str());
@@ -273,3 +299,50 @@ TEST_F(LogFileTest, LinesOfSeveralProcessesStayWhole) {
   }
   EXPECT_EQ(lines, std::vector<int>(kWriters, kLines));
 }
+
+namespace {
+
+// A file grown near the size limit (left sparse), from its first line or under the kept descriptor.
+class LogFileLimitTest : public LogFileTest {
+ protected:
+  int64_t SizeOf(const std::string& name) const {
+    const int fd = brz::fs::OpenExisting(Path(name).c_str(), true, true);
+    if (fd < 0) return -1;
+    const int64_t size = brz::fs::Size(fd);
+    brz::fs::Close(fd);
+    return size;
+  }
+  void GrowTo(const std::string& name, int64_t size) const {
+    const int fd = brz::fs::OpenExisting(Path(name).c_str(), false, true);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(brz::fs::Truncate(fd, size));
+    brz::fs::Close(fd);
+  }
+  static constexpr int64_t kLine = sizeof(kStamp) - 1 + 1 + 2;  // the stamp, one letter, CR LF
+};
+
+TEST_F(LogFileLimitTest, ALineThatWouldPassTheLimitIsLost) {
+  Brz_SetLogFile(Path("run.log").c_str());
+  Put("big.log", "");
+  GrowTo("big.log", brz::fs::kMaxFileSize - kLine - 5);
+  Brz_NewLogFile(Path("big.log").c_str());
+  Brz_WriteToLogFile("a");
+  EXPECT_EQ(SizeOf("big.log"), brz::fs::kMaxFileSize - 5);
+  Brz_WriteToLogFile("b");
+  EXPECT_EQ(SizeOf("big.log"), brz::fs::kMaxFileSize - 5);
+}
+
+TEST_F(LogFileLimitTest, AFileGrownByAnotherHandleStopsTheLinesSoon) {
+  Brz_SetLogFile(Path("run.log").c_str());
+  Brz_WriteToLogFile("a");
+  const int64_t grown = brz::fs::kMaxFileSize - 40 * kLine;
+  GrowTo("run.log", grown);
+  for (int i = 0; i < 100; ++i) Brz_WriteToLogFile("b");
+  const int64_t size = SizeOf("run.log");
+  EXPECT_LE(size, brz::fs::kMaxFileSize);
+  EXPECT_GT(size, grown);
+  for (int i = 0; i < 100; ++i) Brz_WriteToLogFile("c");
+  EXPECT_EQ(SizeOf("run.log"), size);
+}
+
+}  // namespace

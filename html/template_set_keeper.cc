@@ -1,0 +1,108 @@
+// The template sets kept between pages of template_set_keeper.h.
+#include "html/template_set_keeper.h"
+
+#include <chrono>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "html/template_folder_cache.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
+#include "platform/user_folders.h"
+
+namespace {
+
+namespace fs = brz::fs;
+
+// A file changed this recently is not trusted to show its next change: many file systems keep
+// time stamps in clock ticks, and a rewrite of the same size within one leaves them alike.
+constexpr int64_t kSettledNs = 2000000000;
+// At most this many sets are kept; more empty the store.
+constexpr size_t kMaxKept = 16;
+
+std::mutex g_mutex;
+std::unordered_map<std::string, kept_template_set> g_kept;
+
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// The identity of each file (device, inode, size, modification time) or its absence; "" when a
+// file is there only under another case of its name, or changed too recently to be trusted.
+std::string FilesState(const std::vector<std::string>& files) {
+  std::string state;
+  const int64_t now = NowNs();
+  for (const std::string& path : files) {
+    fs::FileStat st;
+    if (fs::Calls().stat(path.c_str(), &st) != 0) {
+      if (!template_path_missing(path)) return "";
+      state += "-|";
+      continue;
+    }
+    if (now - st.mtime_ns < kSettledNs) return "";
+    state += std::to_string(st.device) + ':' + std::to_string(st.inode) + ':' + std::to_string(st.size) +
+             ':' + std::to_string(st.mtime_ns) + '|';
+  }
+  return state;
+}
+
+// The key holds the process id: a process made by fork shares its parent's kept files and their
+// read positions, so it opens its own sets.
+std::string Key(uint8_t conversion_mode, const char* folder, const char* name, const char* extension,
+                const char* extra_names) {
+  std::string key = std::to_string(brz::CurrentProcessId()) + '\n' + std::to_string(conversion_mode) + '\n' +
+                    brz::ProgramCacheFolder();
+  for (const char* part : {folder, name, extension, extra_names}) {
+    key += '\n';
+    if (part != nullptr) key += part;
+  }
+  return key;
+}
+
+}  // namespace
+
+kept_template_set open_kept_template_set(ExDBSet* pool, uint8_t conversion_mode, const char* folder,
+                                         const char* name, const char* extension,
+                                         const char* extra_names) {
+  kept_template_set set;
+  set.key = Key(conversion_mode, folder, name, extension, extra_names);
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const auto found = g_kept.find(set.key);
+    if (found != g_kept.end()) {
+      set = std::move(found->second);
+      g_kept.erase(found);
+    }
+  }
+  if (set.engine != nullptr) {
+    const std::string now = FilesState(set.engine->template_files(folder, name, extension, extra_names));
+    if (!now.empty() && now == set.files_state) {
+      set.engine->set_pool(pool);
+      return set;
+    }
+  }
+  set.engine = std::make_unique<htm_bin_processor>(pool, conversion_mode);
+  const std::vector<std::string> files = set.engine->template_files(folder, name, extension, extra_names);
+  // The state is taken before and after opening: a file changed meanwhile (the set compiled by this
+  // open or by another process) leaves the set unkept, to be opened again by the next page.
+  const std::string before = FilesState(files);
+  if (!set.engine->open(folder, name, extension, extra_names, false)) {
+    set.engine.reset();
+    return set;
+  }
+  set.files_state = !before.empty() && FilesState(files) == before ? before : "";
+  return set;
+}
+
+void keep_template_set(kept_template_set set) {
+  if (set.engine == nullptr || !set.engine->is_open() || set.files_state.empty()) return;
+  set.engine->set_pool(nullptr);
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_kept.size() >= kMaxKept && g_kept.find(set.key) == g_kept.end()) g_kept.clear();
+  std::string key = set.key;
+  g_kept[key] = std::move(set);
+}

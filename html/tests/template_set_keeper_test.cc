@@ -1,0 +1,111 @@
+// Tests of the template sets kept between pages: a kept set serves the next page while its files
+// stay as they were, and a source changed, a compiled file replaced or a file just written is seen.
+#include "html/template_set_keeper.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "html/tests/template_test_util.h"
+
+namespace {
+
+using template_test::TemplateFolder;
+namespace stdfs = std::filesystem;
+
+class TemplateSetKeeperTest : public TemplateFolder {
+ protected:
+  kept_template_set OpenSet(const char* extension) {
+    return open_kept_template_set(pool_.get(), 0, patterns_.c_str(), "t", extension, nullptr);
+  }
+  // The whole template written without corrections.
+  static std::string Page(const kept_template_set& set) {
+    htm_bin_corrector nothing;
+    return set.engine != nullptr ? Replay(set.engine.get(), &nothing) : "<none>";
+  }
+  // Gives a file a time stamp that far back, as an installed file has.
+  void Age(const std::string& file, std::chrono::seconds ago) const {
+    stdfs::last_write_time(PatternPath(file), stdfs::file_time_type::clock::now() - ago);
+  }
+};
+
+TEST_F(TemplateSetKeeperTest, AKeptSetServesUntilItsSourceChanges) {
+  using namespace std::chrono_literals;
+  WriteSource("t.htm", "<p>one</p>");
+  Age("t.htm", 1000s);
+  // Compiled by this open: the compiled file is new, so the set is not kept.
+  kept_template_set first = OpenSet("htm");
+  EXPECT_EQ(Page(first), "<p>one</p>");
+  EXPECT_EQ(first.files_state, "");
+  keep_template_set(std::move(first));
+
+  Age("t.bin", 900s);
+  kept_template_set second = OpenSet("htm");
+  EXPECT_NE(second.files_state, "");
+  EXPECT_EQ(Page(second), "<p>one</p>");
+  const htm_bin_processor* kept = second.engine.get();
+  keep_template_set(std::move(second));
+
+  kept_template_set third = OpenSet("htm");
+  EXPECT_EQ(third.engine.get(), kept);
+  EXPECT_EQ(Page(third), "<p>one</p>");
+  keep_template_set(std::move(third));
+
+  // The source edited (later than the compiled file): the next page compiles and shows it.
+  WriteSource("t.htm", "<p>two</p>");
+  Age("t.htm", 800s);
+  kept_template_set fourth = OpenSet("htm");
+  EXPECT_NE(fourth.engine.get(), kept);
+  EXPECT_EQ(Page(fourth), "<p>two</p>");
+  keep_template_set(std::move(fourth));
+
+  // Edited again just now, with the same size and the old time stamps put back within the tick:
+  // a file this recent is never trusted, so every page opens the set anew.
+  Age("t.bin", 700s);
+  kept_template_set fifth = OpenSet("htm");
+  EXPECT_EQ(Page(fifth), "<p>two</p>");
+  keep_template_set(std::move(fifth));
+  WriteSource("t.htm", "<p>six</p>");
+  kept_template_set sixth = OpenSet("htm");
+  EXPECT_EQ(Page(sixth), "<p>six</p>");
+  EXPECT_EQ(sixth.files_state, "");
+  keep_template_set(std::move(sixth));
+}
+
+TEST_F(TemplateSetKeeperTest, AReplacedCompiledFileIsSeenOnTheNextPage) {
+  using namespace std::chrono_literals;
+  WriteSource("t.htm", "<p>old</p>");
+  WriteSource("u.htm", "<p>new</p>");
+  auto compiler = Engine();
+  ASSERT_TRUE(compiler->open(patterns_.c_str(), "t", "htm", nullptr, false));
+  ASSERT_TRUE(compiler->open(patterns_.c_str(), "u", "htm", nullptr, false));
+  compiler->close();
+  stdfs::remove(PatternPath("t.htm"));
+  stdfs::remove(PatternPath("u.htm"));
+  Age("t.bin", 1000s);
+  Age("u.bin", 1000s);
+
+  kept_template_set first = OpenSet("bin");
+  EXPECT_EQ(Page(first), "<p>old</p>");
+  const htm_bin_processor* kept = first.engine.get();
+  keep_template_set(std::move(first));
+  kept_template_set second = OpenSet("bin");
+  EXPECT_EQ(second.engine.get(), kept);
+  keep_template_set(std::move(second));
+
+  // Another compiled file renamed into its place, with the same time stamp.
+  stdfs::rename(PatternPath("u.bin"), PatternPath("t.bin"));
+  kept_template_set third = OpenSet("bin");
+  EXPECT_NE(third.engine.get(), kept);
+  EXPECT_EQ(Page(third), "<p>new</p>");
+  keep_template_set(std::move(third));
+
+  // Gone: the page finds no set, as without keeping.
+  stdfs::remove(PatternPath("t.bin"));
+  EXPECT_EQ(OpenSet("bin").engine, nullptr);
+}
+
+}  // namespace
