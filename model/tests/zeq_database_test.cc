@@ -74,13 +74,6 @@ class ZeqDatabaseTest : public company_test::FolderTest {
     db_->get_editions()->set_current_folder("e1", nullptr);
     return db_->open_info(record, db_->get_editions()->cur_edition_folder());
   }
-  int LogCount(const std::string& text) const {
-    std::ifstream in(Path("run.log"), std::ios::binary);
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) n += line.find(text) != std::string::npos ? 1 : 0;
-    return n;
-  }
 
   std::string edition_;
   fa_PrivIniFile setup_;
@@ -257,13 +250,6 @@ class DemoDatabaseTest : public company_test::FolderTest {
   }
   std::string Edition(const std::string& name) const {
     return Path(name) + "/" + kDemoEditionFolder;
-  }
-  int LogCount(const std::string& text) const {
-    std::ifstream in(Path("run.log"), std::ios::binary);
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) n += line.find(text) != std::string::npos ? 1 : 0;
-    return n;
   }
   // Asks for every part that the demonstration edition holds; the ones given, null for none. (The
   // container stream opens its files when a company is read.)
