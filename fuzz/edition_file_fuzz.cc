@@ -117,7 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (db.get_map() == nullptr || db.get_container() == nullptr) return 0;
   company_test::quiet_co_info_host host;
   brz9_co_info facade(&host, &db, db.get_pe());
-  for (int32_t i = 0; i < kCompanies + 1; ++i) facade.load(i, -1, i, 0, 0);
+  for (int32_t i = 0; i < kCompanies + 1; ++i) {
+    if (facade.load(i, -1, i, 0, 0)) facade.record();  // a load reads the sign; this the rest
+  }
   db.close_parts();
   return 0;
 }
