@@ -1,7 +1,7 @@
 // A company record read from any bytes into the company's tree of parts, written back in both
 // forms, and the text form read again: what the reader accepts, the writer can write and the
-// reader read back. The one-pass decoder reads the same bytes (whole and the sign alone), and
-// the binary form the writer gave: what it decodes must be the record the tree reader made.
+// reader read back. The one-pass decoder reads the same bytes (whole and the sign alone), and the
+// binary form the writer gave: what it decodes must be what the tree reader makes of those bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -61,9 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zeq_company_decoder(decoded->company.get()).decode(from, from + binary.bytes.size(), &used);
     if (result == company_decode_result::more_bytes) std::abort();
     if (result == company_decode_result::decoded) {
-      StringOut same;
-      decoded->company->write_record(&same, nullptr, true);
-      if (same.bytes != text.bytes) std::abort();
+      StringOut by_decoder;
+      decoded->company->write_record(&by_decoder, nullptr, true);
+      company->reset();
+      StringIn tree(binary.bytes);
+      if (!company->parse(&tree)) std::abort();
+      StringOut by_reader;
+      company->write_record(&by_reader, nullptr, true);
+      if (by_decoder.bytes != by_reader.bytes) std::abort();
     }
   }
   company->reset();
