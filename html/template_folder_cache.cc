@@ -21,17 +21,6 @@ struct MissingFolder {
   int64_t mtime_ns = 0;
 };
 
-// A holding folder changed this recently is not watched: its time stamp (kept in clock ticks by
-// many file systems) may not yet tell a second change apart from the first.
-constexpr int64_t kSettledNs = 2000000000;
-
-bool RecentlyChanged(int64_t mtime_ns) {
-  const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
-  return now - mtime_ns < kSettledNs;
-}
-
 std::mutex g_mutex;
 std::unordered_map<std::string, MissingFolder> g_missing;
 
@@ -61,11 +50,19 @@ bool template_path_missing(const std::string& path) {
   }
   fs::FileStat st;
   if (!m.parent.empty() && fs::Calls().stat(m.parent.c_str(), &st) == 0 && st.is_folder &&
-      !RecentlyChanged(st.mtime_ns)) {
+      !template_path_recently_changed(st.mtime_ns)) {
     m.device = st.device;
     m.inode = st.inode;
     m.mtime_ns = st.mtime_ns;
     g_missing[path] = m;
   }
   return true;
+}
+
+bool template_path_recently_changed(int64_t mtime_ns) {
+  constexpr int64_t kSettledNs = 2000000000;
+  const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  return now - mtime_ns < kSettledNs;
 }

@@ -7,9 +7,15 @@
 #ifndef BRZ_HTML_TEMPLATE_FOLDER_CACHE_H_
 #define BRZ_HTML_TEMPLATE_FOLDER_CACHE_H_
 
+#include <cstdint>
 #include <string>
 
 // True when no file or folder of that path exists (found as brz::fs::ResolveExisting finds names).
 bool template_path_missing(const std::string& path);
+
+// True when a file or folder of that modification time (nanoseconds since the epoch) changed in the
+// last two seconds: many file systems keep time stamps in clock ticks, so a second change made
+// within one may leave the stamp as the first left it, and such an entry is not trusted to show it.
+bool template_path_recently_changed(int64_t mtime_ns);
 
 #endif  // BRZ_HTML_TEMPLATE_FOLDER_CACHE_H_

@@ -1,7 +1,6 @@
 // The template sets kept between pages of template_set_keeper.h.
 #include "html/template_set_keeper.h"
 
-#include <chrono>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -16,26 +15,16 @@ namespace {
 
 namespace fs = brz::fs;
 
-// A file changed this recently is not trusted to show its next change: many file systems keep
-// time stamps in clock ticks, and a rewrite of the same size within one leaves them alike.
-constexpr int64_t kSettledNs = 2000000000;
 // At most this many sets are kept; more empty the store.
 constexpr size_t kMaxKept = 16;
 
 std::mutex g_mutex;
 std::unordered_map<std::string, kept_template_set> g_kept;
 
-int64_t NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
 // The identity of each file (device, inode, size, modification time) or its absence; "" when a
 // file is there only under another case of its name, or changed too recently to be trusted.
 std::string FilesState(const std::vector<std::string>& files) {
   std::string state;
-  const int64_t now = NowNs();
   for (const std::string& path : files) {
     fs::FileStat st;
     if (fs::Calls().stat(path.c_str(), &st) != 0) {
@@ -43,7 +32,7 @@ std::string FilesState(const std::vector<std::string>& files) {
       state += "-|";
       continue;
     }
-    if (now - st.mtime_ns < kSettledNs) return "";
+    if (template_path_recently_changed(st.mtime_ns)) return "";
     state += std::to_string(st.device) + ':' + std::to_string(st.inode) + ':' + std::to_string(st.size) +
              ':' + std::to_string(st.mtime_ns) + '|';
   }
