@@ -439,11 +439,24 @@ static bool write_demo_free_product_indexes(const std::string& database, const s
   return true;
 }
 
+// The database folder's path as typed, without the "/" a user may put after a folder's name; ""
+// for the root folder itself.
+static std::string database_path(const std::string& typed) {
+  std::string path = brz::fs::NormalizePath(typed.c_str());
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  return path;
+}
+
 bool build_demo_edition(const demo_edition_options& options, demo_edition_summary* summary,
                         std::string* error) {
   *summary = demo_edition_summary();
+  const std::string target = database_path(options.database);
+  if (!options.database.empty() && target.empty()) {
+    *error = options.database + ": the root folder cannot be a database folder";
+    return false;
+  }
   brz::fs::FileStat stat;
-  if (options.database.empty() || brz::fs::Stat(options.database.c_str(), &stat)) {
+  if (target.empty() || brz::fs::Stat(target.c_str(), &stat)) {
     *error = options.database + ": the database folder exists already (or no folder was given)";
     return false;
   }
@@ -460,8 +473,8 @@ bool build_demo_edition(const demo_edition_options& options, demo_edition_summar
   const int64_t count = options.companies == 0 ? static_cast<int64_t>(sources.companies.size())
                                                : options.companies;
 
-  remove_stale_build_folders(options.database);
-  build_folder folder(brz::fs::TempNameBeside(options.database));
+  remove_stale_build_folders(target);
+  build_folder folder(brz::fs::TempNameBeside(target));
   const std::string& database = folder.path();
   const std::string edition = database + "/" + kDemoEditionFolder;
   const std::string work = database + "/$work";
@@ -510,7 +523,7 @@ bool build_demo_edition(const demo_edition_options& options, demo_edition_summar
     *error = left + ": a work file cannot be removed";
     return false;
   }
-  if (!brz::fs::Rename(database.c_str(), options.database.c_str())) {
+  if (!brz::fs::Rename(database.c_str(), target.c_str())) {
     *error = options.database + ": the built database cannot be moved into place";
     return false;
   }

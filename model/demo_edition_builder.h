@@ -46,7 +46,7 @@ inline constexpr int64_t kDemoContainerBytes = 256 << 20;
 
 struct demo_edition_options {
   std::string sources;   // the folder of the readable sources
-  std::string database;  // the database folder to make; it must not exist yet
+  std::string database;  // the database folder to make (a "/" after its name is ignored); it must not exist yet
   int64_t companies = 0;  // companies to make: 0 for each source company once, else 1..2^31-1
   int64_t container_bytes = kDemoContainerBytes;  // byte limit of one container
   bool text_form = false;  // company trees in the readable text form instead of the binary one
@@ -60,9 +60,9 @@ struct demo_edition_summary {
 
 // Makes the database folder (built beside it under a temporary name and renamed into place, so a
 // failure leaves nothing; the temporary folders of the same database that killed builders left are
-// removed first, those of builders still running are kept). False with a message naming the fault: an existing target, a source
-// fault, a text that does not fit its field or its language's code page, or a file that cannot
-// be written.
+// removed first, those of builders still running are kept). False with a message naming the
+// fault: an existing target or the root folder, a source fault, a text that does not fit its field
+// or its language's code page, or a file that cannot be written.
 bool build_demo_edition(const demo_edition_options& options, demo_edition_summary* summary,
                         std::string* error);
 

@@ -440,6 +440,32 @@ TEST_F(DemoBuilderTest, FaultsAreNamedAndLeaveNothingBehind) {
   EXPECT_EQ(Beside(), (std::vector<std::string>{"db", "src"}));
 }
 
+// A folder typed with a "/" after its name is built as the name without it, and a killed
+// builder's folder beside it is cleared as for the plain name; the root folder is refused and
+// nothing is made.
+TEST_F(DemoBuilderTest, APathEndingInASlashBuildsTheFolderOfThatName) {
+  ASSERT_TRUE(Build("a", 2)) << error_;
+  const auto a = FolderTree(Path("a"));
+  fs::create_directory(Path("b.2147483646-0.new"));  // no process has this id
+  for (const std::string name : {"b", "c"}) {
+    const std::string typed = name == "b" ? "b/" : "c//";
+    ASSERT_TRUE(Build(typed, 2)) << typed << ": " << error_;
+    EXPECT_EQ(FolderTree(Path(name)), a) << typed;
+  }
+  EXPECT_FALSE(Build("a/", 2));
+  EXPECT_NE(error_.find("a/: the database folder exists already"), std::string::npos) << error_;
+  EXPECT_EQ(FolderTree(Path("a")), a);
+
+  for (const char* root : {"/", "//"}) {
+    demo_edition_options options;
+    options.sources = sources_;
+    options.database = root;
+    EXPECT_FALSE(build_demo_edition(options, &summary_, &error_)) << root;
+    EXPECT_EQ(error_, std::string(root) + ": the root folder cannot be a database folder");
+  }
+  EXPECT_EQ(Beside(), (std::vector<std::string>{"a", "b", "c", "src"}));
+}
+
 // A build killed at any write point leaves no database or the whole one (the disc is looked at
 // at every point of one build); one failing at a point with a full disc or an I/O error says so
 // and leaves none.

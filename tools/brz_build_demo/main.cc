@@ -3,7 +3,7 @@
 //   brz_build_demo [--companies N] [--container-bytes B] [--text] SOURCES DATABASE
 //
 // SOURCES is the folder of the sources (demo/), DATABASE the database folder to make (it must not
-// exist). N companies (default: each source company once) are made; more than the sources hold
+// exist; a "/" after its name is ignored). N companies (default: each source company once) are made; more than the sources hold
 // are generated from them. The same arguments always give the same bytes.
 #include <cerrno>
 #include <cstdio>
