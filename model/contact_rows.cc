@@ -251,6 +251,10 @@ void zeq_company_Calls::row_text(std::string* out, uint8_t language) {
       } else {
         out->append("t ");
       }
+    } else if (c->kind() == 'E' || c->kind() == 'I') {
+      // An address is read back whole from the comma on, blank included: one that had no blank
+      // after its comma (it came from another item) gets none.
+      out->append(Text(&c->Number)[0] == ' ' ? ", " : ",");
     } else {
       out->append(", ");
     }

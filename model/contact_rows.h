@@ -87,7 +87,8 @@ class zeq_company_Calls : public bbe_atom_abs {
   zeq_company_Call* add_call(char kind, char sub_kind, const char* country, const char* area,
                              const char* number, const char* note, uint8_t language);
   // The row text of the table for one language (notes only of exactly that language, none for
-  // language 0) into out.
+  // language 0) into out. An address after another of its kind follows a bare "," when it does
+  // not begin with a blank, so that the row reads back to the same addresses.
   void row_text(std::string* out, uint8_t language);
 
   // Index of the last entry in use (-1 when none) and the entry at an index (null outside).

@@ -70,6 +70,33 @@ TEST(ContactRowsTest, RowTextRepeatsTheCodes) {
   EXPECT_EQ(Entries(&again, 0), Entries(&all, 0));
 }
 
+// Addresses of several items join one run of the row text; each is written so that it reads back
+// as it was, with or without the blank after its comma. Phones keep ", ".
+TEST(ContactRowsTest, AddressesOfSeveralItemsReadBackAsTheyWere) {
+  struct Case {
+    const char* row;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"Em a; Em b", "Em a,b"},
+      {"Em a, b; Em c", "Em a,  b,c"},
+      {"Em a; Em b, c", "Em a,b,  c"},
+      {"WWW w; t (1) 2; WWW v; t (1) 3", "t (1) 2, (1) 3; WWW w,v"},
+      {"Em a; WWW w; Em b; WWW v", "Em a,b; WWW w,v"},
+  };
+  TestEnvironment env;
+  for (const Case& c : cases) {
+    zeq_company_Calls calls(env.get());
+    calls.parse_contact_text(c.row, 0);
+    std::string row;
+    calls.row_text(&row, 0);
+    EXPECT_EQ(row, c.written) << c.row;
+    zeq_company_Calls again(env.get());
+    again.parse_contact_text(row.c_str(), 0);
+    EXPECT_EQ(Entries(&again, 0), Entries(&calls, 0)) << c.row;
+  }
+}
+
 TEST(ContactRowsTest, RowsOfTwoLanguagesMergeTheirNotes) {
   TestEnvironment env;
   zeq_company_Calls calls(env.get());

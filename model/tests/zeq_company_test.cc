@@ -252,6 +252,27 @@ TEST(ZeqCompanyTest, FieldsAsRead) {
   EXPECT_EQ(c.Name->first_value(&language), nullptr);
 }
 
+// A contact row of several e-mail items, holding the binary form's delimiter bytes too, reads back
+// from both written forms as it was read first: no address gains a blank.
+TEST(ZeqCompanyTest, ContactRowOfSeveralItemsSurvivesBothForms) {
+  TestEnvironment env;
+  zeq_company c(env.get());
+  ASSERT_TRUE(Read(&c, "(Cmp: (Contacts: (next: (CallsRow: t (1) 2; Em in\x01" "fo@a.ru\x02\x03, x@b.ru; "
+                       "f (1) 3; Em y@c.ru))))"));
+  const std::string text = Write(&c, true);
+  EXPECT_NE(text.find("(CallsRow: t <40>1<41> 2; f <40>1<41> 3; Em in<1>fo@a.ru<2><3>,  x@b.ru,y@c.ru)"),
+            std::string::npos)
+      << text;
+  const std::string binary = Write(&c, false);
+  for (const std::string* form : {&text, &binary}) {
+    TestEnvironment other;
+    zeq_company copy(other.get());
+    ASSERT_TRUE(Read(&copy, *form));
+    EXPECT_EQ(Write(&copy, true), text);
+    EXPECT_EQ(Write(&copy, false), binary);
+  }
+}
+
 TEST(ZeqCompanyTest, ListsKeepTheirCapacity) {
   TestEnvironment env;
   zeq_company c(env.get());
