@@ -32,7 +32,7 @@ int RealOpen(const char* path, int how) {
   if (how == kOpenRead) flags |= O_RDONLY;
   else if (how == kOpenReadWrite) flags |= O_RDWR;
   else if (how == kOpenCreateNew) flags |= O_RDWR | O_CREAT | O_EXCL;
-  else if (how == kOpenAppend) flags |= O_WRONLY | O_APPEND | O_CREAT;
+  else if (how == kOpenAppend) flags |= O_WRONLY | O_APPEND;
   else flags |= O_RDWR | O_CREAT;
   int fd;
   do fd = ::open(path, flags, 0666);
@@ -301,7 +301,11 @@ int OpenExisting(const char* path, bool read_only, bool shared) {
   return fd;
 }
 
-int Create(const char* path) {
+namespace {
+
+// Create and CreateInPlace: the file made or opened and locked; an existing one is truncated
+// when `truncate` is set. *size (when given) gets the length it had.
+int OpenForCreate(const char* path, bool truncate, int64_t* size) {
   std::string p = ResolveForCreate(NormalizePath(path));
   if (p.empty()) return -1;
   // A file made here is new and empty; a file that was there is truncated once it is locked.
@@ -313,7 +317,10 @@ int Create(const char* path) {
   FileStat st;
   const bool file = Calls().fstat(fd, &st) == 0 && !st.is_folder;
   const bool refused = file && Calls().lock(fd, kLockExclusive) != 0;
-  if (file && !refused && (made || Calls().truncate(fd, 0) == 0)) return fd;
+  if (file && !refused && (made || !truncate || Calls().truncate(fd, 0) == 0)) {
+    if (size != nullptr) *size = made ? 0 : st.size;
+    return fd;
+  }
   const int error = errno;
   Calls().close(fd);
   // A file made here goes again, unless another handle has locked it meanwhile.
@@ -321,6 +328,12 @@ int Create(const char* path) {
   errno = error;
   return -1;
 }
+
+}  // namespace
+
+int Create(const char* path) { return OpenForCreate(path, true, nullptr); }
+
+int CreateInPlace(const char* path, int64_t* size) { return OpenForCreate(path, false, size); }
 
 int CreateExclusive(const char* path) {
   const std::string p = NormalizePath(path);
@@ -502,16 +515,53 @@ int CreateUnnamedBeside(const char* path) {
   return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
 }
 
+namespace {
+
+// Links an unnamed file under `path`; fails when an entry of that name exists.
+bool LinkUnnamed(int fd, const std::string& path) {
+  const std::string handle = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+}  // namespace
+
 bool NameUnnamed(int fd, const char* path) {
   if (fd < 0) return false;
   const std::string target = NormalizePath(path);
   if (target.empty()) return false;
   const std::string temp = TempNameBeside(target);
-  const std::string handle = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+  if (!LinkUnnamed(fd, temp)) return false;
   if (Calls().rename(temp.c_str(), target.c_str()) == 0) return true;
   Calls().unlink(temp.c_str());
   return false;
+}
+
+int CreateWhole(const char* path, const void* data, size_t size, std::string* made) {
+  const std::string target = ResolveForCreate(NormalizePath(path));
+  if (target.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  // Unnamed where the file system can make such a file, else under a temporary name that goes
+  // again once the file has its own.
+  std::string temp;
+  int fd = CreateUnnamedBeside(target.c_str());
+  if (fd < 0) {
+    temp = TempNameBeside(target);
+    fd = Calls().open(temp.c_str(), kOpenCreateNew);
+    if (fd < 0) return -1;
+  }
+  const bool ok = ::fcntl(fd, F_SETFL, O_APPEND) == 0 && Write(fd, data, size) == static_cast<int64_t>(size) &&
+                  (temp.empty() ? LinkUnnamed(fd, target) : Calls().link(temp.c_str(), target.c_str()) == 0);
+  const int error = errno;
+  if (!temp.empty()) Calls().unlink(temp.c_str());
+  if (ok) {
+    if (made != nullptr) *made = target;
+    return fd;
+  }
+  Calls().close(fd);
+  errno = error;
+  return -1;
 }
 
 }  // namespace brz::fs

@@ -41,7 +41,7 @@ enum OpenHow : int {
   kOpenReadWrite = 1,       // existing, read and write
   kOpenCreateReadWrite = 2,  // read and write, created when missing, never truncated
   kOpenCreateNew = 3,        // read and write, created; fails when the name exists already
-  kOpenAppend = 4            // write only, every write at the end, created when missing
+  kOpenAppend = 4            // existing, write only, every write at the end
 };
 
 // Where `SysCalls::seek` counts from.
@@ -118,6 +118,12 @@ int OpenExisting(const char* path, bool read_only, bool shared);
 // exclusive; fails without truncating when another handle holds a lock on it. A file it made and
 // could not hand back is removed again.
 int Create(const char* path);
+
+// Opens a file for writing it anew from its start: as Create, but an existing file keeps its
+// length and blocks, so that its old bytes are overwritten rather than freed and allocated again.
+// *size gets the length the file had (0 for a file made here); the caller cuts the file (Truncate)
+// where its new bytes end when that is less.
+int CreateInPlace(const char* path, int64_t* size);
 
 // Creates a new file, read/write with an exclusive lock; fails (-1) when a file or folder of that
 // name exists already, so two callers can never both create it.
@@ -207,6 +213,13 @@ int CreateUnnamedBeside(const char* path);
 // Gives the unnamed file of the handle the name `path`, replacing a file of that name (linked
 // under a temporary name first, then renamed); false, nothing changed, when it cannot.
 bool NameUnnamed(int fd, const char* path);
+
+// Makes a new file of the bytes under the name `path` (its folder found also without regard to
+// case) only when no entry of that name exists, so that nobody finds the name without the bytes:
+// the file is written unnamed, or under a temporary name, and then linked. Gives a handle open for
+// appending to it and, when `made` is given, the path it was given; -1 with errno EEXIST when the
+// name exists (also in another case), or -1 when it cannot be made (nothing stays).
+int CreateWhole(const char* path, const void* data, size_t size, std::string* made = nullptr);
 
 }  // namespace brz::fs
 

@@ -265,6 +265,38 @@ TEST_F(FileSystemTest, AFailedCreateLeavesNoNewFile) {
   EXPECT_EQ(entries.size(), 2u);  // "old" and "new" only
 }
 
+// A file opened to be written anew keeps its bytes and length until it is cut; it is found under
+// another case, refused while another handle holds it, and made when it is missing.
+TEST_F(FileSystemTest, CreateInPlaceKeepsTheOldBytesUntilTheFileIsCut) {
+  MakeFile("Page.HTM", "old page, longer");
+  int64_t size = -1;
+  int fd = CreateInPlace(Path("page.htm").c_str(), &size);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(size, 16);
+  EXPECT_EQ(CreateInPlace(Path("Page.HTM").c_str(), &size), -1);  // held by the handle above
+  ASSERT_EQ(Write(fd, "new", 3), 3);
+  Close(fd);
+  EXPECT_EQ(ReadAll(Path("Page.HTM")), "new page, longer");
+  fd = CreateInPlace(Path("Page.HTM").c_str(), &size);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(Write(fd, "cut", 3), 3);
+  ASSERT_TRUE(Truncate(fd, 3));
+  Close(fd);
+  EXPECT_EQ(ReadAll(Path("Page.HTM")), "cut");
+
+  size = -1;
+  fd = CreateInPlace(Path("fresh.htm").c_str(), &size);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(size, 0);
+  Close(fd);
+  EXPECT_EQ(ReadAll(Path("fresh.htm")), "");
+  ASSERT_TRUE(MakeFolder(Path("folder").c_str()));
+  EXPECT_EQ(CreateInPlace(Path("folder").c_str(), &size), -1);
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(ListFolder(dir_.c_str(), &entries));
+  EXPECT_EQ(entries.size(), 3u);  // no second name of the page in another case
+}
+
 // The process a temporary name was given for, read back from the name; 0 for names of another
 // path or of another form.
 TEST(TempNameTest, TheProcessOfATemporaryNameIsReadBack) {
@@ -307,6 +339,36 @@ TEST_F(FileSystemTest, AnUnnamedFileIsSeenOnlyOnceItIsNamed) {
   EXPECT_EQ(entries.size(), 1u);
   EXPECT_FALSE(NameUnnamed(-1, target.c_str()));
   EXPECT_LT(CreateUnnamedBeside(Path("missing/x").c_str()), 0);
+}
+
+TEST_F(FileSystemTest, AWholeFileIsMadeOnlyUnderAFreeName) {
+  ASSERT_TRUE(MakeFolder(Path("Logs").c_str()));
+  std::string made;
+  const int fd = CreateWhole(Path("logs/run.log").c_str(), "head\n", 5, &made);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(made, Path("Logs/run.log"));  // the folder found in another case
+  ASSERT_EQ(Calls().seek(fd, 0, kFromStart), 0);
+  ASSERT_EQ(Calls().write(fd, "more\n", 5), 5);  // the handle appends
+  Close(fd);
+  EXPECT_EQ(ReadAll(made), "head\nmore\n");
+
+  // A taken name, also in another case, is left as it is; so is a missing folder.
+  for (const char* taken : {"Logs/run.log", "logs/RUN.LOG"}) {
+    errno = 0;
+    EXPECT_LT(CreateWhole(Path(taken).c_str(), "x", 1), 0) << taken;
+    EXPECT_EQ(errno, EEXIST) << taken;
+  }
+  EXPECT_LT(CreateWhole(Path("missing/run.log").c_str(), "x", 1), 0);
+  EXPECT_EQ(ReadAll(made), "head\nmore\n");
+
+  // A write that fails leaves nothing.
+  Calls().write = [](int, const void*, size_t) -> int64_t { return -1; };
+  EXPECT_LT(CreateWhole(Path("Logs/other.log").c_str(), "x", 1), 0);
+  Calls() = RealCalls();
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(ListFolder(Path("Logs").c_str(), &entries));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "run.log");
 }
 
 TEST_F(FileSystemTest, FolderPrimitives) {
