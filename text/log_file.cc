@@ -1,11 +1,13 @@
 // The process log file. Each line is written whole by one write on a descriptor kept open for
-// appending (under a shared lock, as several processes may append to the same log), so the log
-// survives a crash and can be read while the program runs. The descriptor is opened again when
-// the name no longer leads to its file (the log was deleted, rotated or redirected): a watch on
-// the file and its folder tells when the name must be looked up again, and without a watch the
-// name is looked up before each line.
+// appending, so the log survives a crash and can be read while the program runs, and lines of
+// several processes appending to the same log never mix. A new log is made with its header and
+// first line before it has its name, so no process ever finds the name without the header and no
+// appender needs a lock. The descriptor is opened again when the name no longer leads to its file
+// (the log was deleted, rotated or redirected): a watch on the file and its folder tells when the
+// name must be looked up again, and without a watch the name is looked up before each line.
 #include "text/log_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -133,13 +135,12 @@ bool KeptIsCurrent() {
 constexpr int kLinesOnKnownEnd = 64;
 constexpr int64_t kEndSlack = int64_t{16} << 20;
 
-// Appends the bytes of a line at the end of the kept file under a shared lock; a file that would
-// grow past the size limit, or a lock held by another handle, loses the line. The descriptor
-// appends, so one write puts the whole line at the end whatever other processes append; the end
-// is asked only to keep the size limit, and only now and then while the file is far from it.
+// Appends the bytes of a line at the end of the kept file; a file that would grow past the size
+// limit loses the line. The descriptor appends, so one write puts the whole line at the end
+// whatever other processes append; the end is asked only to keep the size limit, and only now and
+// then while the file is far from it.
 void AppendKept(const char* bytes, size_t size) {
   brz::fs::SysCalls& calls = brz::fs::Calls();
-  if (calls.lock(g_log.fd, brz::fs::kLockShared) != 0) return;
   constexpr int64_t kMax = brz::fs::kMaxFileSize;
   const int64_t line = static_cast<int64_t>(size);
   if (g_log.known_end < 0 || g_log.lines_since_end >= kLinesOnKnownEnd ||
@@ -157,7 +158,55 @@ void AppendKept(const char* bytes, size_t size) {
     g_log.known_end += static_cast<int64_t>(done);
     ++g_log.lines_since_end;
   }
-  calls.lock(g_log.fd, brz::fs::kUnlock);
+}
+
+// Keeps a descriptor open for appending to the file found at `path` for the current name; false,
+// the descriptor closed, when it is not open on a file. REQUIRES: g_mutex held.
+bool Keep(int fd, const std::string& path) {
+  brz::fs::FileStat st;
+  if (brz::fs::Calls().fstat(fd, &st) != 0 || st.is_folder) {
+    brz::fs::Close(fd);
+    return false;
+  }
+  g_log.fd = fd;
+  memcpy(g_log.fd_name, g_log.current, sizeof(g_log.fd_name));
+  g_log.fd_path = path;
+  g_log.device = st.device;
+  g_log.inode = st.inode;
+  g_log.known_end = st.size;
+  g_log.lines_since_end = 0;
+  WatchKept();
+  return true;
+}
+
+// Opens the file of the current name and appends the line, or makes the file with its header and
+// the line when the name leads nowhere. Another process may make or remove the file meanwhile:
+// a try that finds the name changed under it looks again. REQUIRES: g_mutex held.
+void OpenAndAppend(const char* bytes, size_t size) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::string path = brz::fs::ResolveExisting(g_log.current);
+    if (path.empty()) {
+      std::string first = std::string("New log. file created:\r\n") + g_log.current + "\r\nO.K.\r\n" +
+                          kHeaderRule + "\r\n\r\n";
+      first.append(bytes, size);
+      std::string made;
+      const int fd = brz::fs::CreateWhole(g_log.current, first.data(), first.size(), &made);
+      if (fd >= 0) {
+        // Its end is asked again at the next line, as for a log found by its name when opened.
+        if (Keep(fd, made)) g_log.known_end = -1;
+        return;
+      }
+      if (errno != EEXIST) return;
+      continue;
+    }
+    const int fd = brz::fs::Calls().open(path.c_str(), brz::fs::kOpenAppend);
+    if (fd < 0) {
+      if (errno != ENOENT) return;
+      continue;
+    }
+    if (Keep(fd, path)) AppendKept(bytes, size);
+    return;
+  }
 }
 
 // Writes a number in decimal, with leading zeros to at least `digits` digits; gives the end.
@@ -217,36 +266,9 @@ void WriteLineLocked(const char* text) {
   const size_t size = static_cast<size_t>(end - bytes);
   if (KeptIsCurrent()) {
     AppendKept(bytes, size);
-    return;
+  } else {
+    OpenAndAppend(bytes, size);
   }
-  const std::string path = brz::fs::ResolveExisting(g_log.current);
-  if (path.empty()) {
-    // A new file: its header and the first line, written by its creator.
-    const int fd = brz::fs::Create(g_log.current);
-    if (fd < 0) return;
-    std::string first = std::string("New log. file created:\r\n") + g_log.current + "\r\nO.K.\r\n" +
-                        kHeaderRule + "\r\n\r\n";
-    first.append(bytes, size);
-    brz::fs::Write(fd, first.data(), first.size());
-    brz::fs::Close(fd);
-    return;
-  }
-  const int fd = brz::fs::Calls().open(path.c_str(), brz::fs::kOpenAppend);
-  if (fd < 0) return;
-  brz::fs::FileStat st;
-  if (brz::fs::Calls().fstat(fd, &st) != 0 || st.is_folder) {
-    brz::fs::Close(fd);
-    return;
-  }
-  g_log.fd = fd;
-  memcpy(g_log.fd_name, g_log.current, sizeof(g_log.fd_name));
-  g_log.fd_path = path;
-  g_log.device = st.device;
-  g_log.inode = st.inode;
-  g_log.known_end = st.size;
-  g_log.lines_since_end = 0;
-  WatchKept();
-  AppendKept(bytes, size);
 }
 
 }  // namespace

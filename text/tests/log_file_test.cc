@@ -1,5 +1,6 @@
 // Tests of the log file: header and line bytes, rotation, the switch, redirection, bad names, the
-// file changed under a writer, and several processes appending to one log.
+// file changed under a writer (also by another process), several processes making and appending
+// to one log, and the calls a line costs.
 #include "text/log_file.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ std::string Header(const std::string& name) { return "New log. file created:\r\n
 class LogFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = ::testing::TempDir() + "brz_log_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir_ = ::testing::TempDir() + "brz_log_" + std::to_string(getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
     RemoveTree(dir_);
     ASSERT_TRUE(brz::fs::MakeFolder(dir_.c_str()));
     SystemTime fixed{2024, 3, 2, 5, 7, 8, 9, 0};
@@ -298,6 +300,142 @@ TEST_F(LogFileTest, LinesOfSeveralProcessesStayWhole) {
     at = end + 2;
   }
   EXPECT_EQ(lines, std::vector<int>(kWriters, kLines));
+}
+
+TEST_F(LogFileTest, ProcessesMakingTheLogAtOnceGiveOneHeaderAndLoseNoLine) {
+  constexpr int kWriters = 6;
+  constexpr int kLines = 20;
+  for (int round = 0; round < 10; ++round) {
+    const std::string name = "run" + std::to_string(round) + ".log";
+    const std::string log = Path(name);
+    Brz_SetLogFile(log.c_str());
+    // The writers wait on a pipe, so that they all start at once on a log that does not exist.
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        close(start[1]);
+        char go;
+        if (read(start[0], &go, 1) != 0) _exit(2);
+        for (int i = 0; i < kLines; ++i) Brz_WriteToLogFile((std::to_string(w) + ":" + std::to_string(i)).c_str());
+        _exit(0);
+      }
+      children.push_back(pid);
+    }
+    close(start[0]);
+    close(start[1]);
+    for (pid_t pid : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string bytes = Get(name);
+    ASSERT_EQ(bytes.substr(0, Header(log).size()), Header(log)) << name;
+    EXPECT_EQ(bytes.find("New log.", 1), std::string::npos) << name << ": a second header";
+    // Each writer's lines, in its order.
+    std::vector<std::vector<std::string>> lines(kWriters);
+    size_t at = Header(log).size();
+    while (at < bytes.size()) {
+      const size_t end = bytes.find("\r\n", at);
+      ASSERT_NE(end, std::string::npos) << name;
+      const std::string line = bytes.substr(at, end - at);
+      const size_t colon = line.find(':', std::string(kStamp).size());
+      ASSERT_EQ(line.substr(0, std::string(kStamp).size()), kStamp) << line;
+      ASSERT_NE(colon, std::string::npos) << line;
+      const int writer = std::stoi(line.substr(std::string(kStamp).size()));
+      ASSERT_TRUE(writer >= 0 && writer < kWriters) << line;
+      lines[static_cast<size_t>(writer)].push_back(line.substr(colon + 1));
+      at = end + 2;
+    }
+    std::vector<std::string> all(kLines);
+    for (int i = 0; i < kLines; ++i) all[static_cast<size_t>(i)] = std::to_string(i);
+    for (int w = 0; w < kWriters; ++w) EXPECT_EQ(lines[static_cast<size_t>(w)], all) << name << ", writer " << w;
+  }
+}
+
+TEST_F(LogFileTest, ALogRotatedOrDeletedByAnotherProcessIsFollowed) {
+  const std::string log = Path("run.log");
+  const std::string s = kStamp;
+  const struct {
+    const char* what;
+    void (*other)(const char* log);
+    std::string log_bytes;
+    std::string older_bytes;
+  } cases[] = {
+      {"rotated",
+       [](const char* name) {
+         Brz_SetLogFile(name);
+         Brz_WriteToLogFile("other");
+       },
+       Header(log) + s + "other\r\n" + s + "two\r\n", Header(log) + s + "one\r\n"},
+      {"deleted", [](const char*) { Brz_KillLogFile(); }, Header(log) + s + "two\r\n", "<none>"},
+  };
+  for (const auto& c : cases) {
+    Brz_SetLogFile(nullptr);
+    RemoveTree(dir_);
+    ASSERT_TRUE(brz::fs::MakeFolder(dir_.c_str()));
+    Brz_SetLogFile(log.c_str());
+    Brz_WriteToLogFile("one");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      c.other(log.c_str());
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    Brz_WriteToLogFile("two");
+    EXPECT_EQ(Get("run.log"), c.log_bytes) << c.what;
+    EXPECT_EQ(Get("run.lo1"), c.older_bytes) << c.what;
+  }
+}
+
+namespace {
+
+// Counts the calls through the file table that the log makes.
+struct CallCount {
+  static inline brz::fs::SysCalls real;
+  static inline int open = 0, stat = 0, lock = 0, seek = 0, write = 0, other = 0;
+  static void Start() {
+    real = brz::fs::Calls();
+    open = stat = lock = seek = write = other = 0;
+    brz::fs::SysCalls& calls = brz::fs::Calls();
+    calls.open = [](const char* p, int how) { return ++open, real.open(p, how); };
+    calls.stat = [](const char* p, brz::fs::FileStat* st) { return ++stat, real.stat(p, st); };
+    calls.lstat = [](const char* p, brz::fs::FileStat* st) { return ++stat, real.lstat(p, st); };
+    calls.fstat = [](int fd, brz::fs::FileStat* st) { return ++stat, real.fstat(fd, st); };
+    calls.lock = [](int fd, int how) { return ++lock, real.lock(fd, how); };
+    calls.seek = [](int fd, int64_t at, int from) { return ++seek, real.seek(fd, at, from); };
+    calls.write = [](int fd, const void* b, size_t n) { return ++write, real.write(fd, b, n); };
+    calls.read = [](int fd, void* b, size_t n) { return ++other, real.read(fd, b, n); };
+    calls.close = [](int fd) { return ++other, real.close(fd); };
+    calls.truncate = [](int fd, int64_t n) { return ++other, real.truncate(fd, n); };
+  }
+  static void Stop() { brz::fs::Calls() = real; }
+};
+
+}  // namespace
+
+TEST_F(LogFileTest, ALineCostsOneWriteOnceTheLogIsOpen) {
+  const std::string log = Path("run.log");
+  // A new log and one found by its name.
+  for (bool made : {true, false}) {
+    Brz_SetLogFile(log.c_str());
+    if (!made) Put("run.log", "earlier\r\n");
+    Brz_WriteToLogFile("first");
+    CallCount::Start();
+    for (int i = 0; i < 640; ++i) Brz_WriteToLogFile("steady");
+    CallCount::Stop();
+    EXPECT_EQ(CallCount::write, 640) << made;
+    EXPECT_LE(CallCount::seek, 640 / 64 + 1) << made << ": the size limit's look at the end";
+    EXPECT_EQ(CallCount::lock + CallCount::open + CallCount::stat + CallCount::other, 0) << made;
+  }
+  std::string expected = std::string("earlier\r\n") + kStamp + "first\r\n";
+  for (int i = 0; i < 640; ++i) expected += std::string(kStamp) + "steady\r\n";
+  EXPECT_EQ(Get("run.log"), expected);
 }
 
 namespace {
