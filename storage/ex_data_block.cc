@@ -120,6 +120,8 @@ bool ExDataBlock::WriteHeader() {
 bool ExDataBlock::AllocatePage() {
   if (page_size_ == 0 || page_size_ > kExDataBlockMaxPageSize) return false;
   page_.reset(new (std::nothrow) char[page_size_]());
+  page_used_ = 0;
+  page_changed_ = true;
   return page_ != nullptr;
 }
 
@@ -128,6 +130,8 @@ bool ExDataBlock::AllocatePage() {
 bool ExDataBlock::CopyPagesFrom(FileHandle source, int32_t first_page_pos) {
   cur_page_ = -1;
   cur_item_ = nullptr;
+  page_used_ = page_size_;
+  pages_in_file_ = true;
   if (FileSeek(file_, first_page_pos_) != first_page_pos_) return false;
   for (uint32_t p = 0; p <= max_page_; ++p) {
     uint32_t bytes = p == max_page_ ? bytes_on_last_page_ : page_size_;
@@ -162,6 +166,7 @@ int ExDataBlock::Create(WindowHandle owner, uint32_t page_size, uint32_t item_si
     return 0;
   }
   work_name_ = shown;
+  pages_in_file_ = false;
   char zeros[kExDataBlockHeaderSize] = {};
   if (FileWrite(file_, zeros, sizeof zeros) != kExDataBlockHeaderSize) {
     Message(owner, shown);
@@ -286,13 +291,15 @@ int ExDataBlock::Continue(WindowHandle owner, const char* name) {
   }
   work_name_ = shown;
   Header h;
-  if (!ReadHeader(file_, 0, &h) || !h.HasStandardLabel() || !h.Sound(0, FileGetSize(file_))) {
+  const uint32_t size = FileGetSize(file_);
+  if (!ReadHeader(file_, 0, &h) || !h.HasStandardLabel() || !h.Sound(0, size)) {
     Brz_WriteToLogFile("ExDataBlock: the work file holds no sound block header");
     Message(owner, shown);
     Release(0);
     return 0;
   }
   TakeHeader(h);
+  pages_in_file_ = size != kExDataBlockHeaderSize;
   first_page_pos_ = kExDataBlockHeaderSize;
   if (!AllocatePage()) {
     Message(owner, kCreateError);
@@ -316,14 +323,21 @@ int ExDataBlock::Reset(uint32_t item_size) {
   bytes_on_last_page_ = 0;
   items_on_last_page_ = 0;
   int result = 0;
-  if (!work_name_.empty() && file_ != kNoFile && FileGetSize(file_) != kExDataBlockHeaderSize) {
-    if (FileTruncate(file_) != 1 || !WriteHeader()) result = -1;
+  if (!work_name_.empty() && file_ != kNoFile && pages_in_file_) {
+    // The file keeps its length: the next use writes over its pages, and nothing reads a page
+    // that was not written since (see RestorePage). Only its header is made that of the empty
+    // block, as Continue is to find it.
+    if (WriteHeader()) {
+      pages_in_file_ = false;
+    } else {
+      result = -1;
+    }
     first_page_pos_ = kExDataBlockHeaderSize;
   }
   cur_page_ = 0;
   cur_page_pos_ = first_page_pos_;
   cur_item_ = nullptr;
-  if (page_ != nullptr) std::memset(page_.get(), 0, page_size_);
+  ClearPage();
   return result;
 }
 
@@ -345,6 +359,13 @@ void ExDataBlock::Release(int delete_file) {
   cur_item_ = nullptr;
 }
 
+void ExDataBlock::ClearPage() {
+  if (page_ == nullptr) return;
+  std::memset(page_.get(), 0, page_used_);
+  page_used_ = 0;
+  page_changed_ = true;
+}
+
 // Starts page MaxPage + 1 as the current and last page (after the current page was written).
 bool ExDataBlock::StartNewPage() {
   int64_t next_end = first_page_pos_ + (static_cast<int64_t>(max_page_) + 2) * page_size_;
@@ -354,7 +375,7 @@ bool ExDataBlock::StartNewPage() {
   cur_page_pos_ = static_cast<int32_t>(first_page_pos_ + static_cast<int64_t>(max_page_) * page_size_);
   bytes_on_last_page_ = 0;
   items_on_last_page_ = 0;
-  std::memset(page_.get(), 0, page_size_);
+  ClearPage();
   return true;
 }
 
@@ -365,6 +386,8 @@ int32_t ExDataBlock::GetMem(uint32_t n) {
   uint32_t at = bytes_on_last_page_;
   cur_item_ = page_.get() + at;
   bytes_on_last_page_ += n;
+  if (bytes_on_last_page_ > page_used_) page_used_ = bytes_on_last_page_;
+  page_changed_ = true;
   return static_cast<int32_t>(static_cast<int64_t>(cur_page_) * page_size_ + at);
 }
 
@@ -375,26 +398,46 @@ char* ExDataBlock::FixGetMem() {
   cur_item_ = page_.get() + static_cast<size_t>(items_on_last_page_) * item_size_;
   ++items_on_last_page_;
   bytes_on_last_page_ = items_on_last_page_ * item_size_;
+  if (bytes_on_last_page_ > page_used_) page_used_ = bytes_on_last_page_;
+  page_changed_ = true;
   return cur_item_;
 }
 
-char* ExDataBlock::JmpTo(int32_t position) {
+char* ExDataBlock::ItemAt(int32_t position) {
   if (page_ == nullptr || position < 0) return nullptr;
   uint32_t page = static_cast<uint32_t>(position) / page_size_;
   uint32_t at = static_cast<uint32_t>(position) % page_size_;
   if (page > max_page_ || (page == max_page_ && at >= bytes_on_last_page_)) return nullptr;
   if (RestorePage(static_cast<int32_t>(page)) != 1) return nullptr;
-  cur_item_ = page_.get() + at;
+  return page_.get() + at;
+}
+
+char* ExDataBlock::FixItemAt(int32_t n) {
+  if (page_ == nullptr || n < 0 || items_on_page_ == 0 || n > FixGetMaxUsedNum()) return nullptr;
+  uint32_t page = static_cast<uint32_t>(n) / items_on_page_;
+  if (RestorePage(static_cast<int32_t>(page)) != 1) return nullptr;
+  return page_.get() + static_cast<size_t>(static_cast<uint32_t>(n) % items_on_page_) * item_size_;
+}
+
+char* ExDataBlock::JmpTo(int32_t position) {
+  char* item = ItemAt(position);
+  if (item == nullptr) return nullptr;
+  page_changed_ = true;  // the caller may change the item
+  cur_item_ = item;
   return cur_item_;
 }
 
 char* ExDataBlock::FixJumpTo(int32_t n) {
-  if (page_ == nullptr || n < 0 || items_on_page_ == 0 || n > FixGetMaxUsedNum()) return nullptr;
-  uint32_t page = static_cast<uint32_t>(n) / items_on_page_;
-  if (RestorePage(static_cast<int32_t>(page)) != 1) return nullptr;
-  cur_item_ = page_.get() + static_cast<size_t>(static_cast<uint32_t>(n) % items_on_page_) * item_size_;
+  char* item = FixItemAt(n);
+  if (item == nullptr) return nullptr;
+  page_changed_ = true;
+  cur_item_ = item;
   return cur_item_;
 }
+
+const char* ExDataBlock::ReadAt(int32_t position) { return ItemAt(position); }
+
+const char* ExDataBlock::FixReadAt(int32_t n) { return FixItemAt(n); }
 
 int32_t ExDataBlock::FixGetMaxUsedNum() const {
   int64_t last = static_cast<int64_t>(items_on_page_) * max_page_ + items_on_last_page_ - 1;
@@ -411,7 +454,8 @@ bool ExDataBlock::WriteBack() {
 int ExDataBlock::RestorePage(int32_t page) {
   if (page == -1 || (page == cur_page_ && page_ != nullptr)) return 1;
   if (page_ == nullptr || page < -1 || static_cast<uint32_t>(page) > max_page_) return 0;
-  if (cur_page_ != -1 && !WriteBack()) {
+  // A page read and not handed out for changes since is as the file holds it.
+  if (cur_page_ != -1 && page_changed_ && !WriteBack()) {
     Brz_WriteToLogFile("ExDataBlock: a page could not be written back; the page stays loaded");
     return 0;
   }
@@ -430,19 +474,26 @@ int ExDataBlock::RestorePage(int32_t page) {
       cur_page_ = -1;
       return 0;
     }
+    page_used_ = page_size_;  // another buffer
   }
   cur_page_ = page;
   cur_page_pos_ = static_cast<int32_t>(first_page_pos_ + static_cast<int64_t>(page) * page_size_);
   cur_item_ = nullptr;
+  page_changed_ = false;
   if (held) return 1;
   uint32_t bytes = static_cast<uint32_t>(page) == max_page_ ? bytes_on_last_page_ : page_size_;
   for (;;) {
     int32_t got = 0;
+    // A read may fill any of its bytes, also when it fails.
+    if (bytes > page_used_) page_used_ = bytes;
     if (bytes > 0 && FileSeek(file_, cur_page_pos_) == cur_page_pos_)
       got = FileRead(file_, page_.get(), bytes);
     if (got < 0) got = 0;
-    std::memset(page_.get() + got, 0, page_size_ - static_cast<uint32_t>(got));
-    if (static_cast<uint32_t>(got) == bytes) return 1;
+    // Behind what was read the page is zero: only what was used before needs clearing.
+    const uint32_t read = static_cast<uint32_t>(got);
+    if (page_used_ > read) std::memset(page_.get() + read, 0, page_used_ - read);
+    page_used_ = read;
+    if (read == bytes) return 1;
     if (HError(kExDataBlockShortRead) != kExDataBlockRetry) break;
   }
   Brz_WriteToLogFile("ExDataBlock: a page was read short");
@@ -455,6 +506,7 @@ int ExDataBlock::FlushCurPage() {
   if (force_write_) return FlushCurPageEx();
   if (work_name_.empty()) return 0;
   if (cur_page_ == -1) return 1;
+  pages_in_file_ = true;
   return FileSeek(file_, cur_page_pos_) == cur_page_pos_ &&
                  FileWrite(file_, page_.get(), page_size_) == static_cast<int32_t>(page_size_)
              ? 1
@@ -466,6 +518,7 @@ int ExDataBlock::FlushCurPageEx() {
   if (cur_page_ == -1) return 1;
   uint32_t bytes = static_cast<uint32_t>(cur_page_) == max_page_ ? bytes_on_last_page_ : page_size_;
   if (bytes == 0) return 1;
+  pages_in_file_ = true;
   return FileSeek(file_, cur_page_pos_) == cur_page_pos_ &&
                  FileWrite(file_, page_.get(), bytes) == static_cast<int32_t>(bytes)
              ? 1

@@ -81,11 +81,14 @@ class ExDataBlock {
   // position" (also for a header whose sizes do not fit the block or the file).
   int Join(WindowHandle owner, FileHandle file, int32_t offset);
   // Reopens an existing work file (read/write, shared) with the state its header holds (as it was
-  // at Create or at the last truncating Reset). A block in use is released first (file kept).
+  // at Create or at the last Reset that followed written pages). A block in use is released first
+  // (file kept).
   // Gives 1, or 0 after a message (the file name when it cannot be opened or is not a block).
   int Continue(WindowHandle owner, const char* name);
   // Empties the block for items of `item_size` bytes (0: variable items). Gives 0; -1 (nothing
   // changed) when item_size exceeds the page size, -1 also when the work file cannot be reset.
+  // The work file keeps its length (its pages are written over); after pages were written into it,
+  // its header is made that of the empty block.
   int Reset(uint32_t item_size = 0);
   // Releases the page buffer and the handler text; an own work file is closed (and deleted when
   // `delete_file` is non-zero), a joined file is forgotten. The header keeps its values.
@@ -102,6 +105,10 @@ class ExDataBlock {
   // Pointer to fixed item n, loading its page; null when n < 0, n > FixGetMaxUsedNum() or the
   // page cannot be loaded.
   char* FixJumpTo(int32_t n);
+  // JmpTo and FixJumpTo for a reader that changes nothing through the pointer, so that the page is
+  // not written back when it is left; CurItemPtr is not set to the item. Valid until a page switch.
+  const char* ReadAt(int32_t position);
+  const char* FixReadAt(int32_t n);
   // Number of the last fixed item (-1 when empty).
   int32_t FixGetMaxUsedNum() const;
   uint32_t GetPageSize() const { return page_size_; }
@@ -146,6 +153,11 @@ class ExDataBlock {
   bool CopyPagesFrom(FileHandle source, int32_t first_page_pos);
   bool WriteBack();
   bool StartNewPage();
+  // Zeroes the page buffer (the part that may be non-zero).
+  void ClearPage();
+  // The item's place in the current page after loading its page; null as JmpTo / FixJumpTo.
+  char* ItemAt(int32_t position);
+  char* FixItemAt(int32_t n);
   bool Writable() const { return file_ != kNoFile && !work_name_.empty() && page_ != nullptr; }
   void Message(WindowHandle owner, const char* text) const;
 
@@ -168,6 +180,13 @@ class ExDataBlock {
   int32_t cur_page_ = -1;
   int32_t cur_page_pos_ = 0;
   char* cur_item_ = nullptr;
+  // Bytes at the start of the page buffer that may be non-zero: every byte behind is zero.
+  uint32_t page_used_ = 0;
+  // The page buffer may differ from the page in the file (it was handed out for changes, or was
+  // never written): it is written back when another page is loaded.
+  bool page_changed_ = true;
+  // Pages were written into the own work file since its header was written.
+  bool pages_in_file_ = false;
   bool force_write_ = false;
   ExDataBlockProc_RW_Error* handler_ = nullptr;
   std::unique_ptr<std::string> handler_text_;

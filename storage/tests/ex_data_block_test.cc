@@ -341,6 +341,134 @@ TEST_F(ExDataBlockTest, PagesAreWrittenBackOnEverySwitch) {
   EXPECT_EQ(block.RestorePage(99), 0);  // no such page
 }
 
+// Writes counted by the injected write call.
+int g_writes = 0;
+int64_t CountedWrite(int fd, const void* buffer, size_t count) {
+  ++g_writes;
+  return brz::fs::RealCalls().write(fd, buffer, count);
+}
+
+// A page reached only for reading is not written back when it is left; one changed through a
+// pointer is, and the reads see the change.
+TEST_F(ExDataBlockTest, PagesOnlyReadAreNotWrittenBack) {
+  ExDataBlock block;
+  FillFixed(&block, 64, 8, 40);  // 5 pages, page 4 current and never written
+  g_writes = 0;
+  brz::fs::Calls().write = CountedWrite;
+  for (int i = 0; i < 40; ++i) {
+    const char* p = block.FixReadAt(i);
+    ASSERT_NE(p, nullptr) << i;
+    EXPECT_EQ(std::string(p, 8), std::string(8, static_cast<char>('A' + i))) << i;
+  }
+  EXPECT_EQ(g_writes, 1);  // page 4, left for page 0
+  std::memset(block.FixJumpTo(3), 'a', 8);
+  EXPECT_EQ(std::string(block.FixReadAt(37), 8), std::string(8, 'A' + 37));
+  EXPECT_EQ(std::string(block.FixReadAt(3), 8), std::string(8, 'a'));
+  EXPECT_EQ(g_writes, 2);  // page 0 went back with its change; page 4 was only read
+  EXPECT_EQ(block.FixReadAt(40), nullptr);
+  EXPECT_EQ(block.FixReadAt(-1), nullptr);
+  brz::fs::Calls() = brz::fs::RealCalls();
+  ASSERT_EQ(SaveInto(&block, "s.bin", true), 0);
+  FileHandle f = FileOpenExisting(Path("s.bin").c_str(), 1, 1);
+  ExDataBlock joined;
+  ASSERT_EQ(joined.Join(nullptr, f, 0), 1);
+  EXPECT_EQ(std::string(joined.FixReadAt(3), 8), std::string(8, 'a'));
+  EXPECT_EQ(std::string(joined.FixReadAt(36), 8), std::string(8, 'A' + 36));
+  joined.FreeAndCloseAll();
+  FileClose(f);
+
+  ExDataBlock variable;
+  ASSERT_EQ(variable.Create(nullptr, 100, Path("v.$$$").c_str()), 1);
+  ASSERT_EQ(variable.GetMem(3), 0);
+  std::memcpy(variable.CurItemPtr(), "ab", 3);
+  ASSERT_EQ(variable.GetMem(100), 100);
+  EXPECT_STREQ(variable.ReadAt(0), "ab");
+  EXPECT_NE(variable.ReadAt(199), nullptr);
+  EXPECT_EQ(variable.ReadAt(200), nullptr);  // behind the last item
+  EXPECT_EQ(variable.ReadAt(-1), nullptr);
+}
+
+// One use of a block: variable items of the given sizes (item_size 0) or as many fixed items.
+struct BlockUse {
+  uint32_t item_size;
+  std::vector<uint32_t> sizes;
+};
+
+// Appends the items of `use`, item i filled with `fill` + i (or `fill` alone when `same`), and
+// gives the pages as they must be saved: the items at their positions, zero everywhere else. After
+// each item the first one is read back, so that pages are left and loaded again.
+std::string Apply(ExDataBlock* block, const BlockUse& use, char fill, bool same) {
+  std::string pages;
+  const uint32_t page = block->GetPageSize();
+  for (size_t i = 0; i < use.sizes.size(); ++i) {
+    const char c = same ? fill : static_cast<char>(fill + i);
+    int64_t at = 0;
+    uint32_t size = use.item_size;
+    if (use.item_size == 0) {
+      size = use.sizes[i];
+      at = block->GetMem(size);
+      EXPECT_GE(at, 0) << i;
+      if (at < 0) break;
+      std::memset(block->CurItemPtr(), c, size);
+      EXPECT_NE(i % 2 == 0 ? block->ReadAt(0) : block->JmpTo(0), nullptr);
+    } else {
+      char* p = block->FixGetMem();
+      EXPECT_NE(p, nullptr) << i;
+      if (p == nullptr) break;
+      std::memset(p, c, size);
+      const uint32_t on_page = page / size;
+      at = static_cast<int64_t>(i / on_page) * page + static_cast<int64_t>(i % on_page) * size;
+      EXPECT_NE(i % 2 == 0 ? block->FixReadAt(0) : block->FixJumpTo(0), nullptr);
+    }
+    pages.resize(static_cast<size_t>(at), '\0');
+    pages.append(size, c);
+  }
+  return pages;
+}
+
+// A block emptied after a larger use holds only what was written since: saved, it gives the
+// items on zeroed pages and the bytes of a fresh block with the same items, and its work file,
+// reopened, holds the empty block of the new item size.
+TEST_F(ExDataBlockTest, ReusedBlockIsAFreshBlock) {
+  const std::vector<uint32_t> full(5, 100);
+  const struct { BlockUse before, now; } cases[] = {
+      {{0, full}, {0, {60, 60, 30, 50, 70, 100, 1}}},  // tails of earlier pages on old bytes
+      {{0, full}, {8, std::vector<uint32_t>(27, 0)}},   // fixed items over variable ones
+      {{30, std::vector<uint32_t>(14, 0)}, {0, {45, 45, 45, 10}}},
+      {{0, full}, {0, {}}},                             // emptied only
+      {{0, {70}}, {0, {20, 20}}},                       // all on page 0
+      {{0, full}, {0, {100, 30, 80, 10}}},  // a short last page loaded over a full one
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(n);
+    const std::string reused_name = "r" + std::to_string(n) + ".$$$";
+    ExDataBlock reused, fresh;
+    ASSERT_EQ(reused.Create(nullptr, 100, c.before.item_size, Path(reused_name).c_str()), 1);
+    Apply(&reused, c.before, 'x', true);
+    ASSERT_EQ(reused.Reset(c.now.item_size), 0);
+    const std::string pages = Apply(&reused, c.now, 'a', false);
+    ASSERT_EQ(fresh.Create(nullptr, 100, c.now.item_size, Path("f" + std::to_string(n) + ".$$$").c_str()), 1);
+    Apply(&fresh, c.now, 'a', false);
+    const std::string r = "r" + std::to_string(n) + ".bin", f = "f" + std::to_string(n) + ".bin";
+    ASSERT_EQ(SaveInto(&reused, r, true), 0);
+    ASSERT_EQ(SaveInto(&fresh, f, true), 0);
+    EXPECT_EQ(Bytes(r).substr(kExDataBlockHeaderSize), pages);
+    EXPECT_EQ(Bytes(r), Bytes(f));
+
+    ASSERT_EQ(reused.Reset(c.now.item_size), 0);
+    reused.FreeAndCloseAll(0);
+    ExDataBlock again;
+    ASSERT_EQ(again.Continue(nullptr, Path(reused_name).c_str()), 1);
+    EXPECT_EQ(again.GetFixStep(), c.now.item_size);
+    EXPECT_EQ(again.FixGetMaxUsedNum(), -1);
+    EXPECT_EQ(again.JmpTo(0), nullptr);
+    EXPECT_EQ(again.FixJumpTo(0), nullptr);
+    ++n;
+  }
+  EXPECT_TRUE(receiver_.texts.empty());
+}
+
 TEST_F(ExDataBlockTest, WorkFileLifetimeAndContinue) {
   {
     ExDataBlock block;
