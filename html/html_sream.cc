@@ -38,20 +38,19 @@ HTML_Sream::HTML_Sream(ConvertText_abs* converter, const char* css_base, const c
 HTML_Sream::~HTML_Sream() {
   fnt_style_mgr_.reset();
   java_manager_.reset();
-  if (file_ != kNoFile) {
-    flush_file();
-    FileClose(file_);
-  }
+  if (file_ != kNoFile) close_file();
 }
 
 bool HTML_Sream::open(const char* name, ExDataBlock* records, ExDataBlock* strings,
                       HtmlDeferredCallback callback) {
   if (name != nullptr && name[0] != '\0') {
     // Page files are named by the engine: a new name is made as it stands (no look for the name
-    // in another case through the folder, which grows by a file a page); an existing one is
-    // replaced as before.
+    // in another case through the folder, which grows by a file a page). An existing one (the
+    // swap file, rewritten for every page) is written over and cut to its new length at the
+    // end: truncating it first would free its blocks only to allocate them again.
+    int64_t old_size = 0;
     FileHandle file = brz::fs::CreateExclusive(name);
-    if (file == kNoFile) file = FileCreate(name);
+    if (file == kNoFile) file = brz::fs::CreateInPlace(name, &old_size);
     if (file == kNoFile) {
       for (int i = 0; i < kDeleteTries && FileExists(name); ++i) FileDelete(name);
       file = FileCreate(name);
@@ -65,14 +64,15 @@ bool HTML_Sream::open(const char* name, ExDataBlock* records, ExDataBlock* strin
       return false;
     }
     file_ = file;
+    file_old_size_ = old_size;
+    file_buffer_.reserve(kFileBufferSize);
   }
   callback_ = callback;
   if (records != nullptr && strings != nullptr) {
     if (records->Reset(kDeferredRecordSize) != 0 || strings->Reset(0) != 0 ||
         strings->GetPageSize() < 2) {
       Brz_WriteToLogFile("HTML_Sream::open: the deferred blocks cannot be emptied");
-      if (file_ != kNoFile) FileClose(file_);
-      file_ = kNoFile;
+      if (file_ != kNoFile) close_file();
       return false;
     }
     records_ = records;
@@ -93,13 +93,25 @@ void HTML_Sream::put_bytes(const char* text, uint32_t length) {
 }
 
 void HTML_Sream::flush_file() {
-  if (!file_failed_ && !file_buffer_.empty() &&
-      FileWrite(file_, file_buffer_.data(), static_cast<uint32_t>(file_buffer_.size())) !=
-          static_cast<int32_t>(file_buffer_.size())) {
-    file_failed_ = true;
-    Brz_WriteToLogFile("HTML_Sream: the page file cannot be written");
+  if (!file_failed_ && !file_buffer_.empty()) {
+    if (FileWrite(file_, file_buffer_.data(), static_cast<uint32_t>(file_buffer_.size())) ==
+        static_cast<int32_t>(file_buffer_.size())) {
+      file_written_ += static_cast<int64_t>(file_buffer_.size());
+    } else {
+      file_failed_ = true;
+      Brz_WriteToLogFile("HTML_Sream: the page file cannot be written");
+    }
   }
   file_buffer_.clear();
+}
+
+void HTML_Sream::close_file() {
+  flush_file();
+  // What is left of the file's old bytes behind the new page goes.
+  if (file_old_size_ > file_written_ && !brz::fs::Truncate(file_, file_written_))
+    Brz_WriteToLogFile("HTML_Sream: the page file cannot be cut to its length");
+  FileClose(file_);
+  file_ = kNoFile;
 }
 
 bool HTML_Sream::add_record(int32_t id, const char* text, uint32_t length) {
@@ -154,7 +166,7 @@ void HTML_Sream::write_and_off() {
     const int32_t last = records_->FixGetMaxUsedNum();
     bool written = true;
     for (int32_t i = 0; i <= last; ++i) {
-      const char* record = records_->FixJumpTo(i);
+      const char* record = records_->FixReadAt(i);
       if (record == nullptr) {
         Brz_WriteToLogFile("HTML_Sream::write_and_off: a deferred record cannot be read");
         break;
@@ -165,14 +177,12 @@ void HTML_Sream::write_and_off() {
         written = id == kPlainText || callback_ == nullptr || callback_(id, this, page_) == 0;
       }
       if (!written) continue;
-      const char* text = strings_->JmpTo(at);
+      const char* text = strings_->ReadAt(at);
       if (text != nullptr) put_bytes(text, static_cast<uint32_t>(std::strlen(text)));
     }
   }
   if (file_ != kNoFile) {
-    flush_file();
-    FileClose(file_);
-    file_ = kNoFile;
+    close_file();
   } else {
     std::fflush(stdout);
   }
@@ -187,7 +197,7 @@ void HTML_Sream::log_state(const char* label) {
   if (records_ != nullptr) {
     const int32_t last = std::min(records_->FixGetMaxUsedNum(), kLoggedRecords - 1);
     for (int32_t i = 0; i <= last; ++i) {
-      const char* record = records_->FixJumpTo(i);
+      const char* record = records_->FixReadAt(i);
       if (record == nullptr) break;
       char part[48];
       std::snprintf(part, sizeof(part), " { %" PRId32 ", %" PRId32 " }", DecodeInt32(record),

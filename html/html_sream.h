@@ -38,7 +38,8 @@ class HTML_Sream : public OutputSream {
   HTML_Sream(const HTML_Sream&) = delete;
   HTML_Sream& operator=(const HTML_Sream&) = delete;
 
-  // Creates (or truncates) the file `name`, exclusive; a null or empty name keeps standard output.
+  // Creates the file `name`, exclusive, or writes an existing one anew (it ends where the page ends);
+  // a null or empty name keeps standard output.
   // When creation fails, an existing file of the name is deleted (at most 31 tries) and creation is
   // tried once more; if that fails too, "\nFile creation error!\n" and the name go to standard output
   // and to the log, and the result is false. With both blocks the stream becomes deferred: the record
@@ -79,11 +80,16 @@ class HTML_Sream : public OutputSream {
   void put_bytes(const char* text, uint32_t length);
   // Writes the buffered bytes into the file; after a refused write the rest of the page is dropped.
   void flush_file();
+  // Flushes the buffer, cuts the file where the written bytes end and closes it.
+  void close_file();
 
   FileHandle file_ = kNoFile;
   // Bytes of the file not written yet: a page goes out in a few writes, not one a text.
   std::string file_buffer_;
   bool file_failed_ = false;
+  // The length the file had when it was opened, and the bytes written into it since.
+  int64_t file_old_size_ = 0;
+  int64_t file_written_ = 0;
   ExDataBlock* records_ = nullptr;
   ExDataBlock* strings_ = nullptr;
   HtmlDeferredCallback callback_ = nullptr;

@@ -7,10 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "storage/ex_data_block.h"
 #include "storage/ex_db_set.h"
 #include "storage/file_functions.h"
@@ -106,6 +108,61 @@ TEST_F(HtmlSreamTest, LargePageFileHoldsEveryTextInOrder) {
     }
     EXPECT_EQ(read_file(name), expected) << name;
   }
+}
+
+// A page written over an existing file (the swap file is rewritten for every page) holds exactly
+// the new page, whether the old file was longer, shorter or as long, the page deferred or direct,
+// ended or the stream just destroyed.
+TEST_F(HtmlSreamTest, PageWrittenOverAnOldFileEndsAtItsOwnLength) {
+  const std::string big(150000, 'o');  // past the file buffer: more than one write
+  const std::string pages[] = {"<HTML>short</HTML>", big + "</HTML>", std::string(18, 'e'), ""};
+  int n = 0;
+  for (const std::string& old_page : {std::string(18, 'x'), std::string(200000, 'x'), std::string()}) {
+    for (const std::string& page : pages) {
+      for (int how = 0; how < 3; ++how) {  // deferred, direct ended, direct destroyed
+        SCOPED_TRACE(std::to_string(n) + " " + std::to_string(how));
+        const std::string name = path(("p" + std::to_string(n++) + ".htm").c_str());
+        {
+          std::ofstream out(name, std::ios::binary);
+          out << old_page;
+        }
+        auto stream = std::make_unique<HTML_Sream>(nullptr, "", "", "s.css", nullptr);
+        ASSERT_TRUE(how == 0 ? stream->open(name.c_str(), records_, strings_, nullptr)
+                             : stream->open(name.c_str(), nullptr, nullptr, nullptr));
+        stream->write(page.substr(0, page.size() / 2).c_str(), kPlainText);
+        stream->write(page.substr(page.size() / 2).c_str(), kPlainText);
+        if (how < 2) stream->write_and_off();
+        stream.reset();
+        EXPECT_EQ(read_file(name), page);
+      }
+    }
+  }
+}
+
+// Writes that fail after the first: the rest of the page is lost, and nothing of the old file
+// stays behind what was written.
+int g_file_writes = 0;
+int64_t FirstWriteOnly(int fd, const void* buffer, size_t count) {
+  if (++g_file_writes > 1) return -1;
+  return brz::fs::RealCalls().write(fd, buffer, count);
+}
+
+TEST_F(HtmlSreamTest, AFailedWriteOverAnOldFileLeavesOnlyWhatWasWritten) {
+  const std::string name = path("swap.htm");
+  {
+    std::ofstream out(name, std::ios::binary);
+    out << std::string(300000, 'x');
+  }
+  const std::string page(200000, 'n');
+  HTML_Sream stream(nullptr, "", "", "s.css", nullptr);
+  ASSERT_TRUE(stream.open(name.c_str(), nullptr, nullptr, nullptr));
+  g_file_writes = 0;
+  brz::fs::Calls().write = FirstWriteOnly;
+  stream.write(page.c_str(), kPlainText);
+  stream.write("</HTML>", kPlainText);
+  stream.write_and_off();
+  brz::fs::Calls() = brz::fs::RealCalls();
+  EXPECT_EQ(read_file(name), page);  // the first write took the whole text; "</HTML>" is lost
 }
 
 TEST_F(HtmlSreamTest, DeferredStandardOutputGetsTheHeaderThenTheRecordsInOrder) {
