@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "html/html_escape.h"
@@ -330,11 +331,22 @@ talk3* XModule_abs::talk_tables() {
 void XModule_abs::log_missing_talk(const char* id, uint8_t language, const char* text) {
   char root[kModuleBufferSize];
   if (id == nullptr || !talk_folder(root)) return;
+  // Pages ask for the same missing ids every time: the file's name is made once a language (again
+  // when the talk folder or the module's name changes) and the ids are looked up without a copy.
+  const char* module = OrEmpty(module_name());
+  auto named = talk_files_.find(language);
+  if (named == talk_files_.end() || named->second.root != root || named->second.module != module) {
+    char code[kLangShortNameSize];
+    GetLangShortName(language, code);
+    std::string file_name = std::string(root) + "/talk/" + module + "_" + code + ".txt";
+    auto listed_in = listed_talks_.try_emplace(std::move(file_name)).first;
+    named = talk_files_.insert_or_assign(language, TalkFileOf{root, module, listed_in}).first;
+  }
+  IdSet& listed_ids = named->second.listed->second;
+  if (listed_ids.find(std::string_view(id)) != listed_ids.end()) return;
+  const std::string& name = named->second.listed->first;
   char code[kLangShortNameSize];
   GetLangShortName(language, code);
-  std::string name = std::string(root) + "/talk/" + OrEmpty(module_name()) + "_" + code + ".txt";
-  std::string key = name + '\n' + id;
-  if (listed_talks_.count(key) != 0) return;
   FileHandle file = fs::ExistsExact(name.c_str()) ? FileOpenExisting(name.c_str(), 0, 0) : FileCreate(name.c_str());
   if (file == kNoFile) return;
   std::string line;
@@ -360,5 +372,5 @@ void XModule_abs::log_missing_talk(const char* id, uint8_t language, const char*
              FileWrite(file, entry.data(), static_cast<uint32_t>(entry.size())) == static_cast<int32_t>(entry.size());
   }
   FileClose(file);
-  if (listed) listed_talks_.insert(std::move(key));
+  if (listed) listed_ids.emplace(id);
 }

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <functional>
+#include <map>
+#include <set>
 
 #include "html/guide_tree_cell.h"
 #include "html/page_services.h"
@@ -203,8 +205,17 @@ class XModule_abs : public XModule_abs_ini,
 
   std::unique_ptr<LangManager> converter_;
   std::unique_ptr<talk3> talk_;
-  // "<file>\n<id>" of the missing talk ids known to be listed (log_missing_talk).
-  std::unordered_set<std::string> listed_talks_;
+  // The missing talk ids known to be listed (log_missing_talk), by the file that lists them, and
+  // for each language the file its ids go to, with the talk folder and module name it was made of.
+  using IdSet = std::set<std::string, std::less<>>;
+  using ListedTalks = std::map<std::string, IdSet, std::less<>>;
+  struct TalkFileOf {
+    std::string root;
+    std::string module;
+    ListedTalks::iterator listed;
+  };
+  ListedTalks listed_talks_;
+  std::map<uint8_t, TalkFileOf> talk_files_;
   std::unique_ptr<char[]> url_root_;
   std::unique_ptr<char[]> file_url_;
   std::unique_ptr<char[]> script_url_;

@@ -1,12 +1,15 @@
 // The corrector's base hooks and helpers, the buffered page stream and pg_scheme_Frag.
 #include "html/htm_bin_corrector.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "html/html_escape.h"
 #include "html/html_sream.h"
+#include "html/thread_kept.h"
 #include "text/str_copy.h"
 
 namespace {
@@ -33,6 +36,17 @@ void BrzOutStreamEx::put_char(char c) {
   buffer_[count_++] = c;
 }
 
+void BrzOutStreamEx::put_chars(const char* text, size_t length) {
+  while (length > 0) {
+    if (count_ >= kBufferSize) flush();
+    const size_t n = std::min(length, static_cast<size_t>(kBufferSize - count_));
+    std::memcpy(buffer_ + count_, text, n);
+    count_ += static_cast<int32_t>(n);
+    text += n;
+    length -= n;
+  }
+}
+
 void BrzOutStreamEx::flush() {
   if (count_ == 0) return;
   buffer_[count_] = '\0';
@@ -45,18 +59,45 @@ void BrzOutStreamEx::set_page(OutputSream* page) {
   page_ = page;
 }
 
+namespace {
+
+// Work texts given back by correctors, kept for the next correctors of the thread: a page makes
+// many correctors, and clearing 40 KB for each one cost more than their use of it.
+constexpr size_t kKeptWorkTexts = 16;
+struct WorkA {};
+struct WorkB {};
+
+template <typename Kind>
+char* TakeWorkText(int32_t size) {
+  std::unique_ptr<char[]> text = ThreadKept<char[], kKeptWorkTexts, Kind>::take();
+  if (text == nullptr) text.reset(new char[static_cast<size_t>(size)]);
+  text[0] = '\0';
+  text[size - 1] = '\0';
+  return text.release();
+}
+
+template <typename Kind>
+void GiveWorkText(char* text) {
+  ThreadKept<char[], kKeptWorkTexts, Kind>::give(std::unique_ptr<char[]>(text));
+}
+
+}  // namespace
+
 htm_bin_corrector::htm_bin_corrector() = default;
 
-htm_bin_corrector::~htm_bin_corrector() = default;
+htm_bin_corrector::~htm_bin_corrector() {
+  GiveWorkText<WorkA>(work_a_);
+  GiveWorkText<WorkB>(work_b_);
+}
 
 char* htm_bin_corrector::work_a() {
-  if (work_a_ == nullptr) work_a_ = std::make_unique<BigStr>(kWorkASize);
-  return work_a_->chars;
+  if (work_a_ == nullptr) work_a_ = TakeWorkText<WorkA>(kWorkASize);
+  return work_a_;
 }
 
 char* htm_bin_corrector::work_b() {
-  if (work_b_ == nullptr) work_b_ = std::make_unique<BigStr>(kWorkBSize);
-  return work_b_->chars;
+  if (work_b_ == nullptr) work_b_ = TakeWorkText<WorkB>(kWorkBSize);
+  return work_b_;
 }
 
 bool htm_bin_corrector::convert_text(char* destination, int32_t size, const char* source,
@@ -75,15 +116,30 @@ void htm_bin_corrector::set_attribute(const char* name, uint8_t mode, const char
     return;
   }
   if (quote == 0 && NeedsQuotes(value)) quote = '"';
-  std::string escaped = html_escape(HtmlEscape::kHtmlAttr, value);
+  // A value with nothing to escape (the usual case) is used as it is.
+  const size_t length = std::strlen(value);
+  std::string escaped;
+  if (html_escape_may_change(HtmlEscape::kHtmlAttr, value, length)) {
+    escaped.reserve(length + 16);
+    html_escape_append(&escaped, HtmlEscape::kHtmlAttr, value, length);
+    value = escaped.c_str();
+  }
   if (mode == 0) {
-    set_attribute_raw(name, escaped.c_str(), quote);
+    set_attribute_raw(name, value, quote);
     return;
   }
-  std::vector<char> converted(3 * escaped.size() + 16);
-  convert_text(converted.data(), static_cast<int32_t>(converted.size()), escaped.c_str(), mode);
-  converted.back() = '\0';
-  set_attribute_raw(name, converted.data(), quote);
+  const size_t size = 3 * std::strlen(value) + 16;
+  char on_stack[1024];
+  std::vector<char> on_heap;
+  char* converted = on_stack;
+  if (size > sizeof on_stack) {
+    on_heap.resize(size);
+    converted = on_heap.data();
+  }
+  converted[0] = '\0';
+  convert_text(converted, static_cast<int32_t>(size), value, mode);
+  converted[size - 1] = '\0';
+  set_attribute_raw(name, converted, quote);
 }
 
 void htm_bin_corrector::set_attribute_raw(const char* name, const char* value, char quote) {

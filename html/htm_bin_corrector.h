@@ -8,6 +8,7 @@
 #ifndef BRZ_HTML_HTM_BIN_CORRECTOR_H_
 #define BRZ_HTML_HTM_BIN_CORRECTOR_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -45,7 +46,9 @@ class BrzOutStreamEx : public OutStream {
   BrzOutStreamEx& operator=(const BrzOutStreamEx&) = delete;
 
   // Flushes first when the buffer is full, then keeps the character.
-  void put_char(char c) override;
+  void put_char(char c) final;
+  // put_char of each of the `length` characters, in order (the same pieces reach the page).
+  void put_chars(const char* text, size_t length);
   // Writes the waiting characters to the page stream and empties the buffer.
   void flush() override;
   // The page stream.
@@ -114,7 +117,8 @@ class htm_bin_corrector {
   htm_bin_processor_abs* engine() const { return engine_; }
 
  protected:
-  // Work text A (8,192 bytes) and B (32,768 bytes), made on first use.
+  // Work text A (8,192 bytes) and B (32,768 bytes), made on first use. A new work text holds the
+  // empty text; the rest of it is not cleared.
   char* work_a();
   char* work_b();
   // The extra text of a marked tag (written after its ">", converted by extra_mode_): valid in
@@ -129,8 +133,9 @@ class htm_bin_corrector {
   friend class htm_bin_processor;
 
   BrzOutStreamEx* out_ = nullptr;
-  std::unique_ptr<BigStr> work_a_;
-  std::unique_ptr<BigStr> work_b_;
+  // Taken from the thread's kept work texts on first use and given back by the destructor.
+  char* work_a_ = nullptr;
+  char* work_b_ = nullptr;
   int16_t write_mode_ = kWriteAll;
   htm_bin_processor_abs* engine_ = nullptr;
 };

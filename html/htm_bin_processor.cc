@@ -254,6 +254,9 @@ htm_bin_processor::Prepared htm_bin_processor::prepare(const std::string& folder
   return Prepared::kReady;
 }
 
+// The bytes of a compiled template's element or string pages kept in memory once read.
+constexpr uint32_t kTemplatePagesInMemory = 4u << 20;
+
 bool htm_bin_processor::open_bin(const std::string& path, const std::string& name) {
   close();
   if (path.empty()) return false;
@@ -278,6 +281,9 @@ bool htm_bin_processor::open_bin(const std::string& path, const std::string& nam
     close();
     return false;
   }
+  // A kept template set replays the same pages for every page it writes: read each one once.
+  elements_.KeepPagesInMemory(kTemplatePagesInMemory);
+  strings_.KeepPagesInMemory(kTemplatePagesInMemory);
   id_index_ = find("id");
   name_index_ = find("name");
   last_element_ = elements_.FixGetMaxUsedNum();
@@ -308,11 +314,19 @@ bool htm_bin_processor::element_at(int32_t n, HtmBinElement* element) {
 }
 
 std::string htm_bin_processor::text_at(int32_t position) {
+  size_t length = 0;
+  const char* text = text_view(position, &length);
+  return std::string(text, length);
+}
+
+const char* htm_bin_processor::text_view(int32_t position, size_t* length) {
+  *length = 0;
   if (file_ == kNoFile || position < 0 || strings_.GetPageSize() == 0) return "";
   const char* text = strings_.JmpTo(position);
   if (text == nullptr) return "";
   uint32_t room = strings_.GetPageSize() - static_cast<uint32_t>(position) % strings_.GetPageSize();
-  return std::string(text, strnlen(text, room));
+  *length = strnlen(text, room);
+  return text;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -608,13 +622,18 @@ const char* htm_bin_processor::get_attribute(const char* name) {
   if (index < 0) return nullptr;
   for (int32_t i = 0; i <= current_.last_attribute; ++i) {
     if (current_.attributes[i].name != index) continue;
-    std::string value = text_at(current_.attributes[i].value);
+    size_t length = 0;
+    const char* value = text_view(current_.attributes[i].value, &length);
     last_quote_ = 0;
-    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
+    if (length >= 2 && (value[0] == '"' || value[0] == '\'') && value[length - 1] == value[0]) {
       last_quote_ = value[0];
-      value = value.substr(1, value.size() - 2);
+      ++value;
+      length -= 2;
     }
-    StrCheckCopy(attribute_work_.get(), value.c_str(), kAttributeWorkSize);
+    // Cut to the work text as StrCheckCopy cuts.
+    length = std::min(length, static_cast<size_t>(kAttributeWorkSize - 1));
+    std::memcpy(attribute_work_.get(), value, length);
+    attribute_work_[length] = '\0';
     return attribute_work_.get();
   }
   return nullptr;
@@ -735,8 +754,21 @@ void htm_bin_processor::write_range(int32_t first, int32_t last) {
   }
 }
 
-void htm_bin_processor::put_text(const char* text) {
-  for (const char* p = text; *p != '\0'; ++p) out_->put_char(*p);
+void htm_bin_processor::put_text(const char* text) { out_->put_chars(text, std::strlen(text)); }
+
+char* htm_bin_processor::convert_work(size_t size) {
+  if (convert_work_.size() < size) convert_work_.resize(size);
+  return convert_work_.data();
+}
+
+void htm_bin_processor::put_attribute_text(const char* name, int32_t value) {
+  out_->put_char(' ');
+  put_text(name);
+  size_t length = 0;
+  const char* text = text_view(value, &length);
+  if (length == 0) return;
+  out_->put_char('=');
+  out_->put_chars(text, length);
 }
 
 void htm_bin_processor::write_unhandled(const char* text) {
@@ -751,12 +783,20 @@ void htm_bin_processor::write_element(int32_t index, int32_t* next) {
   if (!element_at(index, &element)) return;
   switch (element.kind) {
     case kHtmText: {
-      std::string text = text_at(element.text);
-      std::vector<char> converted(3 * text.size() + 4);
-      corrector_->convert_text(converted.data(), static_cast<int32_t>(converted.size()),
-                               text.c_str(), conversion_mode_);
-      converted.back() = '\0';
-      put_text(converted.data());
+      // The text is copied out of the string block (the corrector may read the template) into
+      // the engine's work text, which holds the converted text after it; both grow as needed and
+      // are not shared with nested writes, which cannot start inside a conversion.
+      size_t length = 0;
+      const char* stored = text_view(element.text, &length);
+      const size_t size = 3 * length + 4;
+      char* work = convert_work(length + 1 + size);
+      std::memcpy(work, stored, length);
+      work[length] = '\0';
+      char* converted = work + length + 1;
+      converted[0] = '\0';
+      corrector_->convert_text(converted, static_cast<int32_t>(size), work, conversion_mode_);
+      converted[size - 1] = '\0';
+      put_text(converted);
       break;
     }
     case kHtmDirective: {
@@ -784,7 +824,11 @@ bool htm_bin_processor::write_span(int32_t index, const HtmBinElement& element, 
   for (; j <= last_element_; ++j) {
     have = element_at(j, &follower);
     if (!have || follower.kind != kHtmText) break;
-    StrCheckCopy(a, text_at(follower.text).c_str(), htm_bin_corrector::kWorkASize);
+    size_t length = 0;
+    const char* text = text_view(follower.text, &length);
+    length = std::min(length, static_cast<size_t>(htm_bin_corrector::kWorkASize - 1));
+    std::memcpy(a, text, length);
+    a[length] = '\0';
   }
   if (!have || follower.kind != kHtmTag || std::strcmp(follower.tag, "/span") != 0) return false;
   corrector_->drop_span_ = 0;
@@ -799,13 +843,7 @@ bool htm_bin_processor::write_span(int32_t index, const HtmBinElement& element, 
     for (int32_t i = 0; i <= element.last_attribute; ++i) {
       const char* name = name_at(element.attributes[i].name);
       if (name == nullptr || element.attributes[i].name == name_index_) continue;
-      out_->put_char(' ');
-      put_text(name);
-      std::string value = text_at(element.attributes[i].value);
-      if (!value.empty()) {
-        out_->put_char('=');
-        put_text(value.c_str());
-      }
+      put_attribute_text(name, element.attributes[i].value);
     }
     out_->put_char('>');
   }
@@ -835,13 +873,7 @@ void htm_bin_processor::write_tag(const HtmBinElement& element) {
   for (int32_t i = 0; i <= element.last_attribute; ++i) {
     const char* name = name_at(element.attributes[i].name);
     if (name == nullptr || suppressed(element.attributes[i].name)) continue;
-    out_->put_char(' ');
-    put_text(name);
-    std::string value = text_at(element.attributes[i].value);
-    if (!value.empty()) {
-      out_->put_char('=');
-      put_text(value.c_str());
-    }
+    put_attribute_text(name, element.attributes[i].value);
   }
   out_->put_char('>');
   if (!marked) return;
@@ -851,9 +883,13 @@ void htm_bin_processor::write_tag(const HtmBinElement& element) {
   corrector_->extra_text_ = nullptr;
   corrector_->extra_size_ = 0;
   if (extra == nullptr || extra_size <= 0 || extra[0] == '\0') return;
-  std::string text(extra, strnlen(extra, static_cast<size_t>(extra_size)));
+  // The extra text may lie in a work text of the corrector, so it is copied first.
+  const size_t length = strnlen(extra, static_cast<size_t>(extra_size));
+  char* text = convert_work(length + 1);
+  std::memcpy(text, extra, length);
+  text[length] = '\0';
   char* b = corrector_->work_b();
-  corrector_->convert_text(b, htm_bin_corrector::kWorkBSize, text.c_str(), corrector_->extra_mode_);
+  corrector_->convert_text(b, htm_bin_corrector::kWorkBSize, text, corrector_->extra_mode_);
   b[htm_bin_corrector::kWorkBSize - 1] = '\0';
   put_text(b);
 }

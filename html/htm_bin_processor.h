@@ -134,6 +134,13 @@ class htm_bin_processor : public htm_bin_processor_abs,
   void write_tag(const HtmBinElement& element);
   void write_unhandled(const char* text);
   void put_text(const char* text);
+  // The text at a position of the string block (valid until the block is read again) and its
+  // length; "" when there is none.
+  const char* text_view(int32_t position, size_t* length);
+  // " name", and for a stored value that is not empty, "=" and the value.
+  void put_attribute_text(const char* name, int32_t value);
+  // The engine's work text of at least size bytes (its contents are not kept).
+  char* convert_work(size_t size);
   bool suppressed(int32_t name) const;
 
   // Compilation.
@@ -166,6 +173,7 @@ class htm_bin_processor : public htm_bin_processor_abs,
   int32_t suppressed_[kSuppressedSize] = {};
   int32_t suppressed_count_ = 0;
   std::unique_ptr<char[]> attribute_work_;
+  std::vector<char> convert_work_;
   char last_quote_ = 0;
 
   // The running compilation.

@@ -45,12 +45,75 @@ const char* replacement(HtmlEscape kind, const char* p, size_t n, size_t* used) 
   }
 }
 
+// Bit k of a byte's entry is set when escape kind k may change the byte.
+constexpr uint8_t kBitText = 1 << static_cast<int>(HtmlEscape::kHtmlText);
+constexpr uint8_t kBitAttr = 1 << static_cast<int>(HtmlEscape::kHtmlAttr);
+constexpr uint8_t kBitJs = 1 << static_cast<int>(HtmlEscape::kJsString);
+constexpr uint8_t kBitJsChain = 1 << static_cast<int>(HtmlEscape::kJsChainString);
+constexpr uint8_t kBitAnyJs = kBitJs | kBitJsChain;
+
+struct SpecialBytes {
+  uint8_t kinds[256] = {};
+  constexpr SpecialBytes() {
+    kinds[static_cast<unsigned char>('&')] = kBitText | kBitAttr | kBitAnyJs;
+    kinds[static_cast<unsigned char>('<')] = kBitText | kBitAttr | kBitAnyJs;
+    kinds[static_cast<unsigned char>('>')] = kBitText | kBitAttr | kBitAnyJs;
+    kinds[static_cast<unsigned char>('"')] = kBitAttr | kBitAnyJs;
+    kinds[static_cast<unsigned char>('\'')] = kBitAttr | kBitAnyJs;
+    kinds[static_cast<unsigned char>('\\')] = kBitAnyJs;
+    kinds[static_cast<unsigned char>('\r')] = kBitAnyJs;
+    kinds[static_cast<unsigned char>('\n')] = kBitAnyJs;
+    kinds[0xE2] = kBitAnyJs;
+  }
+};
+
+constexpr SpecialBytes kSpecial;
+
+// Sixteen bytes at a time: pages escape long texts (option lists, scripts), most of them plain.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+// True when one of the 16 bytes at p is one of the kind's special bytes.
+template <unsigned char... kBytes>
+bool block_has(const char* p) {
+  Bytes16 block;
+  std::memcpy(&block, p, sizeof block);
+  Bytes16 hits = {};
+  ((hits |= static_cast<Bytes16>(block == kBytes)), ...);
+  uint64_t halves[2];
+  std::memcpy(halves, &hits, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
+template <unsigned char... kBytes>
+size_t plain_blocks(const char* text, size_t length) {
+  size_t i = 0;
+  while (i + sizeof(Bytes16) <= length && !block_has<kBytes...>(text + i)) i += sizeof(Bytes16);
+  return i;
+}
+
+// The number of leading bytes of text (length bytes) that the kind copies as they are.
+size_t plain_run(HtmlEscape kind, const char* text, size_t length) {
+  size_t i = 0;
+  switch (kind) {
+    case HtmlEscape::kHtmlText: i = plain_blocks<'&', '<', '>'>(text, length); break;
+    case HtmlEscape::kHtmlAttr: i = plain_blocks<'&', '<', '>', '"', '\''>(text, length); break;
+    default: i = plain_blocks<'&', '<', '>', '"', '\'', '\\', '\r', '\n', 0xE2>(text, length); break;
+  }
+  const uint8_t bit = static_cast<uint8_t>(1 << static_cast<int>(kind));
+  while (i < length && (kSpecial.kinds[static_cast<unsigned char>(text[i])] & bit) == 0) ++i;
+  return i;
+}
+
 }  // namespace
 
 void html_escape_append(std::string* out, HtmlEscape kind, const char* text, size_t length) {
   if (text == nullptr) return;
   size_t i = 0;
   while (i < length) {
+    const size_t run = plain_run(kind, text + i, length - i);
+    if (run > 0) out->append(text + i, run);
+    i += run;
+    if (i >= length) break;
     size_t used = 1;
     const char* r = replacement(kind, text + i, length - i, &used);
     if (r != nullptr) {
@@ -64,8 +127,15 @@ void html_escape_append(std::string* out, HtmlEscape kind, const char* text, siz
 
 std::string html_escape(HtmlEscape kind, const char* text) {
   std::string out;
-  if (text != nullptr) html_escape_append(&out, kind, text, std::strlen(text));
+  if (text == nullptr) return out;
+  const size_t length = std::strlen(text);
+  out.reserve(length);
+  html_escape_append(&out, kind, text, length);
   return out;
+}
+
+bool html_escape_may_change(HtmlEscape kind, const char* text, size_t length) {
+  return text != nullptr && plain_run(kind, text, length) < length;
 }
 
 size_t html_escape_part(char* dst, size_t size, HtmlEscape kind, const char* text, size_t length) {
@@ -101,6 +171,13 @@ namespace {
 
 void write_escaped(OutputSream* out, HtmlEscape kind, const char* text) {
   if (out == nullptr) return;
+  if (text == nullptr) text = "";
+  // A text with nothing to escape (the usual case) goes out as it is.
+  const size_t length = std::strlen(text);
+  if (plain_run(kind, text, length) == length) {
+    out->write(text, kPlainText);
+    return;
+  }
   out->write(html_escape(kind, text).c_str(), kPlainText);
 }
 

@@ -26,6 +26,10 @@ std::string html_escape(HtmlEscape kind, const char* text);
 // Appends the escaped form of `length` bytes of `text` to *out.
 void html_escape_append(std::string* out, HtmlEscape kind, const char* text, size_t length);
 
+// False when the escaped form of `length` bytes of `text` is sure to equal them (null: false); a
+// quick check for texts that can be used as they are.
+bool html_escape_may_change(HtmlEscape kind, const char* text, size_t length);
+
 // Writes the escaped form of the text into dst (size bytes, NUL included). True when all of it fit;
 // otherwise dst holds the empty text and the result is false. REQUIRES: dst does not overlap text.
 bool html_escape_to(char* dst, size_t size, HtmlEscape kind, const char* text);

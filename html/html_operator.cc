@@ -2,12 +2,37 @@
 #include "html/html_operator.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "html/html_escape.h"
+#include "html/stack_text.h"
+#include "html/thread_kept.h"
 #include "text/code_page_converter.h"
 #include "text/log_file.h"
+
+namespace {
+
+// Attributes given back by elements, kept for the next elements of the thread with the room of
+// their texts (pages make and drop thousands of them); a long value's room is not kept.
+constexpr size_t kKeptAttributes = 256;
+constexpr size_t kKeptValueSize = 512;
+using KeptAttributes = ThreadKept<htm_TagValue, kKeptAttributes>;
+
+// Converted values up to this size are made on the stack.
+constexpr size_t kConvertOnStack = 1024;
+
+// The attribute text " name" and, for a value, "=" and the opening double quote.
+template <size_t kInline>
+void append_name(StackText<kInline>* text, const htm_TagValue& attribute) {
+  text->push_back(' ');
+  text->append(attribute.tag(), attribute.tag_size());
+  if (attribute.value() != nullptr) text->append("=\"", 2);
+}
+
+}  // namespace
 
 void htm_TagValue::set(const char* name, const char* value, int32_t deferred_id, uint8_t language,
                        ConvertText_abs* converter) {
@@ -16,30 +41,46 @@ void htm_TagValue::set(const char* name, const char* value, int32_t deferred_id,
     abs_TagValue::set(name, nullptr);
     return;
   }
+  // A value taken from this attribute itself is copied before the old one is emptied.
+  std::string own;
+  const char* old = abs_TagValue::value();
+  const std::less_equal<const char*> not_after;
+  if (old != nullptr && not_after(old, value) && not_after(value, old + std::strlen(old))) {
+    own = value;
+    value = own.c_str();
+  }
+  const size_t length = std::strlen(value);
   if (language != 0 && converter != nullptr) {
-    const size_t length = std::strlen(value);
     const size_t size = 3 * length + 3;
-    std::unique_ptr<char[]> converted(new char[size]);
+    char on_stack[kConvertOnStack];
+    std::unique_ptr<char[]> on_heap;
+    char* converted = on_stack;
+    if (size > sizeof on_stack) {
+      on_heap.reset(new char[size]);
+      converted = on_heap.get();
+    }
     converted[0] = '\0';
-    converter->to_utf8(converted.get(), static_cast<int32_t>(size), value, language);
-    abs_TagValue::set(name, html_escape(HtmlEscape::kHtmlAttr, converted.get()).c_str());
+    converter->to_utf8(converted, static_cast<int32_t>(size), value, language);
+    converted[size - 1] = '\0';
+    std::string* stored = set_with_empty_value(name);
+    html_escape_append(stored, HtmlEscape::kHtmlAttr, converted, std::strlen(converted));
     return;
   }
-  abs_TagValue::set(name, html_escape(HtmlEscape::kHtmlAttr, value).c_str());
+  std::string* stored = set_with_empty_value(name);
+  html_escape_append(stored, HtmlEscape::kHtmlAttr, value, length);
 }
 
 void htm_TagValue::write(OutputSream* out) const {
   if (out == nullptr || !has_tag()) return;
-  std::string text = " ";
-  text += tag();
+  StackText<256> text;
+  append_name(&text, *this);
   if (value() == nullptr) {
     out->write(text.c_str(), kPlainText);
     return;
   }
-  text += "=\"";
   if (deferred_id_ == kPlainText) {
-    text += value();
-    text += '"';
+    text.append(value(), value_size());
+    text.push_back('"');
     out->write(text.c_str(), kPlainText);
     return;
   }
@@ -50,16 +91,21 @@ void htm_TagValue::write(OutputSream* out) const {
 
 html_Operator::html_Operator(const char* tag) {
   if (tag == nullptr) return;
-  if (std::strlen(tag) > static_cast<size_t>(kHtmlTagNameMax)) {
+  const size_t length = strnlen(tag, kHtmlTagNameMax + 1);
+  if (length > static_cast<size_t>(kHtmlTagNameMax)) {
     Brz_WriteToLogFile((std::string("html_Operator: tag name too long: ") + tag).c_str());
     return;
   }
-  std::strcpy(tag_, tag);
+  std::memcpy(tag_, tag, length + 1);
 }
 
 html_Operator::~html_Operator() { clear(); }
 
-void html_Operator::free_item(void* item) { delete static_cast<htm_TagValue*>(item); }
+void html_Operator::free_item(void* item) {
+  std::unique_ptr<htm_TagValue> attribute(static_cast<htm_TagValue*>(item));
+  if (attribute != nullptr && attribute->value_size() > kKeptValueSize) attribute->clear();
+  KeptAttributes::give(std::move(attribute));
+}
 
 htm_TagValue* html_Operator::find(const char* name) const {
   for (Node* node = head_node(); node != nullptr; node = node->next) {
@@ -80,9 +126,10 @@ void html_Operator::set_ex(const char* name, const char* value, uint8_t language
     attribute->set(name, value, deferred_id, language, converter);
     return;
   }
-  auto* attribute = new htm_TagValue;
+  std::unique_ptr<htm_TagValue> attribute = KeptAttributes::take();
+  if (attribute == nullptr) attribute = std::make_unique<htm_TagValue>();
   attribute->set(name, value, deferred_id, language, converter);
-  append(attribute);
+  append(attribute.release());
 }
 
 void html_Operator::remove(const char* name) {
@@ -105,8 +152,9 @@ const char* html_Operator::value_of(const char* name) const {
 void html_Operator::write_open(OutputSream* out, bool line_end) {
   if (out == nullptr || tag_[0] == '\0') return;
   // Plain attributes go out with the tag as one text; a deferred value is written on its own.
-  std::string text = "<";
-  text += tag_;
+  StackText<512> text;
+  text.push_back('<');
+  text.append(tag_);
   for (Node* node = head_node(); node != nullptr; node = node->next) {
     const auto* attribute = static_cast<const htm_TagValue*>(node->item);
     if (attribute == nullptr || !attribute->has_tag()) continue;
@@ -116,22 +164,21 @@ void html_Operator::write_open(OutputSream* out, bool line_end) {
       attribute->write(out);
       continue;
     }
-    text += ' ';
-    text += attribute->tag();
+    append_name(&text, *attribute);
     if (attribute->value() != nullptr) {
-      text += "=\"";
-      text += attribute->value();
-      text += '"';
+      text.append(attribute->value(), attribute->value_size());
+      text.push_back('"');
     }
   }
-  text += line_end ? ">\r\n" : ">";
+  text.append(line_end ? ">\r\n" : ">");
   out->write(text.c_str(), kPlainText);
 }
 
 void html_Operator::write_close(OutputSream* out, bool line_end) {
   if (out == nullptr || tag_[0] == '\0') return;
-  std::string text = "</";
-  text += tag_;
-  text += line_end ? ">\r\n" : ">";
+  StackText<kHtmlTagNameMax + 8> text;
+  text.append("</", 2);
+  text.append(tag_);
+  text.append(line_end ? ">\r\n" : ">");
   out->write(text.c_str(), kPlainText);
 }

@@ -26,6 +26,11 @@ void put(OutputSream* out, const std::string& text) { out->write(text.c_str(), k
 
 std::string js(const char* text) { return html_escape(HtmlEscape::kJsString, text); }
 
+// Appends the text escaped for a script string (null: nothing).
+void add_js(std::string* script, const char* text) {
+  if (text != nullptr) html_escape_append(script, HtmlEscape::kJsString, text, std::strlen(text));
+}
+
 // Copies the script into the buffer; false (buffer empty) when it does not fit.
 bool give(char* buffer, size_t size, const std::string& script) {
   if (buffer == nullptr || size == 0) return false;
@@ -228,16 +233,26 @@ void htm_SWAP_FORM_abs::write_form_end(OutputSream* out) {
 bool htm_SWAP_FORM_abs::submit_script(char* buffer, size_t size, bool confirm, const char* name,
                                       const char* usr_data, const char* pre_script, bool direct) {
   if (!swap_) return plain_submit_script(buffer, size, name, usr_data);
-  std::string s = "{";
+  // Put together in one text: pages ask for many of these.
+  std::string s;
+  s.reserve(256);
+  s += "{";
   if (confirm) s += "if (window.confirm('sure?'))";
   s += "{";
   if (pre_script) s += pre_script;
-  s += ";call_submit('" + js(form_name_) + "','";
-  if (!direct) s += js(label_.c_str());
+  s += ";call_submit('";
+  add_js(&s, form_name_);
   s += "','";
-  if (!direct && name != nullptr) s += js(name) + "|";
-  if (!direct) s += js(id_text());
-  s += "','" + js(usr_data) + "');}return false;}";
+  if (!direct) add_js(&s, label_.c_str());
+  s += "','";
+  if (!direct && name != nullptr) {
+    add_js(&s, name);
+    s += "|";
+  }
+  if (!direct) add_js(&s, id_text());
+  s += "','";
+  add_js(&s, usr_data);
+  s += "');}return false;}";
   return give(buffer, size, s);
 }
 

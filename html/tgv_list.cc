@@ -5,14 +5,38 @@
 
 abs_TagValue::~abs_TagValue() = default;
 
+namespace {
+
+// Stores a copy of the text (null: none), in the room the old text had.
+void store(std::optional<std::string>* slot, const char* text) {
+  if (text == nullptr) {
+    slot->reset();
+  } else if (slot->has_value()) {
+    (*slot)->assign(text);
+  } else {
+    slot->emplace(text);
+  }
+}
+
+}  // namespace
+
 void abs_TagValue::set(const char* tag, const char* value) {
-  clear();
-  if (tag != nullptr) tag_ = tag;
-  if (value != nullptr) value_ = value;
+  store(&tag_, tag);
+  store(&value_, value);
 }
 
 void abs_TagValue::set_value(const char* value) {
-  if (value != nullptr) value_ = value;
+  if (value != nullptr) store(&value_, value);
+}
+
+std::string* abs_TagValue::set_with_empty_value(const char* tag) {
+  store(&tag_, tag);
+  if (value_.has_value()) {
+    value_->clear();
+  } else {
+    value_.emplace();
+  }
+  return &*value_;
 }
 
 void abs_TagValue::clear() {

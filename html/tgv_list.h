@@ -3,6 +3,7 @@
 #ifndef BRZ_HTML_TGV_LIST_H_
 #define BRZ_HTML_TGV_LIST_H_
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -24,10 +25,18 @@ class abs_TagValue {
   const char* tag() const { return tag_ ? tag_->c_str() : ""; }
   // The value; may be null.
   const char* value() const { return value_ ? value_->c_str() : nullptr; }
+  // The lengths of tag() and value() (0 for null).
+  size_t tag_size() const { return tag_ ? tag_->size() : 0; }
+  size_t value_size() const { return value_ ? value_->size() : 0; }
   // True when a tag is held (tag() cannot tell a null tag from an empty one).
   bool has_tag() const { return tag_.has_value(); }
   // Frees tag and value.
   void clear();
+
+ protected:
+  // Stores a copy of the tag (null: none) and an empty value, and gives that value to be filled in
+  // place. REQUIRES: nothing the caller still reads points into the old value.
+  std::string* set_with_empty_value(const char* tag);
 
  private:
   std::optional<std::string> tag_;

@@ -10,6 +10,7 @@
 #include "engine/setup_file.h"
 #include "engine/tests/module_fixtures.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "text/log_file.h"
 #include "lexicon/talk3.h"
 
@@ -109,6 +110,21 @@ TEST_F(XModuleTest, MissingTalkIdIsRecordedOnce) {
             "search_canc [ru] text\r\nother [ru] <UNKNOWN TALK>\r\nsearch [ru] prefix of a listed id\r\n");
   module.log_missing_talk("english", 2, "t");
   EXPECT_EQ(ReadFile(root_ + "/talk/brz9_en.txt"), "english [en] t\r\n");
+}
+
+TEST_F(XModuleTest, MissingTalkIdKnownListedIsNotLookedForAgainPerFile) {
+  TestModule module(root_.c_str(), "brz9x.ini");
+  sfs::create_directories(root_ + "/talk");
+  const std::string russian = root_ + "/talk/brz9_ru.txt";
+  module.log_missing_talk("search_canc", 18, "text");
+  // The file is emptied behind the module's back: an id it knows listed is not written again, an
+  // id it has not met is, and the same id for another file is that file's own.
+  ASSERT_TRUE(brz::fs::ReplaceFileContents(russian.c_str(), "", 0));
+  module.log_missing_talk("search_canc", 18, "text");
+  module.log_missing_talk("search_can", 18, "shorter id");
+  module.log_missing_talk("search_canc", 2, "english");
+  EXPECT_EQ(ReadFile(russian), "search_can [ru] shorter id\r\n");
+  EXPECT_EQ(ReadFile(root_ + "/talk/brz9_en.txt"), "search_canc [en] english\r\n");
 }
 
 struct SentMail {

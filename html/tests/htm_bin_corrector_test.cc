@@ -219,6 +219,26 @@ TEST_F(HtmBinCorrectorTest, SharedBindingsWriteIntoTheRunningWriteOnly) {
   EXPECT_EQ(sink.text(), "<p>x<a[shared]>b</a></p>");
 }
 
+TEST(HtmBinCorrectorWorkTest, WorkTextsStartEmptyWhenTakenAgain) {
+  class Worker : public htm_bin_corrector {
+   public:
+    using htm_bin_corrector::work_a;
+    using htm_bin_corrector::work_b;
+  };
+  for (int round = 0; round < 3; ++round) {
+    Worker worker;
+    char* a = worker.work_a();
+    char* b = worker.work_b();
+    EXPECT_EQ(worker.work_a(), a);  // one work text a corrector
+    EXPECT_STREQ(a, "") << round;
+    EXPECT_STREQ(b, "") << round;
+    EXPECT_EQ(a[htm_bin_corrector::kWorkASize - 1], '\0');
+    EXPECT_EQ(b[htm_bin_corrector::kWorkBSize - 1], '\0');
+    std::memset(a, 'x', htm_bin_corrector::kWorkASize);
+    std::memset(b, 'y', htm_bin_corrector::kWorkBSize);
+  }
+}
+
 TEST(BrzOutStreamExTest, LongTextsReachThePageWholeInPiecesOf512) {
   class Pieces : public OutputSream {
    public:
@@ -239,6 +259,46 @@ TEST(BrzOutStreamExTest, LongTextsReachThePageWholeInPiecesOf512) {
   }  // the rest goes at the end
   EXPECT_EQ(page.sizes, (std::vector<size_t>{512, 512, 276}));
   EXPECT_EQ(page.all, text);
+
+  // Runs and single characters mixed give the page the same pieces as characters one by one.
+  Pieces by_runs;
+  {
+    BrzOutStreamEx out(&by_runs);
+    out.put_chars(text.data(), 511);
+    out.put_char(text[511]);
+    out.put_chars(text.data() + 512, 0);
+    out.put_chars(text.data() + 512, 600);
+    out.put_chars(text.data() + 1112, text.size() - 1112);
+  }
+  EXPECT_EQ(by_runs.sizes, page.sizes);
+  EXPECT_EQ(by_runs.all, text);
+}
+
+TEST_F(HtmBinCorrectorTest, LongTextsAndValuesReplayWholeThroughTheConversion) {
+  // A long text then a short one (the engine's work text is reused), and a long attribute value
+  // written and asked by the corrector.
+  class Upper : public htm_bin_corrector {
+   public:
+    void on_tag(const char* tag, const char*) override {
+      if (std::strcmp(tag, "a") == 0) asked = get_attribute("title");
+    }
+    bool convert_text(char* destination, int32_t size, const char* source, uint8_t) override {
+      int32_t i = 0;
+      for (; source[i] != '\0' && i < size - 1; ++i)
+        destination[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(source[i])));
+      destination[i] = '\0';
+      return true;
+    }
+    std::string asked;
+  };
+  const std::string text(3000, 'q');
+  const std::string value(3000, 'v');
+  auto engine = Open("long", "<p>" + text + "</p><b>s</b><a title=\"" + value + "\">l</a>");
+  Upper upper;
+  const std::string page = Replay(engine.get(), &upper);
+  const std::string expected = "<p>" + std::string(3000, 'Q') + "</p><b>S</b><a title=\"" + value + "\">L</a>";
+  EXPECT_TRUE(page == expected) << page.size() << " bytes against " << expected.size();
+  EXPECT_TRUE(upper.asked == value) << upper.asked.size();
 }
 
 }  // namespace

@@ -44,6 +44,57 @@ TEST(HtmlEscapeTest, EachKindReplacesItsCharacters) {
   EXPECT_EQ(html_escape(HtmlEscape::kJsString, "\xE2\x80"), "\xE2\x80");  // a cut sequence stays
 }
 
+TEST(HtmlEscapeTest, PlainRunsAroundReplacementsAndTheQuickCheck) {
+  // Replacements at the very start and end, side by side, and after plain runs longer than a short
+  // string holds; a lone lead byte of U+2028 is plain.
+  const std::string run(300, 'x');
+  struct Case {
+    HtmlEscape kind;
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {HtmlEscape::kHtmlText, "<", "&lt;"},
+      {HtmlEscape::kHtmlText, "<>&", "&lt;&gt;&amp;"},
+      {HtmlEscape::kHtmlText, "&" + run + "&", "&amp;" + run + "&amp;"},
+      {HtmlEscape::kHtmlText, run + "\"'", run + "\"'"},
+      {HtmlEscape::kHtmlAttr, run + "\"" + run, run + "&#34;" + run},
+      {HtmlEscape::kJsString, run + "\xE2\x80\xA9", run + "\\u2029"},
+      {HtmlEscape::kJsString, "\xE2" + run, "\xE2" + run},
+      {HtmlEscape::kJsChainString, "\r\n" + run + "\r", " " + run},
+      {HtmlEscape::kJsChainString, run, run},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(html_escape(c.kind, c.input.c_str()), c.expected) << static_cast<int>(c.kind) << " " << c.input;
+    if (c.input != c.expected || c.input == run) {
+      EXPECT_EQ(html_escape_may_change(c.kind, c.input.data(), c.input.size()), c.input != c.expected)
+          << static_cast<int>(c.kind) << " " << c.input;
+    }
+    std::string appended = "keep:";
+    html_escape_append(&appended, c.kind, c.input.data(), c.input.size());
+    EXPECT_EQ(appended, "keep:" + c.expected);
+  }
+  // Only `length` bytes count.
+  EXPECT_FALSE(html_escape_may_change(HtmlEscape::kHtmlText, "ab<", 2));
+  EXPECT_FALSE(html_escape_may_change(HtmlEscape::kHtmlText, nullptr, 0));
+}
+
+TEST(HtmlEscapeTest, EverySpecialIsFoundAtEveryPlaceOfALongText) {
+  // Long texts are scanned in blocks: each special, put at each place in and around the first
+  // blocks, escapes as it does alone.
+  const char* specials[] = {"&", "<", ">", "\"", "'", "\\", "\r", "\n", "\xE2\x80\xA8", "\xE2"};
+  for (HtmlEscape kind : {HtmlEscape::kHtmlText, HtmlEscape::kHtmlAttr, HtmlEscape::kJsString,
+                          HtmlEscape::kJsChainString}) {
+    for (const char* special : specials) {
+      const std::string alone = html_escape(kind, special);
+      for (size_t at = 0; at <= 40; ++at) {
+        const std::string text = std::string(at, 'x') + special + std::string(40 - at, 'y');
+        EXPECT_EQ(html_escape(kind, text.c_str()), std::string(at, 'x') + alone + std::string(40 - at, 'y'))
+            << static_cast<int>(kind) << " " << special << " at " << at;
+      }
+    }
+  }
+}
+
 TEST(HtmlEscapeTest, BoundedFormsNeverCutAReplacement) {
   char buffer[8];
   EXPECT_TRUE(html_escape_to(buffer, sizeof(buffer), HtmlEscape::kHtmlText, "a<b"));

@@ -60,6 +60,56 @@ TEST(HtmlOperatorTest, StoredValuesAreEscapedForAnAttribute) {
   EXPECT_EQ(open_tag(&input), "<INPUT VALUE=\"&amp;#34;\">");
 }
 
+TEST(HtmlOperatorTest, ValueSetFromItsOwnStoredValueIsEscapedAgain) {
+  html_Operator input("INPUT");
+  input.set("VALUE", "a<b");
+  input.set("VALUE", input.value_of("VALUE"));
+  EXPECT_STREQ(input.value_of("VALUE"), "a&amp;lt;b");
+  const std::string long_value(400, 'v');
+  input.set("TITLE", long_value.c_str());
+  input.set("TITLE", input.value_of("TITLE") + 10);
+  EXPECT_EQ(input.value_of("TITLE"), long_value.substr(10));
+}
+
+TEST(HtmlOperatorTest, AttributesOfDroppedElementsLeaveNothingBehind) {
+  // Attributes are reused once their element is gone: a later element gets none of their names,
+  // values, bareness or deferred ids.
+  const std::string long_value(2000, 'L');
+  for (int round = 0; round < 3; ++round) {
+    {
+      html_Operator old("TD");
+      old.set_ex("A", "deferred", 0, nullptr, 7);
+      old.set("B", nullptr);
+      old.set("C", long_value.c_str());
+    }
+    html_Operator next("P");
+    next.set("A", "plain");
+    next.set("Z", "");
+    next.set("B", "v");
+    EXPECT_EQ(open_tag(&next), "<P A=\"plain\" Z=\"\" B=\"v\">") << round;
+    EXPECT_EQ(next.value_of("C"), nullptr);
+  }
+}
+
+TEST(HtmlOperatorTest, LongStartTagsAreWrittenWhole) {
+  // Attributes that together pass any small buffer, with a deferred value in the middle.
+  class Pieces : public OutputSream {
+   public:
+    void write(const char* text, int32_t id) override { all += "[" + std::to_string(id) + "]" + text; }
+    std::string all;
+  };
+  const std::string a(700, 'a');
+  const std::string b(300, 'b');
+  html_Operator td("TD");
+  td.set("A", a.c_str());
+  td.set_ex("D", "later", 0, nullptr, 7);
+  td.set("B", b.c_str());
+  td.set("C", nullptr);
+  Pieces page;
+  td.write_open(&page, true);
+  EXPECT_EQ(page.all, "[-1]<TD A=\"" + a + "\"[-1] D=\"[7]later[-1]\"[-1] B=\"" + b + "\" C>\r\n");
+}
+
 TEST(HtmlOperatorTest, EndTagsLineEndsAndTheEmptyTag) {
   html_Operator div("DIV");
   div.set("ID", "z");
