@@ -20,6 +20,16 @@ namespace {
 constexpr uint8_t kEnglish = 2;
 constexpr uint8_t kUnknownLanguage = 255;
 
+// The record and store of the last facade of this thread that went away, for the next facade:
+// a record is a tree of about 150 atoms over a 64 KB page, which each company page would
+// otherwise make and delete. A kept record is read as a new one is: its reader counts from the
+// start, and every load resets the record before a getter sees more than the sign.
+struct kept_record {
+  std::unique_ptr<zeq_atoms_environment> atoms;
+  std::unique_ptr<zeq_company> record;
+};
+thread_local kept_record spare_record;
+
 }  // namespace
 
 brz9_co_info::brz9_co_info(brz9_co_info_host* host, zeq_database* database,
@@ -27,6 +37,11 @@ brz9_co_info::brz9_co_info(brz9_co_info_host* host, zeq_database* database,
     : host_(host), database_(database), paid_entries_(paid_entries) {}
 
 brz9_co_info::~brz9_co_info() {
+  if (record_ && !spare_record.record) {
+    spare_record.record = std::move(record_);
+    spare_record.atoms = std::move(atoms_);
+    return;
+  }
   record_.reset();
   atoms_.reset();
 }
@@ -34,6 +49,15 @@ brz9_co_info::~brz9_co_info() {
 bool brz9_co_info::make_record() {
   if (record_) return true;
   if (database_ == nullptr) return false;
+  if (spare_record.record) {
+    record_ = std::move(spare_record.record);
+    atoms_ = std::move(spare_record.atoms);
+    // Its reader counts bytes from 0 and lines from 1 again (error lines name them), as a new
+    // reader does. What it holds is emptied by the load, which resets the record before it reads
+    // more than the sign.
+    record_->count_bytes(-record_->byte_count(), 1 - record_->line_count());
+    return true;
+  }
   atoms_ = std::make_unique<zeq_memory_atoms_environment>(kCoInfoStorePage);
   record_ = std::make_unique<zeq_company>(atoms_.get());
   return true;

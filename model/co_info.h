@@ -68,7 +68,8 @@ class brz9_co_info {
   // Nothing loaded. None of the arguments is owned; the paid-entry database may be null.
   // REQUIRES: the database's storage set outlives the facade.
   brz9_co_info(brz9_co_info_host* host, zeq_database* database, brz9_PE_db* paid_entries);
-  // Deletes the record and gives its store back to the database's storage set.
+  // Keeps the record and its store for the next facade of this thread when none is kept yet;
+  // else deletes them.
   ~brz9_co_info();
   brz9_co_info(const brz9_co_info&) = delete;
   brz9_co_info& operator=(const brz9_co_info&) = delete;

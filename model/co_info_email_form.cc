@@ -9,21 +9,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "html/html_operator.h"
+#include "html/html_escape.h"
 #include "model/co_info.h"
 #include "model/co_info_host.h"
-#include "model/simple_buf_out_stream.h"
 
 namespace {
 
-// An anchor with HREF "#", the click script and a constant text.
-void write_anchor(OutputSream* writer, const std::string& script, const char* text) {
-  html_Operator anchor("a");
-  anchor.set("href", "#");
-  anchor.set("onClick", script.c_str());
-  anchor.write_open(writer);
-  writer->write(text, kPlainText);
-  anchor.write_close(writer);
+// Appends the escaped attribute value and its closing quote.
+void append_value(std::string* out, const std::string& value) {
+  html_escape_append(out, HtmlEscape::kHtmlAttr, value.data(), value.size());
+  out->push_back('"');
 }
 
 }  // namespace
@@ -76,30 +71,17 @@ void brz9_co_info::write_email_form(std::string* out, const char* address) {
   }
   const std::string close_script = std::string("{offEl('") + block_id + "');return false;}";
 
-  std::string html;
-  simple_buf_OutStream sink(&html);
-  Out_adapter writer(&sink);
-  html_Operator br("br");
-  br.write_open(&writer);
-  write_anchor(&writer, open_script, "e-mail");
-
-  html_Operator div("div");
-  div.set("CLASS", "stk_em_div");
-  div.set("ID", block_id);
-  div.write_open(&writer);
-  html_Operator area("textarea");
-  area.set("NAME", area_name);
-  area.set("ROWS", "4");
-  area.set("COLS", "42");
-  area.write_open(&writer);
-  area.write_close(&writer);
-  html_Operator button("INPUT");
-  button.set("TYPE", "button");
-  button.set("VALUE", "send");
-  button.set("onClick", send_script.c_str());
-  button.write_open(&writer);
-  write_anchor(&writer, close_script, "close");
-  div.write_close(&writer);
-  sink.flush();
-  out->append(html);
+  // The elements are the program's own: only the scripts are data and are escaped.
+  out->append("<br><a href=\"#\" onClick=\"");
+  append_value(out, open_script);
+  out->append(">e-mail</a><div CLASS=\"stk_em_div\" ID=\"");
+  out->append(block_id);
+  out->append("\"><textarea NAME=\"");
+  out->append(area_name);
+  out->append("\" ROWS=\"4\" COLS=\"42\"></textarea>");
+  out->append("<INPUT TYPE=\"button\" VALUE=\"send\" onClick=\"");
+  append_value(out, send_script);
+  out->append("><a href=\"#\" onClick=\"");
+  append_value(out, close_script);
+  out->append(">close</a></div>");
 }

@@ -312,6 +312,13 @@ TEST_F(FacadeTest, ATreeBrokenAfterItsSignReadsAsTheTreeReaderLeavesIt) {
   const std::string expected_log = LogLinesWhile(Path("run.log"), [&] { EXPECT_FALSE(read_company_cached(&expected, &cache, 1)); });
   ASSERT_NE(expected_log, "");
   Open();
+  {
+    // A facade of an earlier page read company 1 whole and went away: the load below takes the
+    // record it left, whose reader has counted that company's bytes and lines.
+    brz9_co_info earlier(&host_, db_.get(), db_->get_pe());
+    ASSERT_TRUE(earlier.load(0, -1, 0, 0, -1));
+    ASSERT_NE(earlier.record(), nullptr);
+  }
   // The load reads the sign and answers true; the first getter reads the rest, which logs the
   // reader's error and leaves what the reader made of the tree.
   EXPECT_EQ(LogLinesWhile(Path("run.log"), [&] { ASSERT_TRUE(facade_->load(1, -1, 0, 0, -1)); }), "");
@@ -486,6 +493,36 @@ TEST_F(FacadeEditionTest, EveryCompanyAnswersAsWhenReadWholeAtItsLoad) {
     const std::string answers = Answers(&whole);
     host_.elements = 0;
     EXPECT_EQ(Answers(&later), answers);
+  }
+}
+
+TEST_F(FacadeEditionTest, AFacadeMadeForEachPageAnswersAsANewOne) {
+  // A page makes its facade and drops it; each takes the record the last one left, which held
+  // another company (the companies in reverse order, so a larger record often comes first).
+  const std::string edition = Path("db") + "/" + kDemoEditionFolder;
+  brz9_co_info whole(&host_, db_.get(), db_->get_pe());  // read whole at its load
+  zeq_container files;
+  ASSERT_TRUE(files.set_folder(edition.c_str()));
+  for (int32_t n = kCompanies - 1; n >= 0; --n) {
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(whole.load(n, -1, n, 0, -1));
+    ASSERT_NE(whole.record(), nullptr);
+    host_.elements = 0;
+    const std::string answers = Answers(&whole);
+    auto page = std::make_unique<brz9_co_info>(&host_, db_.get(), db_->get_pe());
+    ASSERT_TRUE(page->load(n, -1, n, 0, -1));
+    zeq_memory_atoms_environment store(kCoInfoStorePage);
+    zeq_company by_reader(&store);
+    ASSERT_TRUE(read_company_at(&by_reader, &files, db_->get_map(), n));
+    EXPECT_EQ(RecordText(page->record()), RecordText(&by_reader));
+    host_.elements = 0;
+    EXPECT_EQ(Answers(page.get()), answers);
+    // The next page's facade is made while this one still holds its record.
+    auto next = std::make_unique<brz9_co_info>(&host_, db_.get(), db_->get_pe());
+    ASSERT_TRUE(next->load((n + 1) % kCompanies, -1, 0, 0, -1));
+    ASSERT_NE(next->record(), nullptr);
+    page.reset();
+    next.reset();
   }
 }
 
