@@ -183,9 +183,12 @@ void brz9j_scheme::write_zone_option(OutputSream* out, const char* value, uint8_
                                      bool selected) {
   char converted[kTextSize] = {};
   convert_text(converted, sizeof converted, text, language);
-  std::string option = "<option value='" + html_escape(HtmlEscape::kHtmlAttr, value) + "'";
-  if (selected) option += " SELECTED";
-  option += ">" + html_escape(HtmlEscape::kHtmlText, converted) + "</option>";
+  std::string option = "<option value='";
+  option.reserve(64);
+  html_escape_append(&option, HtmlEscape::kHtmlAttr, value, value != nullptr ? std::strlen(value) : 0);
+  option += selected ? "' SELECTED>" : "'>";
+  html_escape_append(&option, HtmlEscape::kHtmlText, converted, std::strlen(converted));
+  option += "</option>";
   HTML_Sream::write_text(out, option.c_str());
 }
 

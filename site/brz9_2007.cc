@@ -2,6 +2,7 @@
 // the result receiver and the page scheme's view of the site.
 #include "site/brz9_2007.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -195,11 +196,12 @@ void brz9_2007::search_mode_caption(int32_t mode, uint8_t* language_out, char* o
     StrCheckCopy(out, zeq_default_search_mode_caption(mode, by), size);
     *language = 18;
   }
-  char key[32];
-  if (by) std::snprintf(key, sizeof key, "via_%d", static_cast<int>(mode));
-  else std::snprintf(key, sizeof key, "%d", static_cast<int>(mode));
-  const std::string fallback = out;
-  StrCheckCopy(out, site_user_->load_text1(key, *language, fallback.c_str()), size);
+  // The talk key: the mode's number, after "via_" for the "by ..." caption.
+  char key[32] = "via_";
+  const size_t start = by ? 4 : 0;
+  *std::to_chars(key + start, key + sizeof key - 1, mode).ptr = '\0';
+  // load_text1 copies the default before out takes its answer.
+  StrCheckCopy(out, site_user_->load_text1(key, *language, out), size);
   *language = site_user_->text1_language();
 }
 

@@ -41,12 +41,16 @@ std::string PageText(brz9_2007* site, const char* text, uint8_t language) {
   return converted;
 }
 
-// One option of the criterion selection, as a JavaScript string of HTML.
-std::string OptionText(const char* value, const std::string& text, bool selected) {
-  const std::string html = std::string("<option value='") + html_escape(HtmlEscape::kHtmlAttr, value) + "'" +
-                           (selected ? " SELECTED" : "") + ">" +
-                           html_escape(HtmlEscape::kHtmlText, text.c_str()) + "</option>";
-  return "'" + html_escape(HtmlEscape::kJsString, html.c_str()) + "'";
+// Appends one option of the criterion selection, as a JavaScript string of HTML.
+void AppendOptionText(std::string* out, const char* value, const std::string& text, bool selected) {
+  std::string html = "<option value='";
+  html_escape_append(&html, HtmlEscape::kHtmlAttr, value, std::strlen(value));
+  html += selected ? "' SELECTED>" : "'>";
+  html_escape_append(&html, HtmlEscape::kHtmlText, text.data(), text.size());
+  html += "</option>";
+  *out += '\'';
+  html_escape_append(out, HtmlEscape::kJsString, html.data(), html.size());
+  *out += '\'';
 }
 
 }  // namespace
@@ -88,19 +92,25 @@ void brz9_2007_ULOP_java::write_script(OutputSream* out) {
   const char* text = user != nullptr ? user->load_text1(kChooseCriterion.id, 18, BuiltInTextDefault(kChooseCriterion))
                                      : BuiltInTextDefault(kChooseCriterion);
   uint8_t language = user != nullptr ? user->text1_language() : 18;
-  s += "\r\nh+=" + OptionText("--", PageText(site_object_, text, language), true) + ";";
+  s += "\r\nh+=";
+  AppendOptionText(&s, "--", PageText(site_object_, text, language), true);
+  s += ';';
   for (int32_t type : kCriterionTypes) {
     const char* key = zeq_database_Ex::search_type_key(type);
     if (key == nullptr) continue;
     char caption[kCaptionSize];
     language = user != nullptr ? user->user()->shell_language() : 18;
     site_object_->search_mode_caption(type, &language, caption, sizeof caption, false);
-    s += "\r\nh+=" + OptionText(key, PageText(site_object_, caption, language), false) + ";";
+    s += "\r\nh+=";
+    AppendOptionText(&s, key, PageText(site_object_, caption, language), false);
+    s += ';';
   }
   text = user != nullptr ? user->load_text1(kUserLists.id, 18, BuiltInTextDefault(kUserLists))
                          : BuiltInTextDefault(kUserLists);
   language = user != nullptr ? user->text1_language() : 18;
-  s += "\r\nh+=" + OptionText("lst_ULIST", PageText(site_object_, text, language), false) + ";";
+  s += "\r\nh+=";
+  AppendOptionText(&s, "lst_ULIST", PageText(site_object_, text, language), false);
+  s += ';';
   // The selection runs the submit script of its operation when the criterion changes.
   s += "\r\nh+='</select>';\r\nel.innerHTML=h;el.style.display='block';"
        "\r\nvar sel=document.getElementById('crit_ULOP');"

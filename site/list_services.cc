@@ -131,10 +131,7 @@ void brz9_2007::close_saved_list(brz_list_abs* list) {
 
 bool brz9_2007::has_saved_list() {
   brz9_2007_user* user = request_user();
-  if (user == nullptr) return false;
-  brz9_ulist_guide guide(user);
-  int32_t item = -1;
-  return guide.open_catalogue() && guide.first(&item);
+  return user != nullptr && brz9_ulist_guide::has_lists(user);
 }
 
 list_selection_abs* brz9_2007::selections() {

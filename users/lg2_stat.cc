@@ -127,11 +127,9 @@ void lg2_stat::close_session_log(const char* root) {
     release();
     return;
   }
-  std::string folder = fs::JoinPath(root, "day_log");
-  fs::MakeFolder(folder.c_str());
-  folder = fs::JoinPath(folder, date_);
-  fs::MakeFolder(folder.c_str());
-  std::string path = fs::JoinPath(folder, std::string(date_) + ".lg2");
+  const std::string logs = fs::JoinPath(root, "day_log");
+  const std::string day = fs::JoinPath(logs, date_);
+  const std::string path = fs::JoinPath(day, std::string(date_) + ".lg2");
   uint16_t t[3] = {};
   Brz_GetCurDateAndTime(nullptr, nullptr, nullptr, &t[0], &t[1], &t[2]);
   std::snprintf(time_, sizeof time_, "%.2d:%.2d:%.2d", t[0], t[1], t[2]);
@@ -140,18 +138,28 @@ void lg2_stat::close_session_log(const char* root) {
   append_text(time_);
   append_text("]");
   append_line_end();
-  if (!lg2_append_to_file(path.c_str(), buffer_, last_index_ + 1)) {
+  // The day's folders are made when its file cannot be opened: on the day's first record.
+  bool opened = false;
+  bool written = lg2_append_to_file(path.c_str(), buffer_, last_index_ + 1, &opened);
+  if (!opened) {
+    fs::MakeFolder(logs.c_str());
+    fs::MakeFolder(day.c_str());
+    written = lg2_append_to_file(path.c_str(), buffer_, last_index_ + 1);
+  }
+  if (!written) {
     Brz_WriteToLogFile("Day log record not written to its day file:");
     Brz_WriteToLogFile(buffer_);
   }
   release();
 }
 
-bool lg2_append_to_file(const char* path, const char* bytes, int32_t length) {
+bool lg2_append_to_file(const char* path, const char* bytes, int32_t length, bool* opened) {
+  if (opened != nullptr) *opened = false;
   if (path == nullptr || bytes == nullptr || length < 0) return false;
   std::string p = fs::NormalizePath(path);
   int fd = fs::Calls().open(p.c_str(), fs::kOpenCreateReadWrite);
   if (fd < 0) return false;
+  if (opened != nullptr) *opened = true;
   // Every writer holds the lock for one write only, so waiting for it is short.
   bool locked = fs::Calls().lock(fd, fs::kLockExclusiveWait) == 0;
   const int64_t end = locked ? fs::SeekEnd(fd) : -1;

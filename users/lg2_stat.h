@@ -85,7 +85,8 @@ class lg2_stat {
 // holding it exclusively meanwhile (other writers and the readers of the day file wait for their
 // turn). A last line left without its end by a writer that died in its write is ended first; a
 // write that fails in part is taken back. False when it cannot be opened, locked or written;
-// close_session_log then puts the record whole into the log file.
-bool lg2_append_to_file(const char* path, const char* bytes, int32_t length);
+// close_session_log then puts the record whole into the log file. *opened (when given) tells
+// whether the file could be opened.
+bool lg2_append_to_file(const char* path, const char* bytes, int32_t length, bool* opened = nullptr);
 
 #endif  // BRZ_USERS_LG2_STAT_H_

@@ -40,6 +40,12 @@ class brz9_ulist_guide : public brz_guide_abs {
   void close_catalogue();
   // Closes it and deletes the file, so that the next opening rebuilds it.
   void delete_catalogue();
+  // Whether the owner's catalogue holds an entry (open_catalogue and first, then closed). The
+  // answer is kept per catalogue path with the catalogue's identity (device, inode, size,
+  // modification time) and asked of the file again once that changes; a catalogue changed in the
+  // last two seconds, rebuilt by this call, changed while it was read or found only under another
+  // case of its name is not kept.
+  static bool has_lists(usr_base* owner);
   // Entry n: its language, title (title_size bytes) and list file path (file_size bytes). False
   // when an entry part lacks its name and "=", or the file is not a plain "._ux" name in the user
   // folder.

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
-#include <vector>
 
 #include "platform/file_system.h"
 #include "text/lang_names.h"
@@ -217,16 +216,15 @@ int32_t usr_http::talk_text(const char* id, uint8_t* language, char* buffer, int
 const char* usr_http::load_text(int n, const char* id, uint8_t default_language,
                                 const char* default_text) {
   uint8_t language = shell_language();
-  uint8_t missing = 1;
-  const char* text = nullptr;
-  talk3* tables = talk_tables();
-  if (tables != nullptr) text = tables->find_text_plain(id, &language, &missing);
-  if (missing != 0 && default_text != nullptr) {
-    std::vector<char> buffer(1024);
-    talk_text(id, &language, buffer.data(), static_cast<int32_t>(buffer.size()), default_language,
-              default_text);
-    store_text(n, buffer.data(), language);
+  if (default_text != nullptr) {
+    // With a default the text is always the one talk_text gives, within its 1,024 bytes.
+    char buffer[1024];
+    talk_text(id, &language, buffer, static_cast<int32_t>(sizeof buffer), default_language, default_text);
+    store_text(n, buffer, language);
   } else {
+    uint8_t missing = 1;
+    talk3* tables = talk_tables();
+    const char* text = tables != nullptr ? tables->find_text_plain(id, &language, &missing) : nullptr;
     store_text(n, text != nullptr ? text : "", language);
   }
   return n == 0 ? text1() : text2();

@@ -94,6 +94,20 @@ TEST_F(DayLogTest, RequestWithoutEventsHasTwoLinesAndRecordsAppend) {
   EXPECT_FALSE(std::filesystem::exists(box_.path("log/day_log/2007-03-06")));
 }
 
+// The day's folders are made again for a record after another process removed them.
+TEST_F(DayLogTest, FoldersRemovedBetweenRecordsAreMadeAgain) {
+  Writer log;
+  for (const char* removed : {"log/day_log/2007-03-05", "log/day_log"}) {
+    log.open_session_log("a", &events_);
+    log.close_session_log(box_.path("log").c_str());
+    ASSERT_TRUE(std::filesystem::exists(DayFile()));
+    std::filesystem::remove_all(box_.path(removed));
+    log.open_session_log("b", &events_);
+    log.close_session_log(box_.path("log").c_str());
+    EXPECT_EQ(ReadFile(DayFile()), "$ON 2007-03-05[09:41:07] 127.0.0.1 b\r\n$OFF [09:41:07]\r\n") << removed;
+  }
+}
+
 TEST_F(DayLogTest, OffRootRefusedAddressAndNoEventsSourceWriteNothing) {
   Writer log;
   for (const char* root : {"", "#off"}) {

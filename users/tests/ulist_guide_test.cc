@@ -1,13 +1,17 @@
 // Tests of the user-list catalogue: its rebuilding from the user folder's list files, titles that
 // try to plant keys or another file, entries that name files outside the user folder, and the
-// guide's walk over the entries, and a list saved and catalogued while killed at any write point.
+// guide's walk over the entries, a list saved and catalogued while killed at any write point, and
+// the kept answer to whether a user has lists, asked again once the catalogue changes.
 #include "users/ulist_guide.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/tests/crash_points.h"
@@ -23,6 +27,15 @@ using users_test::FakeUsersModule;
 using users_test::ReadFile;
 using users_test::Sandbox;
 using users_test::WriteFile;
+
+namespace stdfs = std::filesystem;
+
+// Opens of a catalogue through the file table.
+int g_catalogue_opens = 0;
+int CountingOpen(const char* path, int how) {
+  if (std::string_view(path).ends_with(kUserListCatalogue)) ++g_catalogue_opens;
+  return brz::fs::RealCalls().open(path, how);
+}
 
 class UlistGuideTest : public ::testing::Test {
  protected:
@@ -145,6 +158,94 @@ TEST_F(UlistGuideTest, AnEntryIsTakenOnlyWithItsThreePartsAndAListFileOfTheUserF
       EXPECT_EQ(entries[i].file, "") << i;
     }
   }
+}
+
+// Whether a user has lists is read from the catalogue once it has settled, and read again at the
+// first question after any change of it: whoever made the change, however soon after the last one.
+TEST_F(UlistGuideTest, WhetherAUserHasListsIsKeptUntilTheCatalogueChanges) {
+  brz::fs::Calls().open = CountingOpen;
+  const auto opens = [&](int asked, bool expected) {
+    g_catalogue_opens = 0;
+    for (int i = 0; i < asked; ++i) EXPECT_EQ(brz9_ulist_guide::has_lists(&user_), expected) << i;
+    return g_catalogue_opens;
+  };
+  const auto stamp = [&](std::chrono::seconds ago) {
+    stdfs::last_write_time(Catalogue(), stdfs::file_time_type::clock::now() - ago);
+  };
+  // Made by the first question, then read at every question while it is new.
+  EXPECT_EQ(opens(1, false), 1);
+  EXPECT_TRUE(stdfs::exists(Catalogue()));
+  EXPECT_EQ(opens(2, false), 2);
+  stamp(std::chrono::hours(1));
+  EXPECT_EQ(opens(3, false), 1);
+
+  // A list saved (and the catalogue deleted, as save_list does) is seen; another user's answer is
+  // its own.
+  Prim_User other(&module_);
+  int32_t code = -1;
+  ASSERT_TRUE(other.new_temp_user(&code));
+  SaveUserList("mine", 2, "Mine");
+  brz9_ulist_guide(&user_).delete_catalogue();
+  EXPECT_EQ(opens(1, true), 1);
+  EXPECT_FALSE(brz9_ulist_guide::has_lists(&other));
+  stamp(std::chrono::hours(1));
+  EXPECT_EQ(opens(2, true), 1);
+
+  // Each change is seen, also one that keeps the time stamp or the size. The two catalogues have
+  // the same size: only [ulist] lists entries.
+  const std::string entry = "0=Lang=en;Name=Mine;File=" + folder_ + "/mine._ux\r\n";
+  const std::string listing = "[status]\r\ncomplete=1\r\n[ulist]\r\n" + entry;
+  const std::string empty = "[status]\r\ncomplete=1\r\n[ulisx]\r\n" + entry;
+  ASSERT_EQ(listing.size(), empty.size());
+  const auto replace = [&](const std::string& text) {
+    const std::string fresh = Catalogue() + ".new";
+    WriteFile(fresh, text);
+    stdfs::last_write_time(fresh, stdfs::last_write_time(Catalogue()));
+    stdfs::rename(fresh, Catalogue());
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    bool lists;
+  };
+  const Change changes[] = {
+      {"rewritten in place, shorter, at the same stamp",
+       [&] {
+         const auto at = stdfs::last_write_time(Catalogue());
+         WriteFile(Catalogue(), "[status]\r\ncomplete=1\r\n");
+         stdfs::last_write_time(Catalogue(), at);
+       },
+       false},
+      {"rewritten in place with lists, settled at another stamp",
+       [&] {
+         WriteFile(Catalogue(), listing);
+         stamp(std::chrono::hours(2));
+       },
+       true},
+      {"rewritten in place at the same size, settled at another stamp",
+       [&] {
+         WriteFile(Catalogue(), empty);
+         stamp(std::chrono::hours(3));
+       },
+       false},
+      {"replaced by another file of the same size and stamp", [&] { replace(listing); }, true},
+      {"replaced again the same way", [&] { replace(empty); }, false},
+      {"deleted and made anew within the same second", [&] { brz9_ulist_guide(&user_).delete_catalogue(); }, true},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.make();
+    EXPECT_EQ(brz9_ulist_guide::has_lists(&user_), change.lists);
+    stamp(std::chrono::hours(4));
+    EXPECT_EQ(opens(2, change.lists), 1);
+  }
+
+  // A settled catalogue that is not complete is rebuilt, as before.
+  WriteFile(Catalogue(), "[status]\r\ncomplete=0\r\n");
+  stamp(std::chrono::hours(5));
+  EXPECT_TRUE(brz9_ulist_guide::has_lists(&user_));
+  EXPECT_NE(ReadFile(Catalogue()).find("complete=1"), std::string::npos);
+  brz::fs::Calls() = brz::fs::RealCalls();
 }
 
 // Saving a long list and cataloguing it, killed at any write point: every list file of the user
