@@ -40,9 +40,8 @@ talk3* TalkTables(brz9j_scheme_site* site) {
   return module != nullptr ? module->talk_tables() : nullptr;
 }
 
-std::string PictureUrl(brz9j_scheme_site* site, const char* file) {
-  XModule_abs* module = site->site_base()->module();
-  return module != nullptr ? module->file_url(file, "pic") : std::string("pic/") + file;
+const char* PictureUrl(brz9j_scheme_site* site, const char* file, std::string* local) {
+  return pic_folder_address(site->site_base()->module(), file, local);
 }
 
 }  // namespace
@@ -152,9 +151,8 @@ void brz9_2007_co_profile::write_icon_row(HTML_Sream* context, OutputSream* out,
                                           uint8_t language, const std::string& text, bool marked,
                                           const std::string& link) {
   Write(out, "<TR>");
-  const std::string src = PictureUrl(site_->scheme_site(), icon);
-  td_SimpleImage_NOTags cell(context, src.c_str());
-  cell.write(out);
+  std::string local;
+  write_simple_image_cell(out, PictureUrl(site_->scheme_site(), icon, &local));
   Write(out, "<TD>");
   if (!link.empty()) {
     html_Operator anchor("A");
@@ -244,7 +242,7 @@ void brz9_2007_co_profile::write_head(HTML_Sream* context, OutputSream* out, brz
   const std::string logo_src =
       info->get_logo(&logo, &width, &height, nullptr) ? site_->picture_address(logo) : std::string();
   if (!logo_src.empty()) {
-    write_simple_image(out, logo_src);
+    write_simple_image(out, logo_src.c_str());
   } else {
     Write(out, "&nbsp;");
   }
@@ -402,7 +400,7 @@ void brz9_2007_co_profile::write_trademarks(OutputSream* out, brz9_co_info* info
       cells = 0;
     }
     Write(out, "<TD STYLE=\"text-align:center;width:33%;vertical-align:middle;\">");
-    write_simple_image(out, src);
+    write_simple_image(out, src.c_str());
     Write(out, "</TD>");
     ++cells;
   }
@@ -426,16 +424,16 @@ void brz9_2007_co_profile::write_products(HTML_Sream* context, OutputSream* out,
   legend_text.add_markup(language, text);
   legend_text.write(out);
   legend.write_close(out);
-  auto block = std::make_unique<co_profile_rubric>(site_, context, map_index, info);
+  co_profile_rubric block(site_, context, map_index, info);
   for (bool more = true; more; more = info->next_product(&line)) {
     if (line.level == '5') {
-      block->write(out);
-      block->set_head(line, site_->is_rubric_open(map_index, info, line.code));
+      block.write(out);
+      block.set_head(line, site_->is_rubric_open(map_index, info, line.code));
     } else {
-      block->add_rubric(line);
+      block.add_rubric(line);
     }
   }
-  block->write(out);
+  block.write(out);
 }
 
 void brz9_2007_co_profile::write_profile(HTML_Sream* context, OutputSream* out, int32_t map_index,
@@ -458,12 +456,10 @@ void brz9_2007_co_profile::write_profile(HTML_Sream* context, OutputSream* out, 
     site_->set_current_company(sign.SrcBase, sign.ID, map_index);
   }
   // 3. The profile's DIV.
-  char profile_id[kIdSize];
-  std::snprintf(profile_id, sizeof profile_id, "co_%ld", static_cast<long>(map_index));
-  html_Operator div("DIV");
-  div.set("CLASS", "co_Profile");
-  div.set("ID", profile_id);
-  div.write_open(out);
+  char profile_div[64];
+  std::snprintf(profile_div, sizeof profile_div, "<DIV CLASS=\"co_Profile\" ID=\"co_%ld\">",
+                static_cast<long>(map_index));
+  Write(out, profile_div);
   // 4. The company, with the day-log event of a profile view.
   brz9_co_info info(site_->co_info_host(), database, site_->paid_entries());
   if (database != nullptr) info.load(map_index, site_->current_geo(), -1, 0, kEventViewCompany);
@@ -485,5 +481,5 @@ void brz9_2007_co_profile::write_profile(HTML_Sream* context, OutputSream* out, 
   } else {
     Brz_WriteToLogFile(("brz9_2007_co_profile - company " + std::to_string(map_index) + " not loaded").c_str());
   }
-  div.write_close(out);
+  Write(out, "</DIV>");
 }

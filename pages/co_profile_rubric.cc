@@ -2,12 +2,12 @@
 #include "pages/co_profile_rubric.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/brz_abs2.h"
 #include "engine/xmodule_abs.h"
 #include "html/html_escape.h"
-#include "html/html_operator.h"
 #include "html/uni_text.h"
 #include "model/co_info.h"
 #include "pages/co_profile_site.h"
@@ -21,10 +21,14 @@ constexpr int32_t kScriptSize = 1024;
 
 void Write(OutputSream* out, const char* html) { out->write(html, kPlainText); }
 
+const char* PictureUrl(brz9j_scheme_site* site, const char* file, std::string* local) {
+  return pic_folder_address(site->site_base()->module(), file, local);
+}
+
 // An IMG of the module's "pic" folder (no size, VSPACE and HSPACE "0").
 void WritePicture(OutputSream* out, brz9j_scheme_site* site, const char* file) {
-  XModule_abs* module = site->site_base()->module();
-  write_simple_image(out, module != nullptr ? module->file_url(file, "pic") : std::string("pic/") + file);
+  std::string local;
+  write_simple_image(out, PictureUrl(site, file, &local));
 }
 
 }  // namespace
@@ -37,6 +41,7 @@ co_profile_rubric::~co_profile_rubric() = default;
 
 void co_profile_rubric::set_head(const co_product_line& line, bool open) {
   head_ = line;
+  children_.clear();
   last_child_ = -1;
   open_ = open ? 1 : 0;
   has_head_ = 1;
@@ -53,31 +58,33 @@ bool co_profile_rubric::add_rubric(const co_product_line& line) {
     }
     return false;
   }
-  children_[++last_child_] = line;
+  children_.push_back(line);
+  ++last_child_;
   return true;
 }
 
 void co_profile_rubric::write_info_cells(OutputSream* out, const co_product_line& line) {
+  char escaped[8] = "&nbsp;";
   const char letter[2] = {line.kind, '\0'};
-  const std::string role = line.kind != 0 ? html_escape(HtmlEscape::kHtmlText, letter) : "&nbsp;";
-  Write(out, "<TD CLASS=\"rub_td_Info\">");
-  Write(out, role.c_str());
-  Write(out, "</TD><TD CLASS=\"rub_td_Info\">");
-  Write(out, line.export_ != 0 ? "E" : "&nbsp;");
-  Write(out, "</TD><TD CLASS=\"rub_td_Info\">");
-  Write(out, line.import != 0 ? "I" : "&nbsp;");
-  Write(out, "</TD>");
+  if (line.kind != 0) html_escape_to(escaped, sizeof escaped, HtmlEscape::kHtmlText, letter);
+  std::string cells = "<TD CLASS=\"rub_td_Info\">";
+  cells.append(escaped)
+      .append("</TD><TD CLASS=\"rub_td_Info\">")
+      .append(line.export_ != 0 ? "E" : "&nbsp;")
+      .append("</TD><TD CLASS=\"rub_td_Info\">")
+      .append(line.import != 0 ? "I" : "&nbsp;")
+      .append("</TD></TR>");
+  Write(out, cells.c_str());
 }
 
 void co_profile_rubric::write_name_cell(OutputSream* out, const co_product_line& line,
-                                        const char* css_class) {
-  Write(out, "<TD CLASS=\"");
-  Write(out, css_class);
-  Write(out, "\">");
+                                        const char* css_class, const char* before) {
+  std::string cell = before;
+  cell.append("<TD CLASS=\"").append(css_class).append("\">");
+  Write(out, cell.c_str());
   uint8_t language = site_->scheme_site()->user_data_language();
-  std::string name;
-  if (info_ != nullptr && info_->product_name(line, &language, &name)) {
-    uniText text(stream(), language, name.c_str(), kNoRunClass);
+  if (info_ != nullptr && info_->product_name(line, &language, &name_)) {
+    uniText text(stream(), language, name_.c_str(), kNoRunClass);
     text.write(out);
   }
   Write(out, "</TD>");
@@ -88,13 +95,15 @@ void co_profile_rubric::write_content(OutputSream* out) {
   brz9j_scheme_site* site = site_->scheme_site();
   const std::string code = co_command_argument(head_.code);
   const std::string block_id = "rb_" + code;
+  std::string local;
 
-  html_Operator div("DIV");
-  div.set("ID", block_id.c_str());
-  div.write_open(out);
-  Write(out, "<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\" CLASS=\"prf_rub_tbl\"><TR>");
-  Write(out, "<TD CLASS=\"rub_td_OnOff\">");
+  std::string head = "<DIV ID=\"";
+  html_escape_append(&head, HtmlEscape::kHtmlAttr, block_id.data(), block_id.size());
+  head.append(
+      "\"><TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\" CLASS=\"prf_rub_tbl\"><TR>"
+      "<TD CLASS=\"rub_td_OnOff\">");
   if (last_child_ < 0) {
+    Write(out, head.c_str());
     WritePicture(out, site, "lev_open_p_gr.png");
   } else {
     char command[160];
@@ -102,27 +111,25 @@ void co_profile_rubric::write_content(OutputSream* out) {
                   block_id.c_str(), static_cast<long>(company_), code.c_str());
     char script[kScriptSize];
     if (!site->site_base()->command_script(script, sizeof script, command, true, false)) script[0] = '\0';
-    html_Operator anchor("A");
-    anchor.set("HREF", "#");
-    anchor.set("onClick", script);
-    anchor.write_open(out);
+    head.append("<A HREF=\"#\" onClick=\"");
+    html_escape_append(&head, HtmlEscape::kHtmlAttr, script, std::strlen(script));
+    head.append("\">");
+    Write(out, head.c_str());
     WritePicture(out, site, open_ != 0 ? "lev_close_p.png" : "lev_open_p.png");
-    anchor.write_close(out);
+    Write(out, "</A>");
   }
-  Write(out, "</TD>");
-  write_name_cell(out, head_, "rub_td_RName");
+  write_name_cell(out, head_, "rub_td_RName", "</TD>");
   write_info_cells(out, head_);
-  Write(out, "</TR>");
-  if (open_ != 0) {
+  if (open_ != 0 && last_child_ >= 0) {
+    // Every child row opens with the same blank picture.
+    std::string row_head = "<TR><TD CLASS=\"rub_td_OnOff\"><IMG SRC=\"";
+    const char* blank = PictureUrl(site, "pix_blank.png", &local);
+    html_escape_append(&row_head, HtmlEscape::kHtmlAttr, blank, std::strlen(blank));
+    row_head.append("\" BORDER=\"0\" VSPACE=\"0\" HSPACE=\"0\"></TD>");
     for (int32_t i = 0; i <= last_child_; ++i) {
-      Write(out, "<TR><TD CLASS=\"rub_td_OnOff\">");
-      WritePicture(out, site, "pix_blank.png");
-      Write(out, "</TD>");
-      write_name_cell(out, children_[i], "rub_td_PName");
+      write_name_cell(out, children_[i], "rub_td_PName", row_head.c_str());
       write_info_cells(out, children_[i]);
-      Write(out, "</TR>");
     }
   }
-  Write(out, "</TABLE>");
-  div.write_close(out);
+  Write(out, "</TABLE></DIV>");
 }

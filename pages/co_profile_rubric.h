@@ -6,6 +6,8 @@
 #define BRZ_PAGES_CO_PROFILE_RUBRIC_H_
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "html/element_writers.h"
 #include "model/co_info_product_line.h"
@@ -36,17 +38,21 @@ class co_profile_rubric : public html_element_abs {
   int32_t last_child() const { return last_child_; }
 
  private:
-  // The three info cells of a line: role letter, export "E", import "I" (each "&nbsp;" when unset).
+  // The three info cells of a line: role letter, export "E", import "I" (each "&nbsp;" when
+  // unset), and the row's end.
   void write_info_cells(OutputSream* out, const co_product_line& line);
-  // The line's name from the classification, starting from the user's data language.
-  void write_name_cell(OutputSream* out, const co_product_line& line, const char* css_class);
+  // `before` (markup), then the cell of the line's name from the classification, starting from
+  // the user's data language.
+  void write_name_cell(OutputSream* out, const co_product_line& line, const char* css_class,
+                       const char* before);
 
   co_profile_site_abs* site_;
   int32_t company_;
   brz9_co_info* info_;
   co_product_line head_;
-  co_product_line children_[kMaxChildren];
+  std::vector<co_product_line> children_;  // last_child_ + 1 of them
   int32_t last_child_ = -1;
+  std::string name_;  // the name of the line being written
   uint8_t has_head_ = 0;
   uint8_t open_ = 0;
   uint8_t full_logged_ = 0;
