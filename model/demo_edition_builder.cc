@@ -16,6 +16,7 @@
 #include "model/demo_geography.h"
 #include "model/demo_links.h"
 #include "model/demo_maker_classification.h"
+#include "model/demo_picture.h"
 #include "model/demo_products.h"
 #include "model/kwd_index.h"
 #include "model/paid_entries.h"
@@ -246,10 +247,15 @@ bool write_reregistrations(const demo_sources& sources, const std::string& editi
   return true;
 }
 
-// A 1x1 transparent GIF: the placeholder picture of the paid entries.
-constexpr unsigned char kPlaceholderGif[] = {
-    'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, '!', 0xF9, 4, 1, 0,
-    0, 0, 0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
+// The picture of a paid entry: a badge with its code, of a size that suits its kind, in one of a
+// few colours taken in turn.
+std::string demo_entry_picture(const pe_entry& e, size_t index) {
+  constexpr uint32_t kColours[] = {0x1F3A60, 0xC8102E, 0x2E7D32, 0xE08E0B, 0x6A1B9A, 0x00838F};
+  const uint32_t colour = kColours[index % (sizeof kColours / sizeof kColours[0])];
+  if (e.kind == kPeBusinessCard) return demo_picture_gif(e.code, 180, 100, colour);
+  if (e.kind == kPeLogo) return demo_picture_gif(e.code, 140, 60, colour);
+  return demo_picture_gif(e.code, 120, 60, colour);
+}
 
 pe_entry demo_pe_entry(const char* code, int16_t kind, const char* picture) {
   pe_entry e;
@@ -295,9 +301,11 @@ bool write_demo_paid_entries(const std::string& edition, const std::string& work
     c.companies.push_back(demo_pe_link(-1, kDemoSourceLabel, 1, static_cast<int32_t>(c.entries.size())));
     c.entries.push_back(demo_pe_entry(code.c_str(), kPeTrademark, picture.c_str()));
   }
-  for (const pe_entry& e : c.entries) {
+  for (size_t n = 0; n < c.entries.size(); ++n) {
+    const pe_entry& e = c.entries[n];
     const std::string picture = folder + "/" + e.picture;
-    if (!brz::fs::ReplaceFileContents(picture.c_str(), kPlaceholderGif, sizeof kPlaceholderGif)) {
+    const std::string bytes = demo_entry_picture(e, n);
+    if (!brz::fs::ReplaceFileContents(picture.c_str(), bytes.data(), bytes.size())) {
       *error = picture + ": cannot be written";
       return false;
     }
