@@ -59,6 +59,16 @@ bool template_path_missing(const std::string& path) {
   return true;
 }
 
+bool settled_file_identity(const std::string& path, std::string* identity) {
+  brz::fs::FileStat st;
+  if (brz::fs::Calls().stat(path.c_str(), &st) != 0 || st.is_folder || template_path_recently_changed(st.mtime_ns)) {
+    return false;
+  }
+  *identity = std::to_string(st.device) + ':' + std::to_string(st.inode) + ':' + std::to_string(st.size) + ':' +
+              std::to_string(st.mtime_ns);
+  return true;
+}
+
 bool template_path_recently_changed(int64_t mtime_ns) {
   constexpr int64_t kSettledNs = 2000000000;
   const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(

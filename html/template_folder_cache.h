@@ -18,4 +18,9 @@ bool template_path_missing(const std::string& path);
 // within one may leave the stamp as the first left it, and such an entry is not trusted to show it.
 bool template_path_recently_changed(int64_t mtime_ns);
 
+// The identity of the file at that exact path (device, inode, size and modification time) as a
+// text that differs whenever one of them does; false when there is no file there, or it changed
+// too recently to be trusted.
+bool settled_file_identity(const std::string& path, std::string* identity);
+
 #endif  // BRZ_HTML_TEMPLATE_FOLDER_CACHE_H_

@@ -26,15 +26,14 @@ std::unordered_map<std::string, kept_template_set> g_kept;
 std::string FilesState(const std::vector<std::string>& files) {
   std::string state;
   for (const std::string& path : files) {
-    fs::FileStat st;
-    if (fs::Calls().stat(path.c_str(), &st) != 0) {
-      if (!template_path_missing(path)) return "";
-      state += "-|";
+    std::string identity;
+    if (settled_file_identity(path, &identity)) {
+      state += identity + '|';
       continue;
     }
-    if (template_path_recently_changed(st.mtime_ns)) return "";
-    state += std::to_string(st.device) + ':' + std::to_string(st.inode) + ':' + std::to_string(st.size) +
-             ':' + std::to_string(st.mtime_ns) + '|';
+    fs::FileStat st;
+    if (fs::Calls().stat(path.c_str(), &st) == 0 || !template_path_missing(path)) return "";
+    state += "-|";
   }
   return state;
 }

@@ -33,14 +33,8 @@ constexpr size_t kValueSize = 1024;
 
 // A catalogue's identity with the answer of has_lists read from it.
 struct kept_answer {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  int64_t size = 0;
-  int64_t mtime_ns = 0;
+  std::string identity;
   bool lists = false;
-  bool same_file(const kept_answer& other) const {
-    return device == other.device && inode == other.inode && size == other.size && mtime_ns == other.mtime_ns;
-  }
 };
 
 // At most this many catalogues are kept; more empty the store.
@@ -48,20 +42,6 @@ constexpr size_t kMaxKeptAnswers = 256;
 
 std::mutex g_kept_mutex;
 std::unordered_map<std::string, kept_answer> g_kept_answers;
-
-// The identity of the catalogue of that exact path; false when there is none, or it changed too
-// recently to be trusted.
-bool settled_identity(const std::string& path, kept_answer* out) {
-  fs::FileStat st;
-  if (fs::Calls().stat(path.c_str(), &st) != 0 || st.is_folder || template_path_recently_changed(st.mtime_ns)) {
-    return false;
-  }
-  out->device = st.device;
-  out->inode = st.inode;
-  out->size = st.size;
-  out->mtime_ns = st.mtime_ns;
-  return true;
-}
 
 // The title as one value part: CR, LF and ";" would start another line or part.
 void make_value_text(char* text) {
@@ -145,12 +125,12 @@ void brz9_ulist_guide::delete_catalogue() {
 bool brz9_ulist_guide::has_lists(usr_base* owner) {
   if (owner == nullptr || owner->user_folder()[0] == '\0') return false;
   const std::string path = fs::NormalizePath(fs::JoinPath(owner->user_folder(), kUserListCatalogue).c_str());
-  kept_answer before;
-  const bool settled = settled_identity(path, &before);
+  std::string before;
+  const bool settled = settled_file_identity(path, &before);
   if (settled) {
     std::lock_guard<std::mutex> lock(g_kept_mutex);
     const auto found = g_kept_answers.find(path);
-    if (found != g_kept_answers.end() && found->second.same_file(before)) return found->second.lists;
+    if (found != g_kept_answers.end() && found->second.identity == before) return found->second.lists;
   }
   bool opened = false;
   bool rebuilt = false;
@@ -162,12 +142,11 @@ bool brz9_ulist_guide::has_lists(usr_base* owner) {
     rebuilt = opened && guide.catalogue_->modified();
     lists = opened && guide.first(&item);
   }
-  kept_answer after;
-  if (settled && opened && !rebuilt && settled_identity(path, &after) && after.same_file(before)) {
-    after.lists = lists;
+  std::string after;
+  if (settled && opened && !rebuilt && settled_file_identity(path, &after) && after == before) {
     std::lock_guard<std::mutex> lock(g_kept_mutex);
     if (g_kept_answers.size() >= kMaxKeptAnswers) g_kept_answers.clear();
-    g_kept_answers[path] = after;
+    g_kept_answers[path] = kept_answer{after, lists};
   }
   return lists;
 }
