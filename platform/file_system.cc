@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -177,6 +178,28 @@ bool HeldByAnother(const std::string& path) {
   return held;
 }
 
+// Takes the non-blocking lock `how` on fd, trying again while another handle holds a conflicting
+// one, for kShareWaitMs at the most: a reader waits for a writer's moment, as a writer waits for
+// a reader's. Gives 0 once the lock is held, -1 when it is still refused at the end.
+int LockWaiting(int fd, int how) {
+  int32_t pause = 1;
+  for (int32_t waited = 0;; waited += pause, pause = std::min<int32_t>(pause * 2, 16)) {
+    if (Calls().lock(fd, how) == 0) return 0;
+    if (waited >= kShareWaitMs) return -1;
+    struct timespec span{0, pause * 1000000L};
+    ::nanosleep(&span, nullptr);
+  }
+}
+
+// HeldByAnother, asked again while the answer is yes, for kShareWaitMs at the most.
+bool StillHeldByAnother(const std::string& path) {
+  int fd = Calls().open(path.c_str(), kOpenRead);
+  if (fd < 0) return false;
+  const bool held = LockWaiting(fd, kLockExclusive) != 0;
+  Calls().close(fd);
+  return held;
+}
+
 bool MatchFrom(const char* p, const char* n) {
   const char* star_p = nullptr;
   const char* star_n = nullptr;
@@ -294,7 +317,7 @@ int OpenExisting(const char* path, bool read_only, bool shared) {
   if (fd < 0) return -1;
   FileStat st;
   if (Calls().fstat(fd, &st) != 0 || st.is_folder ||
-      Calls().lock(fd, shared ? kLockShared : kLockExclusive) != 0) {
+      (shared ? LockWaiting(fd, kLockShared) : Calls().lock(fd, kLockExclusive)) != 0) {
     Calls().close(fd);
     return -1;
   }
@@ -498,7 +521,7 @@ int32_t TempNameProcess(const std::string& path, const std::string& name) {
 
 bool ReplaceFileContents(const char* path, const void* data, size_t size) {
   std::string target = ResolveForCreate(NormalizePath(path));
-  if (target.empty() || HeldByAnother(target)) return false;
+  if (target.empty() || StillHeldByAnother(target)) return false;
   std::string temp = TempNameBeside(target);
   int fd = Create(temp.c_str());
   if (fd < 0) return false;

@@ -110,8 +110,13 @@ bool WildcardMatch(const char* pattern, const char* name);
 
 // --- Open files (fd = -1 means no file) ---
 
-// Opens an existing file (never a folder). `shared` takes a shared lock, else an exclusive one;
-// fails (-1) when the lock is refused because another handle holds a conflicting lock.
+// How long a shared open waits for another handle's exclusive lock to go, and a replacement for
+// the locks of readers (milliseconds): such locks are held for one read or write.
+inline constexpr int32_t kShareWaitMs = 2000;
+
+// Opens an existing file (never a folder). `shared` takes a shared lock, waiting up to
+// kShareWaitMs while another handle holds an exclusive one; else an exclusive lock, refused at
+// once. Fails (-1) when the lock is refused.
 int OpenExisting(const char* path, bool read_only, bool shared);
 
 // Creates a file or truncates an existing one (found also without regard to case), read/write,
@@ -201,6 +206,7 @@ int32_t TempNameProcess(const std::string& path, const std::string& name);
 
 // Writes the bytes to a temporary file beside `path`, flushes it and renames it over `path`,
 // so that a failure leaves the old file whole. Gives true on success (nothing stays on failure).
+// A lock another handle holds on `path` is waited for (kShareWaitMs at the most) and refuses.
 bool ReplaceFileContents(const char* path, const void* data, size_t size);
 
 // --- A file written whole before it has a name ---

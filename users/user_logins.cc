@@ -303,7 +303,15 @@ bool usr_base::resume_session(const char* token, int32_t* code) {
   StrCheckCopy(token_, token_copy, sizeof token_);
   std::memcpy(secret_, fields.secret, sizeof secret_);
   set_level(stored_level);
-  load_session_data();
+  if (!load_session_data()) {
+    // Never a request on a state it could not read: the session stays as it is for the next one.
+    report_error(kUsrSessionBusy, kSessionBinName);
+    close_user_ini(false);
+    forget_session();
+    release_idle_claims();
+    *code = kUsrSessionBusy;
+    return false;
+  }
   *code = kUsrOk;
   return true;
 }

@@ -16,6 +16,7 @@ inline constexpr int32_t kUsrExists = 5;          // name already registered
 inline constexpr int32_t kUsrNoSuchUser = 10;
 inline constexpr int32_t kUsrWrongPassword = 11;  // wrong or revoked password
 inline constexpr int32_t kUsrNoSession = 12;      // session folder not found
+inline constexpr int32_t kUsrSessionBusy = 13;    // session state held by another request
 inline constexpr int32_t kUsrNoTable = 20;        // name table cannot be opened
 inline constexpr int32_t kUsrFileError = 21;      // file error or invalid session token
 

@@ -106,7 +106,8 @@ bool usr_base::add_session_part(session_data_abs* part) {
 }
 
 bool usr_base::save_session_data() {
-  if (session_folder_[0] == '\0') return false;
+  // A state that was not read is not written: it would put empty parts over the session's.
+  if (session_folder_[0] == '\0' || !state_loaded_) return false;
   std::string bytes;
   for (int32_t i = 0; i <= last_part_; ++i) {
     int32_t size = parts_[i]->size();
@@ -118,9 +119,10 @@ bool usr_base::save_session_data() {
 }
 
 bool usr_base::load_session_data() {
+  state_loaded_ = false;
   if (session_folder_[0] == '\0') return false;
   std::string path = fs::JoinPath(session_folder_, kSessionBinName);
-  if (FileExistsExact(path.c_str()) == 0) return true;
+  if (FileExistsExact(path.c_str()) == 0) return state_loaded_ = true;
   FileHandle file = FileOpenExisting(path.c_str(), 1, 1);
   if (file == kNoFile) return false;
   for (int32_t i = 0; i <= last_part_; ++i) {
@@ -133,7 +135,7 @@ bool usr_base::load_session_data() {
     if (got < size) break;
   }
   FileClose(file);
-  return true;
+  return state_loaded_ = true;
 }
 
 void usr_base::close_user_ini(bool save) {
@@ -151,6 +153,7 @@ void usr_base::close_user_ini(bool save) {
 }
 
 void usr_base::forget_session() {
+  state_loaded_ = false;
   session_folder_[0] = '\0';
   user_folder_[0] = '\0';
 }

@@ -83,7 +83,9 @@ class usr_base : private work_file_claims, public user_table, public ExDBSet, pu
   // set (their work files deleted), lets the work-file claims go once no block is left, and
   // forgets the session and user folders.
   void close_session();
-  // session.bin of the session folder, part by part; a missing file loads nothing (true).
+  // session.bin of the session folder, part by part; a missing file loads nothing (true). A load
+  // waits for a save of another request that is under way; a save writes nothing (false) unless
+  // the state was loaded in this session.
   bool save_session_data();
   bool load_session_data();
   // Appends a part (at most 64); false when full.
@@ -100,7 +102,8 @@ class usr_base : private work_file_claims, public user_table, public ExDBSet, pu
   bool login(const char* name, const char* password, bool admin, int32_t* code, bool copy);
   // Takes up the session a token names: an empty token makes a new temporary user; a token that
   // does not parse, whose secret or level digit does not match the session's, or whose check byte
-  // does not match the stored password gives 21; a missing session folder 12.
+  // does not match the stored password gives 21; a missing session folder 12; a session.bin that
+  // could not be read (held by another request past the wait) 13, with nothing taken up.
   bool resume_session(const char* token, int32_t* code);
   // Writes the record of a new password into the open user.ini and the new check byte into the
   // token; false without an open user.ini.
@@ -158,6 +161,7 @@ class usr_base : private work_file_claims, public user_table, public ExDBSet, pu
   int32_t ini_block_ = -1;
   std::unique_ptr<PrivIniFile> ini_;
   uint8_t ini_open_ = 0;
+  bool state_loaded_ = false;  // session.bin was read (or was not there) for this session
   uint8_t secret_[kSessionSecretSize] = {};
 };
 

@@ -111,6 +111,8 @@ bool usr_http::login_from_request(const char* request_text, int32_t admin, int32
   if (token != nullptr && token[0] != '\0') {
     std::string copy = token;
     if (!resume_session(copy.c_str(), code)) {
+      // A session whose state is busy past the wait is kept: this request fails, the next resumes.
+      if (*code == kUsrSessionBusy) return false;
       bool made = local ? login_local_user(code) : new_temp_user(code);
       if (!made) return false;
     }

@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -257,6 +258,103 @@ TEST_F(SessionTest, ARequestOfTheSessionRunningAlongsideNeverTakesTheSameWorkFil
   second.dbSet_file_name(second_file, 0);
   EXPECT_STRNE(first_file, second_file);
   EXPECT_TRUE(std::filesystem::exists(second_file));
+}
+
+// Holds a lock on a file, as another request reading (shared) or saving (exclusive) it does, and
+// lets it go after `ms` milliseconds, or at once when ms is 0 and Release is called.
+class HeldFile {
+ public:
+  HeldFile(const std::string& path, bool shared) : fd_(brz::fs::OpenExisting(path.c_str(), true, shared)) {}
+  ~HeldFile() {
+    if (waiter_.joinable()) waiter_.join();
+    Release();
+  }
+  bool held() const { return fd_ >= 0; }
+  void ReleaseAfter(int ms) {
+    waiter_ = std::thread([this, ms] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      Release();
+    });
+  }
+  void Release() {
+    if (fd_ >= 0) brz::fs::Close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+  std::thread waiter_;
+};
+
+// A temporary user's session with "STATE-01" as its part; gives its token and folder.
+void MakeSessionWithState(FakeUsersModule* module, std::string* token, std::string* folder) {
+  TestUser user(module);
+  int32_t code = -1;
+  ASSERT_TRUE(user.new_temp_user(&code));
+  std::memcpy(user.part.bytes, "STATE-01", 8);
+  *token = user.session_code();
+  *folder = user.tmp_folder();
+}
+
+TEST_F(SessionTest, OverlappingRequestsOfOneSessionWaitForEachOtherAndKeepTheState) {
+  std::string token;
+  std::string folder;
+  MakeSessionWithState(&module_, &token, &folder);
+  const std::string state = folder + "/session.bin";
+  int32_t code = -1;
+  {
+    // A request saving the state (its moment of an exclusive lock) while this one resumes: the
+    // resume waits for it and reads the state whole.
+    HeldFile saving(state, false);
+    ASSERT_TRUE(saving.held());
+    saving.ReleaseAfter(150);
+    TestUser reader(&module_);
+    ASSERT_TRUE(reader.resume_session(token.c_str(), &code)) << code;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(reader.part.bytes), 8), "STATE-01");
+  }
+  {
+    // A request reading the state while this one saves: the save waits and lands.
+    TestUser writer(&module_);
+    ASSERT_TRUE(writer.resume_session(token.c_str(), &code)) << code;
+    std::memcpy(writer.part.bytes, "STATE-02", 8);
+    HeldFile reading(state, true);
+    ASSERT_TRUE(reading.held());
+    reading.ReleaseAfter(150);
+    EXPECT_TRUE(writer.save_session_data());
+  }
+  EXPECT_EQ(ReadFile(state).substr(12), "STATE-02");
+}
+
+TEST_F(SessionTest, AStateHeldPastTheWaitIsNeitherUsedNorOverwritten) {
+  std::string token;
+  std::string folder;
+  MakeSessionWithState(&module_, &token, &folder);
+  const std::string state = folder + "/session.bin";
+  const std::string before = ReadFile(state);
+  {
+    HeldFile stuck(state, false);
+    ASSERT_TRUE(stuck.held());
+    TestUser user(&module_);
+    int32_t code = -1;
+    EXPECT_FALSE(user.resume_session(token.c_str(), &code));
+    EXPECT_EQ(code, kUsrSessionBusy);
+    EXPECT_STREQ(user.tmp_folder(), "");
+    user.close_session();  // the end of such a request saves nothing
+  }
+  EXPECT_EQ(ReadFile(state), before);
+  // The request of a busy session fails whole; it does not start a new session.
+  {
+    HeldFile stuck(state, false);
+    TestUser user(&module_);
+    int32_t code = -1;
+    const std::string request = "SSr=" + token;
+    EXPECT_FALSE(user.login_from_request(request.c_str(), 0, &code, false));
+    EXPECT_EQ(code, kUsrSessionBusy);
+  }
+  TestUser next(&module_);
+  int32_t code = -1;
+  ASSERT_TRUE(next.resume_session(token.c_str(), &code)) << code;
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(next.part.bytes), 8), "STATE-01");
 }
 
 TEST_F(SessionTest, WrongPasswordLeavesTheSessionAsItWas) {
