@@ -12,6 +12,7 @@
 #include "html/output_sream.h"
 #include "lexicon/built_in_texts.h"
 #include "model/free_products_ex.h"
+#include "platform/file_system.h"
 #include "pages/scheme_site.h"
 #include "pages/site_helpers.h"
 #include "text/log_file.h"
@@ -22,6 +23,20 @@
 namespace {
 
 constexpr size_t kTextSize = 1024;
+
+// The list file a product search saves and its order file, removed once the frame has its
+// entries: the list serves this one request.
+struct request_list_files {
+  list_master_abs* list;
+  std::string list_path;
+  std::string order_path;
+  ~request_list_files() {
+    list->close_blocks();
+    list->close_file();
+    if (!list_path.empty()) brz::fs::RemoveEntry(list_path.c_str());
+    if (!order_path.empty()) brz::fs::RemoveEntry(order_path.c_str());
+  }
+};
 constexpr uint8_t kRussian = 18;
 
 constexpr BuiltInText kTooShort{"cF_prod_short", "Слишком короткое название товара или услуги"};
@@ -70,10 +85,13 @@ std::vector<product_step_entry> product_step_search(brz9j_scheme_site* site, fre
   freeprod_temp_list list(site->site_base()->module(), user, products);
   if (!products->search(&list, nullptr, keywords, text)) return entries;
   char path[kListPathSize] = {};
-  if (list.save_new_file(user->tmp_folder(), nullptr, path, 0, nullptr) != 1 || list.open_file(path, nullptr) != 1 ||
-      list.write_order_file() != 1) {
-    return entries;
+  request_list_files files{&list, "", ""};
+  const bool saved = list.save_new_file(user->tmp_folder(), nullptr, path, 0, nullptr) == 1;
+  if (saved) {
+    files.list_path = path;
+    files.order_path = brz::fs::JoinPath(user->user_folder(), std::string(list.header().name()) + kOrderFileSuffix);
   }
+  if (!saved || list.open_file(path, nullptr) != 1 || list.write_order_file() != 1) return entries;
   for (int32_t i = 0; i <= list.order_count(); ++i) {
     uint8_t mark = 0;
     list_item_abs* item = list.order_item(i, &mark);

@@ -22,6 +22,7 @@
 #include "text/str_copy.h"
 #include "text/log_file.h"
 #include "users/lg2_events.h"
+#include "users/session_lists.h"
 #include "users/temp_list.h"
 #include "users/ulist_guide.h"
 #include "users/user_list.h"
@@ -104,6 +105,7 @@ bool brz9_2007::save_result_list(brz_list_abs* list, char* name, size_t size) {
   }
   if (name != nullptr) StrCheckCopy(name, saved, size);
   delete_temp_list(list);
+  remove_older_session_lists(user->tmp_folder(), user->user_folder(), kKeptSessionLists);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "text/log_file.h"
 #include "text/str_copy.h"
 #include "users/session_folders.h"
+#include "users/session_lists.h"
 #include "users/usr_base.h"
 #include "users/usr_base_ended_writes.h"
 
@@ -129,6 +130,7 @@ bool usr_base::login_local_user(int32_t* code) {
   StrCheckCopy(user_folder_, folder.c_str(), sizeof user_folder_);
   std::memset(password, 0, sizeof password);
   if (keys.tmp_folder[0] != '\0') remove_session_folder(day_temp_root(), keys.tmp_folder);
+  remove_orphan_order_files(folder.c_str());
   *code = kUsrOk;
   set_level(kLevelLocal);
   if (!open_session(ini.c_str(), kLevelLocal, code)) return false;
@@ -184,6 +186,7 @@ bool usr_base::login(const char* name, const char* password, bool admin, int32_t
     return false;
   }
   if (keys.tmp_folder[0] != '\0') remove_session_folder(day_temp_root(), keys.tmp_folder);
+  remove_orphan_order_files(folder.c_str());
   *code = kUsrOk;
   set_level(admin ? kLevelAdmin : kLevelRegistered);
   StrCheckCopy(name_, lowered_name, sizeof name_);

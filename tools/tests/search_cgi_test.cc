@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/tests/cgi_session.h"
+#include "tools/tests/folder_size.h"
 
 namespace brz_test {
 namespace {
@@ -32,6 +33,20 @@ TEST_F(SearchCgiTest, TheSessionsDatabaseServesTheNextRequests) {
   // A failed opening leaves the session without a database.
   EXPECT_TRUE(IsPanelPage(Post("usr_data=OPENDB(disk,nosuch)")));
   EXPECT_TRUE(IsPanelPage(Post(SearchFields("511893"))));
+  EXPECT_FALSE(EngineReported()) << web_.ErrorLog();
+}
+
+TEST_F(SearchCgiTest, AThousandSearchesOfOneSessionLeaveItsFoldersAsTenDo) {
+  auto search = [this](int count) {
+    for (int i = 0; i < count; ++i) EXPECT_TRUE(Holds(Post(SearchFields("511893")), "найдено компаний"));
+    return std::make_pair(FolderSize(program_ + "/users"), FolderSize(program_ + "/day_temp"));
+  };
+  const auto [users_after_ten, sessions_after_ten] = search(10);
+  const auto [users_after_thousand, sessions_after_thousand] = search(990);
+  EXPECT_LE(users_after_thousand.files, users_after_ten.files);
+  EXPECT_LE(users_after_thousand.bytes, users_after_ten.bytes);
+  EXPECT_LE(sessions_after_thousand.files, sessions_after_ten.files);
+  EXPECT_LE(sessions_after_thousand.bytes, sessions_after_ten.bytes + 4096);
   EXPECT_FALSE(EngineReported()) << web_.ErrorLog();
 }
 

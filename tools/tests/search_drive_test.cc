@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/tests/folder_size.h"
 #include "tools/tests/page_text.h"
 #include "tools/tests/program_fixture.h"
 
@@ -90,6 +91,24 @@ TEST_F(SearchDriveTest, AFoundTextComesBackInSavedExprAsTyped) {
   ASSERT_TRUE(Holds(page, "найдено компаний")) << page;
   EXPECT_TRUE(Holds(page, "name=\"SAVED_EXPR\" value=\"511893&#34;&#39;\\\"")) << page.substr(page.find("SAVED_EXPR"), 200);
   EXPECT_TRUE(PagePasses(folder_.path(), "found.htm", page));
+}
+
+TEST_F(SearchDriveTest, AThousandSearchesLeaveTheUsersAndSessionFoldersAsTenDo) {
+  // One session of the local user per run: the files it leaves after 10 searches and after 1,000.
+  auto searches = [this](int count) {
+    std::string input = "usr_data=OPENDB(disk,e00000001)\n";
+    for (int i = 0; i < count; ++i) input += "CMD=SEARCHNOW&SEARCHTYPE=co_Full&SearchText=511893\n";
+    ProgramRun run = Drive(folder_.path(), {"--drive=fixed", program_, "-"}, input);
+    EXPECT_EQ(run.code, 0) << run.err;
+    return std::make_pair(FolderSize(program_ + "/users"), FolderSize(program_ + "/day_temp"));
+  };
+  searches(10);  // the first run makes the user's files
+  const auto [users_after_ten, sessions_after_ten] = searches(10);
+  const auto [users_after_thousand, sessions_after_thousand] = searches(1000);
+  EXPECT_LE(users_after_thousand.files, users_after_ten.files);
+  EXPECT_LE(users_after_thousand.bytes, users_after_ten.bytes);
+  EXPECT_LE(sessions_after_thousand.files, sessions_after_ten.files);
+  EXPECT_LE(sessions_after_thousand.bytes, sessions_after_ten.bytes + 4096);
 }
 
 TEST_F(SearchDriveTest, TheHomePageOffersTheSearchZonesCountriesAndLinks) {
