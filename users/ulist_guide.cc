@@ -233,9 +233,16 @@ bool brz9_ulist_guide::save_list(unilist_abs* temp, page_module_abs* module, zeq
   StrCheckCopy(text, title != nullptr ? title : "", sizeof text);
   if (text[0] != '\0') list.add_title(language, text);
   char name[kListNameSize] = {};
-  if (list.save_new_file(owner_->user_folder(), name, nullptr, 0, nullptr) != 1) return false;
+  return store_list(&list, name);
+}
+
+bool brz9_ulist_guide::store_list(list_master_abs* list, char* name_out) {
+  if (owner_ == nullptr || owner_->user_folder()[0] == '\0' || list == nullptr) return false;
+  // A catalogue that an opening rebuilds between the two deletions is deleted again.
   delete_catalogue();
-  return true;
+  const bool saved = list->save_new_file(owner_->user_folder(), name_out, nullptr, 0, nullptr) == 1;
+  delete_catalogue();
+  return saved;
 }
 
 bool brz9_ulist_guide::delete_list(int32_t n) {
@@ -243,6 +250,7 @@ bool brz9_ulist_guide::delete_list(int32_t n) {
   char title[kCatalogueTitleSize] = {};
   char file[1024] = {};
   if (!open_catalogue() || !get_list_entry(n, &language, title, sizeof title, file, sizeof file)) return false;
+  delete_catalogue();
   const bool removed = fs::RemoveEntry(file);
   delete_catalogue();
   return removed;

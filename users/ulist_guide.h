@@ -15,6 +15,7 @@
 class PrivIniFile;
 class usr_base;
 class page_module_abs;
+class list_master_abs;
 class unilist_abs;
 class zeq_map;
 
@@ -55,8 +56,13 @@ class brz9_ulist_guide : public brz_guide_abs {
   // title (in a language; cut to the catalogue's size), by the extended ids of the map; the
   // catalogue is then rebuilt at its next opening. False when nothing was saved.
   bool save_list(unilist_abs* temp, page_module_abs* module, zeq_map* map, uint8_t language, const char* title);
-  // Deletes the list file of entry n and the catalogue (rebuilt at its next opening); false when
-  // entry n does not name a list file.
+  // Saves the list as a new list file of the user folder (its drawn name into name_out, when
+  // given) with the catalogue deleted before and after, so that an opening after a save stopped at
+  // any moment lists what the folder holds. False when the file was not saved.
+  bool store_list(list_master_abs* list, char* name_out);
+  // Deletes the list file of entry n and the catalogue (rebuilt at its next opening), the
+  // catalogue before and after the file as for a save; false when entry n does not name a list
+  // file.
   bool delete_list(int32_t n);
 
   // The guide: the entries' numbers; first and first_child of the top (which reloads the

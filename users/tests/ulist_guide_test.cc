@@ -251,6 +251,44 @@ TEST_F(UlistGuideTest, WhetherAUserHasListsIsKeptUntilTheCatalogueChanges) {
 // Saving a long list and cataloguing it, killed at any write point: every list file of the user
 // folder opens whole (the older list or the new one with all of its items); afterwards the
 // catalogue lists both.
+TEST_F(UlistGuideTest, ASaveOrDeletionStoppedAtAnyMomentIsListedAsTheFolderHoldsIt) {
+  SaveUserList("old", 2, "Old");
+  // What a fresh guide lists is what the folder holds, at every point of the work. A missing or
+  // incomplete catalogue is rebuilt from the folder by the next opening; the observer looks only
+  // at a complete one (an opening of which writes nothing).
+  auto listed_as_held = [&](const char* what, int64_t n) {
+    if (ReadFile(Catalogue()).find("complete=1") == std::string::npos) return true;
+    size_t files = 0;
+    for (const auto& entry : stdfs::directory_iterator(folder_)) files += entry.path().extension() == "._ux";
+    brz9_ulist_guide guide(&user_);
+    const size_t entries = Entries(&guide).size();
+    guide.close_catalogue();
+    EXPECT_EQ(entries, files) << what << ", point " << n;
+    return entries == files;
+  };
+  {
+    brz9_ulist_guide guide(&user_);
+    ASSERT_EQ(Entries(&guide).size(), 1u);  // the catalogue is made and complete
+  }
+  auto save = [&] {
+    brz9_user_list list(nullptr, &user_, nullptr);
+    brz9_ext_id id;
+    id.from_text("DEMO:2");
+    if (!list.begin_new() || !list.append(&id)) return false;
+    list.add_title(18, "New");
+    brz9_ulist_guide guide(&user_);
+    return guide.store_list(&list, nullptr);
+  };
+  EXPECT_GT(crash_points::ObserveEachPoint(save, [&](int64_t n) { return listed_as_held("save", n); }), 0);
+  auto remove = [&] {
+    brz9_ulist_guide guide(&user_);
+    return guide.delete_list(1);
+  };
+  EXPECT_GT(crash_points::ObserveEachPoint(remove, [&](int64_t n) { return listed_as_held("deletion", n); }), 0);
+  brz9_ulist_guide guide(&user_);
+  EXPECT_EQ(Entries(&guide).size(), 1u);
+}
+
 TEST_F(UlistGuideTest, ListsAndTheCatalogueStayWholeAtEveryWritePoint) {
   constexpr int32_t kItems = 20000;
   SaveUserList("old", 2, "Old");
