@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <cerrno>
 #include <cstring>
 
@@ -254,11 +255,42 @@ std::string BareNameOf(const std::string& path) {
   return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
+namespace {
+
+std::mutex g_exact_mutex;
+std::vector<std::string> g_exact_folders;
+
+// True when the path lies below a folder whose names are exact.
+bool BelowExactFolder(const std::string& path) {
+  std::lock_guard<std::mutex> hold(g_exact_mutex);
+  for (const std::string& folder : g_exact_folders) {
+    if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/')
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void AddExactNameFolder(const std::string& folder) {
+  std::string f = NormalizePath(folder.c_str());
+  while (f.size() > 1 && f.back() == '/') f.pop_back();
+  if (f.empty() || f == "/") return;
+  std::lock_guard<std::mutex> hold(g_exact_mutex);
+  if (std::find(g_exact_folders.begin(), g_exact_folders.end(), f) == g_exact_folders.end()) g_exact_folders.push_back(f);
+}
+
+void ForgetExactNameFolders() {
+  std::lock_guard<std::mutex> hold(g_exact_mutex);
+  g_exact_folders.clear();
+}
+
 std::string ResolveExisting(const char* path) {
   std::string p = NormalizePath(path);
   if (p.empty()) return "";
   FileStat st;
   if (Calls().stat(p.c_str(), &st) == 0) return p;
+  if (BelowExactFolder(p)) return "";
   std::string current = p[0] == '/' ? "/" : "";
   size_t start = 0;
   while (start <= p.size()) {

@@ -95,7 +95,13 @@ std::string BareNameOf(const std::string& path);
 
 // Gives the normalised path of an existing file or folder: the exact name when it exists, else
 // the first name that matches each component without regard to ASCII case; "" when none exists.
+// Below a folder named by AddExactNameFolder only the exact name is looked at (no listing).
 std::string ResolveExisting(const char* path);
+
+// Names a folder whose files the engine names itself (the users' and sessions' folders): below it
+// a name that does not exist as written does not exist. ForgetExactNameFolders drops them all.
+void AddExactNameFolder(const std::string& folder);
+void ForgetExactNameFolders();
 
 // True for a plain name from outside input: 1-255 ASCII letters, digits, `_`, `-` and `.`, not
 // starting with `.` (so no `/`, `\`, NUL, "." or "..").

@@ -101,6 +101,9 @@ bool usr_http::login_from_request(const char* request_text, int32_t admin, int32
   guest_ = 1;
   by_name_ = 0;
   shell_language_ = data_language_ = trans_language_ = 0;
+  // The users' and the sessions' folders hold only names the engine made: no look-up without case.
+  fs::AddExactNameFolder(fs::JoinPath(users_root(), users_folder()));
+  fs::AddExactNameFolder(fs::JoinPath(day_temp_root(), kDayTempFolder));
   input_.ReadEnviroment(-1, nullptr, request_text);
   if (!accept_request()) {
     *code = 100;

@@ -102,6 +102,37 @@ TEST_F(FileSystemTest, CaseFallbackAndBackslashes) {
   EXPECT_EQ(st.size, 0);
 }
 
+// Counts the folder listings the file layer makes.
+int g_listings = 0;
+int CountedList(const char* folder, std::vector<FolderEntry>* out) {
+  ++g_listings;
+  return RealCalls().list(folder, out);
+}
+
+TEST_F(FileSystemTest, BelowAnExactFolderAMissingNameIsMissingWithoutAListing) {
+  ASSERT_TRUE(MakeFolder(Path("own").c_str()));
+  ASSERT_TRUE(MakeFolder(Path("DISC").c_str()));
+  MakeFile("own/Session.bin", "s");
+  MakeFile("DISC/ABC.BIN", "d");
+  AddExactNameFolder(Path("own") + "/");
+  Calls().list = CountedList;
+  g_listings = 0;
+  EXPECT_EQ(ResolveExisting(Path("own/session.bin").c_str()), "");
+  EXPECT_EQ(ResolveExisting(Path("own/nothing").c_str()), "");
+  EXPECT_EQ(ResolveExisting(Path("own/Session.bin").c_str()), Path("own/Session.bin"));
+  // A file made below it under a new name asks for no listing either.
+  int fd = Create(Path("own/new.bin").c_str());
+  EXPECT_GE(fd, 0);
+  Close(fd);
+  EXPECT_EQ(g_listings, 0);
+  // Elsewhere names are still found without regard to case, and the folder itself is not below.
+  EXPECT_EQ(ResolveExisting(Path("disc/abc.bin").c_str()), Path("DISC/ABC.BIN"));
+  EXPECT_EQ(ResolveExisting(Path("OWN").c_str()), Path("own"));
+  EXPECT_GT(g_listings, 0);
+  ForgetExactNameFolders();
+  EXPECT_EQ(ResolveExisting(Path("own/session.bin").c_str()), Path("own/Session.bin"));
+}
+
 TEST_F(FileSystemTest, ShareModes) {
   MakeFile("f", "abc");
   std::string f = Path("f");
