@@ -724,9 +724,9 @@ class brz9_2007 : public brz_abs2,
 
   // The folder name of the usable edition whose description has the code ("" when none).
   std::string session_edition_folder(const char* code);
-  // ps_by_cat: the products guide opened at the item of a product code (its children listed);
-  // false, the guide not placed, for no code, a list of codes or an unknown code (then "ERROR!"
-  // and the escaped code are queued).
+  // ps_by_cat: the products guide opened at the item of a product code (its children listed) or
+  // at the items of a ";" list of codes; false, the guide not placed, for no code or when no code
+  // names an item. Each unknown code queues "ERROR!" and the escaped code.
   bool show_products_guide_at(const char* code);
 };
 
