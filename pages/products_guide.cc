@@ -342,15 +342,18 @@ bool products_guide::accept_record(const void* record) {
 bool products_guide::fill_from_codes(const char* codes) {
   if (!begin_items(false, false)) return false;
   char record[kIntegraItemSize];
+  bool added = false;
   auto add = [&](int32_t index, bool open) {
+    added = true;
     if (products_->item_record(record, index, nullptr, 0, nullptr, nullptr)) {
       add_item(record, index, true, false, true, open, kProductNoOrder);
     }
   };
+  // The code may come with a request: it goes into the page's message escaped.
   auto unknown = [&](const std::string& code) {
     if (module_ == nullptr) return;
     module_->add_error_message(2, "ERROR!");
-    module_->add_error_message(2, code.c_str());
+    module_->add_error_message(2, html_escape(HtmlEscape::kHtmlText, code.c_str()).c_str());
   };
   const std::string text = codes != nullptr ? codes : "";
   if (products_ == nullptr) {
@@ -383,7 +386,9 @@ bool products_guide::fill_from_codes(const char* codes) {
       start = end + 1;
     }
   }
-  return end_items();
+  const bool ended = end_items();
+  // Codes of which none names an item leave nothing to show.
+  return ended && (text.empty() || added);
 }
 
 // ---- all_products_guide

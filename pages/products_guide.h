@@ -105,7 +105,8 @@ class products_guide : public UNI_GUIDE_abs, public PRODUCTS_MODERATOR {
   // Only the first cross reference of a run of them stays while the filter is on.
   bool accept_record(const void* record) override;
   // A code, a ";" list of codes or (null or empty) the top level; unknown codes queue "ERROR!"
-  // and the code on the module.
+  // and the code (HTML-escaped) on the module. False also when codes were given and none of them
+  // names an item.
   virtual bool fill_from_codes(const char* codes);
   // The interface language of the column captions and the translation language of the names
   // (the data language: no translation) here.

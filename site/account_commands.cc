@@ -6,6 +6,7 @@
 #include "model/co_info.h"
 #include "model/free_products_ex.h"
 #include "model/zeq_company.h"
+#include "model/zeq_company_parts.h"
 #include "online/company_mail.h"
 #include "online/module_send_mail.h"
 #include "online/tbrz_mail_abs.h"
@@ -57,10 +58,10 @@ class site_questionnaire : public questionnaire_site_abs {
   std::string classification_;
 };
 
-// The mail's view of the site: the company of a reference read through the company facade.
+// The mail's view of the site: the company of a map index read through the company facade.
 class site_company_mail : public company_mail_site_abs {
  public:
-  site_company_mail(brz9_2007* site, const char* code, int32_t number) : site_(site), code_(code), number_(number) {}
+  explicit site_company_mail(brz9_2007* site) : site_(site) {}
   brz9_2007_module* mail_module() override { return site_->module(); }
   PrivIniFile_abs* user_profile() override { return site_->request_user(); }
   lg2_stat* day_log() override { return site_->request_user(); }
@@ -70,15 +71,15 @@ class site_company_mail : public company_mail_site_abs {
     brz9_co_info info(&host, site_, site_->pe_store());
     if (!info.load(company, -1, -1, 0, -1)) return false;
     info.get_email(email);
-    *base = code_;
-    *id = number_;
+    const _cmp_FullSign_stru* sign = info.company_sign();
+    if (sign == nullptr) return false;
+    base->assign(sign->SrcBase, strnlen(sign->SrcBase, sizeof sign->SrcBase));
+    *id = sign->ID;
     return true;
   }
 
  private:
   brz9_2007* site_;
-  std::string code_;
-  int32_t number_;
 };
 
 }  // namespace
@@ -159,14 +160,14 @@ bool brz9_2007::open_questionnaire() {
   return end_request();
 }
 
-bool brz9_2007::send_mail_to_company(const char* code, int32_t number, const char* address, const char* text,
-                                     uint8_t /*language*/, char* result, size_t size) {
+bool brz9_2007::send_mail_to_company(int32_t company, const char* text, uint8_t /*language*/, char* result,
+                                     size_t size) {
   StrCheckCopy(result, "", size);
   if (request_user() == nullptr || module_ == nullptr) return false;
-  site_company_mail site(this, code, number);
+  site_company_mail site(this);
   char error[kMailErrorTextSize] = {};
-  // The recipient comes from the company's record; the address of the request is not used.
-  const bool sent = ::send_mail_to_company(&site, find_company(code, number), text, address, error);
+  // The recipient comes from the company's record.
+  const bool sent = ::send_mail_to_company(&site, company, text, nullptr, error);
   if (!sent) StrCheckCopy(result, error, size);
   return sent;
 }

@@ -318,10 +318,9 @@ class brz9_2007 : public brz_abs2,
   bool user_RQST(const char* form);
   bool cF_send_form();
   bool open_questionnaire();
-  // The mail to the company of a reference (code and number), to the address of its record only;
-  // the reason of a failure into result (size bytes).
-  bool send_mail_to_company(const char* code, int32_t number, const char* address, const char* text,
-                            uint8_t language, char* result, size_t size);
+  // The mail to the company at a company map index, to the address of its record only; the reason
+  // of a failure into result (size bytes).
+  bool send_mail_to_company(int32_t company, const char* text, uint8_t language, char* result, size_t size);
   // The questionnaire's page flags (-1 keeps one).
   void set_questionnaire_flags(int apply_as_is, int products_added);
   // --- The company profile, the business cards and the stickers (show_profile.cc) ---
@@ -725,9 +724,9 @@ class brz9_2007 : public brz_abs2,
 
   // The folder name of the usable edition whose description has the code ("" when none).
   std::string session_edition_folder(const char* code);
-  // ps_by_cat: the products guide opened at the item of a product code (its children listed);
-  // false, the guide not placed, for no code, a list of codes or an unknown code (then "ERROR!"
-  // and the escaped code are queued).
+  // ps_by_cat: the products guide opened at the item of a product code (its children listed) or
+  // at the items of a ";" list of codes; false, the guide not placed, for no code or when no code
+  // names an item. Each unknown code queues "ERROR!" and the escaped code.
   bool show_products_guide_at(const char* code);
 };
 

@@ -21,6 +21,7 @@
 #include "model/maker_classification.h"
 #include "pages/products_guide.h"
 #include "site/brz9_2007.h"
+#include "site/screen_zone.h"
 #include "text/str_copy.h"
 
 namespace {
@@ -48,14 +49,14 @@ bool ParseNumber(const std::string& text, int base, int32_t* number) {
   return true;
 }
 
-// "<number>|<label>" of a link field (read up to kLinkFieldMax characters): false without "|",
-// with a number that does not parse or a label that is empty or too long.
+// "<number>|<label>" of a link field (read up to kLinkFieldMax characters, the label cut to
+// kLinkLabelMax): false without "|", with a number that does not parse or an empty label.
 bool ParseLink(const char* value, int base, std::string* label, int32_t* number) {
   const std::string text = std::string(value).substr(0, kLinkFieldMax);
   const size_t bar = text.find('|');
   if (bar == std::string::npos) return false;
-  *label = text.substr(bar + 1);
-  if (label->empty() || label->size() > kLinkLabelMax) return false;
+  *label = text.substr(bar + 1, kLinkLabelMax);
+  if (label->empty()) return false;
   return ParseNumber(text.substr(0, bar), base, number);
 }
 
@@ -110,6 +111,8 @@ bool brz9_2007::pre_dispatch(UNIPAGE* /*page*/) {
   }
   if (std::strcmp(name, "ps_by_cat") == 0) {
     ensure_zones();
+    // An unknown code is named on the answer page.
+    infobox_zone()->show_messages_of(module_);
     if (!show_products_guide_at(argument(0))) show_products_guide();
     page_kind_ = 7;
     return end_request();
@@ -121,16 +124,8 @@ bool brz9_2007::pre_dispatch(UNIPAGE* /*page*/) {
 }
 
 bool brz9_2007::show_products_guide_at(const char* code) {
-  brz9_integrated_products* products = get_products();
-  if (products == nullptr || code == nullptr || code[0] == '\0' || std::strchr(code, ';') != nullptr) return false;
-  if (products->find(code) < 0) {
-    // The code came with the request: it reaches the page escaped.
-    if (module_ != nullptr) {
-      module_->add_error_message(2, "ERROR!");
-      module_->add_error_message(2, html_escape(HtmlEscape::kHtmlText, code).c_str());
-    }
-    return false;
-  }
+  if (get_products() == nullptr || code == nullptr || code[0] == '\0') return false;
+  // One code, or a ";" list of codes; the guide names the unknown ones in the module's messages.
   std::unique_ptr<UNI_GUIDE_abs> guide = new_guide("PS");
   auto* view = dynamic_cast<products_guide*>(guide.get());
   return view != nullptr && view->fill_from_codes(code) && place_guide("PS", std::move(guide));

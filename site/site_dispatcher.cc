@@ -4,6 +4,7 @@
 // open only, the guides, searches, lists, profiles, stickers, mail, export and the list
 // operations. A command no test matches redraws the zone of the page kind, else the router writes
 // the home page.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,15 @@ bool IsForced(const char* forced, const char* name) {
 
 // A decimal number argument (non-numbers give 0).
 int32_t Number(const char* text) { return static_cast<int32_t>(std::strtol(text, nullptr, 10)); }
+
+// A list position argument: a decimal number of 0 or more; -1 for an empty, negative or
+// non-numeric text.
+int32_t ListPosition(const char* text) {
+  if (text[0] < '0' || text[0] > '9') return -1;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return *end == '\0' && value <= INT32_MAX ? static_cast<int32_t>(value) : -1;
+}
 
 // The value is one of the allowed ones.
 bool OneOf(const char* value, std::initializer_list<const char*> allowed) {
@@ -395,7 +405,10 @@ std::optional<bool> brz9_2007::dispatch_views(const char* command) {
   }
   if (Is(command, "SENDMAIL")) return send_mail_command();
   if (Is(command, "VCo")) {
-    if (argument(2)[0] != '\0') return view_list_company(Number(argument(2)));
+    // A list entry carries its position; a company outside a list (a business card, a logo, a
+    // banner, a profile) carries -1 or nothing and is found by its code and number.
+    const int32_t position = ListPosition(argument(2));
+    if (position >= 0) return view_list_company(position);
     return view_company(argument(0), Number(argument(1)));
   }
   if (Is(command, "PRINT")) {
@@ -523,6 +536,14 @@ bool brz9_2007::save_list_command(const char* title) {
 }
 
 bool brz9_2007::send_mail_command() {
+  // The form's button sends SENDMAIL(<owner>,<company>,<position>,<element id>,<text area>,
+  // <address>): the owner is "$PROFILE" for the profile, else the list style of the card; the
+  // company is its map index. The address of the request is not used: the mail goes to the
+  // company's record.
+  const char* owner = argument(0);
+  const int32_t company = ListPosition(argument(1));
+  const int32_t position = static_cast<int32_t>(std::strtol(argument(2), nullptr, 10));
+  const char* zone = argument(3);
   brz9_2007_user* user = request_user();
   char email[256] = {};
   if (user != nullptr) user->GetString("USER", "EMail", email, sizeof email, "");
@@ -534,19 +555,29 @@ bool brz9_2007::send_mail_command() {
   char result[256] = {};
   bool sent = false;
   if (!text.empty() && valid_address) {
-    sent = send_mail_to_company(argument(0), Number(argument(1)), argument(5), text.c_str(), language, result,
-                                sizeof result);
+    sent = send_mail_to_company(company, text.c_str(), language, result, sizeof result);
     if (!sent && result[0] == '\0') StrCheckCopy(result, "unexpected error!!!", sizeof result);
   }
-  if (Is(argument(0), "$PROFILE")) {
-    show_full_profile_card(argument(3), argument(0), Number(argument(1)), Number(argument(2)));
+  const bool shown = Is(owner, "$PROFILE") ? show_full_profile_card(zone, owner, company, position)
+                                           : show_company_card(zone, owner, company, position, true);
+  // The answer of the sticker: the card or profile again with the message above it.
+  char message[kTextSize];
+  uint8_t message_language = 18;
+  if (sent) {
+    message_text(kMailSent, message, sizeof message, &message_language);
+  } else if (!valid_address) {
+    message_text(kMailNoAddress, message, sizeof message, &message_language);
+  } else if (result[0] != '\0') {
+    StrCheckCopy(message, result, sizeof message);
+    message_language = 2;
   } else {
-    show_company_card(argument(3), argument(0), Number(argument(1)), Number(argument(2)), true);
+    message_text(kMailNotSent, message, sizeof message, &message_language);
   }
-  if (sent) queue_message(2, kMailSent, nullptr);
-  else if (!valid_address) queue_message(1, kMailNoAddress, nullptr);
-  else if (result[0] != '\0' && module_ != nullptr) module_->add_error_message(2, result);
-  else queue_message(1, kMailNotSent, nullptr);
+  if (shown) {
+    sticker_zone(zone)->set_message(message_language, message);
+  } else if (module_ != nullptr) {
+    module_->set_error_message(message_language, message);
+  }
   return end_request();
 }
 

@@ -39,7 +39,11 @@ TEST_F(PreDispatchTest, CompanyLinksFindTheCompanyOrSayItIsAbsent) {
       {"CMD=jco&prm2=1x%7C" + label, false, ""},
       {"CMD=jco&prm2=99999999999%7C" + label, false, ""},
       {"CMD=jco&prm2=5%7C", false, ""},
-      {"CMD=jco&prm2=5%7C0123456789ABCDEF", false, ""},
+      // A label is cut to 15 characters before the company is looked for.
+      {"CMD=jco&prm2=5%7C0123456789ABCDEF", false, "COMPANY ABSENT IN DATABASE! (0123456789ABCDE:5)"},
+      {"CMD=jco&prm=" + std::string(hex) + "%7C" + label + std::string(15 - label.size(), 'A') + "XYZ", false,
+       "COMPANY ABSENT IN DATABASE! (" + label + std::string(15 - label.size(), 'A') + ":" + std::to_string(number) +
+           ")"},
   };
   for (const Case& c : cases) {
     const std::string page = Answer(c.request);
@@ -100,7 +104,7 @@ TEST_F(PreDispatchTest, ProductsByCategoryOpenTheGuideAtTheItem) {
   EXPECT_FALSE(Has(Answer("usr_data=ps_by_cat"), shown)) << "the top level lists no child";
   const std::string page = Answer(std::string("usr_data=ps_by_cat(") + code + ")");
   EXPECT_TRUE(Has(page, shown)) << page.substr(0, 3000);
-  // An unknown code: the top level, and the code is queued escaped.
+  // An unknown code: the top level, and the answer names the code, escaped.
   const std::string unknown = Answer("usr_data=ps_by_cat(%3Cb%3Ex)");
   EXPECT_FALSE(Has(unknown, shown));
   brz9_2007_module* module = front_.application()->module();
@@ -109,6 +113,16 @@ TEST_F(PreDispatchTest, ProductsByCategoryOpenTheGuideAtTheItem) {
   ASSERT_GE(errors.size(), 2u);
   EXPECT_EQ(errors[errors.size() - 2], "ERROR!");
   EXPECT_EQ(errors.back(), "&lt;b&gt;x");
+  EXPECT_TRUE(Has(unknown, "<div class='err_msg_text'>ERROR!</div><div class='err_msg_text'>&lt;b&gt;x</div>"))
+      << unknown.substr(0, 20000);
+  EXPECT_FALSE(Has(unknown, "<b>x"));
+  // A ";" list of codes: the known items, and each unknown one named, escaped.
+  const std::string list = Answer(std::string("usr_data=ps_by_cat(") + code + "%3B9999999%3B%3Ci%3Ey)");
+  EXPECT_TRUE(Has(list, "get_itm(prod," + std::string(code) + ")")) << list.substr(0, 20000);
+  EXPECT_FALSE(Has(list, shown)) << "a code of a list is shown closed";
+  EXPECT_TRUE(Has(list, "<div class='err_msg_text'>9999999</div>")) << list.substr(0, 20000);
+  EXPECT_TRUE(Has(list, "<div class='err_msg_text'>&lt;i&gt;y</div>"));
+  EXPECT_FALSE(Has(list, "<i>y"));
 }
 
 }  // namespace

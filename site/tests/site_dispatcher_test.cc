@@ -4,11 +4,14 @@
 // the way back to a company, uninstall headless, and the export dialog.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "engine/brz9_2007_module.h"
+#include "model/paid_entries.h"
+#include "storage/ex_db_set.h"
 #include "site/brz9_2007.h"
 #include "site/brz9_2007_main.h"
 #include "site/site_user.h"
@@ -195,6 +198,64 @@ TEST_F(SiteDispatcherTest, SaveListSavesTheListOfThePageItCameFrom) {
   const std::string none = Answer("usr_data=SAVELIST(other,by_mnu)");
   EXPECT_TRUE(IsHomePage(none));
   EXPECT_EQ(none.find("Список сохранен"), std::string::npos);
+}
+
+// A paid entry of the demo's company `number`.
+pe_entry PaidEntry(int32_t number, int16_t kind, const char* picture) {
+  pe_entry entry;
+  std::strcpy(entry.code, kDemoSourceLabel);
+  entry.number = number;
+  entry.kind = kind;
+  std::strcpy(entry.picture, picture);
+  return entry;
+}
+
+// A company outside a list is linked with the list position -1: the banner of every page and the
+// business card of a products guide line open the profile of their own company, also while a list
+// is current.
+TEST_F(SiteDispatcherTest, BannersAndBusinessCardsOpenTheProfileOfTheirCompany) {
+  if (!has_templates_) GTEST_SKIP() << "no template set in pages/templates";
+  MakeDemoDatabase();
+  const std::string pe = program_ + "/db/" + kDemoEditionFolder + "/pe";
+  pe_file_contents contents;
+  contents.entries = {PaidEntry(2, kPeBanner, "banner2.gif"), PaidEntry(3, kPeBusinessCard, "card3.gif")};
+  pe_link all_pages;
+  std::strcpy(all_pages.name, "ALL");
+  all_pages.entry = 0;
+  pe_link product_line;
+  std::strcpy(product_line.name, "T11000");
+  product_line.entry = 1;
+  contents.pages = {all_pages};
+  contents.codes = {product_line};
+  WriteFile(pe + "/banner2.gif", "GIF89a");
+  WriteFile(pe + "/card3.gif", "GIF89a");
+  sfs::create_directories(root_ + "/pe_work");
+  ExDBSet pool((root_ + "/pe_work").c_str());
+  ASSERT_TRUE(write_pe_file((pe + "/pe_2006.bin").c_str(), contents, &pool));
+  ASSERT_TRUE(Start()) << front_.reason();
+  Answer("usr_data=OPENDB(disk,e00000001)");
+  ASSERT_TRUE(Site()->is_db_open());
+
+  struct link_case {
+    const char* name;
+    const char* page_request;  // the page that shows the link
+    int number;                // the company it is for
+  };
+  for (const link_case& c : std::vector<link_case>{{"banner", "usr_data=HOME", 2},
+                                                   {"business card", "usr_data=sbox_to_PS", 3}}) {
+    SCOPED_TRACE(c.name);
+    const std::string list = Answer("usr_data=ALL_Cmp");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(list, match, std::regex("NAME=\"CHFL\" VALUE=\"([^\"]+)\"")));
+    const std::string fields = "&ZONE=LIST&CHFL=" + match[1].str();
+    const std::string page = Answer(c.page_request + fields);
+    const std::string command = "VCo(DEMO," + std::to_string(c.number) + ",-1)";
+    ASSERT_NE(page.find(command), std::string::npos) << page;
+    const std::string profile = Answer("usr_data=" + command + fields);
+    EXPECT_NE(profile.find("CLASS=\"co_Profile\" ID=\"co_" + std::to_string(c.number - 1) + "\""), std::string::npos)
+        << profile;
+    EXPECT_EQ(profile.find("CLASS=\"co_Profile\" ID=\"co_0\""), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -115,5 +115,18 @@ TEST_F(CompanyProfileTest, WithoutThePaidEntryFileOnlyTheOpenFieldsRemain) {
   EXPECT_TRUE(PagePasses(folder_.path(), "plain.htm", page));
 }
 
+// A business card, logo or banner links its company with the list position -1 (or none): the
+// profile of that company, also after a list was shown.
+TEST_F(CompanyProfileTest, ACompanyLinkOutsideAListOpensThatCompanysProfile) {
+  for (const char* link : {"usr_data=VCo(DEMO,2,-1)", "usr_data=VCo(DEMO,2,)"}) {
+    SCOPED_TRACE(link);
+    ProgramRun run = Drive(folder_.path(), {"--drive=fixed", "--cat", program_, "usr_data=OPENDB(disk,e00000001)",
+                                            "usr_data=ALL_Cmp", link});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(Holds(run.out, "CLASS=\"co_Profile\" ID=\"co_1\"")) << run.out;
+    EXPECT_TRUE(Holds(run.out, "info@runny-brochure.org"));
+  }
+}
+
 }  // namespace
 }  // namespace brz_test
