@@ -289,7 +289,9 @@ class brz9_2007 : public brz_abs2,
   bool to_company();
   bool back_to_list();
   bool view_company(const char* code, int32_t number);
-  bool view_list_company(int32_t position);
+  // The company at a position of the list shown; the company of the code and number when that
+  // list is gone (an older page), else the index.
+  bool view_list_company(int32_t position, const char* code, int32_t number);
   // The dialogs of the body zone: new user (3), personal data (4, in a form mode), export (1).
   bool show_new_user_dialog();
   bool show_personal_data_dialog(int32_t mode);

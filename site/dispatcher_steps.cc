@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/brz9_2007_module.h"
+#include "html/html_escape.h"
 #include "platform/file_system.h"
 #include "site/brz9_2007.h"
 #include "pages/body_dialog.h"
@@ -144,15 +145,21 @@ bool brz9_2007::view_company(const char* code, int32_t number) {
   company_number_ = number;
   const int32_t index = find_company(code, number);
   if (index >= 0) return view_company_at(index);
-  char text[160];
-  std::snprintf(text, sizeof text, "View Company ERROR! (VCo... %.31s::%ld)", code, static_cast<long>(number));
-  if (module_ != nullptr) module_->add_error_message(2, text);
+  // The code comes from the request: the message shows it as text.
+  char shown[32];
+  StrCheckCopy(shown, code, sizeof shown);
+  const std::string text = "View Company ERROR! (VCo... " + html_escape(HtmlEscape::kHtmlText, shown) +
+                           "::" + std::to_string(number) + ")";
+  if (module_ != nullptr) module_->add_error_message(2, text.c_str());
   return false;
 }
 
-bool brz9_2007::view_list_company(int32_t position) {
+bool brz9_2007::view_list_company(int32_t position, const char* code, int32_t number) {
   ensure_zones();
-  if (!show_profile(position, false)) drop_to_index();
+  if (show_profile(position, false)) return end_request();
+  // The list of an older page that the session no longer keeps: the company itself is shown.
+  if (code[0] != '\0' && find_company(code, number) >= 0) return view_company(code, number);
+  drop_to_index();
   return end_request();
 }
 

@@ -408,7 +408,7 @@ std::optional<bool> brz9_2007::dispatch_views(const char* command) {
     // A list entry carries its position; a company outside a list (a business card, a logo, a
     // banner, a profile) carries -1 or nothing and is found by its code and number.
     const int32_t position = ListPosition(argument(2));
-    if (position >= 0) return view_list_company(position);
+    if (position >= 0) return view_list_company(position, argument(0), Number(argument(1)));
     return view_company(argument(0), Number(argument(1)));
   }
   if (Is(command, "PRINT")) {
