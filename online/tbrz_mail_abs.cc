@@ -85,6 +85,7 @@ int TBrzMailAbs::command(const char* name, const char* argument) {
     log(line.c_str());
     line += "\r\n";
     if (!send_bytes(line)) {
+      broken_ = true;
       reply_code_ = kNoReplyCode;
       return reply_code_;
     }
@@ -94,6 +95,8 @@ int TBrzMailAbs::command(const char* name, const char* argument) {
   if (!reply.received.empty()) log(reply.received.c_str());
   reply_code_ = reply.code;
   if (!read) {
+    broken_ = true;  // closed, failed, timed out or garbled: nothing more is said on it
+    if (reply.socket_error == brz::net::kErrTimedOut) timed_out_ = true;
     set_error(reply.socket_error != 0 ? socket_error_or_unknown(reply.socket_error)
                                       : std::string("no reply from the mail server"));
   } else if (reply.code >= 400) {
@@ -103,7 +106,7 @@ int TBrzMailAbs::command(const char* name, const char* argument) {
 }
 
 void TBrzMailAbs::quit() {
-  if (connected_) {
+  if (connected_ && !broken_) {
     const int saved = reply_code_;
     char* saved_error = error_text_;
     error_text_ = nullptr;  // the reason of the failure stays
@@ -118,7 +121,10 @@ void TBrzMailAbs::quit() {
 bool TBrzMailAbs::SndEMail(const char* body, const char* subject) {
   log(">>> TBrzMailAbs::SndEMail");
   pending_.clear();
+  timed_out_ = false;
+  broken_ = false;
   if (!connect_socket()) {
+    timed_out_ = connection_.error() == brz::net::kErrTimedOut;
     set_error(host_[0] == '\0' ? "NO DOMAIN!"
               : port_ == 0    ? "ZERO PORT NUMBER!"
                               : socket_error_or_unknown(connection_.error()));
@@ -174,6 +180,7 @@ bool TBrzMailAbs::SndEMail(const char* body, const char* subject) {
   const std::string head = message_text("", subject);
   const std::string lines = mail_data_lines(body);
   if (!send_bytes(head) || !send_bytes(lines)) {
+    broken_ = true;
     log("Error sending the message text");
     quit();
     return false;

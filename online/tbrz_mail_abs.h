@@ -45,6 +45,8 @@ class TBrzMailAbs : public TBrzSocketAbs {
   // The message as DATA carries it before dot-stuffing: the header lines, the empty line and the
   // body in CR LF lines.
   std::string message_text(const char* body, const char* subject) const;
+  // True when the last dialogue ended because the host did not connect or answer in time.
+  bool timed_out() const { return timed_out_; }
   const std::string& sender_address() const { return from_address_; }
   const std::string& recipient_address() const { return to_address_; }
 
@@ -56,7 +58,8 @@ class TBrzMailAbs : public TBrzSocketAbs {
   bool send_bytes(const std::string& bytes);
   void set_error(const std::string& text);
   void append_error(const std::string& text);
-  // Sends QUIT (its reply not waited for long) and closes.
+  // Sends QUIT and reads its reply while the dialogue stands (a reply came to every command),
+  // then closes; after a time-out, a closed connection or a garbled reply it closes at once.
   void quit();
 
   std::string from_line_;
@@ -66,6 +69,8 @@ class TBrzMailAbs : public TBrzSocketAbs {
   std::string from_address_;
   std::string to_address_;
   std::string pending_;
+  bool timed_out_ = false;
+  bool broken_ = false;  // the last command got no whole reply, or a send failed
   char* error_text_;
 };
 

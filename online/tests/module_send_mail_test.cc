@@ -12,6 +12,7 @@
 #include "online/tbrz_mail_abs.h"
 #include "online/tests/mail_module_fixture.h"
 #include "online/unsent_mail.h"
+#include "platform/tcp_socket.h"
 #include "users/user_requests.h"
 
 namespace online_test {
@@ -117,6 +118,35 @@ TEST_F(UserMailTest, ARequestThatCannotBeMailedFailsWithinTheTimeOutAndIsKept) {
     EXPECT_TRUE(office) << mode;
     stdfs::remove_all(root_ + "/" + kUnsentMailFolder);
   }
+}
+
+TEST_F(UserMailTest, ASilentMailHostCostsTheRequestOneTimeOut) {
+  transport_ = module_mail_transport(module_.get());
+  Request("cont_Name=Ivan&cont_Phone=1&cont_Email=a@example.org&cont_Region=RU:78");
+  ASSERT_TRUE(Restart("silent"));
+  int time_outs = 0;
+  {
+    // Counts the receives that ended in a time-out, over the real socket calls.
+    static int* counter = nullptr;
+    counter = &time_outs;
+    brz::net::Calls().receive = [](int fd, void* buffer, size_t size, int* error) -> int64_t {
+      const int64_t n = brz::net::RealCalls().receive(fd, buffer, size, error);
+      if (n < 0 && *error == brz::net::kErrTimedOut) ++*counter;
+      return n;
+    };
+    bool error = false;
+    user_RQST(MailContext(), "props_ru", &error);
+    brz::net::Calls().receive = brz::net::RealCalls().receive;
+    EXPECT_TRUE(error);
+  }
+  EXPECT_EQ(time_outs, 1);
+  ASSERT_TRUE(peer_.AwaitCommand("CLOSED\n"));
+  EXPECT_EQ(peer_.Commands(), "CONNECT\nCLOSED\n");  // one connection, no QUIT after the time-out
+  const auto kept = Unsent();
+  ASSERT_EQ(kept.size(), 2u);  // both mails kept, the second one never tried
+  bool not_tried = false;
+  for (const std::string& text : kept) not_tried = not_tried || text.find(kMailHostSilent) != std::string::npos;
+  EXPECT_TRUE(not_tried);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "online/tests/test_peers.h"
@@ -19,6 +21,7 @@ struct received_mail {
   std::string from;                     // the MAIL FROM address
   std::vector<std::string> recipients;  // the RCPT TO addresses
   std::string data;                     // the message bytes, dot-stuffing removed
+  std::string body;                     // its body decoded by Python's email package
 };
 
 class SmtpPeer {
@@ -56,12 +59,21 @@ class SmtpPeer {
         }
       }
       mail.data = ReadFile(dir_ + "/msg-" + std::to_string(n) + ".eml");
+      mail.body = ReadFile(dir_ + "/msg-" + std::to_string(n) + ".body");
       out.push_back(mail);
     }
     return out;
   }
   // The command lines the server read (EHLO, HELO, MAIL, RCPT, QUIT), each ended by LF.
   std::string Commands() const { return ReadFile(dir_ + "/commands.log"); }
+  // Waits (at most 20 seconds, polling) until the command lines hold the text; true when they do.
+  bool AwaitCommand(const std::string& text) const {
+    for (int i = 0; i < 400; ++i) {
+      if (Commands().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
 
  private:
   std::string dir_;
