@@ -51,15 +51,18 @@ void TBrzMailAbs::set_mime(const char* content_type, const char* charset) {
   if (type.find(';') == std::string::npos) type += ';';
   mime_ = "MIME-Version: 1.0\r\nContent-Type: " + type + "\r\n";
   if (charset != nullptr) mime_ += "\tcharset=\"" + mail_header_value(charset) + "\";\r\n";
-  mime_ += "Content-Transfer-Encoding: 8bit\r\n";
 }
 
 std::string TBrzMailAbs::message_text(const char* body, const char* subject) const {
+  std::string lines = mail_crlf_lines(body);
+  const bool quoted = mail_has_long_line(lines);
+  if (quoted) lines = mail_quoted_printable(lines);
   std::string text = from_line_ + "\r\n" + to_line_ + "\r\n" + reply_line_;
   text += "Subject: " + mail_header_value(subject) + "\r\n";
   text += mime_;
+  text += quoted ? "Content-Transfer-Encoding: quoted-printable\r\n" : "Content-Transfer-Encoding: 8bit\r\n";
   text += "\r\n";
-  text += mail_crlf_lines(body);
+  text += lines;
   return text;
 }
 
@@ -177,9 +180,10 @@ bool TBrzMailAbs::SndEMail(const char* body, const char* subject) {
     return false;
   }
   log("p10");
-  const std::string head = message_text("", subject);
-  const std::string lines = mail_data_lines(body);
-  if (!send_bytes(head) || !send_bytes(lines)) {
+  const std::string message = message_text(body, subject);
+  const size_t body_start = message.find("\r\n\r\n") + 4;
+  const std::string lines = mail_data_lines(message.c_str() + body_start);
+  if (!send_bytes(message.substr(0, body_start)) || !send_bytes(lines)) {
     broken_ = true;
     log("Error sending the message text");
     quit();

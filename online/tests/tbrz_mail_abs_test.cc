@@ -80,6 +80,24 @@ TEST_F(MailClientTest, TheMessageArrivesWholeWithItsHeaderLines) {
   EXPECT_NE(commands.find("QUIT\n"), std::string::npos);
 }
 
+TEST_F(MailClientTest, ABodyWithLinesTooLongForSmtpArrivesWholeInQuotedPrintable) {
+  ASSERT_TRUE(peer_.Start(folder_.path(), "accept"));
+  // 20,000 bytes on one line: Windows-1251 letters, "=", blanks, dots and a final blank.
+  std::string line;
+  for (int i = 0; line.size() < 20000; ++i) line += i % 7 == 0 ? ". =\xcf\xe8\xe2\xee " : "steel\tpipes ";
+  line.resize(20000);
+  line.back() = ' ';
+  const std::string body = "first\r\n" + line + "\r\n.\r\nlast";
+  char error[kMailErrorTextSize];
+  TBrzMailAbs mail(error);
+  Prepare(&mail, peer_.port());
+  ASSERT_TRUE(mail.SndEMail(body.c_str(), "subject")) << error;
+  const auto messages = peer_.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].data.find("\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"), std::string::npos);
+  EXPECT_EQ(messages[0].body, body + "\r\n");
+}
+
 TEST_F(MailClientTest, AControlByteInAnAddressNeverReachesACommand) {
   ASSERT_TRUE(peer_.Start(folder_.path(), "accept"));
   TBrzMailAbs mail(nullptr);

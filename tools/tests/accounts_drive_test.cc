@@ -4,6 +4,7 @@
 // forged, and a new company's questionnaire.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,54 @@ TEST_F(AccountsDriveTest, ANewCompanysQuestionnaireIsShownAndMailed) {
   EXPECT_TRUE(Holds(mails[0].data, "Steel Works"));
   EXPECT_TRUE(Holds(mails[0].data, "Steel  .  QUIT")) << mails[0].data;
   EXPECT_EQ(FilesHolding(program_ + "/users", "form.dat", "cmp_name=Steel Works").size(), 1u);
+}
+
+// A business description of at least the bytes on one line, as the user typed it (UTF-8), and its
+// Windows-1251 bytes, the text of the mail.
+struct LongDescription {
+  std::string typed, mailed;
+  explicit LongDescription(size_t bytes) {
+    for (int i = 0; mailed.size() < bytes; ++i) {
+      typed += i % 5 == 0 ? ". steel=pipes Сталь " : "rolled steel, pipes and  wire; ";
+      mailed += i % 5 == 0 ? ". steel=pipes \xd1\xf2\xe0\xeb\xfc " : "rolled steel, pipes and  wire; ";
+    }
+  }
+};
+
+// The text for a form field: letters and digits as they stand, every other byte as %XX.
+std::string FieldValue(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : text) {
+    if (std::isalnum(c) != 0 && c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += {'%', kHex[c >> 4], kHex[c & 15]};
+    }
+  }
+  return out;
+}
+
+TEST_F(AccountsDriveTest, ALongBusinessDescriptionArrivesWholeAsTheUserWroteIt) {
+  const LongDescription description(20000), shorter(15000);
+  const std::string form = "usr_data=cF_send_form&cF_co_process=1&Cpage=UTF8&cmp_name=Steel+Works&cmp_region=RU:77"
+                           "&cmp_adr_local=Moscow&cF_ccPh_number=555&cF_nat_of_bus=" + FieldValue(description.typed);
+  const std::string done = Page({form});
+  EXPECT_TRUE(Holds(done, "Анкета успешно сохранена и отправлена администратору!")) << done;
+  const std::string ank = "usr_data=user_RQST(pub_ank)&Cpage=UTF8&cmp_name=Steel+Works&cmp_region=RU:77"
+                          "&cmp_adr_local=Moscow&cmp_phone=555&per_name=Ann&cmp_nat_of_bus=" +
+                          FieldValue(shorter.typed);
+  EXPECT_TRUE(Holds(Page({ank}), "Ваш запрос отправлен!"));
+  const std::vector<MailMessage> mails = mail_.Messages();
+  ASSERT_EQ(mails.size(), 4u) << EngineLog(program_);  // each to the office and to support
+  for (size_t i = 0; i < mails.size(); ++i) {
+    const std::string& body = mails[i].body;
+    EXPECT_TRUE(Holds(mails[i].data, "\r\nContent-Transfer-Encoding: quoted-printable\r\n")) << i;
+    // "ОПИСАНИЕ ДЕЯТЕЛЬНОСТИ:    " and the description whole, then the line end.
+    const std::string heading = "\xce\xcf\xc8\xd1\xc0\xcd\xc8\xc5 \xc4\xc5\xdf\xd2\xc5\xcb\xdc\xcd\xce\xd1\xd2\xc8:    ";
+    const std::string& whole = i < 2 ? description.mailed : shorter.mailed;
+    EXPECT_TRUE(Holds(body, heading + whole + "\r\n")) << i << ": " << body.substr(0, 400);
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ struct MailMessage {
   std::string from;
   std::vector<std::string> recipients;
   std::string data;
+  std::string body;  // the body as Python's email package decodes it
 };
 
 class MailServer {
@@ -49,6 +50,7 @@ class MailServer {
         (at == 0 ? mail.from : mail.recipients.emplace_back()) = env.substr(at, end - at);
       }
       mail.data = ReadFile(dir_ + "/msg-" + std::to_string(n) + ".eml");
+      mail.body = ReadFile(dir_ + "/msg-" + std::to_string(n) + ".body");
       out.push_back(mail);
     }
     return out;
