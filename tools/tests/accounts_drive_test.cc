@@ -201,5 +201,49 @@ TEST_F(AccountsDriveTest, ALongBusinessDescriptionArrivesWholeAsTheUserWroteIt) 
   }
 }
 
+TEST_F(AccountsDriveTest, EveryEnquiryKindAnswersWithItsOwnPageAndWhetherItWent) {
+  const std::string contact = "&cont_Name=Bob&cont_Phone=1234&cont_Email=bob@example.org&cont_Region=RU:78";
+  const std::string questionnaire = "&cmp_name=Steel+Works&cmp_region=RU:78&cmp_adr_local=Main+st.+1&cmp_phone=555"
+                                    "&cmp_nat_of_bus=steel&per_name=Bob";
+  struct Case {
+    const char* kind;
+    const char* heading;  // the kind's page
+    std::string complete;
+    const char* reason;  // of the incomplete request, which names only the person
+  } cases[] = {
+      {"pub_use", "Размещение информации о компании", contact, "введите телефон!"},
+      {"props_conc", "Отраслевые издания", contact, "введите Ваш e-mail адрес"},
+      {"props_ru", "Издания справочника на CD-ROM", contact, "выберите регион"},
+      {"props_zeq", "Международное издание ZEQ Register", contact, "введите телефон!"},
+      {"props_subscr", "Подписка на справочник", contact, "введите телефон!"},
+      {"props_consult", "Подбор компаний по Вашим критериям", contact + "&Note=steel+pipes",
+       "введите критерии подбора компаний"},
+      {"pub_ank", "Краткая анкета компании", questionnaire, "введите название компании."},
+  };
+  size_t mails = 0;
+  for (const Case& c : cases) {
+    const std::string request = std::string("usr_data=user_RQST(") + c.kind + ")";
+    // The page the menu opens holds the kind's own send button.
+    const std::string shown = Page({std::string("usr_data=view_SttPage(") + c.kind + ",B)"});
+    EXPECT_TRUE(Holds(shown, c.heading)) << c.kind << shown;
+    EXPECT_TRUE(Holds(shown, "&#39;" + request.substr(9) + "&#39;")) << c.kind;
+
+    const std::string refused = Page({request + "&cont_Name=Bob&per_name=Bob"});
+    const std::string sent = Page({request + c.complete});
+    for (const std::string* page : {&refused, &sent}) {
+      EXPECT_TRUE(Holds(*page, c.heading)) << c.kind << *page;
+      EXPECT_FALSE(Holds(*page, "не найдена")) << c.kind;
+      EXPECT_TRUE(PagePasses(folder_.path(), std::string(c.kind) + (page == &sent ? "-sent.htm" : "-refused.htm"), *page));
+    }
+    EXPECT_TRUE(Holds(refused, "Ваш запрос НЕ отправлен!")) << c.kind << refused;
+    EXPECT_TRUE(Holds(refused, c.reason)) << c.kind;
+    EXPECT_TRUE(Holds(sent, "Ваш запрос отправлен!")) << c.kind << sent;
+    EXPECT_FALSE(Holds(sent, "НЕ отправлен")) << c.kind;
+    mails += 2;
+    ASSERT_EQ(mail_.Messages().size(), mails) << c.kind << EngineLog(program_);
+    EXPECT_EQ(mail_.Messages()[mails - 2].recipients, std::vector<std::string>{"spb@example.org"}) << c.kind;
+  }
+}
+
 }  // namespace
 }  // namespace brz_test
