@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/tests/mail_server.h"
@@ -243,6 +245,21 @@ TEST_F(AccountsDriveTest, EveryEnquiryKindAnswersWithItsOwnPageAndWhetherItWent)
     ASSERT_EQ(mail_.Messages().size(), mails) << c.kind << EngineLog(program_);
     EXPECT_EQ(mail_.Messages()[mails - 2].recipients, std::vector<std::string>{"spb@example.org"}) << c.kind;
   }
+}
+
+TEST_F(AccountsDriveTest, ASilentMailHostCostsAnEnquiryOneConnectionAndNoQuit) {
+  MailServer silent;
+  ASSERT_TRUE(silent.Start(folder_ / "silent", "silent"));
+  silent.Configure(program_);
+  const std::string page = Page({"usr_data=user_RQST(props_subscr)&cont_Name=Bob&cont_Phone=1234"
+                                 "&cont_Email=bob@example.org&cont_Region=RU:78"});
+  EXPECT_TRUE(Holds(page, "Ваш запрос НЕ отправлен!")) << page;
+  // The driver has stopped, so the connection is closed: one for both mails, nothing said on it.
+  for (int i = 0; i < 200 && !Holds(silent.Commands(), "CLOSED\n"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(silent.Commands(), "CONNECT\nCLOSED\n");
+  EXPECT_EQ(Count(EngineLog(program_), "Connection timed out."), 1) << EngineLog(program_);
 }
 
 }  // namespace

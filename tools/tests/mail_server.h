@@ -56,6 +56,10 @@ class MailServer {
     return out;
   }
 
+  // The lines the server noted (EHLO, MAIL, RCPT, QUIT; in the mode "silent" CONNECT, every line
+  // read, CLOSED), each ended by LF.
+  std::string Commands() const { return ReadFile(dir_ + "/commands.log"); }
+
   // The setup file of the program folder sends its mail here (time-out 3 seconds), and its
   // regional offices are Moscow (RU:77) and Petersburg (RU:78) with their Russian names.
   void Configure(const std::string& program) const {
