@@ -125,6 +125,7 @@ TEST_F(AccountsDriveTest, AnEnquiryGoesToTheOfficeAndAForgedRegionSendsNothing) 
   const std::string forged = Page({"usr_data=user_RQST(props_consult)&cont_Region=RU:77%0D%0ABcc:%20a@b" + contact});
   EXPECT_TRUE(Holds(forged, "Ваш запрос НЕ отправлен!")) << forged;
   EXPECT_TRUE(Holds(forged, "выберите регион"));
+  EXPECT_TRUE(Holds(forged, ">steel pipes</textarea>")) << "the criteria stay in the form";
   EXPECT_EQ(mail_.Messages().size(), 2u);
   EXPECT_TRUE(PagePasses(folder_.path(), "forged.htm", forged));
 }
