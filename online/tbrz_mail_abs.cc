@@ -81,6 +81,10 @@ bool TBrzMailAbs::send_bytes(const std::string& bytes) {
 }
 
 int TBrzMailAbs::command(const char* name, const char* argument) {
+  if (broken_) {  // nothing more is said on a dead dialogue
+    reply_code_ = kNoReplyCode;
+    return reply_code_;
+  }
   if (name != nullptr) {
     std::string line = name;
     if (argument != nullptr) line += std::string(" ") + argument;

@@ -12,7 +12,6 @@
 #include "online/tbrz_mail_abs.h"
 #include "online/tests/mail_module_fixture.h"
 #include "online/unsent_mail.h"
-#include "platform/tcp_socket.h"
 #include "users/user_requests.h"
 
 namespace online_test {
@@ -126,18 +125,11 @@ TEST_F(UserMailTest, ASilentMailHostCostsTheRequestOneTimeOut) {
   ASSERT_TRUE(Restart("silent"));
   int time_outs = 0;
   {
-    // Counts the receives that ended in a time-out, over the real socket calls.
-    static int* counter = nullptr;
-    counter = &time_outs;
-    brz::net::Calls().receive = [](int fd, void* buffer, size_t size, int* error) -> int64_t {
-      const int64_t n = brz::net::RealCalls().receive(fd, buffer, size, error);
-      if (n < 0 && *error == brz::net::kErrTimedOut) ++*counter;
-      return n;
-    };
+    TimeOutCounter waits;
     bool error = false;
     user_RQST(MailContext(), "props_ru", &error);
-    brz::net::Calls().receive = brz::net::RealCalls().receive;
     EXPECT_TRUE(error);
+    time_outs = waits.count();
   }
   EXPECT_EQ(time_outs, 1);
   ASSERT_TRUE(peer_.AwaitCommand("CLOSED\n"));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "online/tests/test_peers.h"
+#include "platform/tcp_socket.h"
 #include "tools/tests/service_harness.h"
 
 namespace online_test {
@@ -79,6 +80,24 @@ class SmtpPeer {
   std::string dir_;
   int port_ = -1;
   brz_test::Service service_{"smtp_peer.py"};
+};
+
+// Counts the receives that ended in a time-out, over the real socket calls, while it lives.
+class TimeOutCounter {
+ public:
+  TimeOutCounter() {
+    count_ = 0;
+    brz::net::Calls().receive = [](int fd, void* buffer, size_t size, int* error) -> int64_t {
+      const int64_t n = brz::net::RealCalls().receive(fd, buffer, size, error);
+      if (n < 0 && *error == brz::net::kErrTimedOut) ++count_;
+      return n;
+    };
+  }
+  ~TimeOutCounter() { brz::net::Calls().receive = brz::net::RealCalls().receive; }
+  int count() const { return count_; }
+
+ private:
+  static inline int count_ = 0;
 };
 
 }  // namespace online_test

@@ -8,6 +8,7 @@
   slow          waits the delay before greeting
   silent        a plain TCP listener that never answers: it notes "CONNECT" for every connection,
                 every line it reads, and "CLOSED" when the client has closed
+  mute          the same, but it greets first ("220 mute") and then never answers
 
 Each message is recorded as <folder>/msg-<n>.eml (the DATA bytes as received, dot-stuffing
 removed by the server), <folder>/msg-<n>.body (its body as Python's email package decodes it
@@ -116,6 +117,8 @@ class PeerController(Controller):
 
 def serve_silently(connection):
     note_command(b"CONNECT")
+    if MODE == "mute":
+        connection.sendall(b"220 mute\r\n")
     with connection, connection.makefile("rb") as lines:
         for line in lines:
             note_command(line.rstrip(b"\r\n"))
@@ -133,7 +136,7 @@ def listen_silently():
 
 
 def main():
-    if MODE == "silent":
+    if MODE in ("silent", "mute"):
         listener = listen_silently()
         with open(os.path.join(FOLDER, "ready"), "w") as ready:
             ready.write(str(os.getpid()))

@@ -10,30 +10,11 @@
 
 #include "online/tests/smtp_peer.h"
 #include "platform/sys_message.h"
-#include "platform/tcp_socket.h"
 
 namespace online_test {
 namespace {
 
 int quiet_box(WindowHandle, const char*, const char*, unsigned) { return IDOK; }
-
-// Counts the receives that ended in a time-out, over the real socket calls, while it lives.
-class TimeOutCounter {
- public:
-  TimeOutCounter() {
-    count_ = 0;
-    brz::net::Calls().receive = [](int fd, void* buffer, size_t size, int* error) -> int64_t {
-      const int64_t n = brz::net::RealCalls().receive(fd, buffer, size, error);
-      if (n < 0 && *error == brz::net::kErrTimedOut) ++count_;
-      return n;
-    };
-  }
-  ~TimeOutCounter() { brz::net::Calls().receive = brz::net::RealCalls().receive; }
-  int count() const { return count_; }
-
- private:
-  static inline int count_ = 0;
-};
 
 class MailClientTest : public ::testing::Test {
  protected:
@@ -164,19 +145,29 @@ TEST_F(MailClientTest, FailingServersEndTheDialogueWithinTheTimeOut) {
   }
 }
 
-TEST_F(MailClientTest, ASilentServerCostsOneTimeOutAndNoQuit) {
-  ASSERT_TRUE(peer_.Start(folder_.path(), "silent"));
-  char error[kMailErrorTextSize];
-  TBrzMailAbs mail(error);
-  Prepare(&mail, peer_.port(), 1);
-  TimeOutCounter waits;
-  EXPECT_FALSE(mail.SndEMail("text", "subject"));
-  EXPECT_STREQ(error, "Connection timed out.");
-  EXPECT_EQ(waits.count(), 1);
-  EXPECT_TRUE(mail.timed_out());
-  EXPECT_FALSE(mail.connected());
-  ASSERT_TRUE(peer_.AwaitCommand("CLOSED\n"));
-  EXPECT_EQ(peer_.Commands(), "CONNECT\nCLOSED\n");  // nothing sent after the time-out
+TEST_F(MailClientTest, ASilentServerCostsOneTimeOutAndNothingIsSaidAfterIt) {
+  struct Case {
+    const char* mode;
+    const char* commands;  // what the server read
+  } cases[] = {
+      {"silent", "CONNECT\nCLOSED\n"},              // no greeting
+      {"mute", "CONNECT\nEHLO 127.0.0.1\nCLOSED\n"},  // a greeting, then no reply: no HELO, no QUIT
+  };
+  for (const Case& c : cases) {
+    SmtpPeer peer;
+    ASSERT_TRUE(peer.Start(folder_ / c.mode, c.mode)) << c.mode;
+    char error[kMailErrorTextSize];
+    TBrzMailAbs mail(error);
+    Prepare(&mail, peer.port(), 1);
+    TimeOutCounter waits;
+    EXPECT_FALSE(mail.SndEMail("text", "subject")) << c.mode;
+    EXPECT_STREQ(error, "Connection timed out.") << c.mode;
+    EXPECT_EQ(waits.count(), 1) << c.mode;
+    EXPECT_TRUE(mail.timed_out()) << c.mode;
+    EXPECT_FALSE(mail.connected()) << c.mode;
+    ASSERT_TRUE(peer.AwaitCommand("CLOSED\n")) << c.mode;
+    EXPECT_EQ(peer.Commands(), c.commands);
+  }
 }
 
 TEST_F(MailClientTest, NoServerOrNoHostIsAFailureWithItsText) {
