@@ -378,6 +378,7 @@ bool fill_demo_company(zeq_company* record, const demo_company_source& s,
   zeq_company_Place* place = record->Place;
   f.text(place->Top, sources.country_names.at(s.country), kLangEnglish, "country");
   f.text(place->RegionID, geography.region_code(s.country, s.admin1), "region");
+  f.text(place->RegionCode, s.admin1, "region");  // within the country: "RU" and "48" make "RU:48"
   f.text(place->PostCode, s.postcode, "postcode");
   f.text(place->Local, s.town, kLangEnglish, "town");
   f.text(place->LocalID, geography.town_code(s.country, s.admin1, s.town), "town");

@@ -20,9 +20,12 @@ void set_error(char* error_text, const char* text) {
 }  // namespace
 
 int brz_mail::command(const std::string& line) {
-  if (!socket_.SendAll(line + "\r\n")) return kNoReplyCode;
+  if (broken_) return kNoReplyCode;  // nothing more is said on a dead dialogue
   smtp_reply reply;
-  read_smtp_reply(&socket_, &pending_, kBrzMailReplyLimit, &reply);
+  if (!socket_.SendAll(line + "\r\n") || !read_smtp_reply(&socket_, &pending_, kBrzMailReplyLimit, &reply)) {
+    broken_ = true;
+    return kNoReplyCode;
+  }
   return reply.code;
 }
 
@@ -38,6 +41,7 @@ bool brz_mail::send_message(const char* domain, const char* recipient, const cha
   mail += mail_data_lines(text);
 
   pending_.clear();
+  broken_ = false;
   connected_ = socket_.Connect("localhost", port_, timeout_) && socket_.SetReceiveTimeout(timeout_);
   smtp_reply greeting;
   if (connected_) connected_ = read_smtp_reply(&socket_, &pending_, kBrzMailReplyLimit, &greeting) &&
@@ -61,7 +65,10 @@ bool brz_mail::send_message(const char* domain, const char* recipient, const cha
   } else {
     if (command("VRFY " + from) >= 400) log("SendMail pt.#2: VRFY of the sender refused");
     if (command("VRFY " + to) >= 400) log("SendMail pt.#3: VRFY of the recipient refused");
-    if ((code = command("MAIL FROM:<" + from + ">")) >= 400) {
+    if (broken_) {
+      code = kNoReplyCode;
+      log("SendMail return on pt.#2");
+    } else if ((code = command("MAIL FROM:<" + from + ">")) >= 400) {
       log("SendMail return on pt.#4");
     } else if ((code = command("RCPT TO:<" + to + ">")) >= 400) {
       log("SendMail return on pt.#5");

@@ -26,12 +26,14 @@ class brz_mail {
                     const char* text, char* error_text, const char* charset);
 
  private:
-  // The command and its reply code (400 when no reply came).
+  // The command and its reply code (400 when no reply came; after a reply that did not come, or
+  // a send that failed, no further command is sent).
   int command(const std::string& line);
 
   int port_;
   int timeout_;
   bool connected_ = false;
+  bool broken_ = false;
   brz::net::TcpConnection socket_;
   std::string domain_;
   std::string pending_;

@@ -44,3 +44,58 @@ std::string mail_data_lines(const char* body) {
   if (!out.empty() && !line_start) out += "\r\n";
   return out;
 }
+
+bool mail_has_long_line(const std::string& lines) {
+  size_t start = 0;
+  for (;;) {
+    const size_t end = lines.find("\r\n", start);
+    const size_t length = (end == std::string::npos ? lines.size() : end) - start;
+    if (length > kMailMaxLineBytes) return true;
+    if (end == std::string::npos) return false;
+    start = end + 2;
+  }
+}
+
+namespace {
+
+// One line (no CR LF) in quoted-printable, soft-broken where it grows too long.
+void quote_line(const std::string& line, std::string* out) {
+  static const char kHex[] = "0123456789ABCDEF";
+  size_t column = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    const bool last = i + 1 == line.size();
+    char token[4] = {};
+    if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !last)) {
+      token[0] = static_cast<char>(c);
+    } else {
+      token[0] = '=';
+      token[1] = kHex[c >> 4];
+      token[2] = kHex[c & 0x0F];
+    }
+    const size_t size = std::char_traits<char>::length(token);
+    // Room for the token and, unless it ends the line, a soft break after it.
+    if (column + size > (last ? kQuotedPrintableLineBytes : kQuotedPrintableLineBytes - 1)) {
+      *out += "=\r\n";
+      column = 0;
+    }
+    *out += token;
+    column += size;
+  }
+}
+
+}  // namespace
+
+std::string mail_quoted_printable(const std::string& lines) {
+  std::string out;
+  out.reserve(lines.size() + lines.size() / 2);
+  size_t start = 0;
+  while (start < lines.size()) {
+    const size_t end = lines.find("\r\n", start);
+    quote_line(lines.substr(start, (end == std::string::npos ? lines.size() : end) - start), &out);
+    if (end == std::string::npos) break;
+    out += "\r\n";
+    start = end + 2;
+  }
+  return out;
+}

@@ -6,6 +6,7 @@
 #include "online/unsent_mail.h"
 #include "storage/fa_priv_ini_file.h"
 #include "text/log_file.h"
+#include "text/str_copy.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ int32_t setup_number(XModule_abs_default* module, const char* key, int32_t defau
 
 bool module_send_mail(XModule_abs_default* module, const char* sender_name, const char* sender_address,
                       const char* recipient_name, const char* recipient_address, const char* content_type,
-                      const char* body, const char* subject, char* error_text, const char* reply_to) {
+                      const char* body, const char* subject, char* error_text, const char* reply_to,
+                      mail_host_state* host) {
   char own_error[kMailErrorTextSize] = {};
   char* error = error_text != nullptr ? error_text : own_error;
   TBrzMailAbs mail(error);
@@ -31,7 +33,13 @@ bool module_send_mail(XModule_abs_default* module, const char* sender_name, cons
   mail.set_to(recipient_name, recipient_address);
   mail.set_reply_to(reply_to);
   mail.set_mime(content_type, kMailCharset);
-  if (mail.SndEMail(body, subject)) return true;
+  if (host != nullptr && host->silent) {
+    StrCheckCopy(error, kMailHostSilent, kMailErrorTextSize);
+  } else if (mail.SndEMail(body, subject)) {
+    return true;
+  } else if (host != nullptr && mail.timed_out()) {
+    host->silent = true;
+  }
   module->add_error_message(18, "error via send mail...");
   char log_root[kModuleBufferSize] = {};
   const std::string kept =

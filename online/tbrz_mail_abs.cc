@@ -51,15 +51,18 @@ void TBrzMailAbs::set_mime(const char* content_type, const char* charset) {
   if (type.find(';') == std::string::npos) type += ';';
   mime_ = "MIME-Version: 1.0\r\nContent-Type: " + type + "\r\n";
   if (charset != nullptr) mime_ += "\tcharset=\"" + mail_header_value(charset) + "\";\r\n";
-  mime_ += "Content-Transfer-Encoding: 8bit\r\n";
 }
 
 std::string TBrzMailAbs::message_text(const char* body, const char* subject) const {
+  std::string lines = mail_crlf_lines(body);
+  const bool quoted = mail_has_long_line(lines);
+  if (quoted) lines = mail_quoted_printable(lines);
   std::string text = from_line_ + "\r\n" + to_line_ + "\r\n" + reply_line_;
   text += "Subject: " + mail_header_value(subject) + "\r\n";
   text += mime_;
+  text += quoted ? "Content-Transfer-Encoding: quoted-printable\r\n" : "Content-Transfer-Encoding: 8bit\r\n";
   text += "\r\n";
-  text += mail_crlf_lines(body);
+  text += lines;
   return text;
 }
 
@@ -78,6 +81,10 @@ bool TBrzMailAbs::send_bytes(const std::string& bytes) {
 }
 
 int TBrzMailAbs::command(const char* name, const char* argument) {
+  if (broken_) {  // nothing more is said on a dead dialogue
+    reply_code_ = kNoReplyCode;
+    return reply_code_;
+  }
   if (name != nullptr) {
     std::string line = name;
     if (argument != nullptr) line += std::string(" ") + argument;
@@ -85,6 +92,7 @@ int TBrzMailAbs::command(const char* name, const char* argument) {
     log(line.c_str());
     line += "\r\n";
     if (!send_bytes(line)) {
+      broken_ = true;
       reply_code_ = kNoReplyCode;
       return reply_code_;
     }
@@ -94,6 +102,8 @@ int TBrzMailAbs::command(const char* name, const char* argument) {
   if (!reply.received.empty()) log(reply.received.c_str());
   reply_code_ = reply.code;
   if (!read) {
+    broken_ = true;  // closed, failed, timed out or garbled: nothing more is said on it
+    if (reply.socket_error == brz::net::kErrTimedOut) timed_out_ = true;
     set_error(reply.socket_error != 0 ? socket_error_or_unknown(reply.socket_error)
                                       : std::string("no reply from the mail server"));
   } else if (reply.code >= 400) {
@@ -103,7 +113,7 @@ int TBrzMailAbs::command(const char* name, const char* argument) {
 }
 
 void TBrzMailAbs::quit() {
-  if (connected_) {
+  if (connected_ && !broken_) {
     const int saved = reply_code_;
     char* saved_error = error_text_;
     error_text_ = nullptr;  // the reason of the failure stays
@@ -118,7 +128,10 @@ void TBrzMailAbs::quit() {
 bool TBrzMailAbs::SndEMail(const char* body, const char* subject) {
   log(">>> TBrzMailAbs::SndEMail");
   pending_.clear();
+  timed_out_ = false;
+  broken_ = false;
   if (!connect_socket()) {
+    timed_out_ = connection_.error() == brz::net::kErrTimedOut;
     set_error(host_[0] == '\0' ? "NO DOMAIN!"
               : port_ == 0    ? "ZERO PORT NUMBER!"
                               : socket_error_or_unknown(connection_.error()));
@@ -171,9 +184,11 @@ bool TBrzMailAbs::SndEMail(const char* body, const char* subject) {
     return false;
   }
   log("p10");
-  const std::string head = message_text("", subject);
-  const std::string lines = mail_data_lines(body);
-  if (!send_bytes(head) || !send_bytes(lines)) {
+  const std::string message = message_text(body, subject);
+  const size_t body_start = message.find("\r\n\r\n") + 4;
+  const std::string lines = mail_data_lines(message.c_str() + body_start);
+  if (!send_bytes(message.substr(0, body_start)) || !send_bytes(lines)) {
+    broken_ = true;
     log("Error sending the message text");
     quit();
     return false;

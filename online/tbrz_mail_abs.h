@@ -1,8 +1,9 @@
 // TBrzMailAbs: the SMTP client that hands one plain-text message to the mail host: EHLO (HELO
 // when refused), MAIL FROM:<address>, RCPT TO:<address>, DATA with the header lines "FROM:",
 // "TO:", "Subject:" and the MIME block, an empty line and the body, then QUIT. Every line ends
-// CR LF, body lines starting with "." are doubled, and no control byte of an address, name or
-// subject reaches a header or a command.
+// CR LF, body lines starting with "." are doubled, a body with a line longer than SMTP carries goes
+// in quoted-printable, and no control byte of an address, name or subject reaches a header or a
+// command.
 #ifndef BRZ_ONLINE_TBRZ_MAIL_ABS_H_
 #define BRZ_ONLINE_TBRZ_MAIL_ABS_H_
 
@@ -33,8 +34,9 @@ class TBrzMailAbs : public TBrzSocketAbs {
   // The header line "Reply-To: <address>" (none for a null or empty address).
   void set_reply_to(const char* address);
   // The MIME block: "MIME-Version: 1.0", "Content-Type: " and the type ("text/plain;" for null,
-  // ";" added when it has none), with a character set "\tcharset=\"<set>\";", then
-  // "Content-Transfer-Encoding: 8bit"; each line ended by CR LF.
+  // ";" added when it has none), with a character set "\tcharset=\"<set>\";";
+  // each line ended by CR LF. The message adds "Content-Transfer-Encoding: 8bit", or
+  // "quoted-printable" for a body with a line longer than kMailMaxLineBytes.
   void set_mime(const char* content_type, const char* charset);
 
   // The dialogue on the port (kMailDefaultPort unless set); true when the server accepted the
@@ -43,8 +45,10 @@ class TBrzMailAbs : public TBrzSocketAbs {
   bool SndEMail(const char* body, const char* subject);
 
   // The message as DATA carries it before dot-stuffing: the header lines, the empty line and the
-  // body in CR LF lines.
+  // body in CR LF lines (quoted-printable when a line is too long).
   std::string message_text(const char* body, const char* subject) const;
+  // True when the last dialogue ended because the host did not connect or answer in time.
+  bool timed_out() const { return timed_out_; }
   const std::string& sender_address() const { return from_address_; }
   const std::string& recipient_address() const { return to_address_; }
 
@@ -56,7 +60,8 @@ class TBrzMailAbs : public TBrzSocketAbs {
   bool send_bytes(const std::string& bytes);
   void set_error(const std::string& text);
   void append_error(const std::string& text);
-  // Sends QUIT (its reply not waited for long) and closes.
+  // Sends QUIT and reads its reply while the dialogue stands (a reply came to every command),
+  // then closes; after a time-out, a closed connection or a garbled reply it closes at once.
   void quit();
 
   std::string from_line_;
@@ -66,6 +71,8 @@ class TBrzMailAbs : public TBrzSocketAbs {
   std::string from_address_;
   std::string to_address_;
   std::string pending_;
+  bool timed_out_ = false;
+  bool broken_ = false;  // the last command got no whole reply, or a send failed
   char* error_text_;
 };
 

@@ -191,6 +191,17 @@ void brz9j_crr_static::after_tag(const char* tag, const char* id) {
     write_text(html_escape(HtmlEscape::kHtmlText, converted.data()).c_str());
     return;
   }
+  if (std::strcmp(tag, "textarea") == 0 && Is(name, "Note")) {
+    // A consultation that was not sent keeps the criteria the user typed.
+    std::vector<char> text(kNatureSize, '\0');
+    uint8_t language = 0;
+    scheme_->site()->user_request_text(text.data(), text.size(), &language, "Note");
+    if (text[0] == '\0') return;
+    std::vector<char> converted(kTranslateLimit, '\0');
+    convert_text(converted.data(), kTranslateLimit, text.data(), language);
+    write_text(html_escape(HtmlEscape::kHtmlText, converted.data()).c_str());
+    return;
+  }
   if (std::strcmp(tag, "select") == 0 && Is(name, "cmp_region")) write_region_options();
 }
 

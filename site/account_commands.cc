@@ -125,7 +125,8 @@ void brz9_2007::write_form_product_step(HTML_Sream* /*page*/, OutputSream* frame
 }
 
 user_command_context brz9_2007::user_context() {
-  if (mail_ == nullptr && module_ != nullptr) mail_ = std::make_unique<module_mail_transport>(module_);
+  // A fresh transport for each command: what it learnt of the mail host lasts one command.
+  if (module_ != nullptr) mail_ = std::make_unique<module_mail_transport>(module_);
   return user_command_context{module_, request_user(), mail_.get()};
 }
 

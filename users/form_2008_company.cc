@@ -93,12 +93,14 @@ class company_filler {
   ConvertText_abs* converter_;
 };
 
-// The region key of the company: the record's region code (two characters take the country before
-// them), else the region text of the address, else the region of the locality in the geography.
+// The region key of the company: the record's region (its code within the country when that has
+// two characters, else its geography code; two characters take the country before them), else the
+// region text of the address, else the region of the locality in the geography.
 std::string company_region(brz9_co_info* company, brz9_geo* geography, const std::string& locality,
                            company_filler* filler) {
   zeq_company* record = company->record();
-  std::string region = text_of(record->Place->RegionID);
+  std::string region = text_of(record->Place->RegionCode);
+  if (region.size() != 2) region = text_of(record->Place->RegionID);
   if (region.size() == 2)
     region = std::string(record->Sign->Country, strnlen(record->Sign->Country, 2)) + ":" + region;
   if (region == kNoRegion) {

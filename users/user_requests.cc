@@ -97,6 +97,12 @@ void user_RQST(const user_command_context& context, const char* kind_text, bool*
       {"cont_Company", "Company"}, {"cont_Name", "Person"}, {"cont_Titul", "Titul"},
       {"cont_FullAddress", "FullAddress"}, {"cont_Phone", "Phone"}, {"cont_Fax", "Fax"},
       {"cont_Email", "EMail"}, {"cont_URL", "URL"}};
+  // The pages' contact block names the company and the position cont_Cmp and cont_Pos.
+  const std::pair<const char*, const char*> page_names[] = {{"cont_Cmp", "Company"}, {"cont_Pos", "Titul"}};
+  for (const auto& [field, key] : page_names) {
+    const std::string value = form_field(user, field);
+    if (!value.empty()) user->SetString(kUserSection, key, value.c_str());
+  }
   for (const auto& [field, key] : stored) {
     const std::string value = form_field(user, field);
     if (!value.empty()) user->SetString(kUserSection, key, value.c_str());

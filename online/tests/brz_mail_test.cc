@@ -1,5 +1,6 @@
 // Tests of the fatal report's mail against aiosmtpd: CR LF lines, one empty line before the text,
-// the "Sender:", "Subject:" and "To:" lines, and a refused dialogue giving its code.
+// the "Sender:", "Subject:" and "To:" lines, a refused dialogue giving its code, and a server that
+// stops answering costing one time-out.
 #include "online/brz_mail.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,20 @@ TEST(BrzMailTest, ARefusedRecipientOrNoServerIsAFailure) {
   EXPECT_FALSE(brz_mail(brz_test::FreePort(), 5).send_message("example.org", "a@example.org", "b@example.org", "s",
                                                               "t", error, nullptr));
   EXPECT_STREQ(error, "mail connection error!");
+}
+
+TEST(BrzMailTest, AServerThatStopsAnsweringCostsOneTimeOut) {
+  TestFolder folder("brz_mail_mute");
+  SmtpPeer peer;
+  ASSERT_TRUE(peer.Start(folder.path(), "mute"));
+  char error[kMailErrorTextSize];
+  TimeOutCounter waits;
+  EXPECT_FALSE(brz_mail(peer.port(), 1).send_message("example.org", "a@example.org", "b@example.org", "s", "t",
+                                                     error, nullptr));
+  EXPECT_STREQ(error, "send mail error 400");
+  EXPECT_EQ(waits.count(), 1);
+  ASSERT_TRUE(peer.AwaitCommand("CLOSED\n"));
+  EXPECT_EQ(peer.Commands(), "CONNECT\nEHLO example.org\nCLOSED\n");  // no HELO, VRFY or QUIT
 }
 
 }  // namespace

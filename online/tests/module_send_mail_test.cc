@@ -119,5 +119,27 @@ TEST_F(UserMailTest, ARequestThatCannotBeMailedFailsWithinTheTimeOutAndIsKept) {
   }
 }
 
+TEST_F(UserMailTest, ASilentMailHostCostsTheRequestOneTimeOut) {
+  transport_ = module_mail_transport(module_.get());
+  Request("cont_Name=Ivan&cont_Phone=1&cont_Email=a@example.org&cont_Region=RU:78");
+  ASSERT_TRUE(Restart("silent"));
+  int time_outs = 0;
+  {
+    TimeOutCounter waits;
+    bool error = false;
+    user_RQST(MailContext(), "props_ru", &error);
+    EXPECT_TRUE(error);
+    time_outs = waits.count();
+  }
+  EXPECT_EQ(time_outs, 1);
+  ASSERT_TRUE(peer_.AwaitCommand("CLOSED\n"));
+  EXPECT_EQ(peer_.Commands(), "CONNECT\nCLOSED\n");  // one connection, no QUIT after the time-out
+  const auto kept = Unsent();
+  ASSERT_EQ(kept.size(), 2u);  // both mails kept, the second one never tried
+  bool not_tried = false;
+  for (const std::string& text : kept) not_tried = not_tried || text.find(kMailHostSilent) != std::string::npos;
+  EXPECT_TRUE(not_tried);
+}
+
 }  // namespace
 }  // namespace online_test

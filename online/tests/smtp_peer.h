@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "online/tests/test_peers.h"
+#include "platform/tcp_socket.h"
 #include "tools/tests/service_harness.h"
 
 namespace online_test {
@@ -19,6 +22,7 @@ struct received_mail {
   std::string from;                     // the MAIL FROM address
   std::vector<std::string> recipients;  // the RCPT TO addresses
   std::string data;                     // the message bytes, dot-stuffing removed
+  std::string body;                     // its body decoded by Python's email package
 };
 
 class SmtpPeer {
@@ -56,17 +60,44 @@ class SmtpPeer {
         }
       }
       mail.data = ReadFile(dir_ + "/msg-" + std::to_string(n) + ".eml");
+      mail.body = ReadFile(dir_ + "/msg-" + std::to_string(n) + ".body");
       out.push_back(mail);
     }
     return out;
   }
   // The command lines the server read (EHLO, HELO, MAIL, RCPT, QUIT), each ended by LF.
   std::string Commands() const { return ReadFile(dir_ + "/commands.log"); }
+  // Waits (at most 20 seconds, polling) until the command lines hold the text; true when they do.
+  bool AwaitCommand(const std::string& text) const {
+    for (int i = 0; i < 400; ++i) {
+      if (Commands().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
 
  private:
   std::string dir_;
   int port_ = -1;
   brz_test::Service service_{"smtp_peer.py"};
+};
+
+// Counts the receives that ended in a time-out, over the real socket calls, while it lives.
+class TimeOutCounter {
+ public:
+  TimeOutCounter() {
+    count_ = 0;
+    brz::net::Calls().receive = [](int fd, void* buffer, size_t size, int* error) -> int64_t {
+      const int64_t n = brz::net::RealCalls().receive(fd, buffer, size, error);
+      if (n < 0 && *error == brz::net::kErrTimedOut) ++count_;
+      return n;
+    };
+  }
+  ~TimeOutCounter() { brz::net::Calls().receive = brz::net::RealCalls().receive; }
+  int count() const { return count_; }
+
+ private:
+  static inline int count_ = 0;
 };
 
 }  // namespace online_test

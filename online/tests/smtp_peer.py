@@ -6,9 +6,13 @@
   greeting_421  greets with 421 and closes
   close         greets and closes at once
   slow          waits the delay before greeting
+  silent        a plain TCP listener that never answers: it notes "CONNECT" for every connection,
+                every line it reads, and "CLOSED" when the client has closed
+  mute          the same, but it greets first ("220 mute") and then never answers
 
 Each message is recorded as <folder>/msg-<n>.eml (the DATA bytes as received, dot-stuffing
-removed by the server) and <folder>/msg-<n>.env ("MAIL FROM" address, then one line for each
+removed by the server), <folder>/msg-<n>.body (its body as Python's email package decodes it
+by its Content-Transfer-Encoding) and <folder>/msg-<n>.env ("MAIL FROM" address, then one line for each
 "RCPT TO" address). Every command line the server reads is appended to <folder>/commands.log.
 When the server listens, <folder>/ready is written.
 
@@ -16,8 +20,10 @@ Usage: smtp_peer.py <port> <folder> <mode> [delay seconds]
 """
 
 import asyncio
+import email
 import os
 import signal
+import socket
 import sys
 import threading
 
@@ -54,6 +60,9 @@ class Recorder:
                 env.write(envelope.mail_from + "\n")
                 for rcpt in envelope.rcpt_tos:
                     env.write(rcpt + "\n")
+            body = email.message_from_bytes(envelope.original_content).get_payload(decode=True)
+            with open(base + ".body", "wb") as decoded:
+                decoded.write(body or b"")
             with open(base + ".eml.part", "wb") as eml:
                 eml.write(envelope.original_content)
             os.rename(base + ".eml.part", base + ".eml")
@@ -106,7 +115,37 @@ class PeerController(Controller):
         return PeerSMTP(self.handler, decode_data=False, hostname="peer.invalid")
 
 
+def serve_silently(connection):
+    note_command(b"CONNECT")
+    if MODE == "mute":
+        connection.sendall(b"220 mute\r\n")
+    with connection, connection.makefile("rb") as lines:
+        for line in lines:
+            note_command(line.rstrip(b"\r\n"))
+    note_command(b"CLOSED")
+
+
+def listen_silently():
+    listener = socket.create_server(("127.0.0.1", PORT))
+    def accept():
+        while True:
+            connection, _ = listener.accept()
+            threading.Thread(target=serve_silently, args=(connection,), daemon=True).start()
+    threading.Thread(target=accept, daemon=True).start()
+    return listener
+
+
 def main():
+    if MODE in ("silent", "mute"):
+        listener = listen_silently()
+        with open(os.path.join(FOLDER, "ready"), "w") as ready:
+            ready.write(str(os.getpid()))
+        stop = threading.Event()
+        signal.signal(signal.SIGTERM, lambda *_: stop.set())
+        signal.signal(signal.SIGINT, lambda *_: stop.set())
+        stop.wait()
+        listener.close()
+        return
     controller = PeerController(Recorder(), hostname="127.0.0.1", port=PORT, ready_timeout=10.0)
     controller.start()
     with open(os.path.join(FOLDER, "ready"), "w") as ready:

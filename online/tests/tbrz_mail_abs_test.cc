@@ -61,6 +61,24 @@ TEST_F(MailClientTest, TheMessageArrivesWholeWithItsHeaderLines) {
   EXPECT_NE(commands.find("QUIT\n"), std::string::npos);
 }
 
+TEST_F(MailClientTest, ABodyWithLinesTooLongForSmtpArrivesWholeInQuotedPrintable) {
+  ASSERT_TRUE(peer_.Start(folder_.path(), "accept"));
+  // 20,000 bytes on one line: Windows-1251 letters, "=", blanks, dots and a final blank.
+  std::string line;
+  for (int i = 0; line.size() < 20000; ++i) line += i % 7 == 0 ? ". =\xcf\xe8\xe2\xee " : "steel\tpipes ";
+  line.resize(20000);
+  line.back() = ' ';
+  const std::string body = "first\r\n" + line + "\r\n.\r\nlast";
+  char error[kMailErrorTextSize];
+  TBrzMailAbs mail(error);
+  Prepare(&mail, peer_.port());
+  ASSERT_TRUE(mail.SndEMail(body.c_str(), "subject")) << error;
+  const auto messages = peer_.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].data.find("\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"), std::string::npos);
+  EXPECT_EQ(messages[0].body, body + "\r\n");
+}
+
 TEST_F(MailClientTest, AControlByteInAnAddressNeverReachesACommand) {
   ASSERT_TRUE(peer_.Start(folder_.path(), "accept"));
   TBrzMailAbs mail(nullptr);
@@ -124,6 +142,31 @@ TEST_F(MailClientTest, FailingServersEndTheDialogueWithinTheTimeOut) {
     EXPECT_EQ(mail.reply_code(), c.mode == std::string("greeting_421") ? 421 : kNoReplyCode) << c.mode;
     EXPECT_FALSE(mail.connected()) << c.mode;
     EXPECT_TRUE(peer.Messages().empty()) << c.mode;
+  }
+}
+
+TEST_F(MailClientTest, ASilentServerCostsOneTimeOutAndNothingIsSaidAfterIt) {
+  struct Case {
+    const char* mode;
+    const char* commands;  // what the server read
+  } cases[] = {
+      {"silent", "CONNECT\nCLOSED\n"},              // no greeting
+      {"mute", "CONNECT\nEHLO 127.0.0.1\nCLOSED\n"},  // a greeting, then no reply: no HELO, no QUIT
+  };
+  for (const Case& c : cases) {
+    SmtpPeer peer;
+    ASSERT_TRUE(peer.Start(folder_ / c.mode, c.mode)) << c.mode;
+    char error[kMailErrorTextSize];
+    TBrzMailAbs mail(error);
+    Prepare(&mail, peer.port(), 1);
+    TimeOutCounter waits;
+    EXPECT_FALSE(mail.SndEMail("text", "subject")) << c.mode;
+    EXPECT_STREQ(error, "Connection timed out.") << c.mode;
+    EXPECT_EQ(waits.count(), 1) << c.mode;
+    EXPECT_TRUE(mail.timed_out()) << c.mode;
+    EXPECT_FALSE(mail.connected()) << c.mode;
+    ASSERT_TRUE(peer.AwaitCommand("CLOSED\n")) << c.mode;
+    EXPECT_EQ(peer.Commands(), c.commands);
   }
 }
 

@@ -125,5 +125,29 @@ TEST_F(AccountsCgiTest, AFailingMailServerGivesTheNotSentPageInTimeAndKeepsTheMa
   EXPECT_TRUE(mail_.Messages().empty());
 }
 
+TEST_F(AccountsCgiTest, AGuestsConsultationPageOffersTheOfficesAndAnswersWhetherItWent) {
+  Start("accept");
+  HttpAnswer page = Post("usr_data=view_SttPage(props_consult,B)");
+  EXPECT_TRUE(Holds(page.body, "Подбор компаний по Вашим критериям")) << page.body;
+  EXPECT_TRUE(Holds(page.body, "<option value='RU:77' >Москва</option>")) << page.body;
+  EXPECT_TRUE(Holds(page.body, "&#39;user_RQST(props_consult)&#39;"));
+  EXPECT_TRUE(PagePasses(folder_.path(), "consult.htm", page.body));
+  LookAt("usr_data=view_SttPage(props_consult,B)", "consult");
+
+  HttpAnswer refused = Post("usr_data=user_RQST(props_consult)&Cpage=UTF8&cont_Name=Bob&cont_Region=RU:77&Note=" +
+                            EncodeAll("стальные трубы"));
+  EXPECT_TRUE(Holds(refused.body, "Ваш запрос НЕ отправлен!")) << refused.body;
+  EXPECT_TRUE(Holds(refused.body, "введите телефон!"));
+  EXPECT_TRUE(Holds(refused.body, ">стальные трубы</textarea>"));
+  HttpAnswer sent = Post("usr_data=user_RQST(props_consult)&Cpage=UTF8&cont_Name=Bob&cont_Phone=1&cont_Region=RU:77"
+                         "&cont_Email=bob@example.org&Note=" + EncodeAll("стальные трубы"));
+  EXPECT_TRUE(Holds(sent.body, "Ваш запрос отправлен!")) << sent.body;
+  EXPECT_TRUE(Holds(sent.body, "Подбор компаний по Вашим критериям"));
+  EXPECT_TRUE(PagePasses(folder_.path(), "consult-sent.htm", sent.body));
+  const std::vector<MailMessage> mails = mail_.Messages();
+  ASSERT_EQ(mails.size(), 2u);
+  EXPECT_EQ(mails[0].recipients, std::vector<std::string>{"moscow@example.org"});
+}
+
 }  // namespace
 }  // namespace brz_test

@@ -4,7 +4,10 @@
 // forged, and a new company's questionnaire.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/tests/mail_server.h"
@@ -122,6 +125,7 @@ TEST_F(AccountsDriveTest, AnEnquiryGoesToTheOfficeAndAForgedRegionSendsNothing) 
   const std::string forged = Page({"usr_data=user_RQST(props_consult)&cont_Region=RU:77%0D%0ABcc:%20a@b" + contact});
   EXPECT_TRUE(Holds(forged, "Ваш запрос НЕ отправлен!")) << forged;
   EXPECT_TRUE(Holds(forged, "выберите регион"));
+  EXPECT_TRUE(Holds(forged, ">steel pipes</textarea>")) << "the criteria stay in the form";
   EXPECT_EQ(mail_.Messages().size(), 2u);
   EXPECT_TRUE(PagePasses(folder_.path(), "forged.htm", forged));
 }
@@ -150,6 +154,113 @@ TEST_F(AccountsDriveTest, ANewCompanysQuestionnaireIsShownAndMailed) {
   EXPECT_TRUE(Holds(mails[0].data, "Steel Works"));
   EXPECT_TRUE(Holds(mails[0].data, "Steel  .  QUIT")) << mails[0].data;
   EXPECT_EQ(FilesHolding(program_ + "/users", "form.dat", "cmp_name=Steel Works").size(), 1u);
+}
+
+// A business description of at least the bytes on one line, as the user typed it (UTF-8), and its
+// Windows-1251 bytes, the text of the mail.
+struct LongDescription {
+  std::string typed, mailed;
+  explicit LongDescription(size_t bytes) {
+    for (int i = 0; mailed.size() < bytes; ++i) {
+      typed += i % 5 == 0 ? ". steel=pipes Сталь " : "rolled steel, pipes and  wire; ";
+      mailed += i % 5 == 0 ? ". steel=pipes \xd1\xf2\xe0\xeb\xfc " : "rolled steel, pipes and  wire; ";
+    }
+  }
+};
+
+// The text for a form field: letters and digits as they stand, every other byte as %XX.
+std::string FieldValue(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : text) {
+    if (std::isalnum(c) != 0 && c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += {'%', kHex[c >> 4], kHex[c & 15]};
+    }
+  }
+  return out;
+}
+
+TEST_F(AccountsDriveTest, ALongBusinessDescriptionArrivesWholeAsTheUserWroteIt) {
+  const LongDescription description(20000), shorter(15000);
+  const std::string form = "usr_data=cF_send_form&cF_co_process=1&Cpage=UTF8&cmp_name=Steel+Works&cmp_region=RU:77"
+                           "&cmp_adr_local=Moscow&cF_ccPh_number=555&cF_nat_of_bus=" + FieldValue(description.typed);
+  const std::string done = Page({form});
+  EXPECT_TRUE(Holds(done, "Анкета успешно сохранена и отправлена администратору!")) << done;
+  const std::string ank = "usr_data=user_RQST(pub_ank)&Cpage=UTF8&cmp_name=Steel+Works&cmp_region=RU:77"
+                          "&cmp_adr_local=Moscow&cmp_phone=555&per_name=Ann&cmp_nat_of_bus=" +
+                          FieldValue(shorter.typed);
+  EXPECT_TRUE(Holds(Page({ank}), "Ваш запрос отправлен!"));
+  const std::vector<MailMessage> mails = mail_.Messages();
+  ASSERT_EQ(mails.size(), 4u) << EngineLog(program_);  // each to the office and to support
+  for (size_t i = 0; i < mails.size(); ++i) {
+    const std::string& body = mails[i].body;
+    EXPECT_TRUE(Holds(mails[i].data, "\r\nContent-Transfer-Encoding: quoted-printable\r\n")) << i;
+    // "ОПИСАНИЕ ДЕЯТЕЛЬНОСТИ:    " and the description whole, then the line end.
+    const std::string heading = "\xce\xcf\xc8\xd1\xc0\xcd\xc8\xc5 \xc4\xc5\xdf\xd2\xc5\xcb\xdc\xcd\xce\xd1\xd2\xc8:    ";
+    const std::string& whole = i < 2 ? description.mailed : shorter.mailed;
+    EXPECT_TRUE(Holds(body, heading + whole + "\r\n")) << i << ": " << body.substr(0, 400);
+  }
+}
+
+TEST_F(AccountsDriveTest, EveryEnquiryKindAnswersWithItsOwnPageAndWhetherItWent) {
+  const std::string contact = "&cont_Name=Bob&cont_Phone=1234&cont_Email=bob@example.org&cont_Region=RU:78";
+  const std::string questionnaire = "&cmp_name=Steel+Works&cmp_region=RU:78&cmp_adr_local=Main+st.+1&cmp_phone=555"
+                                    "&cmp_nat_of_bus=steel&per_name=Bob";
+  struct Case {
+    const char* kind;
+    const char* heading;  // the kind's page
+    std::string complete;
+    const char* reason;  // of the incomplete request, which names only the person
+  } cases[] = {
+      {"pub_use", "Размещение информации о компании", contact, "введите телефон!"},
+      {"props_conc", "Отраслевые издания", contact, "введите Ваш e-mail адрес"},
+      {"props_ru", "Издания справочника на CD-ROM", contact, "выберите регион"},
+      {"props_zeq", "Международное издание ZEQ Register", contact, "введите телефон!"},
+      {"props_subscr", "Подписка на справочник", contact, "введите телефон!"},
+      {"props_consult", "Подбор компаний по Вашим критериям", contact + "&Note=steel+pipes",
+       "введите критерии подбора компаний"},
+      {"pub_ank", "Краткая анкета компании", questionnaire, "введите название компании."},
+  };
+  size_t mails = 0;
+  for (const Case& c : cases) {
+    const std::string request = std::string("usr_data=user_RQST(") + c.kind + ")";
+    // The page the menu opens holds the kind's own send button.
+    const std::string shown = Page({std::string("usr_data=view_SttPage(") + c.kind + ",B)"});
+    EXPECT_TRUE(Holds(shown, c.heading)) << c.kind << shown;
+    EXPECT_TRUE(Holds(shown, "&#39;" + request.substr(9) + "&#39;")) << c.kind;
+
+    const std::string refused = Page({request + "&cont_Name=Bob&per_name=Bob"});
+    const std::string sent = Page({request + c.complete});
+    for (const std::string* page : {&refused, &sent}) {
+      EXPECT_TRUE(Holds(*page, c.heading)) << c.kind << *page;
+      EXPECT_FALSE(Holds(*page, "не найдена")) << c.kind;
+      EXPECT_TRUE(PagePasses(folder_.path(), std::string(c.kind) + (page == &sent ? "-sent.htm" : "-refused.htm"), *page));
+    }
+    EXPECT_TRUE(Holds(refused, "Ваш запрос НЕ отправлен!")) << c.kind << refused;
+    EXPECT_TRUE(Holds(refused, c.reason)) << c.kind;
+    EXPECT_TRUE(Holds(sent, "Ваш запрос отправлен!")) << c.kind << sent;
+    EXPECT_FALSE(Holds(sent, "НЕ отправлен")) << c.kind;
+    mails += 2;
+    ASSERT_EQ(mail_.Messages().size(), mails) << c.kind << EngineLog(program_);
+    EXPECT_EQ(mail_.Messages()[mails - 2].recipients, std::vector<std::string>{"spb@example.org"}) << c.kind;
+  }
+}
+
+TEST_F(AccountsDriveTest, ASilentMailHostCostsAnEnquiryOneConnectionAndNoQuit) {
+  MailServer silent;
+  ASSERT_TRUE(silent.Start(folder_ / "silent", "silent"));
+  silent.Configure(program_);
+  const std::string page = Page({"usr_data=user_RQST(props_subscr)&cont_Name=Bob&cont_Phone=1234"
+                                 "&cont_Email=bob@example.org&cont_Region=RU:78"});
+  EXPECT_TRUE(Holds(page, "Ваш запрос НЕ отправлен!")) << page;
+  // The driver has stopped, so the connection is closed: one for both mails, nothing said on it.
+  for (int i = 0; i < 200 && !Holds(silent.Commands(), "CLOSED\n"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(silent.Commands(), "CONNECT\nCLOSED\n");
+  EXPECT_EQ(Count(EngineLog(program_), "Connection timed out."), 1) << EngineLog(program_);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ struct MailMessage {
   std::string from;
   std::vector<std::string> recipients;
   std::string data;
+  std::string body;  // the body as Python's email package decodes it
 };
 
 class MailServer {
@@ -49,10 +50,15 @@ class MailServer {
         (at == 0 ? mail.from : mail.recipients.emplace_back()) = env.substr(at, end - at);
       }
       mail.data = ReadFile(dir_ + "/msg-" + std::to_string(n) + ".eml");
+      mail.body = ReadFile(dir_ + "/msg-" + std::to_string(n) + ".body");
       out.push_back(mail);
     }
     return out;
   }
+
+  // The lines the server noted (EHLO, MAIL, RCPT, QUIT; in the mode "silent" CONNECT, every line
+  // read, CLOSED), each ended by LF.
+  std::string Commands() const { return ReadFile(dir_ + "/commands.log"); }
 
   // The setup file of the program folder sends its mail here (time-out 3 seconds), and its
   // regional offices are Moscow (RU:77) and Petersburg (RU:78) with their Russian names.

@@ -207,13 +207,16 @@ TEST_F(FormFromCompanyTest, TheRegionKeyFromCodeAddressTextOrLocality) {
     const char* region_text;
     const char* locality;  // Russian
     std::string expected;
+    const char* region_code = "";  // the region's code within its country
   };
   for (const region_case& c :
        {region_case{"77", "", "", "RU:77"}, region_case{"RU:78", "", "", "RU:78"},
         region_case{"--:--", "RU:66", "", "RU:66"}, region_case{"", "", "Москва", "RU048"},
-        region_case{"--:--", "", "Москва", "RU048"}, region_case{"", "", "Нигде", ""}}) {
+        region_case{"--:--", "", "Москва", "RU048"}, region_case{"", "", "Нигде", ""},
+        region_case{"RU048", "", "", "RU:48", "48"}, region_case{"RU:78", "", "", "RU:78", "ENG"}}) {
     LoadRecord([&c](zeq_company* r) {
       r->Place->RegionID->set_value(c.region_id, 0);
+      if (*c.region_code != '\0') r->Place->RegionCode->set_value(c.region_code, 0);
       if (*c.region_text != '\0') r->Place->Region->set_value(c.region_text, 18);
       if (*c.locality != '\0') r->Place->Local->set_value(Cp(c.locality, 18).c_str(), 18);
     });

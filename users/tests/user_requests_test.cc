@@ -33,6 +33,18 @@ TEST_F(AccountTest, AnEnquiryGoesToTheOfficeThenToSupport) {
   EXPECT_EQ(UserValue(kUserSection, "Region"), "RU:78");
 }
 
+TEST_F(AccountTest, TheContactBlocksCompanyAndPositionAreStored) {
+  Request(std::string(kContact) + "&cont_Cmp=Acme&cont_Pos=Director");
+  bool error = true;
+  user_RQST(Context(), "pub_use", &error);
+  EXPECT_FALSE(error);
+  EXPECT_EQ(UserValue(kUserSection, "Company"), "Acme");
+  EXPECT_EQ(UserValue(kUserSection, "Titul"), "Director");
+  Request(std::string(kContact) + "&cont_Cmp=Acme&cont_Company=Acme+Ltd");
+  user_RQST(Context(), "pub_use", &error);
+  EXPECT_EQ(UserValue(kUserSection, "Company"), "Acme Ltd");  // the request's own name wins
+}
+
 TEST_F(AccountTest, AFailedOfficeMailIsAFailedRequest) {
   Request(kContact);
   mail_.result = false;
