@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/brz9_2007_module.h"
+#include "html/html_escape.h"
 #include "platform/file_system.h"
 #include "site/brz9_2007.h"
 #include "pages/body_dialog.h"
@@ -48,8 +49,8 @@ void brz9_2007::drop_to_index() {
   set_static_page_name(index_page_name());
 }
 
-bool brz9_2007::list_or_index() {
-  if (show_list()) return true;
+bool brz9_2007::list_or_index(bool rewrite_order) {
+  if (show_list(rewrite_order)) return true;
   drop_to_index();
   return true;
 }
@@ -144,9 +145,10 @@ bool brz9_2007::view_company(const char* code, int32_t number) {
   company_number_ = number;
   const int32_t index = find_company(code, number);
   if (index >= 0) return view_company_at(index);
-  char text[160];
-  std::snprintf(text, sizeof text, "View Company ERROR! (VCo... %.31s::%ld)", code, static_cast<long>(number));
-  if (module_ != nullptr) module_->add_error_message(2, text);
+  // The page shows the message as it stands: the code from the request is escaped.
+  const std::string shown = html_escape(HtmlEscape::kHtmlText, std::string(code, strnlen(code, 31)).c_str());
+  const std::string text = "View Company ERROR! (VCo... " + shown + "::" + std::to_string(number) + ")";
+  if (module_ != nullptr) module_->add_error_message(2, text.c_str());
   return false;
 }
 
@@ -180,15 +182,12 @@ bool brz9_2007::list_operation_command(const char* operation) {
 
 bool brz9_2007::show_new_user_dialog() {
   ensure_zones();
-  // The form's page has no message block of its own: the information box shows the messages.
-  infobox_zone()->show_messages_of(module_);
   open_dialog(std::make_unique<BODY_dialog>(this, this, this, 3, 1));
   return end_request();
 }
 
 bool brz9_2007::show_personal_data_dialog(int32_t mode) {
   ensure_zones();
-  infobox_zone()->show_messages_of(module_);
   open_dialog(std::make_unique<BODY_dialog>(this, this, this, 4, mode));
   return end_request();
 }

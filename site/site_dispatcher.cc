@@ -146,8 +146,6 @@ void brz9_2007::home_page() {
 
 void brz9_2007::database_choice_page() {
   ensure_zones();
-  // The frame has no message block of its own: the information box shows the queued messages.
-  infobox_zone()->show_messages_of(module_);
   show_database_panel(false);
 }
 
@@ -371,7 +369,7 @@ std::optional<bool> brz9_2007::dispatch_views(const char* command) {
     const char* order = Is(command, "change_LORD2") ? argument(0) : request_field("LORD");
     if (Is(command, "change_LORD") && order[0] == '\0') order = "def";
     if (OneOf(order, {"def", "abc", "geo"})) StrCheckCopy(LORD_, order, sizeof LORD_);
-    list_or_index();
+    list_or_index(true);
     return end_request();
   }
   if (Is(command, "change_lsVTYPE2") || Is(command, "change_lsVTYPE")) {
@@ -418,7 +416,9 @@ bool brz9_2007::change_region(const char* field) {
     queue_message(2, kFullDatabase, nullptr);
   } else {
     // The region text the guide wrote into the view.
-    if (module_ != nullptr) module_->add_suspended_message(18, search_region());
+    if (module_ != nullptr) {
+      module_->add_suspended_message(18, html_escape(HtmlEscape::kHtmlText, search_region()).c_str());
+    }
   }
   queue_message(2, kAreaChanged, nullptr);
   queue_message(2, kAreaFullList, nullptr);
@@ -515,7 +515,7 @@ bool brz9_2007::save_list_command(const char* title) {
     queue_message(2, kListSavedAs, html_escape(HtmlEscape::kHtmlText, text).c_str());
     queue_message(2, kListSavedWhere, nullptr);
     // The page's list stays; the information box shows the messages.
-    infobox_zone()->show_messages_of(module_);
+    infobox_zone();
   } else {
     drop_to_index();
   }
@@ -545,7 +545,8 @@ bool brz9_2007::send_mail_command() {
   }
   if (sent) queue_message(2, kMailSent, nullptr);
   else if (!valid_address) queue_message(1, kMailNoAddress, nullptr);
-  else if (result[0] != '\0' && module_ != nullptr) module_->add_error_message(2, result);
+  else if (result[0] != '\0' && module_ != nullptr)
+    module_->add_error_message(2, html_escape(HtmlEscape::kHtmlText, result).c_str());
   else queue_message(1, kMailNotSent, nullptr);
   return end_request();
 }
