@@ -558,6 +558,11 @@ TEST_F(ListServicesTest, ChoosingAnOrderShowsTheListAgainInThatOrder) {
   for (const std::string* page : {&all, &abc, &geo}) {
     EXPECT_EQ(page->find("Unexpected resort problem"), std::string::npos);
   }
+  // Without its table an order falls back to the list's order, and the page says so.
+  sfs::remove(program_ + "/db/e00000001/ord_geo.bin");
+  const std::string fallback = Answer("usr_data=change_LORD2(geo)&" + State(abc));
+  EXPECT_EQ(CardNames(fallback), shown);
+  EXPECT_NE(fallback.find("Unexpected resort problem: geo"), std::string::npos);
 }
 
 }  // namespace
