@@ -279,8 +279,9 @@ class brz_abs2 : public htm_SWAP_process_abs,
   // Marks in the text every word that the search keywords of the language's keyword user match,
   // between found_word_open and found_word_close; nothing when that user has no keywords.
   void mark_found_words(deco_Text* text, uint8_t language);
-  // Whether a word (lowered) is an occurrence of a keyword (lowered): equal to it, or its
-  // dictionary form in the keyword user of the language equal to it.
+  // Whether a word (lowered) is an occurrence of a keyword (lowered): equal to it, beginning with
+  // it when the keyword user of the language holds it as a significant keyword (searched as a
+  // prefix), or its dictionary form in that keyword user equal to it.
   bool mark_found_word(uint8_t language, const char* keyword, const char* word);
   // The edition (edition flag) or the program template processor holding the template `name` (cut
   // at its first '.', a plain name) with the extra sources of `argument`: the open one when it

@@ -252,6 +252,16 @@ bool brz_abs2::mark_found_word(uint8_t language, const char* keyword, const char
   if (std::strcmp(keyword, word) == 0) return true;
   KeyWord_user* user = find_keyword_user(language);
   if (user == nullptr) return false;
+  // A significant keyword is searched as a prefix: every word that begins with it was found.
+  const size_t length = std::strlen(keyword);
+  for (int32_t i = 0; i <= user->last_entry(); ++i) {
+    const KeyWordEntry& entry = user->entry(i);
+    if (entry.significance == 0) continue;
+    char lowered[sizeof entry.keyword];
+    StrCheckCopy(lowered, entry.keyword, sizeof lowered);
+    StrToLower(lowered, language);
+    if (std::strcmp(lowered, keyword) == 0 && std::strncmp(word, keyword, length) == 0) return true;
+  }
   uint8_t not_found = 1;
   const char* form = KeyWord_generator::substitute_word(user, word, &not_found);
   if (not_found != 0 || form == nullptr) return false;

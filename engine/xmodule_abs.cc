@@ -143,6 +143,10 @@ const one_SuspendedMessage* XModule_abs_ini::suspended_at(int32_t index) const {
   return index >= 0 && index <= last_suspended_ ? suspended_list_[index].get() : nullptr;
 }
 
+bool XModule_abs_ini::has_page_messages() const {
+  return error_ != nullptr || suspended_ != nullptr || last_error_ >= 1 || last_suspended_ >= 0;
+}
+
 void XModule_abs_ini::fatal_error_with(const char* prefix, const char* text) {
   fatal_error(Joined(prefix, text).c_str());
 }

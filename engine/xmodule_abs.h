@@ -87,6 +87,9 @@ class XModule_abs_ini {
   const one_ErrorMessage* current_error() const { return error_.get(); }
   const one_SuspendedMessage* current_suspended() const { return suspended_.get(); }
   const char* startup_folder() const { return startup_folder_.get(); }
+  // Whether a page has messages of the module to show: a current error or suspended message, an
+  // error after the list's first entry (the note), or a suspended one.
+  bool has_page_messages() const;
 
   // The start-up error page: every error of the list, as HTML (texts escaped; with a
   // "Content-type: text/html" header on standard output) or as plain text (texts separated by

@@ -15,6 +15,7 @@
 #include "model/company_ref.h"
 #include "model/demo_geography.h"
 #include "model/demo_links.h"
+#include "model/demo_order_tables.h"
 #include "model/demo_maker_classification.h"
 #include "model/demo_picture.h"
 #include "model/demo_products.h"
@@ -505,6 +506,7 @@ bool build_demo_edition(const demo_edition_options& options, demo_edition_summar
       !write_demo_dravent(sources, edition, work, error))
     return false;
   if (!write_companies(options, sources, geography, work, edition, count, summary, error) ||
+      !write_demo_order_tables(sources, geography, count, edition, error) ||
       !write_reregistrations(sources, edition, count, summary, error))
     return false;
   demo_products_summary products;

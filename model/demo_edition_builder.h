@@ -1,6 +1,7 @@
 // The builder of the demonstration database: a database folder with "efolders.ini" and one
 // edition folder (e00000001) holding "brz9.bin" (with the capital and turnover range tables),
-// "co_reg.bin", the company map "map", the containers "cnt[N].bin", the link sets "mlink",
+// "co_reg.bin", the company map "map" with its order tables "ord_def.bin", "ord_abc.bin" and
+// "ord_geo.bin" (model/demo_order_tables.h), the containers "cnt[N].bin", the link sets "mlink",
 // "kwd1", "kwd2" and "rlv" (".ln0" and ".ln1" each; model/demo_links.h), the product files
 // "integra.bin", "itg0.ln0", "themes.bin", "frpr.bin" and "fp_ex_<ll>.bin"
 // (model/demo_products.h) with the word indexes "fp_ex_<ll>_idx/_lnk/_rlv" of its free products

@@ -353,6 +353,7 @@ bool products_guide::fill_from_codes(const char* codes) {
   auto unknown = [&](const std::string& code) {
     if (module_ == nullptr) return;
     module_->add_error_message(2, "ERROR!");
+    // The page shows the message as it stands: the code from the request is escaped.
     module_->add_error_message(2, html_escape(HtmlEscape::kHtmlText, code.c_str()).c_str());
   };
   const std::string text = codes != nullptr ? codes : "";

@@ -3,15 +3,18 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/brz_abs2.h"
 #include "engine/win_service.h"
+#include "engine/xmodule_abs.h"
 #include "html/html_escape.h"
 #include "lexicon/built_in_texts.h"
 #include "pages/brz9j_scheme.h"
 #include "pages/scheme_site.h"
 #include "pages/screen_zones.h"
 #include "text/lang_names.h"
+#include "text/queued_messages.h"
 #include "text/str_copy.h"
 #include "users/brz9_2007_user.h"
 
@@ -56,6 +59,22 @@ bool SETUP_htm_bin_corrector::on_call(const char* name) {
   }
   write_text(options.c_str());
   return true;
+}
+
+void SETUP_htm_bin_corrector::take_messages(XModule_abs_ini* module) {
+  if (module == nullptr) return;
+  std::vector<const one_SuspendedMessage*> messages = {module->current_error()};
+  for (int32_t i = 1; i <= module->last_error_index(); ++i) messages.push_back(module->error_at(i));
+  messages.push_back(module->current_suspended());
+  for (int32_t i = 0; i <= module->last_suspended_index(); ++i) messages.push_back(module->suspended_at(i));
+  char converted[htm_bin_corrector::kWorkASize];
+  for (const one_SuspendedMessage* message : messages) {
+    if (message == nullptr || message->text() == nullptr) continue;
+    zone_convert_text(site_, this, converted, sizeof converted, message->text(), message->language);
+    if (!message_.empty()) message_ += "<br>";
+    message_ += converted;
+  }
+  module->clear_messages(true);
 }
 
 void SETUP_htm_bin_corrector::set_command(const char* command, bool direct, const char* event) {
@@ -106,7 +125,8 @@ bool SETUP_htm_bin_corrector::on_span_text(const char* id, char* text, int32_t s
     const std::string html =
         message_.empty() ? std::string() : "<div class='stp_ErrMmessage'>" + message_ + "</div>";
     StrCheckCopy(text, html.c_str(), static_cast<size_t>(size));
-    *language = 18;
+    // Converted already.
+    *language = 0;
     return true;
   }
   if (Is(id, "old_path")) {
@@ -124,6 +144,7 @@ bool brz9j_scheme::write_setup_page(OutputSream* out) {
                          recorded[0] != '\0';
   const std::string path = installed ? recorded : site_->setup_path();
   SETUP_htm_bin_corrector corrector(site_, site_->image_hook(), path.c_str());
+  corrector.take_messages(module_);
   write_block(out, installed ? "brz9_setup2" : "brz9_setup", &corrector);
   return true;
 }

@@ -133,6 +133,8 @@ void brz9_2007::reset_zones() {
 
 void brz9_2007::write_swap_zones(htm_SWAP_ansver* answer) {
   banner_.reset();
+  // Messages queued by the request reach the page through its information box.
+  if (module_ != nullptr && module_->has_page_messages()) infobox_zone();
   // The debug zone writes nothing and the page has no element of its id: it is not sent, since its
   // update would only report the missing target in the swap frame.
   htm_SWAP_item_abs* items[] = {infobox_.get(), body_.get(), bcolumn_.get(), sticker_.get()};

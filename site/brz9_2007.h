@@ -277,8 +277,9 @@ class brz9_2007 : public brz_abs2,
   // The portion folder "<companies cache or database folder>/__portions/<name>/<number>" (its
   // levels made with create); false when it does not fit or a level cannot be made.
   bool portion_folder(const char* name, int32_t number, bool create, char* path, size_t size);
-  // "list or index": the current result list in the body, else the zones dropped and the index page.
-  bool list_or_index();
+  // "list or index": the current result list in the body (with rewrite_order in the order of the
+  // current order kind, from its first page), else the zones dropped and the index page.
+  bool list_or_index(bool rewrite_order = false);
   // The search into the list: result lists dropped, the search, the pending operation applied,
   // then list or index (index also when the operation leaves nothing).
   bool search_into_list(const char* kind, const char* value);
@@ -360,9 +361,10 @@ class brz9_2007 : public brz_abs2,
   brz9_2007_profile_site* profile_site();
 
   // --- Company lists and list services (list_services.cc, list_page.cc) ---
-  // The current result list (CHFL) in the body zone in the user's list style (zone "LIST");
-  // false when there is none to show.
-  bool show_list();
+  // The current result list (CHFL) in the body zone in the user's list style (zone "LIST"); its
+  // order file is written when it has none, and with rewrite_order written anew in the order of
+  // LORD (the list then starts at its first page); false when there is none to show.
+  bool show_list(bool rewrite_order = false);
   // The saved command line ([run] command_line) acted on once: "~~~UNINSTALL~~~" asks twice and
   // uninstalls through the services object; "$ <folder>" installs from <folder>/db ("/db" for the
   // root). The line is cleared in every case.

@@ -162,7 +162,7 @@ void brz9_2007::warm_up() {
   process(" - OK\r\n");
   position(100);
   infobox_.reset();
-  if (module_ != nullptr) module_->clear_messages(false);
+  if (module_ != nullptr) module_->clear_messages(true);
   set_list_name(nullptr);
   set_list_operation(nullptr);
   set_list_page(0);

@@ -49,8 +49,8 @@ void brz9_2007::drop_to_index() {
   set_static_page_name(index_page_name());
 }
 
-bool brz9_2007::list_or_index() {
-  if (show_list()) return true;
+bool brz9_2007::list_or_index(bool rewrite_order) {
+  if (show_list(rewrite_order)) return true;
   drop_to_index();
   return true;
 }
@@ -145,11 +145,9 @@ bool brz9_2007::view_company(const char* code, int32_t number) {
   company_number_ = number;
   const int32_t index = find_company(code, number);
   if (index >= 0) return view_company_at(index);
-  // The code comes from the request: the message shows it as text.
-  char shown[32];
-  StrCheckCopy(shown, code, sizeof shown);
-  const std::string text = "View Company ERROR! (VCo... " + html_escape(HtmlEscape::kHtmlText, shown) +
-                           "::" + std::to_string(number) + ")";
+  // The page shows the message as it stands: the code from the request is escaped.
+  const std::string shown = html_escape(HtmlEscape::kHtmlText, std::string(code, strnlen(code, 31)).c_str());
+  const std::string text = "View Company ERROR! (VCo... " + shown + "::" + std::to_string(number) + ")";
   if (module_ != nullptr) module_->add_error_message(2, text.c_str());
   return false;
 }
@@ -187,15 +185,12 @@ bool brz9_2007::list_operation_command(const char* operation) {
 
 bool brz9_2007::show_new_user_dialog() {
   ensure_zones();
-  // The form's page has no message block of its own: the information box shows the messages.
-  infobox_zone()->show_messages_of(module_);
   open_dialog(std::make_unique<BODY_dialog>(this, this, this, 3, 1));
   return end_request();
 }
 
 bool brz9_2007::show_personal_data_dialog(int32_t mode) {
   ensure_zones();
-  infobox_zone()->show_messages_of(module_);
   open_dialog(std::make_unique<BODY_dialog>(this, this, this, 4, mode));
   return end_request();
 }

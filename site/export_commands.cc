@@ -247,6 +247,6 @@ bool brz9_2007::save_export_as(const char* path) {
     Brz_WriteToLogFile((std::string("save_export_as - the export cannot be copied to ") + chosen).c_str());
     return false;
   }
-  if (module_ != nullptr) module_->add_suspended_message(18, chosen);
+  if (module_ != nullptr) module_->add_suspended_message(18, html_escape(HtmlEscape::kHtmlText, chosen).c_str());
   return true;
 }

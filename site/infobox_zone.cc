@@ -53,18 +53,24 @@ void screenZone_INFOBOX::set_words(KeyWord_user* words, int32_t number) {
 
 void screenZone_INFOBOX::write_item_content(HTML_Sream* context, OutputSream* out) {
   if (out == nullptr) return;
-  if (messages_ != nullptr) {
+  XModule_abs* module = owner_->module();
+  if (module != nullptr) {
     std::string block;
-    if (messages_->current_error() != nullptr) {
-      block += "<div class='err_msg_hdr'>" + MessageText(messages_, messages_->current_error()) + "</div>";
+    if (module->current_error() != nullptr) {
+      block += "<div class='err_msg_hdr'>" + MessageText(module, module->current_error()) + "</div>";
     }
-    for (int32_t i = 1; i <= messages_->last_error_index(); ++i) {
-      block += "<div class='err_msg_text'>" + MessageText(messages_, messages_->error_at(i)) + "</div>";
+    for (int32_t i = 1; i <= module->last_error_index(); ++i) {
+      block += "<div class='err_msg_text'>" + MessageText(module, module->error_at(i)) + "</div>";
     }
-    for (int32_t i = 0; i <= messages_->last_suspended_index(); ++i) {
-      block += "<div class='ssp_msg_text'>" + MessageText(messages_, messages_->suspended_at(i)) + "</div>";
+    if (module->current_suspended() != nullptr) {
+      block += "<div class='ssp_msg_hdr'>" + MessageText(module, module->current_suspended()) + "</div>";
+    }
+    for (int32_t i = 0; i <= module->last_suspended_index(); ++i) {
+      block += "<div class='ssp_msg_text'>" + MessageText(module, module->suspended_at(i)) + "</div>";
     }
     if (!block.empty()) out->write(("<div class='err_msg_block'>" + block + "</div>").c_str(), -1);
+    // A message is shown once: on the page whose box wrote it.
+    module->clear_messages(true);
   }
   if (words_ != nullptr && words_->last_entry() >= 0) write_search_box(context, out);
 }

@@ -66,9 +66,14 @@ bool brz9_2007_list_content::own_heading(char* text, int32_t size, uint8_t* lang
   return true;
 }
 
-bool brz9_2007::show_list() {
+bool brz9_2007::show_list(bool rewrite_order) {
   brz_list_abs* list = open_current_list();
   if (list == nullptr) return false;
+  if (rewrite_order) {
+    static_cast<brz9_temp_list*>(list)->write_order_file();
+    // The list as newly made: its first page.
+    set_list_changed(true);
+  }
   ensure_zones();
   const bool page_commands = std::strcmp(zone_name(), "LIST") == 0;
   body_zone()->set_page_commands(page_commands);

@@ -111,8 +111,6 @@ bool brz9_2007::pre_dispatch(UNIPAGE* /*page*/) {
   }
   if (std::strcmp(name, "ps_by_cat") == 0) {
     ensure_zones();
-    // An unknown code is named on the answer page.
-    infobox_zone()->show_messages_of(module_);
     if (!show_products_guide_at(argument(0))) show_products_guide();
     page_kind_ = 7;
     return end_request();

@@ -14,7 +14,6 @@
 class KeyWord_user;
 class brz9_co_info;
 struct pe_entry;
-class XModule_abs;
 class brz9_2007;
 
 class screenZone_INFOBOX : public brz9_2007_htm_SWAP_item_abs {
@@ -26,11 +25,9 @@ class screenZone_INFOBOX : public brz9_2007_htm_SWAP_item_abs {
   // into the same keyword set, which clears them.
   void set_words(KeyWord_user* words, int32_t number);
   int32_t number() const { return number_; }
-  // The module whose queued messages the box shows (null: none).
-  void show_messages_of(XModule_abs* module) { messages_ = module; }
-
-  // The messages: the headline, every queued error after the note, the suspended messages, each
-  // converted from its language and written as it stands (program messages). Then, with a keyword
+  // The site module's messages: the headline error, every queued error after the note, the
+  // headline and queued suspended messages, each converted from its language and written as it
+  // stands (program messages); the module's lists are then emptied. Then, with a keyword
   // set holding a keyword, the search box: the phrase as the hidden field SAVED_EXPR, and in
   // "fcoMsg_common" the count of companies found with the offers to continue the search in the
   // products, the geography or one company field (toolbar "tbx_Za").
@@ -46,7 +43,6 @@ class screenZone_INFOBOX : public brz9_2007_htm_SWAP_item_abs {
   std::vector<uint32_t> found_fields_;
   uint32_t found_union_ = 0;
   int32_t number_ = 0;
-  XModule_abs* messages_ = nullptr;
 };
 
 class screenZone_BCOLUMN : public brz9_2007_htm_SWAP_item_abs {

@@ -17,6 +17,7 @@
 #include "text/lang_names.h"
 #include "text/log_file.h"
 #include "text/str_copy.h"
+#include "text/utf8_form.h"
 #include "users/brz9_2007_user.h"
 
 namespace {
@@ -64,14 +65,16 @@ bool brz9_2007::choose_setup_path_command() {
 
 bool brz9_2007::install_program_command() {
   const char* typed = request_field("stp_path");
-  if (typed[0] != '\0') {
-    // File names on this system are UTF-8, as the page sends them: the text is taken as it is.
-    if (!IsUsableSetupPath(typed)) {
-      queue_message(0, kCannotInstall, nullptr);
-      show_setup();
-      return end_request();
-    }
-    set_setup_path(typed);
+  // File names on this system are UTF-8, as the page sends them: a well-formed text is taken as it
+  // is. A refused folder stays in the page's box (ill-formed bytes as "?"), so that the user can
+  // correct it.
+  const std::string shown = WellFormedUtf8(typed);
+  const bool usable = typed[0] != '\0' ? shown == typed && IsUsableSetupPath(typed) : IsUsableSetupPath(setup_path());
+  if (typed[0] != '\0') set_setup_path(shown.c_str());
+  if (!usable) {
+    queue_message(0, kCannotInstall, nullptr);
+    show_setup();
+    return end_request();
   }
   const bool shortcut = std::strcmp(request_field("set_icon_to_dtop"), "yes") == 0;
   win_service_abs* service = current_win_service();

@@ -156,8 +156,6 @@ void brz9_2007::home_page() {
 
 void brz9_2007::database_choice_page() {
   ensure_zones();
-  // The frame has no message block of its own: the information box shows the queued messages.
-  infobox_zone()->show_messages_of(module_);
   show_database_panel(false);
 }
 
@@ -381,7 +379,7 @@ std::optional<bool> brz9_2007::dispatch_views(const char* command) {
     const char* order = Is(command, "change_LORD2") ? argument(0) : request_field("LORD");
     if (Is(command, "change_LORD") && order[0] == '\0') order = "def";
     if (OneOf(order, {"def", "abc", "geo"})) StrCheckCopy(LORD_, order, sizeof LORD_);
-    list_or_index();
+    list_or_index(true);
     return end_request();
   }
   if (Is(command, "change_lsVTYPE2") || Is(command, "change_lsVTYPE")) {
@@ -431,7 +429,9 @@ bool brz9_2007::change_region(const char* field) {
     queue_message(2, kFullDatabase, nullptr);
   } else {
     // The region text the guide wrote into the view.
-    if (module_ != nullptr) module_->add_suspended_message(18, search_region());
+    if (module_ != nullptr) {
+      module_->add_suspended_message(18, html_escape(HtmlEscape::kHtmlText, search_region()).c_str());
+    }
   }
   queue_message(2, kAreaChanged, nullptr);
   queue_message(2, kAreaFullList, nullptr);
@@ -528,7 +528,7 @@ bool brz9_2007::save_list_command(const char* title) {
     queue_message(2, kListSavedAs, html_escape(HtmlEscape::kHtmlText, text).c_str());
     queue_message(2, kListSavedWhere, nullptr);
     // The page's list stays; the information box shows the messages.
-    infobox_zone()->show_messages_of(module_);
+    infobox_zone();
   } else {
     drop_to_index();
   }
@@ -576,7 +576,8 @@ bool brz9_2007::send_mail_command() {
   if (shown) {
     sticker_zone(zone)->set_message(message_language, message);
   } else if (module_ != nullptr) {
-    module_->set_error_message(message_language, message);
+    // The information box shows the message as it stands: the server's reply is text.
+    module_->set_error_message(message_language, html_escape(HtmlEscape::kHtmlText, message).c_str());
   }
   return end_request();
 }

@@ -36,8 +36,6 @@ brz9_2007_super_guide* brz9_2007::super_guide_page() {
     guide = made.get();
     body->set_content(screenZone_BODY::kSuperGuide, std::move(made));
   }
-  // The page's queued messages (the extended search's among them) show in the information box.
-  infobox_zone()->show_messages_of(module_);
   guide->clear_on_close(&super_guide_items_);
   set_super_guide_items(guide);
   set_page_kind(kSuperGuidePageKind);

@@ -341,11 +341,14 @@ TEST_F(SiteTest, FoundWordsOfTheSearchAreMarkedInTheirLanguage) {
   const std::string marked = "<b><font size=+1><SPAN class='FMr'>";
   size_t count = 0;
   for (size_t at = page.text().find(marked); at != std::string::npos; at = page.text().find(marked, at + 1)) ++count;
-  EXPECT_EQ(count, 2u) << page.text();
+  // "Search", "search" and "searches": the keyword is searched as a prefix.
+  EXPECT_EQ(count, 3u) << page.text();
   EXPECT_NE(page.text().find("</SPAN></font></b>"), std::string::npos);
-  EXPECT_NE(page.text().find("searches"), std::string::npos);
+  EXPECT_NE(page.text().find(marked + "searches"), std::string::npos) << page.text();
   EXPECT_TRUE(site_->mark_found_word(2, "search", "search"));
-  EXPECT_FALSE(site_->mark_found_word(2, "search", "searches"));
+  EXPECT_TRUE(site_->mark_found_word(2, "search", "searches"));
+  EXPECT_FALSE(site_->mark_found_word(2, "search", "research"));
+  EXPECT_FALSE(site_->mark_found_word(2, "sea", "search")) << "not a keyword of the search";
 }
 
 TEST_F(SiteTest, ImageNamesAreAWordAPointAndAnImageExtension) {

@@ -198,8 +198,8 @@ TEST_F(ExportCommandsTest, TheFormCommandOffersTheFileForSavingAndShowsTheListAg
     EXPECT_LE(row.size() - semicolon - 2, 10u) << row;
   }
   EXPECT_NE(page.find("CHFL\" VALUE=\"" + list_ + "\""), std::string::npos);
-  // The chosen path is named on the next page.
-  EXPECT_EQ(Suspended().back(), chooser.answer);
+  // The answer names the chosen path.
+  EXPECT_NE(page.find(chooser.answer), std::string::npos) << page;
 }
 
 TEST_F(ExportCommandsTest, AFailedFormCommandShowsTheExportDialogWithItsMessages) {
@@ -207,11 +207,9 @@ TEST_F(ExportCommandsTest, AFailedFormCommandShowsTheExportDialogWithItsMessages
   const std::string page = Answer("usr_data=EXPORTNOW&CHFL=" + list_ + "&expFields=zz");
   // The export dialog again, with the headline and the reason for it.
   EXPECT_NE(page.find("Экспорт компаний"), std::string::npos);
-  // (The request road notes "no errors!" first in the list.)
-  const std::vector<std::string> errors = Errors();
-  ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors.front(), BuiltInTextDefault(kExportFailedHeadline));
-  EXPECT_EQ(errors.back(), BuiltInTextDefault(kExportNoFields));
+  const size_t headline = page.find(kExportFailedHeadline.russian);
+  ASSERT_NE(headline, std::string::npos) << page;
+  EXPECT_NE(page.find(kExportNoFields.russian, headline), std::string::npos) << page;
 }
 
 }  // namespace

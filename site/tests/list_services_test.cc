@@ -5,6 +5,7 @@
 // saved command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -61,6 +62,21 @@ std::string HiddenField(const std::string& page, const std::string& name) {
   const std::regex field("name=\"" + name + "\"[^>]*value=\"([^\"]*)\"", std::regex::icase);
   if (std::regex_search(page, match, field)) return match[1];
   return "";
+}
+
+// The text of the body's heading.
+std::string Heading(const std::string& page) {
+  std::smatch match;
+  if (std::regex_search(page, match, std::regex("id=\"BdHead\" class=\"BdHead\">([^<]*)<"))) return match[1];
+  return "";
+}
+
+// The companies' names on the cards of a list page, in the page's order.
+std::vector<std::string> CardNames(const std::string& page) {
+  std::vector<std::string> names;
+  const std::regex name("CLASS=\"td_co_Name[^\"]*\"><A [^>]*>([^<]*)</A>");
+  for (std::sregex_iterator it(page.begin(), page.end(), name), end; it != end; ++it) names.push_back((*it)[1]);
+  return names;
 }
 
 // The companies of a list in its order.
@@ -462,6 +478,91 @@ TEST_F(ListServicesTest, TheCommandLineIsActedOnOnceAndCleared) {
   site()->set_window(nullptr);
   site()->set_uninstall_asked(false);
   run("hello world");
+}
+
+
+TEST_F(ListServicesTest, AnEmptyLimitOrExclusionKeepsTheListShownAndSaysWhy) {
+  if (!has_templates_) GTEST_SKIP() << "no template set in pages/templates";
+  OpenDemo(12);
+  const std::string all = Answer("usr_data=ALL_Cmp");
+  const std::string heading = Heading(all);
+  ASSERT_FALSE(heading.empty());
+  // Every demonstration company has an e-mail address: excluding them leaves nothing.
+  const std::string mail = Answer("usr_data=LIM&crit_ULOP=all_EML&" + State(all));
+  ASSERT_EQ(Count(mail, "<DIV CLASS=\"def_Sticker\" ID=\"co_"), 12u);
+  // The answer of the menu's own request (its submit script posts the list page's form), as a whole
+  // page and as a partial answer: the message, the list shown and its own heading.
+  const struct {
+    const char* request;
+    const char* operation;
+    bool partial;
+  } kCases[] = {{"usr_data=EXC&crit_ULOP=all_EML&", "исключение", false},
+                {"usr_data=EXC&crit_ULOP=all_EML&", "исключение", true}};
+  for (const auto& c : kCases) {
+    const std::string request = c.request + State(mail);
+    const std::string page = c.partial ? Partial(request) : Answer(request);
+    EXPECT_NE(page.find(std::string("операция (") + c.operation +
+                        ") не завершена! Ее выполнение приведет к удалению всех записей из списка"),
+              std::string::npos)
+        << request;
+    EXPECT_EQ(Count(page, "<DIV CLASS=\"def_Sticker\" ID=\"co_"), 12u) << request;
+    EXPECT_EQ(Heading(page), heading) << request;
+    EXPECT_EQ(HiddenField(page, "CHFL"), HiddenField(mail, "CHFL")) << request;
+    // Shown once: the next page of the list does not repeat it.
+    const std::string next = Answer("usr_data=change_lsVTYPE2(def_Sticker)&" + State(page));
+    EXPECT_EQ(next.find("не завершена"), std::string::npos) << request;
+  }
+  // A limit that leaves nothing: the list without the fake source's companies 2 and 5, limited to
+  // them.
+  FakeSelections selections;
+  site()->set_selection_source(&selections);
+  const std::string rest = Answer("usr_data=EXC&crit_ULOP=all_FAX&" + State(all));
+  ASSERT_EQ(Count(rest, "<DIV CLASS=\"def_Sticker\" ID=\"co_"), 10u);
+  const std::string none = Answer("usr_data=LIM&crit_ULOP=all_WWW&" + State(rest));
+  site()->set_selection_source(nullptr);
+  EXPECT_NE(none.find("операция (ограничение) не завершена!"), std::string::npos);
+  EXPECT_EQ(Count(none, "<DIV CLASS=\"def_Sticker\" ID=\"co_"), 10u);
+  EXPECT_EQ(Heading(none), Heading(rest));
+  std::string report;
+  const std::string file = root_ + "/cancelled.htm";
+  WriteFile(file, none);
+  const int code = CheckPages({file}, root_ + "/check.txt", &report);
+  if (code != 2) {
+    EXPECT_EQ(code, 0) << report;
+  }
+}
+
+TEST_F(ListServicesTest, ChoosingAnOrderShowsTheListAgainInThatOrder) {
+  if (!has_templates_) GTEST_SKIP() << "no template set in pages/templates";
+  OpenDemo(12);
+  const std::string all = Answer("usr_data=ALL_Cmp");
+  const std::vector<std::string> shown = CardNames(all);
+  ASSERT_EQ(shown.size(), 12u);
+  std::vector<std::string> by_name = shown;
+  std::sort(by_name.begin(), by_name.end());
+  ASSERT_NE(by_name, shown) << "the map's order is already the names' order";
+  // The order links of the list page, on the list already shown, one after another.
+  const std::string abc = Answer("usr_data=change_LORD2(abc)&" + State(all));
+  EXPECT_EQ(CardNames(abc), by_name);
+  const std::string geo = Answer("usr_data=change_LORD&LORD=geo&" + State(abc));
+  std::vector<std::string> geo_names = CardNames(geo);
+  std::vector<std::string> geo_sorted = geo_names;
+  std::sort(geo_sorted.begin(), geo_sorted.end());
+  EXPECT_EQ(geo_sorted, by_name) << "the same companies";
+  EXPECT_EQ(CardNames(Answer("usr_data=change_LORD2(def)&" + State(geo))), shown);
+  // The list is rewritten from its first page.
+  const std::string second = Partial("usr_data=NextPg&" + State(Answer("usr_data=change_LORD2(abc)&" + State(all))));
+  EXPECT_EQ(CardNames(Answer("usr_data=change_LORD2(abc)&" + State(second))), by_name);
+  // Every order kind has its table in the edition.
+  EXPECT_EQ(Log().find("Unexpected resort problem"), std::string::npos);
+  for (const std::string* page : {&all, &abc, &geo}) {
+    EXPECT_EQ(page->find("Unexpected resort problem"), std::string::npos);
+  }
+  // Without its table an order falls back to the list's order, and the page says so.
+  sfs::remove(program_ + "/db/e00000001/ord_geo.bin");
+  const std::string fallback = Answer("usr_data=change_LORD2(geo)&" + State(abc));
+  EXPECT_EQ(CardNames(fallback), shown);
+  EXPECT_NE(fallback.find("Unexpected resort problem: geo"), std::string::npos);
 }
 
 }  // namespace

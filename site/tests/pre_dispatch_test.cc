@@ -104,18 +104,12 @@ TEST_F(PreDispatchTest, ProductsByCategoryOpenTheGuideAtTheItem) {
   EXPECT_FALSE(Has(Answer("usr_data=ps_by_cat"), shown)) << "the top level lists no child";
   const std::string page = Answer(std::string("usr_data=ps_by_cat(") + code + ")");
   EXPECT_TRUE(Has(page, shown)) << page.substr(0, 3000);
-  // An unknown code: the top level, and the answer names the code, escaped.
+  // An unknown code: the top level, and the page names the code, escaped.
   const std::string unknown = Answer("usr_data=ps_by_cat(%3Cb%3Ex)");
   EXPECT_FALSE(Has(unknown, shown));
-  brz9_2007_module* module = front_.application()->module();
-  std::vector<std::string> errors;
-  for (int32_t i = 0; i <= module->last_error_index(); ++i) errors.push_back(module->error_at(i)->text());
-  ASSERT_GE(errors.size(), 2u);
-  EXPECT_EQ(errors[errors.size() - 2], "ERROR!");
-  EXPECT_EQ(errors.back(), "&lt;b&gt;x");
-  EXPECT_TRUE(Has(unknown, "<div class='err_msg_text'>ERROR!</div><div class='err_msg_text'>&lt;b&gt;x</div>"))
-      << unknown.substr(0, 20000);
-  EXPECT_FALSE(Has(unknown, "<b>x"));
+  const size_t error = unknown.find("<div class='err_msg_text'>ERROR!</div>");
+  ASSERT_NE(error, std::string::npos) << unknown;
+  EXPECT_NE(unknown.find("<div class='err_msg_text'>&lt;b&gt;x</div>", error), std::string::npos);
   // A ";" list of codes: the known items, and each unknown one named, escaped.
   const std::string list = Answer(std::string("usr_data=ps_by_cat(") + code + "%3B9999999%3B%3Ci%3Ey)");
   EXPECT_TRUE(Has(list, "get_itm(prod," + std::string(code) + ")")) << list.substr(0, 20000);

@@ -4,6 +4,7 @@
 // information box after a search over all data with its continuation in one field.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,57 @@ TEST_F(SearchRunsTest, ASearchOverAllDataFillsTheInformationBox) {
   // Without a phrase the continuation is not handled.
   const std::string without = Answer("usr_data=SEARCHCONT(FLD)&SAVED_EXPR=");
   EXPECT_FALSE(Has(without, "AO Евдокия"));
+}
+
+TEST_F(SearchRunsTest, AProductOrGeographySearchThatFindsNothingSaysSoOverTheGuide) {
+  struct Case {
+    std::string request;
+    std::string guide;  // the page's zone name
+    std::vector<std::string> texts;
+  };
+  // As the search box posts them: its button with the zone chosen in the box, and the zone's change.
+  const std::vector<Case> cases = {
+      {"usr_data=SEARCHNOW&SearchZone=PS&SearchText=qqqzzzxx", "PS",
+       {"По Вашему запросу ничего не найдено", "уточните поисковые слова и повторите поиск"}},
+      {"usr_data=SearchZone_changed&SearchZone=PS&SearchText=qqqzzzxx", "PS", {"По Вашему запросу ничего не найдено"}},
+      {"usr_data=SEARCHNOW&SearchZone=GEO&SearchText=qqqzzzxx", "GEO",
+       {"ничего не найдено", "уточните ввод и провторите поиск", "По Вашему запросу ничего не найдено"}},
+      {"usr_data=SearchZone_changed&SearchZone=GEO&SearchText=qqqzzzxx", "GEO",
+       {"уточните ввод и провторите поиск", "По Вашему запросу ничего не найдено"}},
+  };
+  for (const Case& c : cases) {
+    const std::string page = Answer(c.request);
+    EXPECT_TRUE(Has(page, "NAME=\"ZONE\" VALUE=\"" + c.guide + "\"")) << c.request;
+    const size_t box = page.find("ID=\"sznInfBx\"");
+    ASSERT_NE(box, std::string::npos) << c.request;
+    for (const std::string& text : c.texts) {
+      EXPECT_NE(page.find(text, box), std::string::npos) << c.request << ": " << text;
+    }
+    // Shown once.
+    const std::string next = Answer("usr_data=INITIAL&ZONE=" + c.guide);
+    EXPECT_FALSE(Has(next, "ничего не найдено")) << c.request;
+  }
+}
+
+TEST_F(SearchRunsTest, AWordFoundByItsBeginningIsMarkedOnTheCardAndTheProfile) {
+  // "кирпич" finds the company on "Кирпичная наб." through the beginning of the word.
+  const std::string page =
+      Answer("usr_data=SEARCHNOW&SearchZone=lst_co_Full&SearchText=%D0%BA%D0%B8%D1%80%D0%BF%D0%B8%D1%87");
+  const std::string marked = "<span class='FOUND_WRDS_Co'>Кирпичная</span>";
+  EXPECT_TRUE(Has(page, marked)) << page;
+  std::smatch link;
+  ASSERT_TRUE(std::regex_search(page, link, std::regex("VCo\\(DEMO,[0-9]+,0\\)")));
+  std::smatch list;
+  ASSERT_TRUE(std::regex_search(page, list, std::regex("NAME=\"CHFL\" VALUE=\"([^\"]+)\"")));
+  // The card's own link to the profile.
+  const std::string profile = Answer("usr_data=" + link.str() + "&ZONE=LIST&CHFL=" + list[1].str());
+  EXPECT_TRUE(Has(profile, "NAME=\"ZONE\" VALUE=\"PROFILE\"")) << profile.substr(0, 2000);
+  EXPECT_TRUE(Has(profile, marked));
+  // A word that only holds the keyword inside is no occurrence.
+  zeq_search own(site());
+  int32_t count = 0;
+  EXPECT_TRUE(own.full_search(18, "\xEA\xE8\xF0\xEF\xE8\xF7", &count));  // the same word, Windows-1251
+  EXPECT_FALSE(site()->mark_found_word(18, "\xEA\xE8\xF0\xEF\xE8\xF7", "\xEF\xF0\xE8\xEA\xE8\xF0\xEF\xE8\xF7"));
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "site/brz9_2007_main.h"
 #include "site/site_user.h"
 #include "users/brz9_2007_user.h"
+#include "html/html_escape.h"
+#include "site/tests/fake_window.h"
 #include "site/tests/program_fixture.h"
 
 namespace site_test {
@@ -256,6 +258,33 @@ TEST_F(SiteDispatcherTest, BannersAndBusinessCardsOpenTheProfileOfTheirCompany) 
         << profile;
     EXPECT_EQ(profile.find("CLASS=\"co_Profile\" ID=\"co_0\""), std::string::npos);
   }
+}
+
+TEST_F(SiteDispatcherTest, ARefusedInstallationSaysWhyAndKeepsTheTypedFolder) {
+  if (!has_templates_) GTEST_SKIP() << "no template set in pages/templates";
+  ASSERT_TRUE(Start()) << front_.reason();
+  FakeServices services;
+  win_service_abs* before = set_current_win_service(&services);
+  // As the page's button posts it: a folder that is no absolute path, and one the install refuses.
+  const struct {
+    std::string typed;  // URL-encoded
+    std::string folder;
+  } kCases[] = {{"my%20folder/brz9", "my folder/brz9"},
+                {root_ + "/%3Cb%3Etarget", root_ + "/<b>target"},
+                {root_ + "/%C0%BCx", root_ + "/??x"}};
+  for (const auto& [typed, folder] : kCases) {
+    const std::string page = Answer("usr_data=BRZ9_SETUP&stp_path=" + typed);
+    const size_t message = page.find("id=\"stp_ErrMsg\"");
+    ASSERT_NE(message, std::string::npos) << folder << page;
+    EXPECT_NE(page.find("Программа не может быть установлена по указанному пути!", message), std::string::npos)
+        << folder << page.substr(message, 500);
+    EXPECT_NE(page.find("value=\"" + html_escape(HtmlEscape::kHtmlAttr, folder.c_str()) + "\""), std::string::npos)
+        << folder;
+    // Shown once.
+    const std::string again = Answer("usr_data=Stp_lngs&Stp_lngs=ru");
+    EXPECT_EQ(again.find("Программа не может быть установлена"), std::string::npos) << folder;
+  }
+  set_current_win_service(before);
 }
 
 }  // namespace
