@@ -188,11 +188,13 @@ TEST_F(ReportDialogHostTest, TheEnvelopeDialogShowsEachPageWithItsPreview) {
     EXPECT_EQ(current_setup_dialog()->zoom(), 0);
     EXPECT_TRUE(gtk_widget_get_visible(w->widget(2001)));
     EXPECT_FALSE(gtk_widget_get_visible(w->widget(2101)));
-    // The company name moved to the recipient items: a row chosen in the list, then ">".
-    w->select(kLeftListId, 2);
+    // The layout prints the company and the text: they are the recipient items shown. The
+    // chief's name moved to them: a row chosen in the list, then ">".
+    EXPECT_EQ(w->item_count(kRightListId), 2);
+    w->select(kLeftListId, 0);
     gtk_button_clicked(GTK_BUTTON(w->widget(kOneRightId)));
-    EXPECT_EQ(w->item_count(kRightListId), 1);
-    EXPECT_EQ(w->item_count(kLeftListId), 3);
+    EXPECT_EQ(w->item_count(kRightListId), 3);
+    EXPECT_EQ(w->item_count(kLeftListId), 1);
     Picture(w, "envelop-0");
     GtkNotebook* tabs = GTK_NOTEBOOK(w->widget(kTabsId));
     EXPECT_EQ(gtk_notebook_get_n_pages(tabs), 5);
