@@ -131,21 +131,33 @@ void brz9_rep_SETUP_postal_abs::enable_header_edits(setup_dialog_window_abs* win
   controls_.show_checks(this, window, {2002, 2006});
 }
 
-bool brz9_rep_SETUP_postal_abs::starts_left(const char* name) {
-  for (const std::string& item : stored_order_) {
-    if (item == name) return false;
-  }
-  return true;
+bool brz9_rep_SETUP_postal_abs::starts_left(const char* name) { return !contains(stored_order_, name); }
+
+bool brz9_rep_SETUP_postal_abs::on_list_command(setup_dialog_window_abs* window, uint32_t message,
+                                                uintptr_t wparam, intptr_t lparam,
+                                                two_arrays_IdsStr32_abs* lists) {
+  // From the user's first move on, the chooser's own saved list (emptied with the right list)
+  // says what is on the right.
+  const bool before = from_recipient_order_;
+  from_recipient_order_ = false;
+  if (brz9_rep_SETUP_lists_abs::on_list_command(window, message, wparam, lparam, lists)) return true;
+  from_recipient_order_ = before;
+  return false;
 }
 
 void brz9_rep_SETUP_postal_abs::load_recipient_page(setup_dialog_window_abs* window) {
   controls_.show_checks(this, window, {2002, 2006});
   controls_.show_values(this, window, {2003, 2004, 2007, 2008});
-  // Without a saved chooser the items the layout prints come first, on the right, in their order.
+  // A layout without a saved chooser shows the items it prints first, on the right, in their order.
+  if (!opened_order_) {
+    std::string saved;
+    from_recipient_order_ = !layout().peek("saved_expr", &saved);
+  }
   stored_order_.clear();
   std::vector<std::string> items = split_names(kRecipientFields);
   std::string full;
-  for (const std::string& name : split_names(layout().get_string("rcpnt_order", 255, "").c_str())) {
+  std::string printed = from_recipient_order_ ? layout().get_string("rcpnt_order", 255, "") : "";
+  for (const std::string& name : split_names(printed.c_str())) {
     if (!contains(items, name) || contains(stored_order_, name)) continue;
     stored_order_.push_back(name);
     full += (full.empty() ? "" : ";") + name;

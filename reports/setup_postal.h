@@ -30,6 +30,9 @@ class brz9_rep_SETUP_postal_abs : public brz9_rep_SETUP_lists_abs {
   void load_recipient_page(setup_dialog_window_abs* window);
   // An item not in the layout's "rcpnt_order" starts on the left.
   bool starts_left(const char* name) override;
+  // The list buttons; after the first, the chooser's saved list alone fills the lists.
+  bool on_list_command(setup_dialog_window_abs* window, uint32_t message, uintptr_t wparam,
+                       intptr_t lparam, two_arrays_IdsStr32_abs* lists) override;
   // 2002 and 2006 checked again from their keys, their edits enabled accordingly.
   void enable_header_edits(setup_dialog_window_abs* window);
   // Page 1: the four check boxes and their edits.
@@ -64,6 +67,7 @@ class brz9_rep_SETUP_postal_abs : public brz9_rep_SETUP_lists_abs {
   std::string text_font_;
   std::vector<std::string> stored_order_;   // the items of "rcpnt_order" as the layout has them
   std::optional<std::string> opened_order_;  // the right list of the first filling
+  bool from_recipient_order_ = false;        // no saved chooser: "rcpnt_order" gives the right list
 };
 
 class brz9_rep_SETUP_envelop : public brz9_rep_SETUP_postal_abs {

@@ -52,6 +52,25 @@ TEST_F(PostalDialogTest, TheItemsTheLayoutPrintsAreOnTheRightAndAMoveIsSavedOnOk
   EXPECT_EQ(ReadFile("default_ru.env").find("data="), std::string::npos);
 }
 
+// Moving every printed item back to the left leaves none on the right: the chooser's cleared
+// list, not the layout's order, fills it again, and OK stores the empty order.
+TEST_F(PostalDialogTest, TheLastPrintedItemMovedLeftLeavesTheOrderEmpty) {
+  ASSERT_TRUE(Envelope([](fake_dialog_window& w) {
+    for (int i = 0; i < 2; ++i) {
+      w.at(kRightListId).selected = 0;
+      w.click(kOneLeftId);
+    }
+    EXPECT_TRUE(w.items_utf8(kRightListId).empty());
+    EXPECT_EQ(w.items_utf8(kLeftListId).size(), 4u);
+    w.tab(1);
+    w.tab(0);
+    EXPECT_TRUE(w.items_utf8(kRightListId).empty());
+    w.click(kOkId);
+  }));
+  EXPECT_TRUE(Has("default_ru.env", "rcpnt_order="));
+  EXPECT_TRUE(Has("default_ru.env", "saved_expr="));
+}
+
 TEST_F(PostalDialogTest, CancelAfterChangesLeavesEveryFileAsItWas) {
   std::map<std::string, std::string> before = Files();
   scripted_file_chooser files;
