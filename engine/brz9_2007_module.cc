@@ -36,7 +36,8 @@ bool CanOpenForReading(const std::string& path) {
 
 brz_Module_abs::brz_Module_abs(brz_Localisator* localiser)
     : XModule_abs_default(localiser != nullptr ? localiser->work_folder() : "",
-                          localiser != nullptr ? localiser->settings_file_name() : "", true),
+                          localiser != nullptr ? localiser->settings_file_name() : "", true,
+                          localiser != nullptr ? localiser->program_folder() : nullptr),
       localiser_(localiser) {
   if (setup_ini() == nullptr) return;
   set_database_section(kDatabaseSection);

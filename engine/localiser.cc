@@ -2,12 +2,15 @@
 // the run made.
 #include "engine/localiser.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/drive_kind.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
 #include "platform/sys_message.h"
 #include "platform/user_folders.h"
 #include "storage/ex_data_block.h"
@@ -69,7 +72,49 @@ void ClearFolder(const std::string& folder, bool remove) {
   }
 }
 
+// Empties temp but for the page folders of the processes that still run.
+void ClearTempFolder(const std::string& folder) {
+  if (folder.empty()) return;
+  std::vector<fs::FolderEntry> entries;
+  if (!fs::ListFolder(folder.c_str(), &entries)) return;
+  bool shared = false;
+  for (const fs::FolderEntry& entry : entries) {
+    const int32_t pid = entry.is_folder ? PageFolderProcess(entry.name) : -1;
+    shared = shared || (pid > 0 && pid != brz::CurrentProcessId() && brz::ProcessExists(pid));
+  }
+  if (!shared) {
+    ClearFolder(folder, false);
+    return;
+  }
+  for (const fs::FolderEntry& entry : entries) {
+    if (entry.name[0] == '.') continue;
+    const std::string path = fs::JoinPath(folder, entry.name);
+    const int32_t pid = entry.is_folder ? PageFolderProcess(entry.name) : -1;
+    if (pid > 0 && pid != brz::CurrentProcessId() && brz::ProcessExists(pid)) continue;
+    if (entry.is_folder) {
+      Brz_ClearDirectory(path.c_str());
+      fs::RemoveFolder(path.c_str());
+    } else {
+      fs::Delete(path.c_str());
+    }
+  }
+}
+
 }  // namespace
+
+int32_t PageFolderProcess(const std::string& name) {
+  const size_t dash = name.find('-', 3);
+  if (name.rfind("rq-", 0) != 0 || dash == std::string::npos || dash == 3 || dash > 13 || name.size() != dash + 9) {
+    return -1;
+  }
+  const std::string digits = name.substr(3, dash - 3);
+  if (digits.find_first_not_of("0123456789") != std::string::npos ||
+      name.find_first_not_of("0123456789ABCDEF", dash + 1) != std::string::npos) {
+    return -1;
+  }
+  const long long pid = std::stoll(digits);
+  return pid > 0 && pid <= INT32_MAX ? static_cast<int32_t>(pid) : -1;
+}
 
 const char* RunModeName(int32_t mode) {
   switch (mode) {
@@ -121,7 +166,7 @@ brz_Localisator::~brz_Localisator() {
   // sessions and pages of other requests.
   if (run_mode_ == rtMode_HDD_INSTALLED || run_mode_ == rtMode_UNKNOWN) {
     ClearFolder(day_temp_folder_, false);
-    ClearFolder(temp_folder_, false);
+    ClearTempFolder(temp_folder_);
   }
 }
 

@@ -34,6 +34,10 @@ inline constexpr char kBrzSetupFileName[] = "brz9x.ini";
 // Size of the folder texts (paths of up to 259 characters and the NUL).
 inline constexpr int kLocaliserFolderSize = 260;
 
+// The process of a private page folder below temp, named "rq-<pid>-<8 hexadecimal digits>" (each
+// engine process writes its numbered pages into one of its own); -1 for another name.
+int32_t PageFolderProcess(const std::string& name);
+
 class brz_Localisator {
  public:
   // Decides the run mode and prepares the working folder (see the file comment): from removable
@@ -47,7 +51,8 @@ class brz_Localisator {
   brz_Localisator(const char* program_path, const char* settings_file_name, const char* pseudo_host);
   // Mode 5: empties and removes the temporary working folder (only when this run made it its
   // own; links inside are removed, never followed). Modes 6 and -1: empties the day_temp and temp
-  // folders, which stay. Other modes remove nothing.
+  // folders, which stay; the page folders of processes still running on the program folder
+  // (another window or driver) stay in temp. Other modes remove nothing.
   ~brz_Localisator();
   brz_Localisator(const brz_Localisator&) = delete;
   brz_Localisator& operator=(const brz_Localisator&) = delete;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/url_coding.h"
+#include "platform/file_system.h"
 #include "storage/fa_priv_ini_file.h"
 #include "text/log_file.h"
 #include "text/str_copy.h"
@@ -25,10 +26,64 @@ constexpr const char* kKeys[] = {
 constexpr int kRequiredKeys = static_cast<int>(ModuleSetting::kTemp) + 1;
 static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == static_cast<int>(ModuleSetting::kLangs) + 1);
 
+// The folder keys of the setup file: [DEFAULTS] and each database section ("DATABASE",
+// "DATABASE-ex", ...).
+constexpr const char* kDefaultsFolderKeys[] = {
+    "home_URL_Folder",   "mount_pt_users",     "mount_pt_day_temp", "mount_pt_log", "mount_pt_day_log",
+    "mount_pt_fatal_log", "mount_pt_talk",     "mount_pt_patterns", "temp",         "form_record_folder",
+};
+constexpr const char* kDatabaseFolderKeys[] = {"folder", "temp", "companies_cashe", "portals_cache"};
+
+bool OneOf(const char* key, const char* const* keys, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (std::strcmp(key, keys[i]) == 0) return true;
+  }
+  return false;
+}
+
+// Whether the value of the key names a folder given relative to the program folder.
+bool RelativeFolder(const char* section, const char* key, const std::string& value) {
+  if (value.empty() || value[0] == '/' || value[0] == '\\' || section == nullptr || key == nullptr) return false;
+  if (std::strcmp(section, "DEFAULTS") == 0) {
+    if (!OneOf(key, kDefaultsFolderKeys, sizeof(kDefaultsFolderKeys) / sizeof(kDefaultsFolderKeys[0]))) return false;
+    // "#..." switches the day log off; "BY EDITION" takes each edition's own patterns.
+    if (std::strcmp(key, "mount_pt_day_log") == 0 && value[0] == '#') return false;
+    return std::strcmp(key, "mount_pt_patterns") != 0 || value != "BY EDITION";
+  }
+  return std::strncmp(section, "DATABASE", 8) == 0 &&
+         OneOf(key, kDatabaseFolderKeys, sizeof(kDatabaseFolderKeys) / sizeof(kDatabaseFolderKeys[0]));
+}
+
+// The setup file as the engine reads it: a folder value written relative ("temp", "db", ".")
+// is read as that folder below the program folder, so that a program folder works wherever it is
+// put; an absolute value is read as it stands.
+class setup_ini_file : public fa_PrivIniFile {
+ public:
+  explicit setup_ini_file(std::string base) : base_(std::move(base)) {}
+
+  int32_t GetString(const char* section, const char* key, char* buffer, size_t size,
+                    const char* default_value) override {
+    if (buffer == nullptr) return 0;
+    std::string value(kLineSize, '\0');
+    fa_PrivIniFile::GetString(section, key, value.data(), value.size(), default_value);
+    value.resize(std::strlen(value.c_str()));
+    if (RelativeFolder(section, key, value)) {
+      while (value.rfind("./", 0) == 0) value.erase(0, 2);
+      value = value.empty() || value == "." ? base_ : brz::fs::JoinPath(base_, value);
+    }
+    return StrCheckCopy(buffer, value.c_str(), size);
+  }
+
+ private:
+  std::string base_;
+};
+
 }  // namespace
 
-XModule_abs_default::XModule_abs_default(const char* folder, const char* file_name, bool keep_open)
-    : XModule_abs(folder) {
+XModule_abs_default::XModule_abs_default(const char* folder, const char* file_name, bool keep_open,
+                                         const char* relative_to)
+    : XModule_abs(folder),
+      relative_to_(relative_to != nullptr && relative_to[0] != '\0' ? relative_to : (folder != nullptr ? folder : "")) {
   const char* name = file_name != nullptr ? file_name : "";
   if (folder == nullptr || folder[0] == '\0') {
     StrCheckCopy(setup_path_, name, sizeof(setup_path_));
@@ -62,7 +117,7 @@ XModule_abs_default::XModule_abs_default(const char* folder, const char* file_na
 XModule_abs_default::~XModule_abs_default() = default;
 
 bool XModule_abs_default::open_file(const char* path) {
-  auto file = std::make_unique<fa_PrivIniFile>(-1);
+  auto file = std::make_unique<setup_ini_file>(relative_to_);
   if (file->Load(path) == 0) return false;
   ini_ = std::move(file);
   return true;

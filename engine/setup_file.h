@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/xmodule_abs.h"
 
@@ -20,8 +21,11 @@ class XModule_abs_default : public XModule_abs {
   // list holds one of "can't open: <path>", "can't open (redirect...): <path>" and
   // "lost entry in section 'DEFAULTS': <key>" (the thirteen required keys in their order, then
   // temp: an empty or missing value stops reading there). An empty folder opens nothing.
-  // With keep_open the file stays open (setup_ini) for the module's life.
-  XModule_abs_default(const char* folder, const char* file_name, bool keep_open);
+  // With keep_open the file stays open (setup_ini) for the module's life. A folder value of the
+  // file ([DEFAULTS] folders and temp, a database section's folder and temp) written as a relative
+  // path is read below relative_to (null: the folder), the program folder.
+  XModule_abs_default(const char* folder, const char* file_name, bool keep_open,
+                      const char* relative_to = nullptr);
   ~XModule_abs_default() override;
 
   // The is-OK flag; when false also adds the error "OK" joined with "false".
@@ -48,6 +52,7 @@ class XModule_abs_default : public XModule_abs {
   // Reads the [DEFAULTS] values; false (with the error added) at the first missing one.
   bool read_defaults();
 
+  std::string relative_to_;
   char setup_path_[kModuleBufferSize] = {};
   bool ok_ = false;
   char values_[static_cast<int>(ModuleSetting::kLangs) + 1][kSetupValueSize] = {};

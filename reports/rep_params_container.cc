@@ -72,11 +72,17 @@ bool rep_params_container::close(bool commit) {
   if (commit) {
     char key[512];
     std::unique_ptr<char[]> value(new char[kValueSize]);
+    std::unique_ptr<char[]> stored(new char[kValueSize]);
+    bool changed = false;
     for (bool more = copy_->GetFirstKey(section_name(), key, value.get(), kValueSize); more;
          more = copy_->GetNextKey(key, value.get(), kValueSize)) {
+      if (set_keys_.count(key) == 0) continue;
+      file_->GetString(section_name(), key, stored.get(), kValueSize, kMissingValue);
+      if (std::strcmp(stored.get(), value.get()) == 0) continue;
       file_->SetString(section_name(), key, value.get());
+      changed = true;
     }
-    if (file_->Save(0) == 0) {
+    if (changed && file_->Save(0) == 0) {
       ok = false;
       Brz_WriteToLogFile(("rep_params_container: cannot save " + file_path()).c_str());
     }
@@ -87,12 +93,15 @@ bool rep_params_container::close(bool commit) {
   blocks_->FreeBlock(file_block_);
   blocks_->FreeBlock(copy_block_);
   file_block_ = copy_block_ = -1;
+  set_keys_.clear();
   if (brz::fs::ExistsExact(copy_path.c_str())) brz::fs::Delete(copy_path.c_str());
   return ok;
 }
 
 void rep_params_container::set_text(const char* key, const char* text) {
-  if (is_open()) copy_->SetString(section_name(), key, text);
+  if (!is_open()) return;
+  copy_->SetString(section_name(), key, text);
+  set_keys_.insert(key);
 }
 
 bool rep_params_container::peek(const char* key, std::string* value) {
@@ -122,7 +131,7 @@ int32_t rep_params_container::get_text(const char* key, char* buffer, size_t siz
   std::string value;
   if (!peek(key, &value)) value = default_value != nullptr ? default_value : "";
   if (value.size() > size - 1) value.resize(size - 1);
-  set_text(key, value.c_str());
+  if (is_open()) copy_->SetString(section_name(), key, value.c_str());
   std::memcpy(buffer, value.c_str(), value.size() + 1);
   return static_cast<int32_t>(value.size());
 }

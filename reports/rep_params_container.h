@@ -1,7 +1,9 @@
 // rep_params_container: one settings file of the reporter ("reporter.ini" or a layout file of
 // the working folder) with its working copy "TMP_<file>": every read value is carried into the
-// copy, every change goes into the copy, and only a commit writes the copy's keys into the file.
-// All keys live in the section [rpdata]. Numbers are written and read in the "C" form whatever
+// copy (later reads give the same value), every change goes into the copy, and only a commit
+// writes into the file, and only the keys that were set and now differ from the file's: a value
+// merely read (a default shown) never reaches the file, and a file with nothing to write is left
+// as it stands. All keys live in the section [rpdata]. Numbers are written and read in the "C" form whatever
 // the process locale ("%ld", and "%.2f" for lengths).
 #ifndef BRZ_REPORTS_REP_PARAMS_CONTAINER_H_
 #define BRZ_REPORTS_REP_PARAMS_CONTAINER_H_
@@ -9,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 class ExDBSet;
@@ -31,16 +34,17 @@ class rep_params_container {
   // Takes two blocks and loads the file and its working copy (missing files load as empty).
   // False when the set lends no block.
   bool open(const char* file_name);
-  // Nothing when closed. With commit every key of the copy goes into the file, which is saved;
-  // then both are dropped, the blocks given back and the copy's file deleted. False (logged) when
-  // the file could not be saved: it keeps its old contents.
+  // Nothing when closed. With commit every key set since the open whose value the file lacks or
+  // holds otherwise goes into the file (in the copy's order), which is saved when one did; then
+  // both are dropped, the blocks given back and the copy's file deleted. False (logged) when the
+  // file could not be saved: it keeps its old contents.
   bool close(bool commit);
   bool is_open() const { return file_block_ >= 0; }
 
-  // Sets the key in the working copy.
+  // Sets the key in the working copy; the next commit writes it unless the file holds the value.
   void set_text(const char* key, const char* text);
   // The copy's value, else the file's, else the default, cut to size - 1 bytes; what was found is
-  // set into the copy. Gives the length.
+  // carried into the copy, not marked as set. Gives the length.
   int32_t get_text(const char* key, char* buffer, size_t size, const char* default_value);
   std::string get_string(const char* key, size_t size, const char* default_value);
   void set_long(const char* key, int32_t value);
@@ -64,6 +68,7 @@ class rep_params_container {
   std::unique_ptr<PrivIniFile> file_;
   int32_t copy_block_ = -1;
   std::unique_ptr<PrivIniFile> copy_;
+  std::set<std::string> set_keys_;  // the keys set (not only read) since the open
 };
 
 // The "C" forms of numbers: "%ld" and "%.2f".

@@ -25,9 +25,11 @@ brz9_setup_defaults_abs::brz9_setup_defaults_abs(brz9_report_data_abs* source,
                                                  uint8_t layout_language)
     : setup_defaults_abs(layout_language, source->talk()), source_(source) {}
 
-void brz9_setup_defaults_abs::ensure_value(const char* key, const char* default_value) {
-  char buffer[128];
-  target_->get_text(key, buffer, sizeof(buffer), default_value);
+void brz9_setup_defaults_abs::ensure_value(const char* key, const char* default_value,
+                                           size_t characters) {
+  std::string value;
+  if (target_->peek(key, &value)) return;
+  target_->set_text(key, std::string(default_value).substr(0, characters).c_str());
 }
 
 bool brz9_setup_defaults_abs::ensure_talk_value(const char* key, const BuiltInText& text) {
@@ -139,9 +141,7 @@ void setup_defaults_form::write_defaults() {
     char name[16];
     std::snprintf(name, sizeof(name), "ln_%.4d", static_cast<int>(++lines));
     std::string line = "TEXT[50,0,0,0," + caption + ":]=<" + key + ">";
-    if (line.size() > 511) line.resize(511);
-    char buffer[512];
-    target_->get_text(name, buffer, sizeof(buffer), line.c_str());
+    ensure_value(name, line.c_str(), 511);
   }
   if (walked) {
     char name[16];

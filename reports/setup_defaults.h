@@ -4,6 +4,7 @@
 #ifndef BRZ_REPORTS_SETUP_DEFAULTS_H_
 #define BRZ_REPORTS_SETUP_DEFAULTS_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "reports/report_texts.h"
@@ -33,8 +34,8 @@ class brz9_setup_defaults_abs : public setup_defaults_abs {
   brz9_setup_defaults_abs(brz9_report_data_abs* source, uint8_t layout_language);
 
  protected:
-  // Reads the key with the default (at most 127 characters) into the working copy.
-  void ensure_value(const char* key, const char* default_value);
+  // Sets the default (at most `characters`) unless the copy or the file has the key.
+  void ensure_value(const char* key, const char* default_value, size_t characters = 127);
   // The talk text of the id for the key, when it comes in the layout language; false otherwise.
   bool ensure_talk_value(const char* key, const BuiltInText& text);
   // Switches the source to the layout language for the writer's run.

@@ -64,6 +64,27 @@ std::string plain_folder(std::string folder) {
   return folder;
 }
 
+// The names of a list separated by ";", empty ones dropped.
+std::vector<std::string> split_names(const char* list) {
+  std::vector<std::string> names;
+  std::string text = list;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(';', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) names.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+  for (const std::string& item : names) {
+    if (item == name) return true;
+  }
+  return false;
+}
+
 bool ends_with(const std::string& text, const char* tail) {
   std::string t = tail;
   return text.size() >= t.size() && text.compare(text.size() - t.size(), t.size(), t) == 0;
@@ -110,13 +131,45 @@ void brz9_rep_SETUP_postal_abs::enable_header_edits(setup_dialog_window_abs* win
   controls_.show_checks(this, window, {2002, 2006});
 }
 
+bool brz9_rep_SETUP_postal_abs::starts_left(const char* name) { return !contains(stored_order_, name); }
+
+bool brz9_rep_SETUP_postal_abs::on_list_command(setup_dialog_window_abs* window, uint32_t message,
+                                                uintptr_t wparam, intptr_t lparam,
+                                                two_arrays_IdsStr32_abs* lists) {
+  // From the user's first move on, the chooser's own saved list (emptied with the right list)
+  // says what is on the right.
+  const bool before = from_recipient_order_;
+  from_recipient_order_ = false;
+  if (brz9_rep_SETUP_lists_abs::on_list_command(window, message, wparam, lparam, lists)) return true;
+  from_recipient_order_ = before;
+  return false;
+}
+
 void brz9_rep_SETUP_postal_abs::load_recipient_page(setup_dialog_window_abs* window) {
   controls_.show_checks(this, window, {2002, 2006});
   controls_.show_values(this, window, {2003, 2004, 2007, 2008});
-  fill_field_lists(window, this, kRecipientFields);
+  // A layout without a saved chooser shows the items it prints first, on the right, in their order.
+  if (!opened_order_) {
+    std::string saved;
+    from_recipient_order_ = !layout().peek("saved_expr", &saved);
+  }
+  stored_order_.clear();
+  std::vector<std::string> items = split_names(kRecipientFields);
+  std::string full;
+  std::string printed = from_recipient_order_ ? layout().get_string("rcpnt_order", 255, "") : "";
+  for (const std::string& name : split_names(printed.c_str())) {
+    if (!contains(items, name) || contains(stored_order_, name)) continue;
+    stored_order_.push_back(name);
+    full += (full.empty() ? "" : ";") + name;
+  }
+  for (const std::string& name : items) {
+    if (!contains(stored_order_, name)) full += (full.empty() ? "" : ";") + name;
+  }
+  fill_field_lists(window, this, full.c_str());
   std::string order;
   joined_names(&order, ";", true);
-  layout().set_text("rcpnt_order", order.c_str());
+  if (!opened_order_) opened_order_ = order;
+  if (order != *opened_order_) layout().set_text("rcpnt_order", order.c_str());
   layout().get_long("on_rcpn_text", 0);
   controls_.show_values(this, window, {2014});
   controls_.show_checks(this, window, {kNewLine});

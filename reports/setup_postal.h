@@ -1,12 +1,15 @@
 // brz9_rep_SETUP_postal_abs: what the envelope, labels and address-list dialogs share: the
 // recipient page (headers, the recipient field lists, the recipient text), the sender page, the
 // fonts, the style and the common text, the commands of their controls and the preview of their
-// kind. The field lists keep "saved_expr" in the layout file.
+// kind. The field lists keep "saved_expr" in the layout file; a layout without one shows the items
+// of its "rcpnt_order" on the right, in that order.
 #ifndef BRZ_REPORTS_SETUP_POSTAL_H_
 #define BRZ_REPORTS_SETUP_POSTAL_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "reports/brz9_rep_setup.h"
 #include "reports/setup_layout_controls.h"
@@ -22,8 +25,14 @@ class brz9_rep_SETUP_postal_abs : public brz9_rep_SETUP_lists_abs {
   intptr_t on_message(setup_dialog_window_abs* window, uint32_t message, uintptr_t wparam,
                       intptr_t lparam, int32_t page) override;
 
-  // Page 0: headers, field lists ("rcpnt_order" written anew), recipient text, new-line box.
+  // Page 0: headers, field lists, recipient text, new-line box. "rcpnt_order" is written anew
+  // once the right list differs from the one the dialog opened with.
   void load_recipient_page(setup_dialog_window_abs* window);
+  // An item not in the layout's "rcpnt_order" starts on the left.
+  bool starts_left(const char* name) override;
+  // The list buttons; after the first, the chooser's saved list alone fills the lists.
+  bool on_list_command(setup_dialog_window_abs* window, uint32_t message, uintptr_t wparam,
+                       intptr_t lparam, two_arrays_IdsStr32_abs* lists) override;
   // 2002 and 2006 checked again from their keys, their edits enabled accordingly.
   void enable_header_edits(setup_dialog_window_abs* window);
   // Page 1: the four check boxes and their edits.
@@ -56,6 +65,9 @@ class brz9_rep_SETUP_postal_abs : public brz9_rep_SETUP_lists_abs {
   layout_controls controls_;
   std::string header_font_;
   std::string text_font_;
+  std::vector<std::string> stored_order_;   // the items of "rcpnt_order" as the layout has them
+  std::optional<std::string> opened_order_;  // the right list of the first filling
+  bool from_recipient_order_ = false;        // no saved chooser: "rcpnt_order" gives the right list
 };
 
 class brz9_rep_SETUP_envelop : public brz9_rep_SETUP_postal_abs {

@@ -88,28 +88,13 @@ void brz_main_abs::swap_file_name(char* buffer, brz9_2007_module* module) {
 
 namespace {
 
-// The process id of a request folder's name "rq-<pid>-<8 hexadecimal digits>"; -1 for another name.
-int32_t RequestFolderProcess(const std::string& name) {
-  const size_t dash = name.find('-', 3);
-  if (name.rfind("rq-", 0) != 0 || dash == std::string::npos || dash == 3 || dash > 13 || name.size() != dash + 9) {
-    return -1;
-  }
-  const std::string digits = name.substr(3, dash - 3);
-  if (digits.find_first_not_of("0123456789") != std::string::npos ||
-      name.find_first_not_of("0123456789ABCDEF", dash + 1) != std::string::npos) {
-    return -1;
-  }
-  const long long pid = std::stoll(digits);
-  return pid > 0 && pid <= INT32_MAX ? static_cast<int32_t>(pid) : -1;
-}
-
 // Removes the private request folders below temp whose process no longer runs (a request killed
 // before its stop leaves its folder behind).
 void RemoveEndedRequestFolders(const char* temp) {
   std::vector<brz::fs::FolderEntry> entries;
   if (!brz::fs::ListFolder(temp, &entries)) return;
   for (const brz::fs::FolderEntry& entry : entries) {
-    const int32_t pid = entry.is_folder ? RequestFolderProcess(entry.name) : -1;
+    const int32_t pid = entry.is_folder ? PageFolderProcess(entry.name) : -1;
     if (pid < 1 || brz::ProcessExists(pid)) continue;
     const std::string folder = brz::fs::JoinPath(temp, entry.name);
     if (!brz::IsPrivateFolder(folder.c_str())) continue;
@@ -122,12 +107,13 @@ void RemoveEndedRequestFolders(const char* temp) {
 
 bool brz_main_abs::make_numbered_folder(brz9_2007_module* module) {
   numbered_folder_.clear();
-  if (!server_road_) return true;
   char temp[kNameSize] = {};
   module->read_setting("DEFAULTS", "temp", temp, sizeof temp, "");
   if (temp[0] == '\0') return false;
+  if (!brz::fs::MakeFolder(temp, 0700)) return false;
   RemoveEndedRequestFolders(temp);
-  // Parallel requests all count from 00000000: each takes a folder of its own, made exclusively.
+  // Every process counts from 00000000 (parallel requests on the server, a window and the driver
+  // on one program folder): each takes a folder of its own, made exclusively.
   for (int attempt = 0; attempt < 8; ++attempt) {
     uint32_t random = 0;
     if (!GetRandomBytes(&random, sizeof random)) return false;

@@ -153,6 +153,27 @@ TEST_F(LocaliserTest, InstalledRunEmptiesTempAndDayTempButKeepsThem) {
   EXPECT_EQ(ReadFile(program_ + "/users/admin/user.ini"), "kept");
 }
 
+// Another window or driver on the same program folder keeps its pages: the page folder of a
+// process that still runs (pid 1 always does) stays, that of an ended one goes with the rest.
+TEST_F(LocaliserTest, AnInstalledRunLeavesThePagesOfAProcessStillRunning) {
+  WriteSetup("instal_complete=1\r\n");
+  ScopedDriveKind fixed(brz::DriveKind::kFixed);
+  WriteFile(program_ + "/temp/rq-1-0000ABCD/00000000.htm", "page of a running process");
+  WriteFile(program_ + "/temp/rq-999999999-0000ABCD/00000000.htm", "page of an ended process");
+  WriteFile(program_ + "/temp/00000000.htm", "page");
+  {
+    brz_Localisator localiser(ProgramPath().c_str(), "brz9x.ini", kBrzPseudoHost);
+    ASSERT_EQ(localiser.run_mode(), rtMode_HDD_INSTALLED);
+  }
+  EXPECT_EQ(ReadFile(program_ + "/temp/rq-1-0000ABCD/00000000.htm"), "page of a running process");
+  EXPECT_FALSE(sfs::exists(program_ + "/temp/rq-999999999-0000ABCD"));
+  EXPECT_FALSE(sfs::exists(program_ + "/temp/00000000.htm"));
+  EXPECT_EQ(PageFolderProcess("rq-1-0000ABCD"), 1);
+  EXPECT_EQ(PageFolderProcess("rq-1-0000abcd"), -1);
+  EXPECT_EQ(PageFolderProcess("rq--0000ABCD"), -1);
+  EXPECT_EQ(PageFolderProcess("00000000.htm"), -1);
+}
+
 TEST_F(LocaliserTest, AnInternetRunOfTheInstalledFolderRemovesNothing) {
   WriteSetup("instal_complete=1\r\n");
   ScopedDriveKind fixed(brz::DriveKind::kFixed);

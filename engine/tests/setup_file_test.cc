@@ -20,7 +20,8 @@ using module_test::WriteFile;
 
 class TestModule : public XModule_abs_default {
  public:
-  TestModule(const char* folder, const char* name, bool keep_open) : XModule_abs_default(folder, name, keep_open) {}
+  TestModule(const char* folder, const char* name, bool keep_open, const char* relative_to = nullptr)
+      : XModule_abs_default(folder, name, keep_open, relative_to) {}
   const char* module_name() override { return "brz9"; }
 };
 
@@ -69,6 +70,49 @@ TEST_F(SetupFileTest, ReadsTheDefaultsAndKeepsTheFileOpen) {
   TestModule closed(root_.c_str(), "brz9x.ini", false);
   EXPECT_TRUE(closed.is_ok());
   EXPECT_EQ(closed.setup_ini(), nullptr);
+}
+
+// Folder values written relative to the program folder are read below it, wherever it stands;
+// absolute ones, the day log switched off and the patterns by edition are read as they stand.
+TEST_F(SetupFileTest, RelativeFoldersAreReadBelowTheProgramFolder) {
+  Write("[DEFAULTS]\r\neMail_DomainName=example.org\r\ndef_support_EMail=support@example.org\r\n"
+        "home_IP=127.0.0.1\r\nhome_URL=h.invalid\r\nhome_URL_with_protocol=http://h.invalid\r\n"
+        "home_URL_Folder=.\r\nmount_pt_users=./people\r\nmount_pt_day_temp=/abs/day\r\nmount_pt_log=.\r\n"
+        "mount_pt_day_log=#off\r\nmount_pt_fatal_log=.\r\nmount_pt_talk=.\r\nmount_pt_patterns=BY EDITION\r\n"
+        "temp=temp\r\nlangs=ru\r\n[DATABASE]\r\nfolder=db\r\nportals_cache=cache/portals\r\n"
+        "[DATABASE-ex]\r\nfolder=../other db\r\n[PAGES]\r\nhost=relative.invalid\r\n");
+  const std::string program = root_ + "/a #copy %41";
+  TestModule module(root_.c_str(), "brz9x.ini", true, program.c_str());
+  ASSERT_TRUE(module.is_ok());
+  EXPECT_STREQ(module.home_folder(), program.c_str());
+  EXPECT_EQ(module.users_folder(), program + "/people");
+  EXPECT_STREQ(module.day_temp_folder(), "/abs/day");
+  EXPECT_EQ(module.temp_folder(), program + "/temp");
+  char buffer[kModuleBufferSize];
+  ASSERT_TRUE(module.day_log_folder(buffer));
+  EXPECT_STREQ(buffer, "#off");
+  ASSERT_TRUE(module.patterns_folder(buffer));
+  EXPECT_STREQ(buffer, "BY EDITION");
+  ASSERT_TRUE(module.log_file_name(buffer, nullptr));
+  EXPECT_EQ(buffer, program + "/log/brz9.log");
+  const struct {
+    const char* section;
+    const char* key;
+    std::string value;
+  } kRead[] = {{"DATABASE", "folder", program + "/db"},
+               {"DATABASE", "portals_cache", program + "/cache/portals"},
+               {"DATABASE-ex", "folder", program + "/../other db"},
+               {"DATABASE", "temp", ""},
+               {"DEFAULTS", "langs", "ru"},
+               {"PAGES", "host", "relative.invalid"}};
+  for (const auto& read : kRead) {
+    char value[512];
+    module.setup_ini()->GetString(read.section, read.key, value, sizeof(value), "");
+    EXPECT_EQ(value, read.value) << read.section << " " << read.key;
+  }
+  // Without a program folder given, the folder of the setup file.
+  TestModule plain(root_.c_str(), "brz9x.ini", true);
+  EXPECT_EQ(plain.temp_folder(), root_ + "/temp");
 }
 
 TEST_F(SetupFileTest, AMissingOrEmptyKeyStopsReadingThere) {

@@ -1,5 +1,5 @@
-// The settings file with its working copy: values carried into the copy, commit and cancel,
-// numbers in the "C" form, and a save that fails.
+// The settings file with its working copy: values carried into the copy, commit of what was set
+// (and nothing when nothing changed), cancel, numbers in the "C" form, and a save that fails.
 #include "reports/rep_params_container.h"
 
 #include <gtest/gtest.h>
@@ -18,22 +18,41 @@ namespace {
 
 class ContainerTest : public ReportTest {};
 
-TEST_F(ContainerTest, AValueReadWithItsDefaultReachesTheFileOnCommit) {
+TEST_F(ContainerTest, OnlyValuesSetReachTheFileOnCommitNotDefaultsRead) {
   rep_params_container container(blocks_.get(), folder_.c_str());
   ASSERT_TRUE(container.open("reporter.ini"));
   char value[64];
   EXPECT_EQ(container.get_text("what_print", value, sizeof(value), "-1"), 2);
   EXPECT_STREQ(value, "-1");
+  EXPECT_EQ(container.get_long("what_print", 7), -1);  // carried: the same value again
   container.set_float("labl_wdt", 12.0f);
   container.set_long("labl_cols", -3);
   EXPECT_TRUE(container.close(true));
-  EXPECT_EQ(ReadFile("reporter.ini"),
-            "[rpdata]\r\nwhat_print=-1\r\nlabl_wdt=12.00\r\nlabl_cols=-3\r\n\r\n");
+  EXPECT_EQ(ReadFile("reporter.ini"), "[rpdata]\r\nlabl_wdt=12.00\r\nlabl_cols=-3\r\n\r\n");
   EXPECT_FALSE(brz::fs::ExistsExact(Path("TMP_reporter.ini").c_str()));
   ASSERT_TRUE(container.open("reporter.ini"));
   EXPECT_FLOAT_EQ(container.get_float("labl_wdt", 0), 12.0f);
   EXPECT_EQ(container.get_long("labl_cols", 0), -3);
   EXPECT_EQ(container.get_long("missing", 7), 7);
+}
+
+// A commit that has nothing new to write leaves the file as it stands (its comments and line
+// ends too) and makes no file that was not there.
+TEST_F(ContainerTest, ACommitWithNothingChangedWritesNoByte) {
+  const std::string bytes = "; kept\n[rpdata]\nlabl_cols=2\nfont=\n";
+  WriteFile("a.lbl", bytes);
+  rep_params_container container(blocks_.get(), folder_.c_str());
+  ASSERT_TRUE(container.open("a.lbl"));
+  EXPECT_EQ(container.get_long("labl_cols", 5), 2);
+  container.get_float("labl_wdt", 80);
+  container.set_long("labl_cols", 2);
+  container.set_text("font", "");
+  EXPECT_TRUE(container.close(true));
+  EXPECT_EQ(ReadFile("a.lbl"), bytes);
+  ASSERT_TRUE(container.open("b.lbl"));
+  container.get_string("font", 31, "Arial");
+  EXPECT_TRUE(container.close(true));
+  EXPECT_FALSE(brz::fs::ExistsExact(Path("b.lbl").c_str()));
 }
 
 TEST_F(ContainerTest, CloseWithoutCommitLeavesTheFileAsItWas) {

@@ -31,21 +31,44 @@ class PostalDialogTest : public DialogRunTest {
   }
 };
 
-TEST_F(PostalDialogTest, RecipientItemsMovedRightAreSavedWithTheirOrderOnOk) {
+// The chooser of a layout without a saved one shows the items the layout prints on the right,
+// in their order; a move is saved with the new order on OK.
+TEST_F(PostalDialogTest, TheItemsTheLayoutPrintsAreOnTheRightAndAMoveIsSavedOnOk) {
   ASSERT_TRUE(Envelope([](fake_dialog_window& w) {
     EXPECT_EQ(w.tabs, (std::vector<std::string>{"адрес получателя", "адрес отправителя",
                                                 "расположение", "общие параметры", "управление"}));
     EXPECT_EQ(w.utf8(kOkId), "сохранить");
     EXPECT_EQ(w.utf8(kCaptionLineId), "Адреса на конверты (адрес получателя)");
-    w.at(kLeftListId).selected = 2;
+    EXPECT_EQ(w.items_utf8(kRightListId), (std::vector<std::string>{"компания", "текст"}));
+    EXPECT_EQ(w.items_utf8(kLeftListId), (std::vector<std::string>{"Ф.И.О.", "должность"}));
+    w.at(kLeftListId).selected = 0;
     w.click(kOneRightId);
-    w.at(kLeftListId).selected = 2;
-    w.click(kOneRightId);
+    EXPECT_EQ(w.items_utf8(kRightListId),
+              (std::vector<std::string>{"компания", "текст", "Ф.И.О."}));
     w.click(kOkId);
   }));
-  EXPECT_TRUE(Has("default_ru.env", "saved_expr=fio(l);titul(l);coname(r);text(r)"));
-  EXPECT_TRUE(Has("default_ru.env", "rcpnt_order=coname;text"));
+  EXPECT_TRUE(Has("default_ru.env", "saved_expr=coname(r);text(r);fio(r);titul(l)"));
+  EXPECT_TRUE(Has("default_ru.env", "rcpnt_order=coname;text;fio"));
   EXPECT_EQ(ReadFile("default_ru.env").find("data="), std::string::npos);
+}
+
+// Moving every printed item back to the left leaves none on the right: the chooser's cleared
+// list, not the layout's order, fills it again, and OK stores the empty order.
+TEST_F(PostalDialogTest, TheLastPrintedItemMovedLeftLeavesTheOrderEmpty) {
+  ASSERT_TRUE(Envelope([](fake_dialog_window& w) {
+    for (int i = 0; i < 2; ++i) {
+      w.at(kRightListId).selected = 0;
+      w.click(kOneLeftId);
+    }
+    EXPECT_TRUE(w.items_utf8(kRightListId).empty());
+    EXPECT_EQ(w.items_utf8(kLeftListId).size(), 4u);
+    w.tab(1);
+    w.tab(0);
+    EXPECT_TRUE(w.items_utf8(kRightListId).empty());
+    w.click(kOkId);
+  }));
+  EXPECT_TRUE(Has("default_ru.env", "rcpnt_order="));
+  EXPECT_TRUE(Has("default_ru.env", "saved_expr="));
 }
 
 TEST_F(PostalDialogTest, CancelAfterChangesLeavesEveryFileAsItWas) {

@@ -188,11 +188,13 @@ TEST_F(ReportDialogHostTest, TheEnvelopeDialogShowsEachPageWithItsPreview) {
     EXPECT_EQ(current_setup_dialog()->zoom(), 0);
     EXPECT_TRUE(gtk_widget_get_visible(w->widget(2001)));
     EXPECT_FALSE(gtk_widget_get_visible(w->widget(2101)));
-    // The company name moved to the recipient items: a row chosen in the list, then ">".
-    w->select(kLeftListId, 2);
+    // The layout prints the company and the text: they are the recipient items shown. The
+    // chief's name moved to them: a row chosen in the list, then ">".
+    EXPECT_EQ(w->item_count(kRightListId), 2);
+    w->select(kLeftListId, 0);
     gtk_button_clicked(GTK_BUTTON(w->widget(kOneRightId)));
-    EXPECT_EQ(w->item_count(kRightListId), 1);
-    EXPECT_EQ(w->item_count(kLeftListId), 3);
+    EXPECT_EQ(w->item_count(kRightListId), 3);
+    EXPECT_EQ(w->item_count(kLeftListId), 1);
     Picture(w, "envelop-0");
     GtkNotebook* tabs = GTK_NOTEBOOK(w->widget(kTabsId));
     EXPECT_EQ(gtk_notebook_get_n_pages(tabs), 5);
@@ -206,6 +208,47 @@ TEST_F(ReportDialogHostTest, TheEnvelopeDialogShowsEachPageWithItsPreview) {
     gtk_button_clicked(GTK_BUTTON(w->widget(kCancelId)));
   };
   EXPECT_FALSE(reporter_->dlg_envelop(nullptr));
+}
+
+// In the window as the user sees it: each layout dialog opened, every page looked at, and saved at
+// once; then opened and cancelled. No file of the working folder changes a byte.
+TEST_F(ReportDialogHostTest, LayoutDialogsLookedThroughAndSavedAtOnceChangeNoFile) {
+  auto files = [&] {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+      std::string name = entry.path().filename().string();
+      if (!entry.is_regular_file() || name == "run.log" || name.ends_with(".$$$")) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      out[name].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return out;
+  };
+  const struct {
+    const char* name;
+    const char* layout;
+    bool (brz9_reporter_abs::*launch)(WindowHandle);
+  } kDialogs[] = {{"envelop", "default_ru.env", &brz9_reporter_abs::dlg_envelop},
+                  {"labels", "default_ru.lbl", &brz9_reporter_abs::dlg_labels},
+                  {"address", "default_ru.adr", &brz9_reporter_abs::dlg_address},
+                  {"form", "default_ru.frm", &brz9_reporter_abs::dlg_form}};
+  for (const auto& d : kDialogs) {
+    for (int32_t answer : {kOkId, kCancelId}) {
+      SCOPED_TRACE(std::string(d.name) + (answer == kOkId ? " OK" : " Cancel"));
+      std::map<std::string, std::string> before = files();
+      job_->select_layout(d.layout);
+      actions()[d.name] = [&](gtk_setup_window* w) {
+        GtkNotebook* tabs = GTK_NOTEBOOK(w->widget(kTabsId));
+        for (int page = gtk_notebook_get_n_pages(tabs) - 1; page >= 0; --page) {
+          gtk_notebook_set_current_page(tabs, page);
+        }
+        gtk_button_clicked(GTK_BUTTON(w->widget(answer)));
+      };
+      EXPECT_EQ((reporter_.get()->*d.launch)(nullptr), answer == kOkId);
+      job_->close();
+      job_->open_settings();
+      EXPECT_EQ(files(), before);
+    }
+  }
 }
 
 TEST_F(ReportDialogHostTest, ProgramChangesAreNoUserInputButClicksAre) {

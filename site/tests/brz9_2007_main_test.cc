@@ -24,21 +24,25 @@ using MainTest = ProgramTest;
 
 TEST_F(MainTest, NumberedFilesAndThePartialAnswer) {
   ASSERT_TRUE(Start()) << front_.reason();
-  EXPECT_EQ(front_.first_page(), Temp() + "/00000000.htm");
-  EXPECT_TRUE(sfs::exists(Temp() + "/00000000.htm"));
+  // The numbered files of this process lie in a folder of its own below temp.
+  const std::string pages = sfs::path(front_.first_page()).parent_path().string();
+  EXPECT_EQ(sfs::path(pages).parent_path().string(), Temp());
+  EXPECT_EQ(sfs::path(pages).filename().string().rfind("rq-", 0), 0u) << pages;
+  EXPECT_EQ(front_.first_page(), pages + "/00000000.htm");
+  EXPECT_TRUE(sfs::exists(pages + "/00000000.htm"));
   // The first page's hidden frame starts at its swap file, written empty.
-  EXPECT_TRUE(sfs::exists(Temp() + "/00000001.htm"));
-  EXPECT_EQ(front_.answer("usr_data=HOME"), Temp() + "/00000002.htm");
+  EXPECT_TRUE(sfs::exists(pages + "/00000001.htm"));
+  EXPECT_EQ(front_.answer("usr_data=HOME"), pages + "/00000002.htm");
   const std::string partial = front_.answer("procX17=brz&fun_id=brz|brz&usr_data=HOME");
-  EXPECT_EQ(partial, Temp() + "/00000003.htm");
+  EXPECT_EQ(partial, pages + "/00000003.htm");
   const std::string answer = ReadFile(partial);
   // Hidden fields and swap parts only: no page frame of the template set.
   EXPECT_NE(answer.find("SSHN"), std::string::npos) << answer;
   EXPECT_EQ(answer.find("<FORM"), std::string::npos) << answer;
   EXPECT_EQ(answer.find("div_setup1"), std::string::npos);
   // HOME rewrites the page shown, with no new number.
-  EXPECT_EQ(front_.write_home(), Temp() + "/00000002.htm");
-  EXPECT_EQ(front_.answer("usr_data=HOME"), Temp() + "/00000004.htm");
+  EXPECT_EQ(front_.write_home(), pages + "/00000002.htm");
+  EXPECT_EQ(front_.answer("usr_data=HOME"), pages + "/00000004.htm");
   front_.stop();
   EXPECT_TRUE(FilesBelow(Temp()).empty());
   const std::string log = Log();

@@ -145,7 +145,8 @@ TEST_F(SiteObjectTest, ThePageCarriesTheOperandScriptAndItsOwnAddresses) {
   EXPECT_NE(page.find(own + "/lib/brz9_2007.js"), std::string::npos);
   EXPECT_NE(page.find(own + "/lib/pgscem_r.css"), std::string::npos);
   EXPECT_NE(page.find(own + "/lib/brz9j.css"), std::string::npos);
-  EXPECT_NE(page.find("SRC=\"" + own + "/temp/00000001.htm\""), std::string::npos);
+  const std::string pages = sfs::path(front_.first_page()).parent_path().string();
+  EXPECT_NE(page.find("SRC=\"brz://brazenhall.invalid" + pages + "/00000001.htm\""), std::string::npos);
   EXPECT_EQ(page.find("SearchGeo"), std::string::npos);
 }
 
