@@ -761,6 +761,13 @@ gboolean TSDIAppForm::on_delete(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpoi
     return TRUE;
   }
   if (!self->options_.ask_on_close || self->engine_.application() == nullptr) return FALSE;
+  // The site asked to close without the question (an installation, a restart, an uninstall).
+  const brz9_2007* site = self->engine_.application()->site_object();
+  const brz_abs2* router = self->engine_.application()->site();
+  if (self->close_asked_ || (site != nullptr && site->close_after_page()) ||
+      (router != nullptr && router->uninstall_asked())) {
+    return FALSE;
+  }
   const int answer = self->bridge_->message_box(kExitNow.id, 18, BuiltInTextDefault(kExitNow), kWarning.id, 18,
                                                 BuiltInTextDefault(kWarning), MB_YESNO | MB_ICONQUESTION);
   return answer == IDYES ? FALSE : TRUE;

@@ -16,6 +16,8 @@
 #include "engine/decod_input.h"
 #include "engine/localiser.h"
 #include "engine/start_dialog_user.h"
+#include "shell/brz9_win_shell.h"
+#include "site/brz9_2007.h"
 #include "site/brz9_2007_main.h"
 #include "site/brz_addresses.h"
 #include "site/engine_front.h"
@@ -590,6 +592,25 @@ TEST_F(MainWindowTest, ClosingAsksAndYesStopsTheEngine) {
   form_.reset();
   EXPECT_TRUE(!std::filesystem::exists(temp) || std::filesystem::is_empty(temp))
       << "the engine's stop removes its temporary files";
+}
+
+TEST_F(MainWindowTest, AfterTheSiteAsksToCloseWithoutTheQuestionClosingDoesNotAsk) {
+  form_->set_ask_on_close(true);
+  MessageBoxHook before = SetMessageBoxHook(&Answer);
+  g_answer = IDNO;
+  g_questions.clear();
+  bool destroyed = false;
+  g_signal_connect(form_->window(), "destroy",
+                   G_CALLBACK(+[](GtkWidget*, gpointer flag) { *static_cast<bool*>(flag) = true; }), &destroyed);
+  brz9_2007* site = form_->engine().application()->site_object();
+  ASSERT_NE(site, nullptr);
+  ASSERT_NE(site->window(), nullptr);
+  site->window()->close_without_question();
+  gtk_window_close(GTK_WINDOW(form_->window()));
+  EXPECT_TRUE(RunUntil([&] { return destroyed; }, 5)) << "the window stayed open";
+  EXPECT_TRUE(g_questions.empty()) << g_questions.size() << " questions: " << (g_questions.empty() ? "" : g_questions[0]);
+  SetMessageBoxHook(before);
+  form_.reset();
 }
 
 TEST_F(MainWindowTest, AnUninstallFromTheCommandLineClosesWithoutTheQuestionAndRemovesTheInstallation) {
