@@ -467,6 +467,12 @@ void TSDIAppForm::handle(WebKitURISchemeRequest* request) {
       finish_cancelled(request);
       return;
     }
+    // Off-line nothing is loaded from outside.
+    if (!online_ && IsHttp(file_address)) {
+      Log("off-line: not downloaded " + file_address);
+      finish_cancelled(request);
+      return;
+    }
     brz9_2007_main* application = engine_.application();
     char path[260] = {};
     if (application != nullptr && application->user() != nullptr &&
