@@ -76,6 +76,14 @@ TEST_F(PagePicturesTest, OnTheServerRoadEveryFileAPageNamesIsServed) {
     EXPECT_EQ(answer.status, 200) << path;
   }
   EXPECT_TRUE(paid_picture) << "the logo and business cards of the demonstration's paid entries";
+  // As a user sees them: a list (its menu's pictures) and the products guide; kept beside the output.
+  for (const char* request : {"usr_data=ALL_Cmp", "usr_data=ps_by_cat(0)"}) {
+    const std::string png = (stdfs::current_path() / (std::string("page_pictures_") +
+                                                        (Holds(request, "ALL") ? "list" : "guide") + ".png"))
+                                .string();
+    ASSERT_TRUE(web_.Screenshot(Query(request), png, 1280, 1024, 5000));
+  }
+  EXPECT_EQ(MissingProgramFiles(web_.AccessLog()), "");
 }
 
 TEST(PagePicturesDesktopTest, EveryFileAPageNamesIsAnOwnAddressOfAFileThatExists) {
