@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "html/html_sream.h"
 #include "text/log_file.h"
 
 namespace {
@@ -36,6 +37,12 @@ void set_image(html_Operator* image, const char* src, const char* width, const c
 }
 
 }  // namespace
+
+std::string blank_picture_address(const char* base) {
+  std::string address = base != nullptr ? base : "";
+  while (!address.empty() && address.back() == '/') address.pop_back();
+  return address + kBlankPicture;
+}
 
 const char* html_color(int index) {
   if (index < 0 || index >= static_cast<int>(sizeof(kColors) / sizeof(kColors[0]))) return "";
@@ -153,7 +160,7 @@ void td_ESpaceFixed::set_nowrap(bool nowrap) {
 }
 
 void td_ESpaceFixed::write_content(OutputSream* out) {
-  gr_image picture(kBlankPicture, width_.c_str(), height_.c_str());
+  gr_image picture(stream_ != nullptr ? stream_->blank_picture() : kBlankPicture, width_.c_str(), height_.c_str());
   picture.write(out);
 }
 

@@ -17,6 +17,11 @@ class HTML_Sream;
 // The blank picture of the pages.
 inline constexpr char kBlankPicture[] = "/pic/pix_blank.gif";
 
+// The blank picture's address on a page whose files lie under base (the module's base address:
+// the own file address of the program folder on the desktop, the home address on the web):
+// base followed by kBlankPicture; kBlankPicture alone when base is null or empty.
+std::string blank_picture_address(const char* base);
+
 // The page colour of index 0..12 ("#FFFFFF", "#F6F6F6", ... "#6699CC"); "" for any other index.
 const char* html_color(int index);
 

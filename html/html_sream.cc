@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "html/element_writers.h"
 #include "html/font_styles.h"
 #include "html/java_manager.h"
 #include "platform/file_system.h"
@@ -32,7 +33,8 @@ HTML_Sream::HTML_Sream(ConvertText_abs* converter, const char* css_base, const c
                        const char* css_file, UNIPAGE* page)
     : page_(page),
       fnt_style_mgr_(std::make_unique<htm_FntStyleMgr>(css_base, css_folder, css_file)),
-      java_manager_(std::make_unique<java_Manager>()),
+      java_manager_(std::make_unique<java_Manager>(blank_picture_address(css_base).c_str())),
+      blank_picture_(blank_picture_address(css_base)),
       converter_(converter) {}
 
 HTML_Sream::~HTML_Sream() {

@@ -67,6 +67,8 @@ class HTML_Sream : public OutputSream {
 
   htm_FntStyleMgr* fnt_style_mgr() const { return fnt_style_mgr_.get(); }
   java_Manager* java_manager() const { return java_manager_.get(); }
+  // The blank picture's address under the style sheet's base address (blank_picture_address).
+  const char* blank_picture() const { return blank_picture_.c_str(); }
   // The module's converter; null when none was given.
   ConvertText_abs* converter() const { return converter_; }
   UNIPAGE* page() const { return page_; }
@@ -97,6 +99,7 @@ class HTML_Sream : public OutputSream {
   uint8_t deferred_ = 0;
   std::unique_ptr<htm_FntStyleMgr> fnt_style_mgr_;
   std::unique_ptr<java_Manager> java_manager_;
+  std::string blank_picture_;
   ConvertText_abs* converter_;
   bool ended_ = false;
 };

@@ -107,7 +107,9 @@ void java_ExternalSorce::write(OutputSream* out) const {
   put(out, line.c_str());
 }
 
-java_Manager::java_Manager() { images_.emplace_back(kBlankPicture); }
+java_Manager::java_Manager(const char* blank_picture) {
+  images_.emplace_back(blank_picture != nullptr ? blank_picture : kBlankPicture);
+}
 
 java_Manager::~java_Manager() = default;
 

@@ -71,8 +71,9 @@ class java_Manager {
   static constexpr int kMaxUserTexts = 128;
   static constexpr int kMaxImages = 128;
 
-  // Empty tables but for image 0, the blank picture; the image preload array is off.
-  java_Manager();
+  // Empty tables but for image 0, the blank picture (the address given; null: kBlankPicture); the
+  // image preload array is off.
+  explicit java_Manager(const char* blank_picture = nullptr);
   ~java_Manager();
   java_Manager(const java_Manager&) = delete;
   java_Manager& operator=(const java_Manager&) = delete;

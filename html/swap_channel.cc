@@ -171,6 +171,12 @@ text_chain_OutputSream* htm_SWAP_item_abs::chain_stream() {
   return chain_stream_.get();
 }
 
+void htm_SWAP_item_abs::write_placeholder(OutputSream* out) {
+  const std::string blank = blank_picture_address(module_ != nullptr ? module_->base_url() : nullptr);
+  gr_image image(blank.c_str(), "1", "1");
+  image.write(out);
+}
+
 void htm_SWAP_item_abs::render_placeholder() { write_placeholder(chain_stream()); }
 
 void htm_SWAP_item_abs::render(HTML_Sream* context) { write_item_content(context, chain_stream()); }

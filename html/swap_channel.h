@@ -91,6 +91,8 @@ class htm_SWAP_item_abs : public htm_SWAP_item_name {
   htm_SWAP_item_abs(page_module_abs* module, ExDBSet* pool, htm_SWAP_id* id = nullptr);
   ~htm_SWAP_item_abs() override;
 
+  // The blank picture under the module's base address (blank_picture_address).
+  void write_placeholder(OutputSream* out) override;
   // The placeholder into the chain.
   virtual void render_placeholder();
   // Writes the item's content; context gives fonts, scripts and the converter.

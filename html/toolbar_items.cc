@@ -168,7 +168,7 @@ void tbItem::write_item(OutputSream* out) {
       break;
     }
     case kTbSpacer: {
-      gr_imageEx blank(stream_, kBlankPicture, "1", "1");
+      gr_imageEx blank(stream_, stream_ != nullptr ? stream_->blank_picture() : kBlankPicture, "1", "1");
       blank.write(out);
       break;
     }

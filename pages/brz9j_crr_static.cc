@@ -88,7 +88,8 @@ void brz9j_crr_static::correct_img() {
   if (edition_run_mode()) {
     char folder[brz_abs2::kPathSize] = {};
     scheme_->site_base()->patterns_folder(folder, sizeof folder, edition_ != 0, 0);
-    set_attribute("src", 0, (std::string(folder) + "/" + own).c_str(), '"');
+    const std::string path = std::string(folder) + "/" + own;
+    set_attribute("src", 0, scheme_->site()->own_file_address(path.c_str()).c_str(), '"');
     return;
   }
   char url[brz9j_scheme_abs::kLinkSize] = {};

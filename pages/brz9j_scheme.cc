@@ -162,12 +162,13 @@ bool brz9j_scheme::main_logo_image(char* buffer, size_t size) {
   if (base_->patterns_folder(folder, sizeof folder, true, 0)) {
     const std::string edition_logo = std::string(folder) + "/dbm_32.png";
     if (!template_path_missing(edition_logo)) {
-      StrCheckCopy(buffer, edition_logo.c_str(), size);
+      StrCheckCopy(buffer, site_->own_file_address(edition_logo.c_str()).c_str(), size);
       return true;
     }
   }
   if (!base_->patterns_folder(folder, sizeof folder, false, 0)) return false;
-  std::snprintf(buffer, size, "%s/%s", folder, logo);
+  const std::string program_logo = std::string(folder) + "/" + logo;
+  StrCheckCopy(buffer, site_->own_file_address(program_logo.c_str()).c_str(), size);
   return true;
 }
 

@@ -55,8 +55,9 @@ void brz9j_scheme_abs::on_tag(const char* tag, const char* id) {
 
 void brz9j_scheme_abs::correct_img(const char* id) {
   char path[kLinkSize] = {};
-  if (Is(id, "img_main_logo")) {
-    if (main_logo_image(path, sizeof path)) set_attribute("src", 0, path, '"');
+  // Without a logo of its own the main logo is the template's picture, addressed as the others.
+  if (Is(id, "img_main_logo") && main_logo_image(path, sizeof path)) {
+    set_attribute("src", 0, path, '"');
     return;
   }
   const char* src = get_attribute("src");
@@ -106,6 +107,12 @@ bool brz9j_scheme_abs::correct_by_first_ids(const char* id) {
     uint8_t language = 18;
     const char* text = search_text_value(&language);
     set_attribute("value", language, text != nullptr ? text : "", '"');
+    // Enter in the box searches as the button does.
+    search_button_script(work, kWorkTextSize);
+    if (work[0] != '\0') {
+      const std::string on_enter = std::string("if(event.keyCode==13||event.key=='Enter'){") + work + "}";
+      set_attribute("onkeydown", 0, on_enter.c_str(), '"');
+    }
     return true;
   }
   if (Is(id, "SearchBtn")) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class brz9_2007_module;
 class brz9_2007_user;
@@ -124,6 +125,9 @@ class brz9j_scheme_site {
   virtual const char* setup_path() { return ""; }
   // The site's picture-address hook of its zones; none here.
   virtual zone_site_abs* image_hook() { return nullptr; }
+  // The address a desktop page gives a file of the program's or an edition's folders (an absolute
+  // path): the path unchanged here.
+  virtual std::string own_file_address(const char* path) { return path != nullptr ? path : ""; }
   // The list's order ("def", "abc", "geo") and view ("def_Sticker", "2col", "tbl1").
   virtual const char* current_list_order() { return "def"; }
   virtual const char* current_list_view() { return "def_Sticker"; }

@@ -467,6 +467,12 @@ void TSDIAppForm::handle(WebKitURISchemeRequest* request) {
       finish_cancelled(request);
       return;
     }
+    // Off-line nothing is loaded from outside.
+    if (!online_ && IsHttp(file_address)) {
+      Log("off-line: not downloaded " + file_address);
+      finish_cancelled(request);
+      return;
+    }
     brz9_2007_main* application = engine_.application();
     char path[260] = {};
     if (application != nullptr && application->user() != nullptr &&
@@ -761,6 +767,13 @@ gboolean TSDIAppForm::on_delete(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpoi
     return TRUE;
   }
   if (!self->options_.ask_on_close || self->engine_.application() == nullptr) return FALSE;
+  // The site asked to close without the question (an installation, a restart, an uninstall).
+  const brz9_2007* site = self->engine_.application()->site_object();
+  const brz_abs2* router = self->engine_.application()->site();
+  if (self->close_asked_ || (site != nullptr && site->close_after_page()) ||
+      (router != nullptr && router->uninstall_asked())) {
+    return FALSE;
+  }
   const int answer = self->bridge_->message_box(kExitNow.id, 18, BuiltInTextDefault(kExitNow), kWarning.id, 18,
                                                 BuiltInTextDefault(kWarning), MB_YESNO | MB_ICONQUESTION);
   return answer == IDYES ? FALSE : TRUE;

@@ -67,7 +67,7 @@ bool screenZone_BCOLUMN::prepare_card(HTML_Sream* /*context*/, OutputSream* out,
   const char* picture = entry.picture[0] == '/' ? entry.picture + 1 : entry.picture;
   brz_editions_mgr* editions = owner_->database_context() != nullptr ? owner_->get_editions() : nullptr;
   picture_ = pe_picture_address(editions != nullptr ? editions->cur_edition_folder() : "", owner_->run_mode(),
-                                picture);
+                                picture, owner_->pe_web_folder());
   if (picture_.empty()) {
     Brz_WriteToLogFile((std::string("business card - no picture for entry of ") + entry.code).c_str());
     return false;

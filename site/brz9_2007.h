@@ -554,6 +554,11 @@ class brz9_2007 : public brz_abs2,
   const char* setup_path() const;
   const char* setup_path() override { return setup_path_->chars; }
   zone_site_abs* image_hook() override { return this; }
+  // The own scheme's address of the file (brz_file_address).
+  std::string own_file_address(const char* path) override;
+  // In the Internet run modes the web server's address of the open edition's "pe" folder
+  // (pe_web_folder); empty on the desktop and without an open edition.
+  std::string pe_web_folder();
   void set_setup_path(const char* path);
   // The installation folder offered: $XDG_DATA_HOME/brazenhall, else ~/.local/share/brazenhall.
   static std::string default_setup_path();

@@ -113,11 +113,9 @@ std::string choose_db_panel2::command_link(const char* command, const char* talk
 
 std::string choose_db_panel2::open_entry(int32_t i) {
   const brz9_database_info& info = *entries_[i];
-  std::string click = "{offEl('n_" + std::to_string(i) + "');onElb('a_" + std::to_string(i) + "');";
-  for (int32_t j = 0; j <= last_index(); ++j) {
-    if (j != i) click += "offEl('a_" + std::to_string(j) + "');onElb('n_" + std::to_string(j) + "');";
-  }
-  click += " return false;}";
+  // The panel's one function shows this entry's commands and folds every other entry.
+  const std::string click = "{dbStck_show(" + std::to_string(i) + "," + std::to_string(last_index() + 1) +
+                            "); return false;}";
   const std::string name = entry_name(info);
   const std::string more = entry_date_number(info);
   brz9_2007_module* module = site_->module();
@@ -160,6 +158,10 @@ void choose_db_panel2::write_content(HTML_Sream* /*context*/, OutputSream* out) 
   build_list();
   if (out == nullptr) return;
   std::string html = "<div class=\"dbList\">";
+  if (!deletion_) {
+    html += "<script language='javascript'>function dbStck_show(i,n){offEl('n_'+i);onElb('a_'+i);"
+            "for(var j=0;j<n;j++){if(j!=i){offEl('a_'+j);onElb('n_'+j);}}}</script>";
+  }
   for (int32_t i = 0; i <= last_index(); ++i) html += deletion_ ? deletion_entry(i) : open_entry(i);
   html += "</div><div class=\"dbList_cmds\">";
   if (deletion_) {

@@ -130,6 +130,8 @@ void screenZone_INFOBOX::write_search_box(HTML_Sream* context, OutputSream* out)
     const auto add_offer = [&](const char* command) {
       char script[kScriptSize] = {};
       owner_->command_script(script, sizeof script, command, false, false);
+      // A blank between what is searched and the offer ("по продукции найти").
+      toolbar.add_text(2, " ", nullptr);
       toolbar.add_link(ok_language, ok, "#", script, "fcoMsg_OK");
     };
     const auto add_mode = [&](int32_t mode) {

@@ -31,10 +31,39 @@ std::string PercentEncoded(const std::string& text) {
 
 }  // namespace
 
-std::string pe_picture_address(const char* edition_folder, int32_t run_mode,
-                               const std::string& picture) {
+std::string pe_web_folder(const char* home_url, const char* program_folder, const char* edition_folder) {
+  std::string root = program_folder != nullptr ? program_folder : "";
+  const std::string edition = edition_folder != nullptr ? edition_folder : "";
+  while (!root.empty() && root.back() == '/') root.pop_back();
+  if (root.empty() || edition.size() <= root.size() + 1 || edition.compare(0, root.size(), root) != 0 ||
+      edition[root.size()] != '/') {
+    Brz_WriteToLogFile(("pe picture - the edition lies outside the program folder: " + edition).c_str());
+    return {};
+  }
+  std::string address = home_url != nullptr ? home_url : "";
+  while (!address.empty() && address.back() == '/') address.pop_back();
+  size_t start = root.size() + 1;
+  while (start < edition.size()) {
+    size_t end = edition.find('/', start);
+    if (end == std::string::npos) end = edition.size();
+    const std::string name = edition.substr(start, end - start);
+    if (!name.empty()) {
+      if (!brz::fs::IsPlainName(name.c_str())) {
+        Brz_WriteToLogFile(("pe picture - the edition folder is no plain path: " + edition).c_str());
+        return {};
+      }
+      address += "/" + name;
+    }
+    start = end + 1;
+  }
+  return address + "/" + kPeFolderName;
+}
+
+std::string pe_picture_address(const char* edition_folder, int32_t run_mode, const std::string& picture,
+                               const std::string& web_folder) {
   if (picture.empty()) return {};
   const bool desktop = run_mode < 1 || run_mode > 3;
+  if (!desktop && web_folder.empty()) return {};
   if (picture[0] == '/') {
     // The facade's local path, checked by the paid entries to be a plain name of the "pe" folder.
     const size_t slash = picture.rfind('/');
@@ -44,13 +73,13 @@ std::string pe_picture_address(const char* edition_folder, int32_t run_mode,
       Brz_WriteToLogFile(("pe picture - not inside a pe folder: " + picture).c_str());
       return {};
     }
-    return desktop ? brz_file_address(picture.c_str()) : PercentEncoded(name);
+    return desktop ? brz_file_address(picture.c_str()) : web_folder + "/" + PercentEncoded(name);
   }
   if (!brz::fs::IsPlainName(picture.c_str())) {
     Brz_WriteToLogFile(("pe picture - not a plain name: " + picture).c_str());
     return {};
   }
-  if (!desktop) return PercentEncoded(picture);
+  if (!desktop) return web_folder + "/" + PercentEncoded(picture);
   const std::string folder =
       brz::fs::JoinPath(edition_folder != nullptr ? edition_folder : "", kPeFolderName);
   std::string path;
@@ -90,7 +119,7 @@ std::string brz9_2007_profile_site::picture_address(const std::string& picture) 
   zeq_database* database = site_->database_context();
   brz_editions_mgr* editions = database != nullptr ? database->get_editions() : nullptr;
   return pe_picture_address(editions != nullptr ? editions->cur_edition_folder() : "", site_->run_mode(),
-                            picture);
+                            picture, site_->pe_web_folder());
 }
 
 bool brz9_2007_profile_site::is_rubric_open(int32_t company, brz9_co_info* info, const char* code) {

@@ -40,8 +40,15 @@ class brz9_2007_profile_site : public co_profile_site_abs {
 
 // The page address of a picture of the edition's "pe" folder: an absolute path (inside the
 // folder) or a plain name as the facade gives it. Desktop run modes (all but 1 to 3): the own
-// file address; Internet modes: the name percent-encoded. Empty for anything else (logged).
-std::string pe_picture_address(const char* edition_folder, int32_t run_mode,
-                               const std::string& picture);
+// file address; Internet modes: the name percent-encoded after web_folder (the web server's
+// address of the folder, pe_web_folder), no picture when that is empty. Empty for anything else
+// (logged).
+std::string pe_picture_address(const char* edition_folder, int32_t run_mode, const std::string& picture,
+                               const std::string& web_folder);
+
+// The web server's address of an edition's "pe" folder: the home address followed by the
+// folder's path below the program folder (the web server's root), as "<home>/db/<edition>/pe";
+// empty (logged) when the edition lies outside the program folder.
+std::string pe_web_folder(const char* home_url, const char* program_folder, const char* edition_folder);
 
 #endif  // BRZ_SITE_PROFILE_SITE_H_

@@ -7,6 +7,7 @@
 
 #include "engine/brz9_2007_module.h"
 #include "engine/editions.h"
+#include "engine/localiser.h"
 #include "engine/site_templates.h"
 #include "html/html_escape.h"
 #include "html/swap_channel.h"
@@ -17,6 +18,7 @@
 #include "platform/file_system.h"
 #include "site/brz9_2007.h"
 #include "site/brz_addresses.h"
+#include "site/profile_site.h"
 #include "text/log_file.h"
 #include "text/str_copy.h"
 #include "users/brz9_2007_user.h"
@@ -108,7 +110,9 @@ bool brz9_2007::banner_click_script(char* picture, size_t picture_size, char* sc
   // of the file, in the Internet modes the name as stored.
   std::string path;
   if (!store->picture_path(number, &path)) return false;
-  const std::string address = desktop ? brz_file_address(path.c_str()) : std::string(entry.picture);
+  const std::string address =
+      desktop ? brz_file_address(path.c_str())
+              : pe_picture_address(get_editions()->cur_edition_folder(), run_mode(), path, pe_web_folder());
   if (address.empty() || address.size() + 1 > picture_size) return false;
   // 6. The link target: an outside address unchanged; on the desktop another address names a file
   // of the edition's "pe" folder (a plain name only, else no link). Script addresses never.
@@ -145,6 +149,17 @@ bool brz9_2007::banner_click_script(char* picture, size_t picture_size, char* sc
     user->end_event();
   }
   return true;
+}
+
+std::string brz9_2007::own_file_address(const char* path) { return brz_file_address(path); }
+
+std::string brz9_2007::pe_web_folder() {
+  const int32_t mode = run_mode();
+  if (mode < 1 || mode > 3 || database_context() == nullptr) return {};
+  brz_editions_mgr* editions = get_editions();
+  brz_Localisator* localiser = module()->localiser();
+  if (editions == nullptr || localiser == nullptr) return {};
+  return ::pe_web_folder(module()->home_url(true), localiser->program_folder(), editions->cur_edition_folder());
 }
 
 bool brz9_2007::localise_image_urls(const char* tag, char* value, size_t size, uint8_t language) {

@@ -184,7 +184,7 @@ TEST_F(SwapChannelTest, ItemsRegisterFindAndRenderIntoTheirChains) {
   item.write_element(&out);
   EXPECT_EQ(out.text(),
             "<DIV ID=\"sznBody\" STYLE=\"display:inline\">"
-            "<IMG SRC=\"/pic/pix_blank.gif\" BORDER=\"0\" WIDTH=\"1\" HEIGHT=\"1\"></DIV>");
+            "<IMG SRC=\"brz://H/pic/pix_blank.gif\" BORDER=\"0\" WIDTH=\"1\" HEIGHT=\"1\"></DIV>");
 
   htm_SWAP_ansver answer(tmp_.path("a.htm").c_str(), &module_, &user_);
   std::vector<std::unique_ptr<TextItem>> items;

@@ -57,8 +57,8 @@ TEST_F(CorrectionsTest, PicturesArePlacedInThePictureFolder) {
   EXPECT_NE(page.find("<img src=\"brz://local/pic/img/x.png\" id=\"i\">"), std::string::npos) << page;
   EXPECT_NE(page.find("<img src=\"brz://local/pic/a.png\">"), std::string::npos) << page;
   EXPECT_NE(page.find("<img src=\"http://e.org/a.png\">"), std::string::npos) << page;
-  EXPECT_NE(page.find("<img id=\"img_main_logo\" src=\"pic/logo_zeq.png\">"), std::string::npos)
-      << "without a database the template's own logo stays: " << page;
+  EXPECT_NE(page.find("<img src=\"brz://local/pic/logo_zeq.png\" id=\"img_main_logo\">"), std::string::npos)
+      << "without a database the template's own logo, in the picture folder: " << page;
 }
 
 TEST_F(CorrectionsTest, ContactInputsStopAndSendRequestGoesOn) {
@@ -123,7 +123,11 @@ TEST_F(CorrectionsTest, FirstMatchingIdRuleWins) {
   EXPECT_NE(page.find("<div style=\"display:none;\" id=\"div_mnu\">"), std::string::npos) << page;
   EXPECT_NE(page.find("<a style=\"display:none;\" id=\"a_important_search\""), std::string::npos) << page;
   EXPECT_NE(page.find("<a style=\"display:none;\" id=\"a_company_form\""), std::string::npos) << page;
-  EXPECT_NE(page.find("<input value=\"\" id=\"SearchText\" name=\"q\">"), std::string::npos) << page;
+  // The box's value, and Enter in it searches as the button does.
+  EXPECT_NE(page.find("<input value=\"\" onkeydown=\"if(event.keyCode==13||event.key==&#39;Enter&#39;){"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("SEARCHNOW&#39;);}return false;}}\" id=\"SearchText\" name=\"q\">"), std::string::npos) << page;
   scheme_site_->settings = {{"developer", "1"}};
   const std::string form = Run("<div id=\"x\"><a id=\"a_company_form\" href=\"x\">c</a></div>");
   EXPECT_NE(form.find("<a href=\"#\" onclick=\""), std::string::npos) << form;

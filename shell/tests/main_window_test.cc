@@ -16,6 +16,8 @@
 #include "engine/decod_input.h"
 #include "engine/localiser.h"
 #include "engine/start_dialog_user.h"
+#include "shell/brz9_win_shell.h"
+#include "site/brz9_2007.h"
 #include "site/brz9_2007_main.h"
 #include "site/brz_addresses.h"
 #include "site/engine_front.h"
@@ -205,6 +207,64 @@ TEST_F(MainWindowTest, AnHttpPageOnLineCannotDriveTheEngine) {
   RunUntil([] { return false; }, 3);
   EXPECT_EQ(form_->answered(), before) << "the engine got a request of a remote page";
   EXPECT_TRUE(form_->engine().started());
+}
+
+// A 1x1 GIF.
+constexpr unsigned char kOnePixelGif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00,
+                                          0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x01, 0x00,
+                                          0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00,
+                                          0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+
+TEST_F(MainWindowTest, OnLineAnEnginePagesOutsidePictureLoadsAndOffLineNothingOutsideLoads) {
+  // The "outside" server: nginx on loopback with one picture and one file to import.
+  const std::string remote = *folder_ / "outside";
+  std::filesystem::create_directories(remote + "/pic");
+  brz_test::WriteFile(remote + "/pic/outside.gif", std::string(reinterpret_cast<const char*>(kOnePixelGif),
+                                                               sizeof kOnePixelGif));
+  brz_test::WriteFile(remote + "/pic/import.txt", "imported");
+  brz_test::WebServer web;
+  ASSERT_TRUE(web.Start(*folder_ / "outside-web", remote, ""));
+  // The edition's index page (a static page of the engine) shows the outside picture.
+  const std::string index = *folder_ / "program/db/e00000001/patrns/index.htm";
+  const std::string original = brz_test::ReadFile(index);
+  const size_t cell = original.find("</td>");
+  ASSERT_NE(cell, std::string::npos);
+  std::string changed = original;
+  changed.insert(cell, "<img id=\"outside\" src=\"" + web.Url("/pic/outside.gif") + "\" width=\"1\" height=\"1\">");
+  brz_test::WriteFile(index, changed);
+  const std::string import = std::string("brz://") + kBrzPseudoHost + "/import?export&" + web.Url("/pic/import.txt");
+  const auto show = [&](bool online) {
+    form_.reset();
+    window_options options;
+    options.program = *folder_ / "program/brazenhall";
+    options.start_dialog = false;
+    options.online = online;
+    options.ask_on_close = false;
+    form_ = std::make_unique<TSDIAppForm>(application_, options);
+    ASSERT_TRUE(form_->start()) << form_->engine().reason();
+    view_ = form_->view();
+    ASSERT_TRUE(Loaded());
+    const int before = form_->answered();
+    RunScript(view_, "call_submit('frm_brz','','','view_SttPage(index,B)'); return 'posted';");
+    ASSERT_TRUE(RunUntil([&] { return form_->answered() == before + 1; }));
+    ASSERT_TRUE(Loaded());
+    ASSERT_TRUE(RunUntil([&] { return RunScript(view_, "return document.getElementById('outside') ? 'y' : 'n';") == "y"; }))
+        << Text();
+  };
+  show(false);
+  RunScript(view_, "await new Promise(r => setTimeout(r, 1500)); return 'waited';");
+  RunScript(view_, "try { await fetch('" + import + "'); } catch (e) {} return 'asked';");
+  RunUntil([] { return false; }, 2);
+  EXPECT_FALSE(brz_test::Holds(web.AccessLog(), "outside.gif")) << "off-line the page loaded an outside picture";
+  EXPECT_FALSE(brz_test::Holds(web.AccessLog(), "import.txt")) << "off-line the import address downloaded";
+
+  show(true);
+  EXPECT_TRUE(RunUntil([&] { return brz_test::Holds(web.AccessLog(), "outside.gif"); }))
+      << "on-line the page's outside picture was never asked for";
+  EXPECT_TRUE(RunUntil([&] {
+    return RunScript(view_, "const i = document.getElementById('outside'); return i.complete && i.naturalWidth > 0 ? 'y' : 'n';") == "y";
+  })) << "the outside picture is not shown";
+  brz_test::WriteFile(index, original);
 }
 
 TEST_F(MainWindowTest, AFixturePagePostsACyrillicValueThatTheEngineGetsByteForByte) {
@@ -590,6 +650,25 @@ TEST_F(MainWindowTest, ClosingAsksAndYesStopsTheEngine) {
   form_.reset();
   EXPECT_TRUE(!std::filesystem::exists(temp) || std::filesystem::is_empty(temp))
       << "the engine's stop removes its temporary files";
+}
+
+TEST_F(MainWindowTest, AfterTheSiteAsksToCloseWithoutTheQuestionClosingDoesNotAsk) {
+  form_->set_ask_on_close(true);
+  MessageBoxHook before = SetMessageBoxHook(&Answer);
+  g_answer = IDNO;
+  g_questions.clear();
+  bool destroyed = false;
+  g_signal_connect(form_->window(), "destroy",
+                   G_CALLBACK(+[](GtkWidget*, gpointer flag) { *static_cast<bool*>(flag) = true; }), &destroyed);
+  brz9_2007* site = form_->engine().application()->site_object();
+  ASSERT_NE(site, nullptr);
+  ASSERT_NE(site->window(), nullptr);
+  site->window()->close_without_question();
+  gtk_window_close(GTK_WINDOW(form_->window()));
+  EXPECT_TRUE(RunUntil([&] { return destroyed; }, 5)) << "the window stayed open";
+  EXPECT_TRUE(g_questions.empty()) << g_questions.size() << " questions: " << (g_questions.empty() ? "" : g_questions[0]);
+  SetMessageBoxHook(before);
+  form_.reset();
 }
 
 TEST_F(MainWindowTest, AnUninstallFromTheCommandLineClosesWithoutTheQuestionAndRemovesTheInstallation) {

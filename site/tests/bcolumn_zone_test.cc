@@ -123,15 +123,24 @@ TEST_F(BcolumnZoneTest, PictureAddressesByRunMode) {
   // Desktop: a plain name (a leading "/" taken off by the column) resolved inside "<edition>/pe".
   sfs::create_directories(root_ + "/ed/pe");
   WriteFile(root_ + "/ed/pe/c.gif", "GIF89a");
-  EXPECT_EQ(pe_picture_address((root_ + "/ed").c_str(), 6, "c.gif"),
+  EXPECT_EQ(pe_picture_address((root_ + "/ed").c_str(), 6, "c.gif", ""),
             "brz://brazenhall.invalid" + root_ + "/ed/pe/c.gif");
-  EXPECT_EQ(pe_picture_address((root_ + "/ed").c_str(), -1, root_ + "/ed/pe/c.gif"),
+  EXPECT_EQ(pe_picture_address((root_ + "/ed").c_str(), -1, root_ + "/ed/pe/c.gif", ""),
             "brz://brazenhall.invalid" + root_ + "/ed/pe/c.gif");
-  // The Internet modes: the name, percent-encoded.
-  EXPECT_EQ(pe_picture_address(edition.c_str(), 1, "c d.gif"), "");
-  EXPECT_EQ(pe_picture_address(edition.c_str(), 2, "c.gif"), "c.gif");
+  // The Internet modes: the name, percent-encoded, in the web server's folder of the pictures.
+  const std::string web = "http://h:8/db/ed/pe";
+  EXPECT_EQ(pe_picture_address(edition.c_str(), 1, "c d.gif", web), "");
+  EXPECT_EQ(pe_picture_address(edition.c_str(), 2, "c.gif", web), web + "/c.gif");
+  EXPECT_EQ(pe_picture_address(edition.c_str(), 2, "/e/ed/pe/c.gif", web), web + "/c.gif");
+  EXPECT_EQ(pe_picture_address(edition.c_str(), 2, "c.gif", ""), "") << "no folder the server serves";
   for (const char* refused : {"../x.gif", "", "/etc/passwd", "a/b.gif"}) {
-    EXPECT_EQ(pe_picture_address((root_ + "/ed").c_str(), 6, refused), "") << refused;
+    EXPECT_EQ(pe_picture_address((root_ + "/ed").c_str(), 6, refused, ""), "") << refused;
+  }
+  // The web server's folder: the edition's path below the program folder.
+  EXPECT_EQ(pe_web_folder("http://h:8", "/p/prog", "/p/prog/db/e01"), "http://h:8/db/e01/pe");
+  EXPECT_EQ(pe_web_folder("http://h:8/", "/p/prog/", "/p/prog/db/e01"), "http://h:8/db/e01/pe");
+  for (const char* outside : {"/p/other/db/e01", "/p/prog", "/p/progx/db/e01", "/p/prog/d b/e01"}) {
+    EXPECT_EQ(pe_web_folder("http://h:8", "/p/prog", outside), "") << outside;
   }
 }
 

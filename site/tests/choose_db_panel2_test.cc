@@ -90,6 +90,13 @@ TEST_F(PanelTest, AtMost256EntriesAreListed) {
   panel.build_list();
   EXPECT_EQ(panel.last_index(), 255);
   EXPECT_STREQ(panel.entry(0)->folder, "e00000001");
+  // The page grows with the entries, not with their square: no entry's script names the others.
+  const std::string page = ReadFile(front_.answer("usr_data=MNG_OPEN"));
+  ASSERT_NE(page.find("id=\"a_255\""), std::string::npos);
+  size_t named = 0;
+  for (size_t at = page.find("a_255"); at != std::string::npos; at = page.find("a_255", at + 1)) ++named;
+  EXPECT_LE(named, 2u);
+  EXPECT_LT(page.size(), 1000000u);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(DatabaseCommandsTest, ThePanelListsTheEditionWithItsCommands) {
   EXPECT_NE(page.find("id=\"brz9j_setup\""), std::string::npos);
   for (const char* text : {"id=\"n_0\"", "id=\"a_0\"", "Brazenhall demonstration database", " (N.1)",
                            "&#39;OPENDB(disk,e00000001)&#39;", "&#39;INSTALL&#39;", "&#39;MNG_KILL&#39;",
-                           "установить новый</a>", "удалить</a>", "{offEl(&#39;n_0&#39;);onElb(&#39;a_0&#39;); return false;}",
+                           "установить новый</a>", "удалить</a>", "{dbStck_show(0,1); return false;}", "function dbStck_show(i,n)",
                            "Выбор справочника"}) {
     EXPECT_NE(page.find(text), std::string::npos) << text;
   }

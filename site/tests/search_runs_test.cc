@@ -160,5 +160,23 @@ TEST_F(SearchRunsTest, AWordFoundByItsBeginningIsMarkedOnTheCardAndTheProfile) {
   EXPECT_FALSE(site()->mark_found_word(18, "\xEA\xE8\xF0\xEF\xE8\xF7", "\xEF\xF0\xE8\xEA\xE8\xF0\xEF\xE8\xF7"));
 }
 
+TEST_F(SearchRunsTest, TheInformationBoxKeepsWhatIsSearchedApartFromItsOffer) {
+  // The postcode of the first source company: found over all data, continued in a chosen field.
+  const std::string page = Answer("CMD=SEARCHNOW&SEARCHTYPE=co_Full&SearchText=511893");
+  const size_t box = page.find("fcoMsgCont");
+  ASSERT_NE(box, std::string::npos) << page;
+  std::string text;
+  bool in_tag = false;
+  for (size_t i = box; i < page.size() && page.compare(i, 6, "</div>") != 0; ++i) {
+    if (page[i] == '<') in_tag = true;
+    if (!in_tag) text += page[i];
+    if (page[i] == '>') in_tag = false;
+  }
+  const size_t offer = text.rfind("найти");
+  ASSERT_NE(offer, std::string::npos) << text;
+  ASSERT_GT(offer, 0u);
+  EXPECT_EQ(text[offer - 1], ' ') << "the offer runs into what is searched: " << text;
+}
+
 }  // namespace
 }  // namespace site_test

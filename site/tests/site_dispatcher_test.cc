@@ -172,6 +172,12 @@ TEST_F(SiteDispatcherTest, ExportShowsTheExportDialog) {
   EXPECT_NE(page.find("EXPORTNOW"), std::string::npos);
   EXPECT_NE(page.find("экспорт"), std::string::npos);
   EXPECT_NE(page.find("Экспорт"), std::string::npos) << "the dialog's caption heads the body";
+  // One export button and one content block: the dialog's inside holds no second copy.
+  for (const char* id : {"id=\"btnExport\"", "id=\"ExportContent\""}) {
+    size_t count = 0;
+    for (size_t at = page.find(id); at != std::string::npos; at = page.find(id, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << id;
+  }
   std::string report;
   const int code = CheckPages({file}, root_ + "/check.txt", &report);
   if (code == 2) GTEST_SKIP() << report;

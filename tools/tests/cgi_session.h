@@ -16,13 +16,15 @@ namespace brz_test {
 
 inline constexpr char kCgiScript[] = "/Scripts/brz9.exe";
 
-// The lines of an access log that asked for a file of the program's lib/, pic/ or patrns/ and got
-// 404 ("" when none). (A paid entry's picture is named as stored, for the site's own web root.)
+// The lines of an access log that asked for a file of the program's lib/, pic/, patrns/ or an
+// edition's pictures and got 404 ("" when none).
 inline std::string MissingProgramFiles(const std::string& access_log) {
   std::string missing;
   for (const std::string& line : Lines(access_log)) {
     if (!Holds(line, "\" 404 ")) continue;
-    if (Holds(line, "GET /lib/") || Holds(line, "GET /pic/") || Holds(line, "GET /patrns/")) missing += line + "\n";
+    if (Holds(line, "GET /lib/") || Holds(line, "GET /pic/") || Holds(line, "GET /patrns/") || Holds(line, "GET /db/")) {
+      missing += line + "\n";
+    }
   }
   return missing;
 }

@@ -83,5 +83,57 @@ TEST_F(SearchCgiTest, HostileTextsGiveValidPagesAndComeBackOnlyEscaped) {
   EXPECT_FALSE(EngineReported()) << web_.ErrorLog();
 }
 
+// A page of the test (served beside the program's scripts, so of the same origin): the home page
+// in a frame; a search text typed into its box and Enter pressed there. The form the page submits
+// goes into the frame "result" (the page's own script targets the top window), and the fields it
+// posted and the answer's text are reported.
+constexpr char kEnterPage[] = R"(<html><head><meta charset="utf-8"></head><body>
+<iframe id="home" src="@HOME@" style="width:1200px;height:500px"></iframe>
+<iframe name="result" id="result" style="width:1200px;height:500px"></iframe>
+<pre id="report">waiting</pre>
+<script>
+var home = document.getElementById('home');
+var result = document.getElementById('result');
+var posted = 'none';
+home.onload = function() {
+  home.onload = null;
+  var w = home.contentWindow, d = w.document;
+  var submit = w.HTMLFormElement.prototype.submit;
+  w.HTMLFormElement.prototype.submit = function() {
+    var f = new w.FormData(this);
+    posted = 'usr_data=' + f.get('usr_data') + ';SearchText=' + f.get('SearchText');
+    this.target = 'result';
+    submit.call(this);
+  };
+  result.onload = function() {
+    document.getElementById('report').textContent = 'posted=' + posted + '\nanswer=' +
+        result.contentDocument.body.innerText.replace(/\s+/g, ' ');
+  };
+  var box = d.getElementById('SearchText');
+  box.focus();
+  box.value = '511893';
+  box.dispatchEvent(new w.KeyboardEvent('keydown', {key: 'a', keyCode: 65, bubbles: true, cancelable: true}));
+  var before = posted;
+  var enter = new w.KeyboardEvent('keydown', {key: 'Enter', code: 'Enter', keyCode: 13, which: 13, bubbles: true,
+                                               cancelable: true});
+  box.dispatchEvent(enter);
+  if (before != 'none') document.getElementById('report').textContent = 'a letter submitted: ' + before;
+};
+</script></body></html>
+)";
+
+TEST_F(SearchCgiTest, EnterInTheSearchBoxSearchesAsTheButtonDoes) {
+  std::string page = kEnterPage;
+  page.replace(page.find("@HOME@"), 6, Query("usr_data=HOME"));
+  WriteFile(program_ + "/lib/search_enter.htm", page);
+  const std::string dom = web_.DumpDom("/lib/search_enter.htm", 30000);
+  EXPECT_TRUE(Holds(dom, "posted=usr_data=SEARCHNOW;SearchText=511893")) << dom.substr(dom.rfind("<pre"));
+  EXPECT_TRUE(Holds(dom, "найдено компаний")) << dom.substr(dom.rfind("<pre"));
+  const std::string png = folder_ / "search_enter.png";
+  ASSERT_TRUE(web_.Screenshot("/lib/search_enter.htm", png, 1280, 1100, 30000));
+  EXPECT_EQ(ReadFile(png).compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+  EXPECT_FALSE(EngineReported()) << web_.ErrorLog();
+}
+
 }  // namespace
 }  // namespace brz_test

@@ -1,6 +1,6 @@
 // The web server of the tests: nginx on a free loopback port, with its configuration, pid file,
-// logs and temporary folders in the test's folder, serving only the program folder's lib/, pic/
-// and patrns/ and, through fcgiwrap on a unix socket, the CGI front at /Scripts/brz9.exe; plus an
+// logs and temporary folders in the test's folder, serving only the program folder's lib/, pic/,
+// patrns/ and the editions' pictures (db/<edition>/pe/) and, through fcgiwrap on a unix socket, the CGI front at /Scripts/brz9.exe; plus an
 // HTTP client (curl) and headless Chromium. The socket lies directly in /tmp, named by process
 // and port: a socket path may hold at most 108 bytes, and the test folders are deeper.
 #ifndef BRZ_TOOLS_TESTS_WEB_SERVER_H_
@@ -174,6 +174,8 @@ class WebServer {
     // Browsers ask for an icon of their own accord; the program has none to give.
     c += "    location = /favicon.ico { return 204; }\n";
     for (const char* folder : {"lib", "pic", "patrns"}) c += std::string("    location /") + folder + "/ { }\n";
+    // The paid entries' pictures of each edition.
+    c += "    location ~ ^/db/[^/]+/pe/[^/]+\\.(gif|png|jpg|jpeg)$ { }\n";
     c += server_lines_;
     if (!cgi.empty()) {
       c += "    location = /Scripts/brz9.exe {\n";
