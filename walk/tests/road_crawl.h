@@ -145,7 +145,8 @@ inline bool IsPartial(const std::string& page) {
 
 // What a page is, by its content: "panel" (the database panel), "index" (the edition's home page:
 // its index static page), "static" (another static page), "profile", "list", "guide",
-// "statistics", "search" (the extended search form), "account" (the user's forms),
+// "statistics", "search" (the extended search form), "account" (the user's forms), "register"
+// (a guest asked to register first), "list operation" (the list to add, limit or except chosen),
 // "questionnaire", "setup", "partial" (an answer of the partial-page channel), "message" (a page
 // of messages only), "other".
 inline std::string PageKind(const std::string& page, const std::string& index_text) {
@@ -154,6 +155,8 @@ inline std::string PageKind(const std::string& page, const std::string& index_te
   const bool partial = IsPartial(page);
   const std::string body = BodyText(partial ? PartialMarkup(page) : page);
   static const std::vector<std::pair<std::regex, const char*>> kMarks = {
+      {std::regex("Зарегистрируйтесь!"), "register"},
+      {std::regex("Текущая операция"), "list operation"},
       {std::regex("Полные данные о компании"), "profile"},
       {std::regex("Поиск не производился|По Вашему запросу ничего не найдено"), "message"},
       {std::regex("комп\\. [0-9]+\\.\\.[0-9]+ из|[Кк]омпаний не найдено|[Кк]омпании не найдены"), "list"},
@@ -191,7 +194,8 @@ inline std::set<std::string> ExpectedKinds(const std::string& command) {
       {std::regex("OPEN_co_rub|CLOSE_co_rub"), {"profile", "partial other"}},
       // Lists, their pages and operations.
       {std::regex("FirstPg|LastPg|NextPg|PrevPg"), {"list", "profile", "guide"}},  // the pages of what is shown
-      {std::regex("ALL_C.*|GoToPg|ADD|EXC|LIM|change_LORD.*|change_lsVTYPE.*|TOLIST|"
+      {std::regex("ADD|EXC|LIM"), {"list operation", "list", "message"}},
+      {std::regex("ALL_C.*|GoToPg|change_LORD.*|change_lsVTYPE.*|TOLIST|"
                   "SGReg_changed|SGCnt_changed|exec_.*"),
        {"list", "message"}},
       {std::regex("SAVELIST"), {"list", "guide", "message", "partial other"}},
@@ -199,8 +203,9 @@ inline std::set<std::string> ExpectedKinds(const std::string& command) {
       {std::regex("SEARCHNOW|sbox_to_.*"), {"list", "guide", "message"}},
       {std::regex("SEARCH_SGD"), {"list", "guide", "message", "search"}},
       // Guides and their positions.
-      {std::regex("ULIST|kill_gditm|kill_itm|get_itm|OPNCLOS.*|ps_by_.*|geo.*|SGd_add_.*|CHOOSE"),
-       {"guide", "list", "search", "message"}},
+      {std::regex("ULIST|kill_gditm|kill_itm|get_itm|OPNCLOS.*|ps_by_.*|geo.*"), {"guide", "list", "search", "message"}},
+      // A position added to the super guide, or the positions chosen for it.
+      {std::regex("SGd_add_.*|CHOOSE"), {"guide", "list operation", "search", "message"}},
       // The extended search and its guides.
       {std::regex("GO_COMLEX_SEARCH|SEARCHCONT|INITIAL|CANCEL"), {"search"}},
       // The user's own forms.
@@ -242,7 +247,8 @@ struct crawl_problem {
   int request = 0;
   std::string command;
   std::string text;
-  int fault = 0;  // the known fault it is (0: none)
+  bool known = false;  // a row of kKnownFaults
+  int fault = 0;       // that row's fault number
 };
 
 class road_crawl {
@@ -294,13 +300,14 @@ class road_crawl {
 
   // Adds a problem of request n (found after the crawl: the page check).
   void AddProblem(int n, const std::string& text) {
-    crawl_problem problem{n, CommandName(requests_[n].fields), text, 0};
+    crawl_problem problem{n, CommandName(requests_[n].fields), text, false, 0};
     const std::string usr_data = FieldValue(requests_[n].fields, "usr_data");
     for (const known_fault& known : kKnownFaults) {
-      if ((known.road[0] != '\0' && road_->name() != std::string(known.road)) || problem.command != known.command ||
+      if ((known.road[0] != '\0' && road_->name() != std::string(known.road)) || problem.command.rfind(known.command, 0) != 0 ||
           text.rfind(known.problem, 0) != 0 || usr_data.find(known.holding) == std::string::npos) {
         continue;
       }
+      problem.known = true;
       problem.fault = known.fault;
       matched_.insert(&known);
       break;
@@ -340,7 +347,7 @@ class road_crawl {
     for (const crawl_problem& problem : problems_) {
       row& r = rows[problem.command];
       if (counted.insert({problem.request, problem.command}).second) ++r.wrong;
-      if (problem.fault != 0) r.faults.insert(problem.fault);
+      if (problem.known) r.faults.insert(problem.fault);
       if (r.first_wrong.empty()) {
         r.first_wrong = FieldValue(requests_[problem.request].fields, "usr_data").substr(0, 60) + ": " +
                         problem.text.substr(0, 160);
@@ -358,7 +365,7 @@ class road_crawl {
         all_kinds[kind] += count;
       }
       std::string faults;
-      for (const int fault : r.faults) faults += (faults.empty() ? "" : ",") + std::to_string(fault);
+      for (const int fault : r.faults) faults += (faults.empty() ? "" : ",") + (fault == 0 ? "not listed" : std::to_string(fault));
       out += command + "\t" + std::to_string(r.sent) + "\t" + kinds + "\t" + std::to_string(r.wrong) + "\t" +
              (faults.empty() ? "-" : faults) + "\t" + (r.first_wrong.empty() ? "-" : r.first_wrong) + "\n";
     }
@@ -442,6 +449,8 @@ class road_crawl {
       return;
     }
     const std::set<std::string> wanted = ExpectedKinds(command);
+    // The answer to every command a guest may not use.
+    if (kind == "register") return;
     const int parent = requests_[n].parent;
     if (kind == "panel" && parent >= 0 && kinds_[parent] == "panel") return;  // no database open yet
     const bool home = kind == "index" || kind == "panel";

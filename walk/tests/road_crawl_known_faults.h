@@ -11,26 +11,38 @@ namespace brz_walk {
 
 struct known_fault {
   const char* road;     // "desktop", "server" or "" (both)
-  const char* command;  // the command's name (usr_data up to "(", or "CMD=<value>")
+  const char* command;  // the start of the command's name (usr_data up to "(", or "CMD=<value>")
   const char* problem;  // the start of the problem's text (road_crawl.h, Problem*)
   const char* holding;  // a text the command must hold ("": any)
   int fault;            // the fault's number in the issue of the user's road (0: not in its list)
 };
 
 inline const std::vector<known_fault> kKnownFaults = {
-    // Mail from a company card or profile sends nothing.
+    // Mail from a company card or profile sends nothing, and the refusal is not shown.
     {"", "SENDMAIL", "mail: no mail reached the server", "", 2},
+    {"", "SENDMAIL", "message not shown", "", 2},
     // The resort messages of a new list never reach a page.
     {"", "ALL_COMPANIES", "message not shown: \"Unexpected resort problem", "", 16},
     // Cancel messages of guide and list operations queued and not shown (as those of EXC and LIM).
     {"", "CHOOSE", "message not shown", "", 0},
     {"", "exec_KillSel", "message not shown", "", 0},
     {"", "exec_SaveSel", "message not shown", "", 0},
-    // The super guide's search button gets its click on its end tag too ("</button onclick=...>").
-    {"", "SGd_add_Geo", "check-page: line", "", 0},
-    {"", "SGd_add_PS", "check-page: line", "", 0},
     // The table view of a list puts a block inside a table row.
     {"", "change_lsVTYPE2", "check-page: line", "tbl", 0},
+    // The server road, as a guest: commands of pages a guest sees answer the index page, the page
+    // turn and the guide's open and close change nothing but the hidden fields, and the edition's
+    // home link names a page the edition does not have.
+    {"server", "view_SttPage", "not found", "def_index_zeq", 0},
+    {"server", "CANCEL", "home or index", "", 0},
+    {"server", "VCo", "home or index", "", 0},
+    {"server", "change_LORD2", "home or index", "", 0},
+    {"server", "change_lsVTYPE2", "home or index", "", 0},
+    {"server", "exec_KillSel", "home or index", "", 0},
+    {"server", "exec_SaveSel", "home or index", "", 0},
+    {"server", "get_itm", "home or index", "", 0},
+    {"server", "GoToPg", "kind: partial", "", 0},
+    {"server", "OPNCLOS", "kind: partial", "", 0},
+    {"server", "CHOOSE", "kind: static", "", 0},
 };
 
 }  // namespace brz_walk

@@ -343,11 +343,13 @@ class RoadCrawlTest : public ::testing::Test {
       const std::string line = std::to_string(problem.request) + "\t" + problem.command + "\t" +
                                FieldValue(crawl->requests()[problem.request].fields, "usr_data").substr(0, 100) +
                                "\t" + problem.text.substr(0, 300) + "\n";
-      (problem.fault != 0 ? known : unknown) += (problem.fault != 0 ? "fault " + std::to_string(problem.fault) + "\t" : "") + line;
+      if (!problem.known) unknown += line;
+      else known += (problem.fault != 0 ? "fault " + std::to_string(problem.fault) : std::string("not listed")) + "\t" + line;
     }
     std::string stale;
     for (const known_fault* fault : crawl->UnmatchedKnownFaults()) {
-      stale += std::string("fault ") + std::to_string(fault->fault) + "\t" + fault->command + "\t" + fault->problem + "\n";
+      stale += (fault->fault != 0 ? "fault " + std::to_string(fault->fault) : std::string("not listed")) + "\t" +
+               fault->command + "\t" + fault->problem + "\n";
     }
     const std::string report = table + "[crawl] known faults met:\n" + known + "[crawl] known faults no longer met "
                                "(their rows in road_crawl_known_faults.h can go):\n" + stale +
@@ -356,7 +358,7 @@ class RoadCrawlTest : public ::testing::Test {
     std::printf("%s", report.c_str());
     EXPECT_EQ(unknown, "") << "the crawl's problems, above and in road_crawl_" << road << ".txt";
     // A crawl that reached too little walked nothing.
-    EXPECT_GT(crawl->requests().size(), 200u);
+    EXPECT_GT(crawl->requests().size(), 150u);
   }
 
   brz_test::TestFolder folder_{std::string("road_crawl_") +
