@@ -368,6 +368,21 @@ class RoadCrawlTest : public ::testing::Test {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
+// The search button of the super guide's current operation (in the body zone) has its click on its
+// start tag only: its end tag got it too ("</button onclick=...>"), which no parser takes.
+TEST_F(RoadCrawlTest, TheCurrentOperationsSearchButtonHasItsClickOnItsStartTagOnly) {
+  ASSERT_TRUE(Assemble(""));
+  desktop_road road(&mail_);
+  ASSERT_TRUE(road.Start(program_));
+  std::string page;
+  for (const char* command : {"OPENDB(disk,e00000001)", "GO_COMLEX_SEARCH", "SGd_add_PS"}) {
+    page = road.send({}, {}, {{"usr_data", command}}).page;
+  }
+  ASSERT_NE(page.find("btn_GoSearch"), std::string::npos) << page.substr(0, 2000);
+  EXPECT_EQ(page.find("</button on"), std::string::npos);
+  EXPECT_TRUE(brz_test::PagePasses(folder_.path(), "super_guide.htm", page));
+}
+
 TEST_F(RoadCrawlTest, TheWindowsRoadDoesWhatEveryLinkSays) {
   ASSERT_TRUE(Assemble(""));
   desktop_road road(&mail_);
