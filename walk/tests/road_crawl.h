@@ -207,7 +207,8 @@ inline std::set<std::string> ExpectedKinds(const std::string& command) {
       // A position added to the super guide, or the positions chosen for it.
       {std::regex("SGd_add_.*|CHOOSE"), {"guide", "list operation", "search", "message"}},
       // The extended search and its guides.
-      {std::regex("GO_COMLEX_SEARCH|SEARCHCONT|INITIAL|CANCEL"), {"search"}},
+      {std::regex("GO_COMLEX_SEARCH|SEARCHCONT|CANCEL"), {"search"}},
+      {std::regex("INITIAL"), {"search", "guide"}},  // the guide's or the search's first view
       // The user's own forms.
       {std::regex("EDTPDATA|UPDATEUDATA|NEWREG|TRYNEWREG"), {"account"}},
       {std::regex("co_statistics|.*[Ss]tat.*"), {"statistics"}},

@@ -29,20 +29,11 @@ inline const std::vector<known_fault> kKnownFaults = {
     {"", "exec_SaveSel", "message not shown", "", 0},
     // The table view of a list puts a block inside a table row.
     {"", "change_lsVTYPE2", "check-page: line", "tbl", 0},
-    // The server road, as a guest: commands of pages a guest sees answer the index page, the page
-    // turn and the guide's open and close change nothing but the hidden fields, and the edition's
-    // home link names a page the edition does not have.
-    {"server", "view_SttPage", "not found", "def_index_zeq", 0},
+    // The server road: the extended search's "cancel" and the personal data's "save" answer the
+    // index page, and the edition's home link names a page the edition does not have.
     {"server", "CANCEL", "home or index", "", 0},
-    {"server", "VCo", "home or index", "", 0},
-    {"server", "change_LORD2", "home or index", "", 0},
-    {"server", "change_lsVTYPE2", "home or index", "", 0},
-    {"server", "exec_KillSel", "home or index", "", 0},
-    {"server", "exec_SaveSel", "home or index", "", 0},
-    {"server", "get_itm", "home or index", "", 0},
-    {"server", "GoToPg", "kind: partial", "", 0},
-    {"server", "OPNCLOS", "kind: partial", "", 0},
-    {"server", "CHOOSE", "kind: static", "", 0},
+    {"server", "UPDATEUDATA", "home or index", "", 0},
+    {"server", "view_SttPage", "not found", "def_index_zeq", 0},
 };
 
 }  // namespace brz_walk

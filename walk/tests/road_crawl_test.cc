@@ -151,6 +151,23 @@ class browser_road : public crawl_road {
     answers_.open(answers);
     return ::testing::AssertionSuccess();
   }
+  // Registers a user as a guest does (the registration form filled in and sent), so that the crawl
+  // walks the pages of a registered user as the window's road does; the page of the answer.
+  std::string Register() {
+    home();
+    Load("RUN", JsonString("document.getElementById('frm_brz').target='_top';call_submit('frm_brz','','','NEWREG')"));
+    std::string script = "(function(){var e;document.getElementById('frm_brz').target='_top';";
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"u_Company", "Crawl"}, {"u_Person", "Road Crawler"}, {"u_FullAddress", "Moscow"},
+             {"u_Phone", "+7 495 000-00-00"},
+             {"u_EMail", "crawler@example.org"}, {"u_UName", "crawler"}, {"u_PWord", "Crawl-2026-pass"},
+             {"u_PWord_rpt", "Crawl-2026-pass"}}) {
+      script += "e=document.getElementsByName(" + Quoted(name) + ")[0];if(e)e.value=" + Quoted(value) + ";";
+    }
+    script += "e=document.getElementsByName('u_Region')[0];if(e&&e.options.length>1)e.selectedIndex=1;";
+    script += "call_submit('frm_brz','','','TRYNEWREG');})()";
+    return Load("RUN", JsonString(script)).page;
+  }
   const char* name() const override { return "server"; }
   road_answer home() override {
     return Load("GET", web_->Url(std::string(kCgiScript) +
@@ -163,11 +180,19 @@ class browser_road : public crawl_road {
       if (FieldValue(request, "SSr").empty() && !token_.empty()) query = "SSr=" + token_ + "&" + query;
       return Load("GET", web_->Url(std::string(kCgiScript) + "?" + query));
     }
+    const std::string call = "call_submit(" + Quoted(click.form) + "," + Quoted(FieldValue(click.fields, "procX17")) +
+                             "," + Quoted(FieldValue(click.fields, "fun_id")) + "," +
+                             Quoted(FieldValue(click.fields, "usr_data")) + ")";
     std::string script;
-    if (!click.fields.empty() && click.fields[0].first == "procX17") {
-      // The page's own call_submit.
-      script = "call_submit(" + Quoted(click.form) + "," + Quoted(FieldValue(click.fields, "procX17")) + "," +
-               Quoted(FieldValue(click.fields, "fun_id")) + "," + Quoted(FieldValue(click.fields, "usr_data")) + ")";
+    if (!click.handler.empty()) {
+      // The page's own handler of the click. A handler that sends only for some choice of its
+      // select (the search zone's) sends nothing with the choice shown: the user chose another.
+      road_answer answer = Load("RUN", JsonString("(function(event){" + click.handler + "\n}).call(document.body, null)"));
+      if (answer.problems.find("the click started no navigation") == std::string::npos) return answer;
+      script = "document.getElementById(" + Quoted(click.form) + ").target='_top';" + call;
+    } else if (!click.fields.empty() && click.fields[0].first == "procX17") {
+      // The page's own call_submit (a click kept in a script).
+      script = call;
     } else {
       // A plain submit: the click's fields set on the form, which is sent as it stands.
       script = "(function(){var f=document.getElementById(" + Quoted(click.form) + ")||document.forms[" +
@@ -399,6 +424,8 @@ TEST_F(RoadCrawlTest, TheServerRoadInTheBrowserDoesWhatEveryLinkSays) {
   ASSERT_TRUE(web.Start(folder_.path(), program_, program_ + "/brz9_cgi"));
   browser_road road(&web, &mail_, folder_.path());
   ASSERT_TRUE(road.Start());
+  const std::string registered = road.Register();
+  ASSERT_EQ(registered.find("Операция не выполнена!"), std::string::npos) << BodyText(registered).substr(0, 600);
   road_crawl crawl(&road, folder_ / "pages");
   crawl.Walk();
   Finish(&crawl, "server");
