@@ -187,7 +187,8 @@ void screenZone_BODY::set_command_click(const char* command) {
 
 void screenZone_BODY::on_tag(const char* tag, const char* id) {
   brz9_2007_htm_SWAP_item_abs::on_tag(tag, id);
-  if (id == nullptr || tag == nullptr) return;
+  // An end tag carries its element's id too; its click goes on the start tag only.
+  if (id == nullptr || tag == nullptr || tag[0] == '/') return;
   if (std::strcmp(id, "btn_GoSearch") == 0) {
     set_command_click("SEARCHNOW");
   } else if (std::strcmp(id, "curOp_onClick") == 0 && (std::strcmp(tag, "a") == 0 || std::strcmp(tag, "A") == 0)) {

@@ -27,6 +27,7 @@ struct page_form {
 struct page_click {
   std::string form;       // the form it posts ("": none, a link or the partial-page channel)
   request_fields fields;  // procX17, fun_id, usr_data, SSr, or a link's query fields
+  std::string handler;    // the event handler that sends it alone ("": none, or it sends more)
 };
 
 struct page_harvest {
@@ -224,14 +225,14 @@ inline void ScriptClicks(const std::string& source, const std::string& default_f
     } else if (arguments.size() != 4) {
       continue;
     }
-    out->push_back({arguments[0], {{"procX17", arguments[1]}, {"fun_id", arguments[2]}, {"usr_data", usr_data}}});
+    out->push_back({arguments[0], {{"procX17", arguments[1]}, {"fun_id", arguments[2]}, {"usr_data", usr_data}}, ""});
   }
   // The plain submit: frm.fun_id.value='...';frm.usr_data.value='...';frm.submit()
   for (size_t at = source.find("frm.usr_data.value="); at != std::string::npos;
        at = source.find("frm.usr_data.value=", at + 1)) {
     std::string usr_data;
     if (ReadScriptString(source, at + 19, &usr_data) == std::string::npos) continue;
-    page_click click{default_form, {}};
+    page_click click{default_form, {}, ""};
     const size_t fun = source.rfind("frm.fun_id.value=", at);
     std::string fun_id;
     if (fun != std::string::npos && ReadScriptString(source, fun + 17, &fun_id) != std::string::npos) {
@@ -245,7 +246,7 @@ inline void ScriptClicks(const std::string& source, const std::string& default_f
   }
   for (size_t at = source.find("call_swap"); at != std::string::npos; at = source.find("call_swap", at + 1)) {
     const std::vector<std::string> arguments = LiteralArguments(source, at, "call_swap");
-    if (arguments.size() == 1) out->push_back({"", QueryFields(arguments[0])});
+    if (arguments.size() == 1) out->push_back({"", QueryFields(arguments[0]), ""});
   }
   if (depth > 2) return;
   for (size_t i = 0; i < source.size(); ++i) {
@@ -338,7 +339,10 @@ inline page_harvest HarvestPage(const std::string& page, const std::string& scri
       return value != nullptr ? *value : std::string();
     };
     for (const auto& [name, value] : attributes) {
-      if (name.rfind("on", 0) == 0) ScriptClicks(value, "frm_brz", &out.clicks);
+      if (name.rfind("on", 0) != 0) continue;
+      const size_t before = out.clicks.size();
+      ScriptClicks(value, "frm_brz", &out.clicks);
+      if (out.clicks.size() == before + 1) out.clicks.back().handler = value;
     }
     if (closing) {
       if (tag == "form") form.clear();
@@ -361,7 +365,7 @@ inline page_harvest HarvestPage(const std::string& page, const std::string& scri
       if (href.rfind("javascript:", 0) == 0) {
         ScriptClicks(href, "frm_brz", &out.clicks);
       } else if (query != std::string::npos && href.find(script_name) != std::string::npos) {
-        out.clicks.push_back({"", QueryFields(href.substr(query + 1))});
+        out.clicks.push_back({"", QueryFields(href.substr(query + 1)), ""});
       }
     } else if (tag == "form") {
       form = attribute("id") != nullptr ? text_of("id") : text_of("name");

@@ -129,7 +129,7 @@ class HostileWalkValidTest : public HostileWalkFixture {
       std::vector<request_fields> found;
       for (const page_click& click : harvest.clicks) found.push_back(ClickRequest(harvest, click));
       if (n == 0) {
-        for (const request_fields& typed : kTyped) found.push_back(ClickRequest(harvest, {"frm_brz", typed}));
+        for (const request_fields& typed : kTyped) found.push_back(ClickRequest(harvest, {"frm_brz", typed, ""}));
       }
       for (request_fields& fields : found) {
         if (FieldValue(fields, "usr_data").empty() && FieldValue(fields, "CMD").empty()) continue;

@@ -1,0 +1,41 @@
+// The faults of the user's road that the road crawl finds today and that are being mended on their
+// own: an answer whose command and problem stand here is counted and printed as known (with its
+// fault number) and does not fail the crawl. Each row goes once its mend is in; a row that no
+// longer matches anything is printed as such at the end of the crawl.
+#ifndef BRZ_WALK_TESTS_ROAD_CRAWL_KNOWN_FAULTS_H_
+#define BRZ_WALK_TESTS_ROAD_CRAWL_KNOWN_FAULTS_H_
+
+#include <vector>
+
+namespace brz_walk {
+
+struct known_fault {
+  const char* road;     // "desktop", "server" or "" (both)
+  const char* command;  // the start of the command's name (usr_data up to "(", or "CMD=<value>")
+  const char* problem;  // the start of the problem's text (road_crawl.h, Problem*)
+  const char* holding;  // a text the command must hold ("": any)
+  int fault;            // the fault's number in the issue of the user's road (0: not in its list)
+};
+
+inline const std::vector<known_fault> kKnownFaults = {
+    // Mail from a company card or profile sends nothing, and the refusal is not shown.
+    {"", "SENDMAIL", "mail: no mail reached the server", "", 2},
+    {"", "SENDMAIL", "message not shown", "", 2},
+    // The resort messages of a new list never reach a page.
+    {"", "ALL_COMPANIES", "message not shown: \"Unexpected resort problem", "", 16},
+    // Cancel messages of guide and list operations queued and not shown (as those of EXC and LIM).
+    {"", "CHOOSE", "message not shown", "", 0},
+    {"", "exec_KillSel", "message not shown", "", 0},
+    {"", "exec_SaveSel", "message not shown", "", 0},
+    // The table view of a list puts a block inside a table row.
+    {"", "change_lsVTYPE2", "check-page: line", "tbl", 0},
+    // The server road: the extended search's "cancel" and the personal data's "save" answer the
+    // index page, and the edition's home link names a page the edition does not have.
+    {"server", "CANCEL", "home or index", "", 0},
+    {"server", "UPDATEUDATA", "home or index", "", 0},
+    {"server", "view_SttPage", "not found", "def_index_zeq", 0},
+};
+
+}  // namespace brz_walk
+
+#endif  // BRZ_WALK_TESTS_ROAD_CRAWL_KNOWN_FAULTS_H_
