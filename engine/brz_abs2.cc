@@ -71,6 +71,7 @@ void brz_abs2::reset_request() {
   edition_template_.reset();
   exit_seen_ = 0;
   list_changed_ = 0;
+  lists_of_request_.clear();
   partial_answer_ = 0;
   scroll_ = 0;
 }

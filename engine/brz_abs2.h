@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/brz9_2007_module.h"
@@ -356,6 +357,9 @@ class brz_abs2 : public htm_SWAP_process_abs,
   void set_uninstall_asked(bool on) { uninstall_ = on ? 1 : 0; }
   bool list_changed() const { return list_changed_ != 0; }
   void set_list_changed(bool on) { list_changed_ = on ? 1 : 0; }
+  // The names of the lists this request saved (a request may save several before its page).
+  const std::vector<std::string>& lists_of_request() const { return lists_of_request_; }
+  void note_list_of_request(const char* name) { lists_of_request_.push_back(name); }
   bool start_request() const { return start_request_ != 0; }
   void set_start_request(bool on) { start_request_ = on ? 1 : 0; }
   bool partial_answer() const { return partial_answer_ != 0; }
@@ -406,6 +410,7 @@ class brz_abs2 : public htm_SWAP_process_abs,
   uint8_t exit_seen_ = 0;
   uint8_t uninstall_ = 0;
   uint8_t list_changed_ = 0;
+  std::vector<std::string> lists_of_request_;
   uint8_t start_request_ = 0;
   uint8_t partial_answer_ = 0;
   uint8_t search_language_ = 0;

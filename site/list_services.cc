@@ -105,7 +105,8 @@ bool brz9_2007::save_result_list(brz_list_abs* list, char* name, size_t size) {
   }
   if (name != nullptr) StrCheckCopy(name, saved, size);
   delete_temp_list(list);
-  remove_older_session_lists(user->tmp_folder(), user->user_folder(), kKeptSessionLists);
+  note_list_of_request(saved);
+  remove_older_session_lists(user->tmp_folder(), user->user_folder(), kKeptSessionLists, lists_of_request());
   return true;
 }
 

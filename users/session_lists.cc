@@ -21,7 +21,8 @@ bool is_drawn_list_name(const char* name) {
   return true;
 }
 
-void remove_older_session_lists(const char* session_folder, const char* user_folder, int keep) {
+void remove_older_session_lists(const char* session_folder, const char* user_folder, int keep,
+                                const std::vector<std::string>& spared) {
   if (session_folder == nullptr || session_folder[0] == '\0') return;
   std::vector<fs::FolderEntry> entries;
   if (!fs::ListFolder(session_folder, &entries)) return;
@@ -39,7 +40,10 @@ void remove_older_session_lists(const char* session_folder, const char* user_fol
     }
     const std::string name = file.substr(0, file.size() - suffix);
     fs::FileStat st;
-    if (!is_drawn_list_name(name.c_str()) || !fs::Stat(fs::JoinPath(session_folder, file).c_str(), &st)) continue;
+    if (!is_drawn_list_name(name.c_str()) || std::find(spared.begin(), spared.end(), name) != spared.end() ||
+        !fs::Stat(fs::JoinPath(session_folder, file).c_str(), &st)) {
+      continue;
+    }
     lists.push_back({st.mtime_ns, name});
   }
   if (static_cast<int>(lists.size()) <= keep) return;

@@ -5,6 +5,9 @@
 #ifndef BRZ_USERS_SESSION_LISTS_H_
 #define BRZ_USERS_SESSION_LISTS_H_
 
+#include <string>
+#include <vector>
+
 // How many drawn lists a session keeps.
 inline constexpr int kKeptSessionLists = 8;
 
@@ -12,9 +15,11 @@ inline constexpr int kKeptSessionLists = 8;
 bool is_drawn_list_name(const char* name);
 
 // Removes the drawn list files of `session_folder` beyond the `keep` newest (by modification time,
-// then by name), each with its order file in `user_folder` (when not empty). Files of other names,
-// and the temporary files of saves under way, stay.
-void remove_older_session_lists(const char* session_folder, const char* user_folder, int keep);
+// then by name), each with its order file in `user_folder` (when not empty). The lists named in
+// `spared` (those of the request under way) stay and are not counted; files of other names, and
+// the temporary files of saves under way, stay.
+void remove_older_session_lists(const char* session_folder, const char* user_folder, int keep,
+                                const std::vector<std::string>& spared = {});
 
 // Removes the order files of drawn lists from `user_folder` that have no list file beside them:
 // those of the lists of a session that has ended. The user's own lists keep theirs.
