@@ -6,7 +6,9 @@
 #ifndef BRZ_WALK_TESTS_HOSTILE_WALK_VALID_HARVEST_H_
 #define BRZ_WALK_TESTS_HOSTILE_WALK_VALID_HARVEST_H_
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <cstdint>
 #include <string>
@@ -378,7 +380,13 @@ inline page_harvest HarvestPage(const std::string& page, const std::string& scri
       if ((lower == "checkbox" || lower == "radio") && attribute("checked") == nullptr) continue;
       add_field(text_of("name"), attribute("value") != nullptr ? text_of("value") : (lower == "checkbox" ? "on" : ""));
     } else if (tag == "textarea") {
-      const size_t end = page.find("</textarea", i + 1);
+      // Its end tag in any case ("</TEXTAREA>" as the cards write it).
+      static const std::string kEnd = "</textarea";
+      const auto found = std::search(page.begin() + static_cast<std::ptrdiff_t>(i + 1), page.end(), kEnd.begin(),
+                                     kEnd.end(), [](char a, char b) {
+                                       return std::tolower(static_cast<unsigned char>(a)) == b;
+                                     });
+      const size_t end = found == page.end() ? std::string::npos : static_cast<size_t>(found - page.begin());
       add_field(text_of("name"), DecodeEntities(page.substr(i + 1, (end == std::string::npos ? page.size() : end) - i - 1)));
     } else if (tag == "select") {
       select_name = text_of("name");

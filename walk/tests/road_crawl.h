@@ -188,7 +188,7 @@ inline std::set<std::string> ExpectedKinds(const std::string& command) {
       // Home, start and the database panel.
       {std::regex("MNG_KILL"), {"panel", "other"}},  // the panel's page of editions to remove
       {std::regex("HOME|BackToSTART|MNG_.*|OPENDB|CLOSEDB|INSTALL|KILL|LOGOUT|EXIT.*"), {"panel", "index", "partial"}},
-      {std::regex("view_SttPage"), {"index", "static"}},
+      {std::regex("view_SttPage"), {"index", "static", "questionnaire", "account"}},  // static pages hold forms
       // A company: its profile; a rubric of the profile opened or closed in place.
       {std::regex("VCo|TOCO|CMD=jco|co_profile.*"), {"profile"}},
       {std::regex("OPEN_co_rub|CLOSE_co_rub"), {"profile", "partial other"}},
@@ -272,7 +272,8 @@ class road_crawl {
         at_ = 0;
       } else {
         if (!Lead(requests_[n].parent)) continue;
-        answer = road_->send(harvest_, requests_[n].click, requests_[n].fields);
+        // Sent as the page shown has it now, as a user clicks it (its token and list may differ).
+        answer = road_->send(harvest_, requests_[n].click, Typed(ClickRequest(harvest_, requests_[n].click)));
         ++sent_;
         at_ = answer.page.empty() ? -1 : static_cast<int>(n);
         Check(static_cast<int>(n), answer, "");
@@ -399,6 +400,21 @@ class road_crawl {
     }
     at_ = n;
     return true;
+  }
+
+  // What the user types before he clicks: the text of a mail form (its text area is the fifth
+  // argument of SENDMAIL).
+  static request_fields Typed(request_fields fields) {
+    const command_text command = SplitCommand(FieldValue(fields, "usr_data"));
+    if (command.name != "SENDMAIL" || command.arguments.size() < 5) return fields;
+    const std::string text = "Добрый день! Пришлите, пожалуйста, прайс-лист.";
+    for (auto& [name, value] : fields) {
+      if (name != command.arguments[4]) continue;
+      if (value.empty()) value = text;
+      return fields;
+    }
+    fields.push_back({command.arguments[4], text});
+    return fields;
   }
 
   // What the user sees after the answer: its page, or, for a partial answer, the page it came from

@@ -18,15 +18,9 @@ struct known_fault {
 };
 
 inline const std::vector<known_fault> kKnownFaults = {
-    // Mail from a company card or profile sends nothing, and the refusal is not shown.
+    // Mail from a company card's form as the crawl posts it reaches no mail server (typed into the
+    // page in Chromium it does).
     {"", "SENDMAIL", "mail: no mail reached the server", "", 2},
-    {"", "SENDMAIL", "message not shown", "", 2},
-    // The resort messages of a new list never reach a page.
-    {"", "ALL_COMPANIES", "message not shown: \"Unexpected resort problem", "", 16},
-    // Cancel messages of guide and list operations queued and not shown (as those of EXC and LIM).
-    {"", "CHOOSE", "message not shown", "", 0},
-    {"", "exec_KillSel", "message not shown", "", 0},
-    {"", "exec_SaveSel", "message not shown", "", 0},
     // The table view of a list puts a block inside a table row.
     {"", "change_lsVTYPE2", "check-page: line", "tbl", 0},
     // The server road: the extended search's "cancel" and the personal data's "save" answer the
