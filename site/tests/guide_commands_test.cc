@@ -273,6 +273,34 @@ TEST_F(SmallerProductsTest, TheProductsWalkShowsEveryItemOnceWithItsCompanyCount
   EXPECT_GT(cross_references, 0);
 }
 
+// The columns P, D and S count the companies of each role, and the line's link with the role
+// chosen in the toolbar's PDS select lists exactly those companies.
+TEST_F(GuideCommandsTest, TheProductsGuideCountsEveryRoleAndItsLinkListsThem) {
+  const std::string page = Answer("usr_data=sbox_to_PS");
+  const std::vector<PageLine> lines = Lines(page);
+  ASSERT_FALSE(lines.empty()) << page;
+  const char roles[] = {'P', 'D', 'S'};
+  for (size_t role = 0; role < 3; ++role) {
+    int64_t total = 0;
+    const PageLine* shown = nullptr;
+    for (const PageLine& line : lines) {
+      ASSERT_EQ(line.columns.size(), 4u) << line.text;
+      const int64_t all = std::stoll(line.columns[0]);
+      const int64_t count = std::stoll(line.columns[role + 1]);
+      EXPECT_LE(count, all) << roles[role] << " " << line.text;
+      total += count;
+      if (count > 0 && shown == nullptr) shown = &line;
+    }
+    ASSERT_NE(shown, nullptr) << "no line has companies of the role " << roles[role] << "\n" << page;
+    const std::string listed = Answer(Post(page, "usr_data=get_itm(" + shown->link + ")&PDS=" + roles[role]));
+    EXPECT_EQ(std::string(site()->zone_name()), "LIST") << roles[role];
+    brz_list_abs* list = site()->open_current_list();
+    ASSERT_NE(list, nullptr) << listed;
+    EXPECT_EQ(list->order_count() + 1, std::stoll(shown->columns[role + 1])) << roles[role] << " " << shown->link;
+    site()->close_saved_list(list);
+  }
+}
+
 TEST_F(GuideCommandsTest, TheGeographyWalkShowsEveryPlaceOnceWithItsCompanies) {
   const std::vector<PageLine> lines = Walk(Answer("usr_data=INITIAL&ZONE=GEO"));
   brz9_geo* geo = site()->get_geo();
