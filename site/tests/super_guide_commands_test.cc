@@ -231,6 +231,27 @@ TEST_F(SuperGuideCommandsTest, AProductPositionFindsTheCompaniesOfTheChosenRole)
   }
 }
 
+// The exporters and the importers (the marks of the product lines) each find their companies.
+TEST_F(SuperGuideCommandsTest, TheExportersAndTheImportersAreFound) {
+  const std::string fresh = Answer("usr_data=INITIAL");
+  const size_t click = fresh.rfind("OPNCLOS", fresh.find("Экспортеры импортеры..."));
+  ASSERT_NE(click, std::string::npos) << fresh;
+  const std::string opened = From(fresh, {{"usr_data", fresh.substr(click, 15)}});
+  std::vector<std::string> boxes;
+  for (size_t at = opened.find("NAME=\"BRZCHC"); at != std::string::npos; at = opened.find("NAME=\"BRZCHC", at + 1)) {
+    boxes.push_back(opened.substr(at + 6, 14));
+  }
+  ASSERT_EQ(boxes.size(), 2u) << opened;
+  for (const std::string& box : boxes) {
+    const std::string found = From(opened, {{"usr_data", "SEARCH_SGD"}, {box, "ok"}});
+    EXPECT_FALSE(Has(found, "не удалось подобрать ни одной компании")) << box << "\n" << found;
+    brz_list_abs* list = site()->open_current_list();
+    ASSERT_NE(list, nullptr) << box;
+    EXPECT_GT(list->order_count() + 1, 0) << box;
+    site()->close_saved_list(list);
+  }
+}
+
 TEST_F(SuperGuideCommandsTest, TheExtendedSearchWantsACheckedPosition) {
   const std::string fresh = Answer("usr_data=INITIAL");
   const std::string none = From(fresh, {{"usr_data", "SEARCH_SGD"}});
