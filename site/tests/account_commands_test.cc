@@ -92,7 +92,7 @@ TEST_F(QuestionnaireCompanyTest, ANamedCompanyFillsTheFormWithItsValues) {
   const std::string page = Page(std::string(kQuestionnaire) + "&cF_aone_DataBase=DEMO&cF_aone_ID=1");
   EXPECT_TRUE(Has(page, Hidden("cF_Sign_SrcBase", "DEMO"))) << page;
   EXPECT_TRUE(Has(page, Hidden("cF_Sign_ID", "1")));
-  EXPECT_TRUE(Has(page, Hidden("coRegion", "RU048")));
+  EXPECT_TRUE(Has(page, Hidden("coRegion", "RU:MS")));
   EXPECT_TRUE(Has(page, "<div style=\"\" id=\"cF_co_signed\""));
   EXPECT_TRUE(Has(page, "<div style=\"\" id=\"cF_cont_1\">"));
   for (const auto& [id, value] : {std::pair<std::string, std::string>{"cF_name", "AO Евдокия"},

@@ -378,6 +378,26 @@ TEST_F(GuideCommandsTest, ARestrictedDatabaseFirstShowsItsRegionsWithTheirCounts
   EXPECT_EQ(shown, std::set<int32_t>(regions.begin(), regions.end()));
 }
 
+// The database's settings list Moscow and Saint Petersburg first, in the country:region form of
+// the settings' own example: the geography guide's first view shows those two regions, each with
+// the note that its subordinate localities are counted, its companies and its link.
+TEST_F(GuideCommandsTest, TheTopRegionsOfTheSettingsShowWithTheirSubordinateLocalities) {
+  WriteFile(program_ + "/patrns/demo.ini", "[GEO]\r\ntop_C=\r\n#top_R=RU:MS;\r\ntop_R=RU:MS;RU:LD;\r\n");
+  Answer("usr_data=OPENDB(disk,e00000001)");
+  const std::string page = Answer("usr_data=INITIAL&ZONE=GEO");
+  const std::vector<PageLine> lines = Lines(page);
+  ASSERT_EQ(lines.size(), 2u) << page;
+  std::set<std::string> links;
+  for (const PageLine& line : lines) {
+    links.insert(line.link);
+    EXPECT_NE(line.text.find("(включая подчиненные населенные пункты)"), std::string::npos) << line.text;
+    const int64_t count = std::stoll(line.columns.at(0));
+    EXPECT_GT(count, 0) << line.text;
+    EXPECT_EQ(Selected("GEO", line.link.substr(4)), count) << line.link;
+  }
+  EXPECT_EQ(links, (std::set<std::string>{"geo,RU:MS", "geo,RU:LD"}));
+}
+
 TEST_F(GuideCommandsTest, TheRangeCountsAddUpToTheCompaniesOfTheRegion) {
   brz9_geo* geo = site()->get_geo();
   ASSERT_NE(geo, nullptr);
