@@ -458,6 +458,31 @@ TEST_F(GuideCommandsTest, ChooseOnAGuideLimitsTheListToTheCompaniesOfTheCheckedL
   site()->close_saved_list(shown);
 }
 
+// Before any list is stored the user-list guide is an empty table between its two navigator bars
+// (no position of none), with the fields that bring its page back; the page's own paging answers
+// with the same empty guide.
+TEST_F(GuideCommandsTest, TheUserListGuideWithoutListsShowsItsBarsAndItsFields) {
+  std::string page = Answer("usr_data=ULIST");
+  for (int step = 0; step < 2; ++step) {
+    EXPECT_TRUE(Lines(page).empty()) << step;
+    EXPECT_EQ(std::string(site()->zone_name()), "ULIST") << step;
+    // The page bar and the commands bar, above and below the table.
+    for (const std::string bar : {"CLASS=\"pgs_Tbar\"", "CLASS=\"pgs_TbarCmds\""}) {
+      int bars = 0;
+      for (size_t at = page.find(bar); at != std::string::npos; at = page.find(bar, at + 1)) ++bars;
+      EXPECT_EQ(bars, 2) << bar << " " << step << "\n" << page;
+    }
+    EXPECT_NE(page.find("CLASS=\"guide_table\""), std::string::npos) << step;
+    EXPECT_NE(page.find("<SPAN class='tEx'>0..0</SPAN>&nbsp;из&nbsp;<SPAN class='tEx'>0</SPAN>"), std::string::npos)
+        << step << "\n" << page;
+    EXPECT_EQ(page.find("nl_begin.png"), std::string::npos) << "no page to go to";
+    EXPECT_FALSE(Between(page, 0, "NAME=\"LSID\" VALUE=\"", "\"").empty()) << step;
+    EXPECT_EQ(Between(page, 0, "NAME=\"FITM\" VALUE=\"", "\""), "0") << step;
+    EXPECT_EQ(Between(page, 0, "NAME=\"ITMOP\" VALUE=\"", "\""), "0") << step;
+    page = Answer(Post(page, "usr_data=IpLLLastPg"));
+  }
+}
+
 TEST_F(GuideCommandsTest, TheUserListsStandInTheOrderOfTheirNumbersAndADeletedOneIsGone) {
   EXPECT_TRUE(Lines(Answer("usr_data=ULIST")).empty());
   for (int i = 0; i < 12; ++i) {
@@ -489,7 +514,8 @@ TEST_F(GuideCommandsTest, TheGuidePagesLoadInHeadlessChromiumWithoutAScriptError
   };
   const Case cases[] = {{"usr_data=sbox_to_PS", "guides-products.png"},
                         {"usr_data=INITIAL&ZONE=GEO", "guides-geography.png"},
-                        {"usr_data=LIM&crit_ULOP=EMPL", "guides-employees.png"}};
+                        {"usr_data=LIM&crit_ULOP=EMPL", "guides-employees.png"},
+                        {"usr_data=ULIST", "guides-user-lists.png"}};
   for (const Case& c : cases) {
     std::string page = Answer(c.request);
     if (std::string(c.shot) == "guides-products.png") {
