@@ -429,10 +429,20 @@ iframe_File::iframe_File(page_module_abs* module, page_user_abs* user, bool modu
     Brz_WriteToLogFile("iframe_File: no folder for the frame file");
     return;
   }
-  const std::string folder = std::string(local_root_) + "/" + day_folder_;
-  if (!brz::fs::MakeFolder(folder.c_str(), module_root ? 0755 : 0700)) {
-    Brz_WriteToLogFile("iframe_File: the day folder cannot be made");
-    return;
+  // Each level of the day folder that is missing ("temp/" of a program folder that has none, then
+  // the day) is made.
+  const int mode = module_root ? 0755 : 0700;
+  std::string folder = local_root_;
+  const std::string levels = day_folder_;
+  for (size_t start = 0; start <= levels.size();) {
+    size_t end = levels.find('/', start);
+    if (end == std::string::npos) end = levels.size();
+    if (end > start) folder += "/" + levels.substr(start, end - start);
+    if (end > start && !brz::fs::MakeFolder(folder.c_str(), mode)) {
+      Brz_WriteToLogFile("iframe_File: the day folder cannot be made");
+      return;
+    }
+    start = end + 1;
   }
   make_unique_name();
 }
@@ -449,8 +459,9 @@ const char* iframe_File::file_url() {
 bool iframe_File::make_unique_name() {
   for (int attempt = 0; attempt < kMaxTries; ++attempt) {
     ++g_frame_counter;
-    int32_t number = static_cast<int32_t>(GetTickCount() + static_cast<uint32_t>(g_frame_counter));
-    std::snprintf(file_name_, sizeof file_name_, "frm_%.8d.htm", number);
+    // The sum wraps at 2^32 with the tick count; unsigned, it never shows a sign.
+    const uint32_t number = GetTickCount() + static_cast<uint32_t>(g_frame_counter);
+    std::snprintf(file_name_, sizeof file_name_, "frm_%.8u.htm", static_cast<unsigned>(number));
     int n = std::snprintf(path_, sizeof path_, "%s/%s/%s", local_root_, day_folder_, file_name_);
     if (n < 0 || static_cast<size_t>(n) >= sizeof path_) break;
     const int file = brz::fs::CreateExclusive(path_);

@@ -270,15 +270,16 @@ class iframe_File {
   // The frame file of a module or a session, made at once. With module_root: the address root is
   // the module's home address with protocol, the local root its home folder and the day folder
   // "temp/<yyyy>-<mm>-<dd>" of today (UTC); else both roots are the user's session folder and the
-  // day folder "<yyyy>-<mm>-<dd>". The day folder is made (one level), then make_unique_name;
-  // file_name() and path() are empty when no file could be made.
+  // day folder "<yyyy>-<mm>-<dd>". The day folder is made (with "temp" when it is missing), then
+  // make_unique_name; file_name() and path() are empty when no file could be made.
   iframe_File(page_module_abs* module, page_user_abs* user, bool module_root);
 
   // The address of the file: "%s/%s/%s" of the address root, the day folder and the file name.
   const char* file_url();
-  // Names the file "frm_%.8d.htm" of the tick count plus a process-wide counter raised for every try,
-  // and creates it empty: the first name that is not taken. False (logged, name and path empty) when
-  // every try is taken or the file cannot be made.
+  // Names the file "frm_%.8u.htm" of the tick count plus a process-wide counter raised for every
+  // try (unsigned, wrapping at 2^32 as the tick count does) and creates it empty: the first name
+  // that is not taken. False (logged, name and path empty) when every try is taken or the file
+  // cannot be made.
   bool make_unique_name();
 
   const char* file_name() const { return file_name_; }

@@ -96,19 +96,6 @@ class company_filler {
   bool ok_ = true;
 };
 
-// The kind of activity of a product line by its industry's sector: "P" production (sectors 11 to
-// 33), "T" trade (42 to 45), "S" services (the others). Producers export, traders import.
-int industry_sector(const std::string& code) { return std::stoi(code.substr(0, 2)); }
-const char* industry_activity(const std::string& code) {
-  const int sector = industry_sector(code);
-  return sector <= 33 ? "P" : (sector <= 45 ? "T" : "S");
-}
-bool industry_exports(const std::string& code) { return industry_sector(code) <= 33; }
-bool industry_imports(const std::string& code) {
-  const int sector = industry_sector(code);
-  return sector >= 42 && sector <= 45;
-}
-
 // The row text of a company's general contact: telephones, faxes and e-mail addresses.
 std::string contact_row(const demo_company_source& s) {
   std::string row;
@@ -430,9 +417,9 @@ bool fill_demo_company(zeq_company* record, const demo_company_source& s,
     if (maker.empty()) continue;
     f.text(line->DravCode, maker, "industries");
     f.text(line->Version, kDemoMakerVersion, "industries");
-    f.text(line->ActivDefCode, industry_activity(code), "industries");
-    if (industry_exports(code)) f.text(line->Export, "E", "industries");
-    if (industry_imports(code)) f.text(line->Import, "I", "industries");
+    f.text(line->ActivDefCode, std::string(1, demo_industry_role(code)), "industries");
+    if (demo_industry_exports(code)) f.text(line->Export, "E", "industries");
+    if (demo_industry_imports(code)) f.text(line->Import, "I", "industries");
   }
   return f.ok();
 }

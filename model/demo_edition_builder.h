@@ -20,8 +20,9 @@
 //
 // Each industry of a company is one product line: its industry code (ProdID) and title, and, for
 // the industries the maker's classification holds (demo_maker_code), its maker's code (DravCode),
-// the version "WF4", the kind of activity (ActivDefCode "P" production for sectors 11-33, "T"
-// trade for 42-45, "S" services) and the marks Export "E" (production) and Import "I" (trade).
+// the version "WF4", the role (ActivDefCode "P" production for sectors 11-33, "D" trade for
+// 42-45, "S" services: demo_industry_role of model/demo_products.h) and the marks Export "E"
+// (production) and Import "I" (trade).
 #ifndef BRZ_MODEL_DEMO_EDITION_BUILDER_H_
 #define BRZ_MODEL_DEMO_EDITION_BUILDER_H_
 

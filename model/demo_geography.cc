@@ -22,6 +22,13 @@ bool plain_admin1(const std::string& admin1) {
          });
 }
 
+// A region code of the form country:region ("RU:MS") of that country.
+bool country_colon_region(const std::string& code, const std::string& country) {
+  const auto plain = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  return country.size() == 2 && code.size() == 5 && code.compare(0, 2, country) == 0 && code[2] == ':' &&
+         plain(code[3]) && plain(code[4]);
+}
+
 // The UTF-8 text in the language's code page; false when a character has no byte there.
 bool convert(ConvertText_abs* converter, const std::string& utf8, uint8_t language,
              std::string* out) {
@@ -93,6 +100,8 @@ bool load_demo_geography(const std::string& folder, ConvertText_abs* converter,
     return true;
   };
 
+  // The optional column of the regions' own codes.
+  const int32_t own_code_column = regions.column("code");
   std::set<std::string> country_codes;
   for (size_t r = 0; r < countries.rows.size(); ++r) {
     const auto& row = countries.rows[r];
@@ -115,7 +124,14 @@ bool load_demo_geography(const std::string& folder, ConvertText_abs* converter,
       return false;
     }
     geo_place p;
-    p.code = country + std::string(3 - admin1.size(), '0') + admin1;
+    p.code = own_code_column < 0 ? std::string() : row[static_cast<size_t>(own_code_column)];
+    if (p.code.empty()) {
+      p.code = country + std::string(3 - admin1.size(), '0') + admin1;
+    } else if (!country_colon_region(p.code, country)) {
+      *error = at(regions_path, regions, r) + "a region code that is not its country's code, ':' and 2 "
+                                              "letters or digits";
+      return false;
+    }
     p.type = kGeoRegion;
     p.parent_code = country;
     if (!add_names(&p, row[regions.column("name")], "region", country + ":" + admin1,

@@ -233,14 +233,29 @@ bool write_guide_keywords(const demo_products_summary& products, const demo_geog
   return ok;
 }
 
-// The classifier items of a company's industries, each once.
-std::set<int32_t> product_items(const demo_products_summary& products, const demo_company_source& s) {
-  std::set<int32_t> items;
+// The product links of a company, each once: (kind, classifier item) of every item of its
+// industries under '2' and, for an industry with a role, under the kind of that role; and
+// whether one of its industries exports, one imports.
+struct product_links {
+  std::set<std::pair<char, int32_t>> items;
+  bool exports = false;
+  bool imports = false;
+};
+
+product_links links_of(const demo_products_summary& products, const demo_company_source& s) {
+  product_links links;
   for (const std::string& code : s.industries) {
+    const char role_kind = demo_role_link_kind(demo_industry_role(code));
+    links.exports = links.exports || demo_industry_exports(code);
+    links.imports = links.imports || demo_industry_imports(code);
     const auto found = products.items_of_code.find(code);
-    if (found != products.items_of_code.end()) items.insert(found->second.begin(), found->second.end());
+    if (found == products.items_of_code.end()) continue;
+    for (int32_t item : found->second) {
+      links.items.insert({'2', item});
+      if (role_kind != 0) links.items.insert({role_kind, item});
+    }
   }
-  return items;
+  return links;
 }
 
 }  // namespace
@@ -316,7 +331,10 @@ bool write_demo_links(const demo_sources& sources, int64_t count, const std::str
               (s.email.empty() || tables.main_link('E', 1, company)) &&
               (s.www.empty() || tables.main_link('F', 1, company)) &&
               (s.fax.empty() || tables.main_link('G', 1, company));
-    for (int32_t item : product_items(products, s)) ok = ok && tables.main_link('2', item, company);
+    const product_links links = links_of(products, s);
+    ok = ok && (!links.imports || tables.main_link('9', 1, company)) &&
+         (!links.exports || tables.main_link('A', 1, company));
+    for (const auto& [kind, item] : links.items) ok = ok && tables.main_link(kind, item, company);
 
     for (const demo_keyword_field& f : demo_keyword_fields(s, round)) {
       if (!ok || f.text.empty()) continue;

@@ -14,8 +14,10 @@
 //     when it has an e-mail address, 'F' a web address, 'G' a fax number; and under -1 only, '1'
 //     with each geography item holding its place but -1; '2' each classifier item of its
 //     industries (the items model/demo_products.h links to an industry code: its own items and
-//     their ancestors; id = classifier item index). No role links ('3' to '5'): the sources give
-//     no roles.
+//     their ancestors; id = classifier item index), and the same items of each industry with a
+//     role (demo_industry_role, the role its product line shows) under that role's kind: '3'
+//     producers (P), '4' distributors and sellers (D), '5' services (S); '9' (item 1) when one of
+//     its industries imports, 'A' (item 1) when one exports, as its product lines mark them.
 //   - "kwd1": the keywords of the searchable fields, each under its field bit, geography item, the
 //     language of the text (0 for postcodes, phones, e-mail and web addresses): name 1, street and
 //     town 8192 (the town in English), postcode 0x4000, phones 0x8000, chief 0x10000, e-mail

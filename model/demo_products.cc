@@ -132,6 +132,25 @@ std::string demo_maker_code(const std::string& industry) {
   }
 }
 
+char demo_industry_role(const std::string& industry) {
+  if (demo_maker_code(industry).empty()) return 0;
+  const int sector = std::stoi(industry.substr(0, 2));
+  return sector <= 33 ? 'P' : (sector <= 45 ? 'D' : 'S');
+}
+
+char demo_role_link_kind(char role) {
+  switch (role) {
+    case 'P': return '3';
+    case 'D': return '4';
+    case 'S': return '5';
+    default: return 0;
+  }
+}
+
+bool demo_industry_exports(const std::string& industry) { return demo_industry_role(industry) == 'P'; }
+
+bool demo_industry_imports(const std::string& industry) { return demo_industry_role(industry) == 'D'; }
+
 std::vector<demo_maker_item> demo_maker_classification(const std::map<std::string, std::string>& industries) {
   industry_levels levels;
   std::string error;

@@ -25,7 +25,8 @@
 //   '2', id = classifier item index, which the product guide and the searches read) to the code's
 //   own items (a 2-digit code's top theme and maker's top, a 3-digit code's sub-theme, a 4- or
 //   5-digit code's maker's item, a 6-digit code's free product in every language), to their
-//   ancestors in the full scheme and to the maker's top of the code; the product keywords are
+//   ancestors in the full scheme and to the maker's top of the code, and, when the code has a
+//   role (demo_industry_role), to the same items under the kind of that role; the product keywords are
 //   made of every classifier item's name (themes and maker's items in English, language 2; free
 //   products in their list's language).
 #ifndef BRZ_MODEL_DEMO_PRODUCTS_H_
@@ -71,6 +72,16 @@ std::vector<demo_maker_item> demo_maker_classification(const std::map<std::strin
 // of 6 digits gives its industry's). Empty for a subsector (3 digits, a theme only) and for a text
 // that is no such code.
 std::string demo_maker_code(const std::string& industry);
+
+// What a company's product line of an industry says of its trade, for the industries that have a
+// maker's code (demo_maker_code; 0 or false for the others): the role letter of its
+// ActivDefCode, 'P' production (sectors 11 to 33), 'D' trade (42 to 45), 'S' services (the
+// others), the roles the profile's legend and the PDS choices name, with the main-link kind of
+// that role ('3', '4', '5'); producers export ("E"), traders import ("I").
+char demo_industry_role(const std::string& industry);
+char demo_role_link_kind(char role);
+bool demo_industry_exports(const std::string& industry);
+bool demo_industry_imports(const std::string& industry);
 
 // Writes "themes.bin", "frpr.bin", "fp_ex_ru.bin", "fp_ex_en.bin", "fp_ex_de.bin", "integra.bin"
 // and "itg0.ln0" into the edition folder, from the sources' industries; the counts are those of

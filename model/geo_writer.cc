@@ -34,11 +34,17 @@ bool holdable_language(uint8_t language) {
   return false;
 }
 
-bool plain_code(const std::string& code) {
-  return !code.empty() && std::all_of(code.begin(), code.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
-           c == '-';
-  });
+// Letters, digits, '_' and '-'; in a region's or a locality's code also a ':' right after the
+// country's code (the country:region form, "RU:MS").
+bool plain_code(const std::string& code, char type) {
+  if (code.empty()) return false;
+  for (size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c == ':' && i == kGeoCountryCodeLength && type != kGeoCountry) continue;
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '-'))
+      return false;
+  }
+  return true;
 }
 
 const std::string* name_in(const geo_place& place, uint8_t language) {
@@ -111,7 +117,7 @@ bool geo_guide_writer::add(const geo_place& place, std::string* error) {
     case kGeoLocality: low = kGeoRegionCodeLength + 1; high = kGeoCodeSize - 1; break;
     default: *error = where + "a type that is not '1', '2' or '3'"; return false;
   }
-  if (!plain_code(place.code) || place.code.size() < low || place.code.size() > high) {
+  if (!plain_code(place.code, place.type) || place.code.size() < low || place.code.size() > high) {
     *error = where + "a code of the wrong form for its type";
     return false;
   }

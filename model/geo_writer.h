@@ -25,7 +25,8 @@
 
 // One place to write. Texts are single-byte texts in their language's code page.
 struct geo_place {
-  std::string code;         // 2 characters (country), 5 (region), 6 to 11 (locality)
+  std::string code;         // 2 characters (country), 5 (region), 6 to 11 (locality): letters,
+                            // digits, '_', '-', and a ':' after the country's ("RU:MS")
   char type = 0;            // '1' country, '2' region, '3' locality
   std::string parent_code;  // empty for a country; a region's country, a locality's region
   std::vector<std::pair<uint8_t, std::string>> names;  // language, name (one a language)

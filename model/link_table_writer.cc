@@ -7,11 +7,45 @@
 #include "storage/coding.h"
 #include "text/temp_files.h"
 
-// The scratch set of flat records, ordered by the table's flat comparison.
+namespace {
+
+// Items appended to a file set in batches: one write for many items, not one for each.
+class batched_appends {
+ public:
+  static constexpr size_t kBatchBytes = 64 << 10;
+
+  batched_appends(FileSet_array* set, int32_t item_size) : set_(set), item_size_(static_cast<size_t>(item_size)) {
+    pending_.reserve(kBatchBytes + item_size_);
+  }
+  bool add(const uint8_t* item) {
+    pending_.insert(pending_.end(), item, item + item_size_);
+    return pending_.size() < kBatchBytes || flush();
+  }
+  // The items appended so far, those still pending included.
+  int64_t count() const { return set_->fsa_LastIndex() + 1 + static_cast<int64_t>(pending_.size() / item_size_); }
+  // Writes the pending items; false when the set does not take them.
+  bool flush() {
+    if (pending_.empty()) return true;
+    const int64_t items = static_cast<int64_t>(pending_.size() / item_size_);
+    const bool ok = set_->fsa_AppendItems(pending_.data(), items) >= 0;
+    pending_.clear();
+    return ok;
+  }
+
+ private:
+  FileSet_array* set_;
+  size_t item_size_;
+  std::vector<uint8_t> pending_;
+};
+
+}  // namespace
+
+// The scratch set of flat records, ordered by the table's flat comparison; records are added in
+// batches.
 class link_table_writer::flat_set : public FileSet_array_div2 {
  public:
   // Its sort reports its steps to the log file only.
-  explicit flat_set(vcl_Value_link* vcl) : vcl_(vcl) {
+  explicit flat_set(vcl_Value_link* vcl) : vcl_(vcl), appends_(this, vcl->flat_size()) {
     set_name("link_table_writer");
     set_outputs(0, 1);
   }
@@ -20,9 +54,12 @@ class link_table_writer::flat_set : public FileSet_array_div2 {
     return vcl_->compare_flat(static_cast<const uint8_t*>(left),
                               static_cast<const uint8_t*>(right));
   }
+  bool add(const uint8_t* record) { return appends_.add(record); }
+  bool flush_records() { return appends_.flush(); }
 
  private:
   vcl_Value_link* vcl_;
+  batched_appends appends_;
 };
 
 namespace {
@@ -30,33 +67,34 @@ namespace {
 // The output of one table: the ln0 set and, for a two-level table, the ln1 set.
 class link_output {
  public:
-  explicit link_output(link_abs* table) : table_(table), ln0_(table->item_size()), ln1_(table->id_size()) {}
+  explicit link_output(link_abs* table)
+      : table_(table), ln0_(table->item_size()), ln1_(table->id_size()), items_(&ln0_, table->item_size()),
+        ids_(&ln1_, table->id_size()), item_(static_cast<size_t>(table->item_size())) {}
 
   bool create(const char* folder) {
     const char* name = table_->link_name();
     if (!ln0_.fsa_Create(folder, name, "ln0")) return false;
     return !table_->has_id_list() || ln1_.fsa_Create(folder, name, "ln1");
   }
-  bool add_id(const uint8_t* id) { return ln1_.fsa_Append(id) >= 0; }
-  int64_t ids() const { return ln1_.fsa_LastIndex() + 1; }
+  bool add_id(const uint8_t* id) { return ids_.add(id); }
+  int64_t ids() const { return ids_.count(); }
   // A two-level item: the key and the range of IDs from `first` to the last one added.
   bool add_range(const uint8_t* key, int64_t first) {
-    std::vector<uint8_t> item(static_cast<size_t>(table_->item_size()));
-    std::memcpy(item.data(), key, static_cast<size_t>(table_->key_size()));
-    EncodeInt64(item.data() + table_->key_size(), first);
-    EncodeInt64(item.data() + table_->key_size() + 8, ids() - 1);
-    return ln0_.fsa_Append(item.data()) >= 0;
+    std::memcpy(item_.data(), key, static_cast<size_t>(table_->key_size()));
+    EncodeInt64(item_.data() + table_->key_size(), first);
+    EncodeInt64(item_.data() + table_->key_size() + 8, ids() - 1);
+    return items_.add(item_.data());
   }
   // A one-level item: the key and the ID.
   bool add_pair(const uint8_t* key, const uint8_t* id) {
-    std::vector<uint8_t> item(static_cast<size_t>(table_->item_size()));
-    std::memcpy(item.data(), key, static_cast<size_t>(table_->key_size()));
-    std::memcpy(item.data() + table_->key_size(), id, static_cast<size_t>(table_->id_size()));
-    return ln0_.fsa_Append(item.data()) >= 0;
+    std::memcpy(item_.data(), key, static_cast<size_t>(table_->key_size()));
+    std::memcpy(item_.data() + table_->key_size(), id, static_cast<size_t>(table_->id_size()));
+    return items_.add(item_.data());
   }
   // Writes both sets out and closes them; with `keep` false (or when writing fails) they are
   // deleted.
   bool close(bool keep, link_table_summary* summary) {
+    if (keep) keep = items_.flush() && (!table_->has_id_list() || ids_.flush());
     if (keep) keep = ln0_.fsa_Flush() && (!table_->has_id_list() || ln1_.fsa_Flush());
     if (keep && summary != nullptr) {
       summary->ln0_items = ln0_.fsa_LastIndex() + 1;
@@ -71,6 +109,9 @@ class link_output {
   link_abs* table_;
   link_IDs_array ln0_;
   link_IDs_array ln1_;
+  batched_appends items_;
+  batched_appends ids_;
+  std::vector<uint8_t> item_;
 };
 
 }  // namespace
@@ -105,12 +146,12 @@ bool link_table_writer::add(link_Key_abs* key, link_ID* id) {
     return false;
   std::memcpy(buffer_.get(), key->data(), static_cast<size_t>(key->size()));
   std::memcpy(buffer_.get() + key->size(), id->data(), static_cast<size_t>(id->size()));
-  return flat_->fsa_Append(buffer_.get()) >= 0;
+  return flat_->add(buffer_.get());
 }
 
 bool link_table_writer::finish(const char* folder, link_table_summary* summary) {
   if (flat_ == nullptr || folder == nullptr) return false;
-  if (!flat_->fsa_Sort(work_folder_.c_str())) {
+  if (!flat_->flush_records() || !flat_->fsa_Sort(work_folder_.c_str())) {
     abandon();
     return false;
   }

@@ -559,6 +559,31 @@ int64_t FileSet_array::fsa_Append(const void* item) {
   return index;
 }
 
+int64_t FileSet_array::fsa_AppendItems(const void* items, int64_t count) {
+  if (mode_ == kFileSetClosed || mode_ == kFileSetReadShared || items == nullptr || count <= 0 || !fsa_Flush())
+    return -1;
+  const int64_t first = last_index_ + 1;
+  const char* buffer = static_cast<const char*>(items);
+  DropReadAhead();
+  for (int64_t from = first, left = count; left > 0;) {
+    FileSetPiece pieces[2];
+    fsa_SplitRange(from, left, pieces);
+    const FileSetPiece& piece = pieces[0];
+    if (fsa_OpenFile(piece.file, piece.offset) < 0) return -1;
+    const int64_t bytes = piece.items * item_size_;
+    FileEntry& entry = files_[piece.file];
+    if (FileWrite(entry.handle, buffer, static_cast<uint32_t>(bytes)) != bytes) return -1;
+    const int64_t end = static_cast<int64_t>(piece.offset) + bytes;
+    if (entry.size < end) entry.size = end;
+    entry.items = entry.size / item_size_;
+    last_index_ = from + piece.items - 1;
+    buffer += bytes;
+    from += piece.items;
+    left -= piece.items;
+  }
+  return first;
+}
+
 bool FileSet_array::fsa_Resize(int64_t n) {
   if (mode_ == kFileSetClosed || mode_ == kFileSetReadShared || n < 0) return false;
   const int64_t full = n / items_per_file_;

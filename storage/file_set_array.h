@@ -84,6 +84,10 @@ class FileSet_array : public log_message {
 
   // Writes the item (a zero item for null) behind the last one; gives its index, or -1.
   int64_t fsa_Append(const void* item);
+  // Writes `count` items behind the last one, one write for each file they reach; gives the
+  // index of the first, or -1 when a write fails (the items of the files written before it stay
+  // appended).
+  int64_t fsa_AppendItems(const void* items, int64_t count);
   // Pointer to item n inside the window (valid until the window moves). When n is outside the
   // window, a dirty window is written back and [from, to] loaded (n alone when that range is
   // wider than the window). Null when to or n lies beyond the last item, or (after "fatal:

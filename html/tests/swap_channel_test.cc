@@ -340,6 +340,28 @@ TEST(IframeFileTest, UniqueNamesSkipTakenFiles) {
   SetFixedTickCount(nullptr);
 }
 
+// Past 2^31 ms the names go on counting up, and past 2^32 they start again from 0: never a sign.
+TEST(IframeFileTest, NamesStayUnsignedWhenTheTickCountIsPastTwoToTheThirtyOne) {
+  TempFolder tmp;
+  page_fakes::stdfs::create_directories(tmp.path("day/d"));
+  for (const uint32_t ticks : {0x7FFFFFFFu, 0x80000001u, 0xFFFFFFF0u, 0xFFFFFFFFu}) {
+    SetFixedTickCount(&ticks);
+    iframe_File file("brz://H/tmp", "d", tmp.path("day").c_str());
+    ASSERT_TRUE(file.make_unique_name()) << ticks;
+    const std::string name = file.file_name();
+    ASSERT_EQ(name.substr(0, 4), "frm_") << name;
+    ASSERT_EQ(name.substr(name.size() - 4), ".htm") << name;
+    const std::string digits = name.substr(4, name.size() - 8);
+    EXPECT_GE(digits.size(), 8u) << name;
+    EXPECT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << name;
+    // The tick count plus the counter (at most a few tries here), modulo 2^32.
+    const uint32_t number = static_cast<uint32_t>(std::stoull(digits));
+    EXPECT_LT(static_cast<uint32_t>(number - ticks), 64u) << name;
+    EXPECT_TRUE(page_fakes::stdfs::is_regular_file(file.path())) << name;
+  }
+  SetFixedTickCount(nullptr);
+}
+
 TEST(IframeFileTest, ModuleAndSessionFilesGoIntoTodaysFolder) {
   TempFolder tmp;
   const SystemTime day{2008, 1, 2, 15, 10, 0, 0, 0};
@@ -370,10 +392,12 @@ TEST(IframeFileTest, ModuleAndSessionFilesGoIntoTodaysFolder) {
   EXPECT_TRUE(page_fakes::stdfs::is_regular_file(session.path()));
   EXPECT_EQ(std::string(session.file_url()), std::string(session.path()));
 
-  // The day folder is made one level deep only; a user without a session folder gets no file.
+  // A program folder without temp/ gets it made with the day folder; a user without a session
+  // folder gets no file.
   page_fakes::stdfs::remove_all(module.folder + "/temp");
-  iframe_File nowhere(&module, &user, true);
-  EXPECT_STREQ(nowhere.path(), "");
+  iframe_File made(&module, &user, true);
+  EXPECT_EQ(std::string(made.path()), module.folder + "/temp/2008-01-15/" + made.file_name());
+  EXPECT_TRUE(page_fakes::stdfs::is_regular_file(made.path()));
   user.session.clear();
   iframe_File no_session(&module, &user, false);
   EXPECT_STREQ(no_session.file_name(), "");

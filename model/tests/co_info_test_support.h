@@ -116,7 +116,7 @@ inline void FillCompanies(zeq_company* r, int32_t id) {
     r->LegFrmPrnTr->set_value("F", 0);
     r->Found->set_value("1979", 0);
     r->INN->set_value("7701234567", 0);
-    r->Place->RegionID->set_value("RU048", 0);
+    r->Place->RegionID->set_value("RU:MS", 0);
     r->Place->PostCode->set_value("101000", 0);
     r->Place->ViewRow->set_value(Cp("Москва, Тверская ул., 1", 18).c_str(), 18);
     r->Place->Local->set_value("Moscow", 2);

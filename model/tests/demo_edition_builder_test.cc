@@ -341,7 +341,7 @@ TEST_F(DemoBuilderTest, ARecordHoldsEveryFieldOfItsSource) {
     const char* export_mark;
   };
   for (const ProdCase& pc : {ProdCase{0, "3345001", "P", nullptr, "E"},
-                             ProdCase{1, "4411001", "T", "I", nullptr}}) {
+                             ProdCase{1, "4411001", "D", "I", nullptr}}) {
     line = static_cast<zeq_company_Prod_next*>(c->Prod->item(pc.index));
     EXPECT_STREQ(line->DravCode->get_value(nullptr), pc.drav_code);
     EXPECT_STREQ(line->Version->get_value(nullptr), "WF4");

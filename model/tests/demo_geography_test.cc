@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/geo_guide.h"
@@ -87,6 +88,21 @@ TEST_F(DemoGeographyTest, TheDemoEditionsGeography) {
   }
   EXPECT_EQ(Name(&guide, regions.front(), kLangRussian), cp("Алтайский край", kLangRussian));
 
+  // Moscow and Saint Petersburg are the regions "RU:MS" and "RU:LD", their towns below them.
+  for (const auto& [admin1, code, name] : {std::tuple<const char*, const char*, const char*>{"48", "RU:MS", "Москва"},
+                                           {"66", "RU:LD", "Санкт-Петербург"}}) {
+    EXPECT_EQ(geo_.region_code("RU", admin1), code);
+    const int32_t item = guide.find(code);
+    ASSERT_GE(item, 0) << code;
+    EXPECT_EQ(Name(&guide, item, kLangRussian), cp(name, kLangRussian));
+    const std::vector<int32_t> towns = Children(&guide, item);
+    ASSERT_FALSE(towns.empty()) << code;
+    char type = 0;
+    char town_code[16];
+    ASSERT_TRUE(guide.type_and_code(towns.front(), &type, town_code, sizeof town_code));
+    EXPECT_EQ(std::string(town_code).substr(0, 5), code);
+  }
+
   // A town is the same item found with and without "г.", and by its Latin name.
   const int32_t town = guide.find(geo_.town_code("RU", "53", "Novosibirsk").c_str());
   ASSERT_NE(town, -1);
@@ -144,6 +160,27 @@ TEST_F(DemoGeographyTest, CodesAndNamesOfASmallSource) {
   ASSERT_EQ(zelenograd.names.size(), 2u);
   EXPECT_EQ(zelenograd.names[1], std::make_pair(kLangRussian, cp("Зеленоград", kLangRussian)));
   EXPECT_EQ(geo_.places[6].names.size(), 1u);
+}
+
+// A region's own code in the column "code" stands for the padded one, in its towns' codes too; a
+// code of another form is refused.
+TEST_F(DemoGeographyTest, ARegionsOwnCodeOfTheFormCountryColonRegion) {
+  Sources("RU\tRussian Federation\tRUB\n", "", "1\tMoscow\tRU\t48\t10\n2\tTver\tRU\t77\t5\n", "");
+  guide_test::WriteFile(Path("regions.tsv"), "country\tadmin1\tname\tcode\nRU\t48\tMoscow\tRU:MS\nRU\t77\tTver\t\n");
+  ASSERT_TRUE(Load(dir_)) << error_;
+  EXPECT_EQ(geo_.region_code("RU", "48"), "RU:MS");
+  EXPECT_EQ(geo_.region_code("RU", "77"), "RU077");
+  EXPECT_EQ(geo_.town_code("RU", "48", "Moscow"), "RU:MS0001");
+  geo_guide_writer writer(kLangRussian);
+  ASSERT_TRUE(write_demo_geography(geo_, dir_, Work(), &writer, &error_)) << error_;
+  EXPECT_EQ(writer.link_items("RU:MS0001").size(), 4u);
+
+  for (const char* code : {"RU:M", "RU:MSK", "GB:MS", "RUXMS", "RU:M-", "RU048"}) {
+    guide_test::WriteFile(Path("regions.tsv"), std::string("country\tadmin1\tname\tcode\nRU\t48\tMoscow\t") + code + "\n");
+    guide_test::WriteFile(Path("towns.tsv"), "geonames_id\tname\tcountry\tadmin1\tpopulation\n");
+    EXPECT_FALSE(Load(dir_)) << code;
+    EXPECT_EQ(error_.find(Path("regions.tsv:2")), 0u) << error_;
+  }
 }
 
 TEST_F(DemoGeographyTest, RefusedSources) {

@@ -217,7 +217,12 @@ TEST_F(DemoLinksTest, CompaniesAreLinkedToTheProductsOfTheirIndustries) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(MainIds(&main, '2', item(c.code, c.type)), c.companies) << c.code << " " << int(c.type);
-  for (char role : {'3', '4', '5'}) EXPECT_EQ(MainIds(&main, role, item("1111001")), std::vector<int32_t>{});
+  // Farming is production: role P ('3') on the same items, and its producers export ('A').
+  for (const auto& c : cases)
+    EXPECT_EQ(MainIds(&main, '3', item(c.code, c.type)), c.companies) << c.code << " " << int(c.type);
+  for (char role : {'4', '5'}) EXPECT_EQ(MainIds(&main, role, item("1111001")), std::vector<int32_t>{});
+  EXPECT_EQ(MainIds(&main, 'A', 1), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(MainIds(&main, '9', 1), std::vector<int32_t>{});
 
   zeq_rlv_link rlv(0);
   ASSERT_TRUE(rlv.open(dir_.c_str()));

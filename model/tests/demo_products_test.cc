@@ -63,6 +63,26 @@ TEST(DemoMakerClassificationTest, TheMakersCodeOfAnIndustry) {
   for (const auto& [industry, code] : cases) EXPECT_EQ(demo_maker_code(industry), code) << industry;
 }
 
+// The role of an industry's product line is one the profile's legend and the PDS choices name,
+// with the main-link kind the role searches read; an industry without a maker's code has none.
+TEST(DemoMakerClassificationTest, TheRoleOfAnIndustry) {
+  const struct {
+    const char* industry;
+    char role;
+    char kind;
+    bool exports;
+    bool imports;
+  } cases[] = {{"11", 'P', '3', true, false},    {"311111", 'P', '3', true, false}, {"4231", 'D', '4', false, true},
+               {"441110", 'D', '4', false, true}, {"54161", 'S', '5', false, false}, {"92", 'S', '5', false, false},
+               {"111", 0, 0, false, false},       {"11110", 0, 0, false, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(demo_industry_role(c.industry), c.role) << c.industry;
+    EXPECT_EQ(demo_role_link_kind(demo_industry_role(c.industry)), c.kind) << c.industry;
+    EXPECT_EQ(demo_industry_exports(c.industry), c.exports) << c.industry;
+    EXPECT_EQ(demo_industry_imports(c.industry), c.imports) << c.industry;
+  }
+}
+
 TEST_F(DemoProductsTest, WritesEveryProductFile) {
   Build(SmallSources(), 3);
   EXPECT_EQ(Names(), std::vector<std::string>({"fp_ex_de.bin", "fp_ex_en.bin", "fp_ex_ru.bin", "frpr.bin",

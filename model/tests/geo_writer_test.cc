@@ -50,6 +50,10 @@ TEST_F(GeoWriterTest, RefusesPlacesOfTheWrongForm) {
       place("RU048", '3', "RU048", "Moscow"),
       place("RU048123456789", '3', "RU048", "Moscow"),
       place("RU|48", '2', "RU", "Moscow"),
+      place("R:", '1', "", "Russia"),               // a colon only after a country's code
+      place("RUM:S", '2', "RU", "Moscow"),
+      place("RU:M:", '2', "RU", "Moscow"),
+      place("RU:MS:1", '3', "RU:MS", "Zelenograd"),
       place("RU", '4', "", "Russia"),
       place("RU", '1', "", std::string(kGeoPlaceNameMax + 1, 'a')),
       place("US", '1', "", "United States"),  // taken already
@@ -64,6 +68,48 @@ TEST_F(GeoWriterTest, RefusesPlacesOfTheWrongForm) {
     EXPECT_FALSE(writer.add(p, &error)) << p.code;
     EXPECT_NE(error.find(p.code), std::string::npos) << error;
   }
+}
+
+// Regions coded country:region ("RU:MS", "RU:LD") and their localities are written and found by
+// their codes, under their country, in the byte order of their codes.
+TEST_F(GeoWriterTest, RegionsCodedCountryColonRegionAreWrittenWithTheirLocalities) {
+  geo_guide_writer writer(kLangRussian);
+  std::string error;
+  for (const geo_place& p : {place("RU", '1', "", "Russia"), place("RU:MS", '2', "RU", "Moscow"),
+                             place("RU:MS0001", '3', "RU:MS", "Zelenograd"), place("RU:LD", '2', "RU", "Saint Petersburg"),
+                             place("RU048", '2', "RU", "Moscow Oblast")}) {
+    ASSERT_TRUE(writer.add(p, &error)) << p.code << ": " << error;
+  }
+  ASSERT_TRUE(writer.write(dir_.c_str(), Work().c_str(), &error)) << error;
+  brz9_geo geo(nullptr, nullptr);
+  ASSERT_TRUE(geo.open_folder(dir_.c_str()));
+  const int32_t moscow = geo.find("RU:MS");
+  const int32_t leningrad = geo.find("RU:LD");
+  const int32_t zelenograd = geo.find("RU:MS0001");
+  ASSERT_GE(std::min({moscow, leningrad, zelenograd}), 0);
+  EXPECT_EQ(writer.index_of("RU:MS"), moscow);
+  EXPECT_EQ(writer.link_items("RU:MS0001"), (std::vector<int32_t>{-1, geo.find("RU"), moscow, zelenograd}));
+  int32_t parent = -1;
+  ASSERT_TRUE(geo.parent(&parent, zelenograd));
+  EXPECT_EQ(parent, moscow);
+  char type = 0;
+  char code[16];
+  ASSERT_TRUE(geo.type_and_code(leningrad, &type, code, sizeof code));
+  EXPECT_EQ(type, kGeoRegion);
+  EXPECT_STREQ(code, "RU:LD");
+  // The country's regions, and the region's locality.
+  std::vector<int32_t> regions;
+  int32_t child = -1;
+  for (bool more = geo.first_child(&child, geo.find("RU")); more; more = geo.next_child(&child)) regions.push_back(child);
+  std::sort(regions.begin(), regions.end());
+  EXPECT_EQ(regions, (std::vector<int32_t>{geo.find("RU048"), leningrad, moscow}));
+  ASSERT_TRUE(geo.first_child(&child, moscow));
+  EXPECT_EQ(child, zelenograd);
+  EXPECT_FALSE(geo.next_child(&child));
+  // Codes sort byte by byte: "RU048" before "RU:LD" before "RU:MS" before "RU:MS0001".
+  EXPECT_LT(geo.find("RU048"), leningrad);
+  EXPECT_LT(leningrad, moscow);
+  EXPECT_LT(moscow, zelenograd);
 }
 
 // A place without a Latin name is keyed and ordered in Latin by the name the guide shows for

@@ -378,7 +378,7 @@ TEST_F(DemoDatabaseTest, TheCompaniesOfAPlaceAreLinkedToIt) {
   ASSERT_NE(geo, nullptr);
   ASSERT_NE(links, nullptr);
   const std::string moscow = geography.town_code("RU", "48", "Moscow");
-  for (const std::string& code : {std::string("RU"), std::string("RU048"), moscow, std::string("GB")}) {
+  for (const std::string& code : {std::string("RU"), geography.region_code("RU", "48"), moscow, std::string("GB")}) {
     std::vector<int32_t> expected;
     std::vector<int32_t> with_email;
     for (int64_t k = 0; k < kCompanies; ++k) {

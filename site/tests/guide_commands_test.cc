@@ -273,6 +273,34 @@ TEST_F(SmallerProductsTest, TheProductsWalkShowsEveryItemOnceWithItsCompanyCount
   EXPECT_GT(cross_references, 0);
 }
 
+// The columns P, D and S count the companies of each role, and the line's link with the role
+// chosen in the toolbar's PDS select lists exactly those companies.
+TEST_F(GuideCommandsTest, TheProductsGuideCountsEveryRoleAndItsLinkListsThem) {
+  const std::string page = Answer("usr_data=sbox_to_PS");
+  const std::vector<PageLine> lines = Lines(page);
+  ASSERT_FALSE(lines.empty()) << page;
+  const char roles[] = {'P', 'D', 'S'};
+  for (size_t role = 0; role < 3; ++role) {
+    int64_t total = 0;
+    const PageLine* shown = nullptr;
+    for (const PageLine& line : lines) {
+      ASSERT_EQ(line.columns.size(), 4u) << line.text;
+      const int64_t all = std::stoll(line.columns[0]);
+      const int64_t count = std::stoll(line.columns[role + 1]);
+      EXPECT_LE(count, all) << roles[role] << " " << line.text;
+      total += count;
+      if (count > 0 && shown == nullptr) shown = &line;
+    }
+    ASSERT_NE(shown, nullptr) << "no line has companies of the role " << roles[role] << "\n" << page;
+    const std::string listed = Answer(Post(page, "usr_data=get_itm(" + shown->link + ")&PDS=" + roles[role]));
+    EXPECT_EQ(std::string(site()->zone_name()), "LIST") << roles[role];
+    brz_list_abs* list = site()->open_current_list();
+    ASSERT_NE(list, nullptr) << listed;
+    EXPECT_EQ(list->order_count() + 1, std::stoll(shown->columns[role + 1])) << roles[role] << " " << shown->link;
+    site()->close_saved_list(list);
+  }
+}
+
 TEST_F(GuideCommandsTest, TheGeographyWalkShowsEveryPlaceOnceWithItsCompanies) {
   const std::vector<PageLine> lines = Walk(Answer("usr_data=INITIAL&ZONE=GEO"));
   brz9_geo* geo = site()->get_geo();
@@ -350,6 +378,26 @@ TEST_F(GuideCommandsTest, ARestrictedDatabaseFirstShowsItsRegionsWithTheirCounts
   EXPECT_EQ(shown, std::set<int32_t>(regions.begin(), regions.end()));
 }
 
+// The database's settings list Moscow and Saint Petersburg first, in the country:region form of
+// the settings' own example: the geography guide's first view shows those two regions, each with
+// the note that its subordinate localities are counted, its companies and its link.
+TEST_F(GuideCommandsTest, TheTopRegionsOfTheSettingsShowWithTheirSubordinateLocalities) {
+  WriteFile(program_ + "/patrns/demo.ini", "[GEO]\r\ntop_C=\r\n#top_R=RU:MS;\r\ntop_R=RU:MS;RU:LD;\r\n");
+  Answer("usr_data=OPENDB(disk,e00000001)");
+  const std::string page = Answer("usr_data=INITIAL&ZONE=GEO");
+  const std::vector<PageLine> lines = Lines(page);
+  ASSERT_EQ(lines.size(), 2u) << page;
+  std::set<std::string> links;
+  for (const PageLine& line : lines) {
+    links.insert(line.link);
+    EXPECT_NE(line.text.find("(включая подчиненные населенные пункты)"), std::string::npos) << line.text;
+    const int64_t count = std::stoll(line.columns.at(0));
+    EXPECT_GT(count, 0) << line.text;
+    EXPECT_EQ(Selected("GEO", line.link.substr(4)), count) << line.link;
+  }
+  EXPECT_EQ(links, (std::set<std::string>{"geo,RU:MS", "geo,RU:LD"}));
+}
+
 TEST_F(GuideCommandsTest, TheRangeCountsAddUpToTheCompaniesOfTheRegion) {
   brz9_geo* geo = site()->get_geo();
   ASSERT_NE(geo, nullptr);
@@ -410,6 +458,31 @@ TEST_F(GuideCommandsTest, ChooseOnAGuideLimitsTheListToTheCompaniesOfTheCheckedL
   site()->close_saved_list(shown);
 }
 
+// Before any list is stored the user-list guide is an empty table between its two navigator bars
+// (no position of none), with the fields that bring its page back; the page's own paging answers
+// with the same empty guide.
+TEST_F(GuideCommandsTest, TheUserListGuideWithoutListsShowsItsBarsAndItsFields) {
+  std::string page = Answer("usr_data=ULIST");
+  for (int step = 0; step < 2; ++step) {
+    EXPECT_TRUE(Lines(page).empty()) << step;
+    EXPECT_EQ(std::string(site()->zone_name()), "ULIST") << step;
+    // The page bar and the commands bar, above and below the table.
+    for (const std::string bar : {"CLASS=\"pgs_Tbar\"", "CLASS=\"pgs_TbarCmds\""}) {
+      int bars = 0;
+      for (size_t at = page.find(bar); at != std::string::npos; at = page.find(bar, at + 1)) ++bars;
+      EXPECT_EQ(bars, 2) << bar << " " << step << "\n" << page;
+    }
+    EXPECT_NE(page.find("CLASS=\"guide_table\""), std::string::npos) << step;
+    EXPECT_NE(page.find("<SPAN class='tEx'>0..0</SPAN>&nbsp;из&nbsp;<SPAN class='tEx'>0</SPAN>"), std::string::npos)
+        << step << "\n" << page;
+    EXPECT_EQ(page.find("nl_begin.png"), std::string::npos) << "no page to go to";
+    EXPECT_FALSE(Between(page, 0, "NAME=\"LSID\" VALUE=\"", "\"").empty()) << step;
+    EXPECT_EQ(Between(page, 0, "NAME=\"FITM\" VALUE=\"", "\""), "0") << step;
+    EXPECT_EQ(Between(page, 0, "NAME=\"ITMOP\" VALUE=\"", "\""), "0") << step;
+    page = Answer(Post(page, "usr_data=IpLLLastPg"));
+  }
+}
+
 TEST_F(GuideCommandsTest, TheUserListsStandInTheOrderOfTheirNumbersAndADeletedOneIsGone) {
   EXPECT_TRUE(Lines(Answer("usr_data=ULIST")).empty());
   for (int i = 0; i < 12; ++i) {
@@ -441,7 +514,8 @@ TEST_F(GuideCommandsTest, TheGuidePagesLoadInHeadlessChromiumWithoutAScriptError
   };
   const Case cases[] = {{"usr_data=sbox_to_PS", "guides-products.png"},
                         {"usr_data=INITIAL&ZONE=GEO", "guides-geography.png"},
-                        {"usr_data=LIM&crit_ULOP=EMPL", "guides-employees.png"}};
+                        {"usr_data=LIM&crit_ULOP=EMPL", "guides-employees.png"},
+                        {"usr_data=ULIST", "guides-user-lists.png"}};
   for (const Case& c : cases) {
     std::string page = Answer(c.request);
     if (std::string(c.shot) == "guides-products.png") {

@@ -183,6 +183,75 @@ TEST_F(SuperGuideCommandsTest, AProductChosenInItsGuideJoinsACheckedRange) {
   EXPECT_EQ(Occurrences(linked, "CHECKED"), 2);
 }
 
+// A product chosen into the super guide and searched with a role of its PDS select finds the
+// companies of that role, as many as the products guide's column of the role counted; a role no
+// company of the product has finds none.
+TEST_F(SuperGuideCommandsTest, AProductPositionFindsTheCompaniesOfTheChosenRole) {
+  const std::string choose = From(Answer("usr_data=INITIAL"), {{"usr_data", "SGd_add_PS"}});
+  // The first line whose companies are all of one role (its other role columns 0): its check box
+  // and the columns all, P, D, S.
+  std::string box_name;
+  std::vector<int64_t> counts;
+  const std::string row_start = "<TD CLASS=\"guide_td_CONTENT\"";
+  for (size_t at = choose.find(row_start); at != std::string::npos && box_name.empty();
+       at = choose.find(row_start, at + 1)) {
+    const std::string row = choose.substr(at, choose.find("</TR>", at) - at);
+    const size_t box = row.find("NAME=\"BRZCHC");
+    std::vector<int64_t> columns;
+    const std::string cell = "CLASS=\"gdAddCol\"";
+    for (size_t column = row.find(cell); column != std::string::npos; column = row.find(cell, column + 1)) {
+      const size_t text = row.find('>', column) + 1;
+      columns.push_back(std::atoll(row.substr(text, row.find('<', text) - text).c_str()));
+    }
+    ASSERT_EQ(columns.size(), 4u) << row;
+    const int roles_with_companies = (columns[1] > 0) + (columns[2] > 0) + (columns[3] > 0);
+    if (box != std::string::npos && roles_with_companies == 1) {
+      box_name = row.substr(box + 6, 14);
+      counts = columns;
+    }
+  }
+  ASSERT_FALSE(box_name.empty()) << "no product line has companies of one role only\n" << choose;
+  const std::string added = From(choose, {{"usr_data", "CHOOSE"}, {box_name, "ok"}});
+  ASSERT_TRUE(Has(BoxBefore(added, "выбранные позиции..."), "CHECKED")) << added;
+  ASSERT_TRUE(Has(added, "<SELECT NAME=\"PDS\"")) << added;
+
+  const char roles[] = {'P', 'D', 'S'};
+  for (size_t role = 0; role < 3; ++role) {
+    const std::string found = From(added, {{"usr_data", "SEARCH_SGD"}, {"PDS", std::string(1, roles[role])}});
+    if (counts[role + 1] == 0) {
+      EXPECT_TRUE(Has(found, "не удалось подобрать ни одной компании")) << roles[role] << "\n" << found;
+      EXPECT_TRUE(Has(found, "CLASS=\"SGuide_table\"")) << roles[role];
+      continue;
+    }
+    EXPECT_FALSE(Has(found, "SGuide_table")) << roles[role] << "\n" << found;
+    brz_list_abs* list = site()->open_current_list();
+    ASSERT_NE(list, nullptr) << found;
+    EXPECT_EQ(list->order_count() + 1, counts[role + 1]) << roles[role];
+    site()->close_saved_list(list);
+  }
+}
+
+// The exporters and the importers (the marks of the product lines) each find their companies.
+TEST_F(SuperGuideCommandsTest, TheExportersAndTheImportersAreFound) {
+  const std::string fresh = Answer("usr_data=INITIAL");
+  const size_t click = fresh.rfind("OPNCLOS", fresh.find("Экспортеры импортеры..."));
+  ASSERT_NE(click, std::string::npos) << fresh;
+  const std::string opened = From(fresh, {{"usr_data", fresh.substr(click, 15)}});
+  std::vector<std::string> boxes;
+  for (size_t at = opened.find("NAME=\"BRZCHC"); at != std::string::npos; at = opened.find("NAME=\"BRZCHC", at + 1)) {
+    boxes.push_back(opened.substr(at + 6, 14));
+  }
+  ASSERT_EQ(boxes.size(), 2u) << opened;
+  for (const std::string& box : boxes) {
+    const std::string found = From(opened, {{"usr_data", "SEARCH_SGD"}, {box, "ok"}});
+    EXPECT_FALSE(Has(found, "не удалось подобрать ни одной компании")) << box << "\n" << found;
+    brz_list_abs* list = site()->open_current_list();
+    ASSERT_NE(list, nullptr) << box;
+    EXPECT_GT(list->order_count() + 1, 0) << box;
+    site()->close_saved_list(list);
+  }
+}
+
 TEST_F(SuperGuideCommandsTest, TheExtendedSearchWantsACheckedPosition) {
   const std::string fresh = Answer("usr_data=INITIAL");
   const std::string none = From(fresh, {{"usr_data", "SEARCH_SGD"}});

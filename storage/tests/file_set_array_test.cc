@@ -451,6 +451,46 @@ TEST_F(FileSetArrayTest, ReadersShareWritersDoNot) {
   EXPECT_EQ(writer.fsa_LastIndex(), 11);
 }
 
+// Items appended in runs make the same files as items appended one by one, across the files'
+// boundaries; a run beyond the last file fails there.
+TEST_F(FileSetArrayTest, RunsOfItemsAppendLikeSingleItems) {
+  {
+    TestSet single(100, 1000, 128);
+    MakeSet(&single, 25);
+    single.fsa_Close();
+  }
+  const std::vector<std::string> names = Entries();
+  std::vector<std::string> expected;
+  for (const std::string& name : names) expected.push_back(FileBytes(name));
+  std::filesystem::remove_all(dir_);
+  std::filesystem::create_directories(dir_);
+
+  TestSet runs(100, 1000, 128);
+  ASSERT_TRUE(runs.fsa_Create(dir_.c_str(), "set", "dat"));
+  int next = 0;
+  for (int run : {3, 12, 1, 9}) {
+    std::string bytes;
+    for (int i = next; i < next + run; ++i) {
+      const std::vector<char> item = runs.Item(1000 + i, i);
+      bytes.append(item.data(), item.size());
+    }
+    ASSERT_EQ(runs.fsa_AppendItems(bytes.data(), run), next);
+    next += run;
+    EXPECT_EQ(runs.fsa_LastIndex(), next - 1);
+  }
+  EXPECT_EQ(runs.fsa_AppendItems(nullptr, 1), -1);
+  EXPECT_EQ(runs.fsa_AppendItems(expected[0].data(), 0), -1);
+  runs.fsa_Close();
+  ASSERT_EQ(Entries(), names);
+  for (size_t k = 0; k < names.size(); ++k) EXPECT_EQ(FileBytes(names[k]), expected[k]) << names[k];
+
+  TestSet small(100, 1000, 2);
+  ASSERT_TRUE(small.fsa_Create(dir_.c_str(), "small", "dat"));
+  const std::string many(25 * 100, 'x');
+  EXPECT_EQ(small.fsa_AppendItems(many.data(), 25), -1);
+  EXPECT_EQ(small.fsa_LastIndex(), 19);
+}
+
 TEST_F(FileSetArrayTest, AppendBeyondTheLastFileFails) {
   TestSet set(100, 1000, 2);
   MakeSet(&set, 20);

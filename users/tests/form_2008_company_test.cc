@@ -69,7 +69,7 @@ TEST_F(FormFromCompanyTest, ACompanyWhoseDetailsMayBeShownFillsEveryPart) {
       // The separator is the characters of "&nbsp;&#149;&nbsp;", no entity.
       {"cF_name", Cp("Альфа", 18) + "\xA0\x95\xA0" + Cp("ЗАО", 18)},
       {"cF_locality", "Moscow"},
-      {"coRegion", "RU048"},
+      {"coRegion", "RU:MS"},
       {"cF_Cpost_code", "101000"},
       {"cF_ccPh_cnt_code", "+7"},
       {"cF_ccPh_reg_code", "495"},
@@ -102,7 +102,7 @@ TEST_F(FormFromCompanyTest, WhatTheFacadeHidesStaysOutOfTheForm) {
   EXPECT_EQ(At(form, "cF_ccPh_number"), "111-22-33");
   EXPECT_EQ(At(form, "cF_ccEmail"), "a@alfa.ru");
   EXPECT_EQ(At(form, "cF_nat_of_bus"), Cp("Производство приборов", 18));
-  EXPECT_EQ(At(form, "coRegion"), "RU048");
+  EXPECT_EQ(At(form, "coRegion"), "RU:MS");
   for (const char* tag :
        {"cF_Cpost_code", "cF_CAddress", "cF_ccUrl", "cF_cP_name", "cF_cPPh_number", "cF_year",
         "cF_empl_no", "cF_INN", "cF_bank", "cF_fpbVl_0000"}) {
@@ -211,8 +211,8 @@ TEST_F(FormFromCompanyTest, TheRegionKeyFromCodeAddressTextOrLocality) {
   };
   for (const region_case& c :
        {region_case{"77", "", "", "RU:77"}, region_case{"RU:78", "", "", "RU:78"},
-        region_case{"--:--", "RU:66", "", "RU:66"}, region_case{"", "", "Москва", "RU048"},
-        region_case{"--:--", "", "Москва", "RU048"}, region_case{"", "", "Нигде", ""},
+        region_case{"--:--", "RU:66", "", "RU:66"}, region_case{"", "", "Москва", "RU:MS"},
+        region_case{"--:--", "", "Москва", "RU:MS"}, region_case{"", "", "Нигде", ""},
         region_case{"RU048", "", "", "RU:48", "48"}, region_case{"RU:78", "", "", "RU:78", "ENG"}}) {
     LoadRecord([&c](zeq_company* r) {
       r->Place->RegionID->set_value(c.region_id, 0);
