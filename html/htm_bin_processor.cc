@@ -76,7 +76,7 @@ bool MakeFolders(const std::string& folder) {
   std::string path = fs::NormalizePath(folder.c_str());
   for (size_t at = 1; at <= path.size(); ++at) {
     if (at == path.size() || path[at] == '/') {
-      if (!fs::MakeFolder(path.substr(0, at).c_str(), 0700)) return false;
+      if (!fs::MakeFolder(path.substr(0, at).c_str())) return false;
     }
   }
   return true;

@@ -424,7 +424,7 @@ iframe_File::iframe_File(page_module_abs* module, page_user_abs* user, bool modu
     return;
   }
   const std::string folder = std::string(local_root_) + "/" + day_folder_;
-  if (!brz::fs::MakeFolder(folder.c_str(), module_root ? 0755 : 0700)) {
+  if (!brz::fs::MakeFolder(folder.c_str())) {
     Brz_WriteToLogFile("iframe_File: the day folder cannot be made");
     return;
   }

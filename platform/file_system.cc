@@ -35,7 +35,8 @@ int RealOpen(const char* path, int how) {
   else if (how == kOpenAppend) flags |= O_WRONLY | O_APPEND;
   else flags |= O_RDWR | O_CREAT;
   int fd;
-  do fd = ::open(path, flags, 0666);
+  // Whatever the engine makes is its own: other accounts may neither read nor write it.
+  do fd = ::open(path, flags, kPrivateFileMode);
   while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -512,7 +513,7 @@ bool ReplaceFileContents(const char* path, const void* data, size_t size) {
 int CreateUnnamedBeside(const char* path) {
   const std::string folder = FolderOf(NormalizePath(path));
   if (folder.empty()) return -1;
-  return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kPrivateFileMode);
 }
 
 namespace {

@@ -35,6 +35,12 @@ struct FolderEntry {
   bool is_link = false;  // a symbolic link (then is_folder is false)
 };
 
+// The permission bits of what the engine makes: files and folders of its own account only (a
+// umask can only take bits away). The web server reads its public files as the account that runs
+// the CGI program.
+inline constexpr int kPrivateFileMode = 0600;
+inline constexpr int kPrivateFolderMode = 0700;
+
 // How `SysCalls::open` opens a path.
 enum OpenHow : int {
   kOpenRead = 0,            // existing, read only
@@ -176,7 +182,7 @@ bool ListFolder(const char* folder, std::vector<FolderEntry>* out);
 
 // Makes one folder level with the permission bits (less the umask); true also when it exists
 // as a folder. Removes an empty folder (the exact path, a link is not followed).
-bool MakeFolder(const char* path, int mode = 0777);
+bool MakeFolder(const char* path, int mode = kPrivateFolderMode);
 bool RemoveFolder(const char* path);
 
 // Removes a file or link by its exact path (no case fallback, no lock test, link not followed).
