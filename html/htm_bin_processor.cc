@@ -367,7 +367,8 @@ bool htm_bin_processor::begin_compile() {
 
 bool htm_bin_processor::parse_file(const char* path) {
   if (!compiling_) return false;
-  bbe_InStream_file in(path);
+  // A template's source is read only from its own folder.
+  bbe_InStream_file in(path, true);
   if (!in.is_open()) return false;
   // Each source starts afresh: text before its first tag is not kept.
   restart();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace brz::fs {
@@ -437,6 +438,22 @@ bool LinkStat(const char* path, FileStat* out) {
 }
 
 uint32_t CurrentUserId() { return static_cast<uint32_t>(::getuid()); }
+
+bool OpenedInItsFolder(int fd, const char* path) {
+  if (fd < 0 || path == nullptr) return false;
+  const std::string folder = ResolveExisting(FolderOf(NormalizePath(path)).c_str());
+  if (folder.empty()) return false;
+  char* real_folder = ::realpath(folder.c_str(), nullptr);
+  if (real_folder == nullptr) return false;
+  const std::string expected = real_folder;
+  std::free(real_folder);
+  char opened[4096];
+  const std::string handle = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = ::readlink(handle.c_str(), opened, sizeof opened - 1);
+  if (length <= 0) return false;
+  opened[length] = '\0';
+  return FolderOf(opened) == expected;
+}
 
 bool ListFolder(const char* folder, std::vector<FolderEntry>* out) {
   out->clear();

@@ -177,6 +177,10 @@ bool LinkStat(const char* path, FileStat* out);
 // User id of this process (to check that a folder is ours).
 uint32_t CurrentUserId();
 
+// True when the open file lies in the folder that `path` names it in (both taken as the system
+// resolves them): false when the name was a link to a file of another folder, or on failure.
+bool OpenedInItsFolder(int fd, const char* path);
+
 // Entries of a folder in name order, without "." and ".."; false when it cannot be listed.
 bool ListFolder(const char* folder, std::vector<FolderEntry>* out);
 
