@@ -74,6 +74,9 @@ class HostileStoredWalkTest : public HostileWalkFixture {
     keep("usr_data=" + brz_test::EncodeAll("SAVELIST(") + v + brz_test::EncodeAll(",by_mnu)") + "&CHFL=" + list,
          "list title");
     const std::string lists = keep("usr_data=ULIST", "user lists");
+    if (n == 0) {
+      EXPECT_NE(lists.find("&lt;img src=x brzattr"), std::string::npos) << "no saved title" << tag;
+    }
     const std::string saved = Found(lists, "get_itm\\(ulist,([0-9]+)");
     EXPECT_FALSE(saved.empty()) << "no saved list" << tag;
     const std::string open_saved = "ZONE=ULIST&usr_data=" + brz_test::EncodeAll("get_itm(ulist," + saved + ")");
@@ -89,7 +92,12 @@ class HostileStoredWalkTest : public HostileWalkFixture {
              "&u_Phone=" + v + "&u_EMail=w@example.org&u_UName=" + name +
              "&u_PWord=pw-1&u_PWord_rpt=pw-1&chk_acc_udata=on",
          "registration");
-    keep("usr_data=EDTPDATA", "personal data");
+    const std::string personal = keep("usr_data=EDTPDATA", "personal data");
+    // The first value reaches the stored data as it was typed, and comes back as an attribute value.
+    if (n == 0) {
+      EXPECT_NE(personal.find("value=\"" + brz_test::AttributeEscaped(value) + "\""), std::string::npos)
+          << "the registration did not keep the value" << tag;
+    }
     keep("usr_data=cF_applyAsIs", "questionnaire");
     // A word of the super guide.
     const std::string guide = keep("usr_data=BackToSTART", "super guide");
