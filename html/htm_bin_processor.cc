@@ -76,7 +76,7 @@ bool MakeFolders(const std::string& folder) {
   std::string path = fs::NormalizePath(folder.c_str());
   for (size_t at = 1; at <= path.size(); ++at) {
     if (at == path.size() || path[at] == '/') {
-      if (!fs::MakeFolder(path.substr(0, at).c_str(), 0700)) return false;
+      if (!fs::MakeFolder(path.substr(0, at).c_str())) return false;
     }
   }
   return true;
@@ -367,7 +367,8 @@ bool htm_bin_processor::begin_compile() {
 
 bool htm_bin_processor::parse_file(const char* path) {
   if (!compiling_) return false;
-  bbe_InStream_file in(path);
+  // A template's source is read only from its own folder.
+  bbe_InStream_file in(path, true);
   if (!in.is_open()) return false;
   // Each source starts afresh: text before its first tag is not kept.
   restart();

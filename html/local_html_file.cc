@@ -3,10 +3,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "html/page_services.h"
+#include "platform/file_system.h"
 #include "text/case_conversion.h"
 #include "text/code_page_converter.h"
+#include "text/log_file.h"
 
 namespace {
 
@@ -15,8 +18,13 @@ constexpr uint8_t kNameLanguage = 2;
 
 }  // namespace
 
-bbe_InStream_file::bbe_InStream_file(const char* name)
+bbe_InStream_file::bbe_InStream_file(const char* name, bool own_folder)
     : handle_(name != nullptr ? FileOpenExisting(name, 1, 1) : kNoFile) {
+  if (own_folder && handle_ != kNoFile && !brz::fs::OpenedInItsFolder(handle_, name)) {
+    Brz_WriteToLogFile((std::string("a link out of its folder is not read: ") + name).c_str());
+    FileClose(handle_);
+    handle_ = kNoFile;
+  }
   SetFile(handle_, 0);
 }
 
@@ -49,7 +57,8 @@ void html_file_BODY::load(const char* file_name) {
   if (body_->capacity() > 0) body_->chars[0] = '\0';
   title_.chars[0] = '\0';
   restart();
-  bbe_InStream_file in(file_name);
+  // A static page is read only from its own folder.
+  bbe_InStream_file in(file_name, true);
   bool any = false;
   char c;
   while (in.get_char(&c)) {

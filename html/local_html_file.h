@@ -32,8 +32,9 @@ class bbe_InStream_abs {
 // A 1,024-byte buffered reader over one file opened read-only and shared.
 class bbe_InStream_file : public bbe_InStream_abs, public BufInput {
  public:
-  // Opens the file; reading starts at offset 0. Without the file every read gives false.
-  explicit bbe_InStream_file(const char* name);
+  // Opens the file; reading starts at offset 0. Without the file every read gives false; so too,
+  // with `own_folder`, when the name is a link to a file outside the folder it is named in.
+  explicit bbe_InStream_file(const char* name, bool own_folder = false);
   // Closes the file.
   ~bbe_InStream_file() override;
 

@@ -431,14 +431,13 @@ iframe_File::iframe_File(page_module_abs* module, page_user_abs* user, bool modu
   }
   // Each level of the day folder that is missing ("temp/" of a program folder that has none, then
   // the day) is made.
-  const int mode = module_root ? 0755 : 0700;
   std::string folder = local_root_;
   const std::string levels = day_folder_;
   for (size_t start = 0; start <= levels.size();) {
     size_t end = levels.find('/', start);
     if (end == std::string::npos) end = levels.size();
     if (end > start) folder += "/" + levels.substr(start, end - start);
-    if (end > start && !brz::fs::MakeFolder(folder.c_str(), mode)) {
+    if (end > start && !brz::fs::MakeFolder(folder.c_str())) {
       Brz_WriteToLogFile("iframe_File: the day folder cannot be made");
       return;
     }

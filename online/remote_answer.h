@@ -33,8 +33,9 @@ struct remote_export_call {
 class remote_call_site_abs {
  public:
   virtual ~remote_call_site_abs() = default;
-  // Creates a new, empty dialog file of the site: its path and its address. False when none can
-  // be made.
+  // Creates a new, empty dialog file of the site among its public answers (a name with a random
+  // part, in a folder that holds nothing of a session or user): its path and its address. False
+  // when none can be made.
   virtual bool new_dialog_file(std::string* path, std::string* address) = 0;
   // True when the token names a live session.
   virtual bool session_valid(const char* token) = 0;

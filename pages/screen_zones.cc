@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/brz_abs2.h"
+#include "html/html_escape.h"
 #include "lexicon/built_in_texts.h"
 #include "pages/scheme_site.h"
 #include "pages/site_helpers.h"
@@ -13,6 +14,12 @@
 #include "text/str_copy.h"
 
 namespace {
+
+// Escapes the span text in place for HTML text, cut to whole characters when it grows past size.
+void EscapeSpanText(char* text, int32_t size) {
+  const std::string raw = text;
+  html_escape_part(text, static_cast<size_t>(size), HtmlEscape::kHtmlText, raw.c_str(), raw.size());
+}
 
 // The heading talk texts of the slots (null: the content's own heading only).
 constexpr BuiltInText kSlotHeadings[screenZone_BODY::kSlotCount] = {
@@ -228,13 +235,16 @@ bool screenZone_BODY::on_span_text(const char* id, char* text, int32_t size, uin
     return true;
   }
   if (std::strcmp(id, "BdHead") == 0) {
+    // A list's title (a search text, a title the user typed) or a static page's title.
     for (slot which : kHeadingOrder) {
       if (slots_[which] == nullptr) continue;
       if (slots_[which]->own_heading(text, size, &language)) {
         *mode = language;
+        EscapeSpanText(text, size);
       } else if (kSlotHeadings[which].id != nullptr) {
         talk_text(kSlotHeadings[which].id, kSlotHeadings[which].russian, text, size, &language);
         *mode = language;
+        EscapeSpanText(text, size);
       }
       break;
     }

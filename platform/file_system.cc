@@ -12,6 +12,7 @@
 #include <atomic>
 #include <mutex>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace brz::fs {
@@ -37,7 +38,8 @@ int RealOpen(const char* path, int how) {
   else if (how == kOpenAppend) flags |= O_WRONLY | O_APPEND;
   else flags |= O_RDWR | O_CREAT;
   int fd;
-  do fd = ::open(path, flags, 0666);
+  // Whatever the engine makes is its own: other accounts may neither read nor write it.
+  do fd = ::open(path, flags, kPrivateFileMode);
   while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -492,6 +494,22 @@ bool LinkStat(const char* path, FileStat* out) {
 
 uint32_t CurrentUserId() { return static_cast<uint32_t>(::getuid()); }
 
+bool OpenedInItsFolder(int fd, const char* path) {
+  if (fd < 0 || path == nullptr) return false;
+  const std::string folder = ResolveExisting(FolderOf(NormalizePath(path)).c_str());
+  if (folder.empty()) return false;
+  char* real_folder = ::realpath(folder.c_str(), nullptr);
+  if (real_folder == nullptr) return false;
+  const std::string expected = real_folder;
+  std::free(real_folder);
+  char opened[4096];
+  const std::string handle = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = ::readlink(handle.c_str(), opened, sizeof opened - 1);
+  if (length <= 0) return false;
+  opened[length] = '\0';
+  return FolderOf(opened) == expected;
+}
+
 bool ListFolder(const char* folder, std::vector<FolderEntry>* out) {
   out->clear();
   std::string p = ResolveExisting(folder);
@@ -567,7 +585,7 @@ bool ReplaceFileContents(const char* path, const void* data, size_t size) {
 int CreateUnnamedBeside(const char* path) {
   const std::string folder = FolderOf(NormalizePath(path));
   if (folder.empty()) return -1;
-  return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kPrivateFileMode);
 }
 
 namespace {

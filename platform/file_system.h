@@ -35,6 +35,12 @@ struct FolderEntry {
   bool is_link = false;  // a symbolic link (then is_folder is false)
 };
 
+// The permission bits of what the engine makes: files and folders of its own account only (a
+// umask can only take bits away). The web server reads its public files as the account that runs
+// the CGI program.
+inline constexpr int kPrivateFileMode = 0600;
+inline constexpr int kPrivateFolderMode = 0700;
+
 // How `SysCalls::open` opens a path.
 enum OpenHow : int {
   kOpenRead = 0,            // existing, read only
@@ -182,12 +188,16 @@ bool LinkStat(const char* path, FileStat* out);
 // User id of this process (to check that a folder is ours).
 uint32_t CurrentUserId();
 
+// True when the open file lies in the folder that `path` names it in (both taken as the system
+// resolves them): false when the name was a link to a file of another folder, or on failure.
+bool OpenedInItsFolder(int fd, const char* path);
+
 // Entries of a folder in name order, without "." and ".."; false when it cannot be listed.
 bool ListFolder(const char* folder, std::vector<FolderEntry>* out);
 
 // Makes one folder level with the permission bits (less the umask); true also when it exists
 // as a folder. Removes an empty folder (the exact path, a link is not followed).
-bool MakeFolder(const char* path, int mode = 0777);
+bool MakeFolder(const char* path, int mode = kPrivateFolderMode);
 bool RemoveFolder(const char* path);
 
 // Removes a file or link by its exact path (no case fallback, no lock test, link not followed).

@@ -46,7 +46,7 @@ bool IsPrivateFolder(const char* path) {
 bool MakePrivateFolder(const char* path) {
   if (path == nullptr || path[0] == '\0') return false;
   fs::FileStat st;
-  if (!fs::LinkStat(path, &st) && !fs::MakeFolder(path, 0700)) return false;
+  if (!fs::LinkStat(path, &st) && !fs::MakeFolder(path)) return false;
   return IsPrivateFolder(path);
 }
 

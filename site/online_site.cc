@@ -13,7 +13,6 @@
 #include "engine/localiser.h"
 #include "engine/start_dialog_user.h"
 #include "engine/win_service.h"
-#include "html/swap_channel.h"
 #include "online/module_send_mail.h"
 #include "online/online_start_url.h"
 #include "online/outside_request.h"
@@ -29,9 +28,10 @@
 
 namespace {
 
-// The folder below the day-temp mount point that holds the answers' dialog files; the web server
-// serves it under the same name.
-constexpr char kDialogFolder[] = "day_temp";
+// The folder of public answers below the day-temp mount point: the answers' dialog files, each
+// named with a random part, and nothing of a session or user. The web server serves it under the
+// same name (deploy/nginx-brazenhall.conf).
+constexpr char kDialogFolder[] = "answers";
 
 // The request user as the start address reads it.
 class online_user : public online_start_user_abs {
@@ -126,13 +126,7 @@ class online_site : public online_site_abs {
   bool runs_with_pseudo_host() override { return desktop_; }
 
   bool new_dialog_file(std::string* path, std::string* address) override {
-    const std::string folder = brz::fs::JoinPath(module_->day_temp_folder(), kDialogFolder);
-    if (!brz::fs::MakeFolder(folder.c_str())) return false;
-    iframe_File file(module_->home_url(true), kDialogFolder, module_->day_temp_folder());
-    if (!file.make_unique_name()) return false;
-    *path = file.path();
-    *address = file.file_url();
-    return !address->empty();
+    return new_public_answer_file("frm_", ".htm", path, address);
   }
   // On the server road the start login resumed the session that the token names; any other token
   // got a new temporary user, whose token differs.
@@ -159,7 +153,7 @@ class online_site : public online_site_abs {
     }
     site_->close_saved_list(list);
     std::string path;
-    if (!new_secret_dialog_file(&path, address)) return false;
+    if (!new_public_answer_file("exp_", ".txt", &path, address)) return false;
     if (site_->export_by_texts(path.c_str(), call.settings.c_str(), call.range.c_str()) != 1) {
       brz::fs::Delete(path.c_str());
       module_->clear_messages(true);
@@ -183,21 +177,21 @@ class online_site : public online_site_abs {
   }
 
  private:
-  // A new, empty file "exp_<16 random hexadecimal digits>.txt" in the dialog folder: its path and
-  // address. False (logged) when none can be made.
-  bool new_secret_dialog_file(std::string* path, std::string* address) {
+  // A new, empty file "<prefix><16 random hexadecimal digits><extension>" in the folder of public
+  // answers: its path and address. False (logged) when none can be made.
+  bool new_public_answer_file(const char* prefix, const char* extension, std::string* path, std::string* address) {
     const std::string folder = brz::fs::JoinPath(module_->day_temp_folder(), kDialogFolder);
     if (brz::fs::MakeFolder(folder.c_str())) {
       for (int attempt = 0; attempt < 16; ++attempt) {
         uint8_t secret[8];
         if (!GetRandomBytes(secret, sizeof secret)) break;
-        std::string name = "exp_";
+        std::string name = prefix;
         for (uint8_t byte : secret) {
           char digits[4];
           std::snprintf(digits, sizeof digits, "%.2x", byte);
           name += digits;
         }
-        name += ".txt";
+        name += extension;
         *path = brz::fs::JoinPath(folder, name);
         const int file = brz::fs::CreateExclusive(path->c_str());
         if (file >= 0) {
@@ -207,7 +201,7 @@ class online_site : public online_site_abs {
         }
       }
     }
-    Brz_WriteToLogFile("EXPORT_e2007: no result file could be made");
+    Brz_WriteToLogFile("remote call: no answer file could be made in the public answers");
     path->clear();
     return false;
   }

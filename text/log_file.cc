@@ -7,6 +7,8 @@
 // name must be looked up again, and without a watch the name is looked up before each line.
 #include "text/log_file.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -248,10 +250,36 @@ char* PutStamp(char* at) {
   return PutText(at, ") - ");
 }
 
+// Whether the byte is a control character (C0 or DEL), which a line never holds as it is.
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+
+// The text with every control character as \xNN (two lower-case hexadecimal digits), so that a
+// text from outside can neither end its line nor forge another.
+std::string EscapedControls(const char* text) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (!IsControl(*c)) {
+      out += *c;
+      continue;
+    }
+    const unsigned char byte = static_cast<unsigned char>(*c);
+    out += "\\x";
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 15];
+  }
+  return out;
+}
+
 // Appends one line to the current log. REQUIRES: g_mutex held.
 void WriteLineLocked(const char* text) {
   if (g_log.current[0] == '\0' || g_log.on == 0) return;
   if (text == nullptr) text = "";
+  std::string escaped;
+  if (std::any_of(text, text + strlen(text), IsControl)) {
+    escaped = EscapedControls(text);
+    text = escaped.c_str();
+  }
   // A line is put together in place; only a long one takes memory for it.
   const size_t length = strlen(text);
   char line[512];

@@ -29,7 +29,8 @@ void Brz_RestoreLogFile();
 // Sets the log switch (non-zero: on); gives flag.
 int Brz_SetLogFileON(int flag);
 
-// Appends one line: "dd/mm/yyyy (hh:mm:ss) - " in UTC, the text (null counts as empty), CR LF.
+// Appends one line: "dd/mm/yyyy (hh:mm:ss) - " in UTC, the text (null counts as empty; its control
+// characters, CR and LF among them, written as \xNN), CR LF.
 // A new file first gets the header. Nothing happens without a current file or with the switch
 // off; a file that cannot be opened or created loses the line.
 void Brz_WriteToLogFile(const char* text);

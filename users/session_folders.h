@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/file_system.h"
+
 // The file of a session folder that holds its state, and the one that holds its secret and level
 // (never copied into another session).
 inline constexpr char kSessionBinName[] = "session.bin";
@@ -17,7 +19,7 @@ enum class folder_made { kCreated, kExisted, kFailed };
 
 // Makes one folder level with the permission bits. kExisted when a folder (not a link) is
 // there already; kFailed when it cannot be made or something else has the name.
-folder_made make_folder_level(const std::string& path, int mode = 0777);
+folder_made make_folder_level(const std::string& path, int mode = brz::fs::kPrivateFolderMode);
 
 // True when the folder has a sub-folder (not a link) of that name; entries beginning with '.' are
 // skipped.

@@ -200,9 +200,9 @@ bool usr_base::login(const char* name, const char* password, bool admin, int32_t
   if (copy && remembered_folder[0] != '\0') copy_folder_files(session_folder_, remembered_folder);
   load_session_data();
   if (match == password_match::kLegacyPlain && set_password(lowered_password)) {
-    // The plain value leaves the file and its backup at once.
+    // The plain value leaves the file, and the backup an older version kept of it goes.
     ini_->Save(0);
-    ini_->Save(1);
+    fs::Delete((ini + "$-bak").c_str());
   }
   std::memset(lowered_password, 0, sizeof lowered_password);
   return true;

@@ -141,7 +141,8 @@ bool usr_base::load_session_data() {
 void usr_base::close_user_ini(bool save) {
   if (ini_ != nullptr) {
     if (save && ini_open_ != 0) {
-      ini_->SaveAndFree(1);
+      // It holds the password record: no copy of it is left beside it.
+      ini_->SaveAndFree(0);
     } else {
       ini_->Free();
     }
@@ -258,7 +259,7 @@ bool usr_base::open_session(const char* ini_path, int16_t level, int32_t* code) 
     char tick_name[16];
     std::snprintf(tick_name, sizeof tick_name, "%.8x", tick);
     folder = fs::JoinPath(path, tick_name);
-    folder_made result = make_folder_level(folder, 0700);
+    folder_made result = make_folder_level(folder);
     if (result == folder_made::kCreated) break;
     if (result == folder_made::kFailed || attempt == 999) made = false;
   }

@@ -340,6 +340,22 @@ TEST_F(HtmBinProcessorTest, RefusesNamesThatAreNotPlain) {
   EXPECT_FALSE(stdfs::exists(cache_));
 }
 
+// A template whose source is a link to a file outside its folder is neither read nor compiled; a
+// link to a file of the same folder serves as the file.
+TEST_F(HtmBinProcessorTest, ASourceLinkedOutOfItsFolderIsNotRead) {
+  WriteBytes((root_ / "secret.txt").string(), "<p>secret</p>");
+  stdfs::create_symlink(root_ / "secret.txt", PatternPath("outside.htm"));
+  WriteSource("inside.htm", "<p>inside</p>");
+  stdfs::create_symlink(PatternPath("inside.htm"), PatternPath("alias.htm"));
+  auto engine = Engine();
+  EXPECT_FALSE(engine->open(patterns_.c_str(), "outside", "htm", nullptr, false));
+  EXPECT_FALSE(stdfs::exists(PatternPath("outside.bin")));
+  EXPECT_FALSE(stdfs::exists(cache_) && !stdfs::is_empty(cache_));
+  EXPECT_FALSE(engine->open(patterns_.c_str(), "inside", "htm", "outside", false));
+  ASSERT_TRUE(engine->open(patterns_.c_str(), "alias", "htm", nullptr, false));
+  EXPECT_NE(Dump(engine.get()).find("[inside]"), std::string::npos) << Dump(engine.get());
+}
+
 TEST_F(HtmBinProcessorTest, CompiledFilesServeWithoutSources) {
   htm_bin_corrector nothing;
   WriteSource("kept.htm", "<p>kept</p>");

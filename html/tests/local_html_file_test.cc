@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,16 @@ TEST_F(LocalHtmlFileTest, MissingOrEmptyFileGivesTheErrorBody) {
     EXPECT_EQ(file.body_text(), "Error: " + name);
     EXPECT_STREQ(file.title_text(), "");
   }
+}
+
+// A static page that is a link to a file outside its folder gives the error body, not the file.
+TEST_F(LocalHtmlFileTest, APageLinkedOutOfItsFolderIsNotRead) {
+  WriteSource("../secret.htm", "<title>secret</title><body>secret</body>");
+  std::filesystem::create_symlink(PatternPath("../secret.htm"), PatternPath("linked.htm"));
+  html_file_BODY file;
+  file.load(PatternPath("linked.htm").c_str());
+  EXPECT_EQ(file.body_text(), "Error: " + PatternPath("linked.htm"));
+  EXPECT_STREQ(file.title_text(), "");
 }
 
 TEST_F(LocalHtmlFileTest, HooksSeeLinksMetaAndTags) {

@@ -2,6 +2,7 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -438,6 +439,32 @@ TEST_F(FileSystemTest, FolderPrimitives) {
   EXPECT_TRUE(st.is_link);
   EXPECT_TRUE(RemoveEntry(Path("link").c_str()));
   EXPECT_TRUE(ExistsExact(Path("b").c_str()));
+}
+
+// Every way of making a file or a folder gives one that only this account may use, whatever
+// the umask.
+TEST_F(FileSystemTest, WhatIsMadeIsPrivateWhateverTheUmask) {
+  const mode_t old = ::umask(0);
+  ASSERT_TRUE(MakeFolder(Path("folder").c_str()));
+  const int created = Create(Path("created").c_str());
+  int64_t size = 0;
+  const int in_place = CreateInPlace(Path("in_place").c_str(), &size);
+  const int exclusive = CreateExclusive(Path("exclusive").c_str());
+  const int whole = CreateWhole(Path("whole").c_str(), "x", 1);
+  const bool replaced = ReplaceFileContents(Path("replaced").c_str(), "y", 1);
+  ::umask(old);
+  for (int fd : {created, in_place, exclusive, whole}) {
+    EXPECT_GE(fd, 0);
+    Close(fd);
+  }
+  EXPECT_TRUE(replaced);
+  FileStat st;
+  ASSERT_TRUE(LinkStat(Path("folder").c_str(), &st));
+  EXPECT_EQ(st.mode, 0700u);
+  for (const char* name : {"created", "in_place", "exclusive", "whole", "replaced"}) {
+    ASSERT_TRUE(LinkStat(Path(name).c_str(), &st)) << name;
+    EXPECT_EQ(st.mode, 0600u) << name;
+  }
 }
 
 }  // namespace

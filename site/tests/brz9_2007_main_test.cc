@@ -77,6 +77,22 @@ TEST_F(MainTest, AFailedStartLoginIsQueuedForTheFirstPageAndNoPasswordIsLogged) 
   EXPECT_EQ(log.find("wrong"), std::string::npos);
 }
 
+// A request value with CR or LF cannot forge a line of the engine's log: its fields are logged
+// with their control characters escaped, at the start and on every later request.
+TEST_F(MainTest, RequestValuesAreLoggedWithTheirControlCharactersEscaped) {
+  const std::string forged = "x%0D%0A01%2F01%2F2000+(00%3A00%3A00)+-+forged%0Aline";
+  ASSERT_TRUE(Start("SearchText=" + forged + "&usr_data=HOME")) << front_.reason();
+  front_.answer("CHFL=" + forged + "&usr_data=HOME");
+  front_.stop();
+  const std::string log = Log();
+  EXPECT_NE(log.find("SearchText = x\\x0d\\x0a01/01/2000 (00:00:00) - forged\\x0aline\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("\n01/01/2000 (00:00:00) - forged"), std::string::npos);
+  EXPECT_EQ(log.find("\nline"), std::string::npos);
+  for (size_t at = log.find('\n'); at != std::string::npos; at = log.find('\n', at + 1)) {
+    EXPECT_EQ(log[at - 1], '\r') << "a line ended by a bare LF at " << at;
+  }
+}
+
 TEST_F(MainTest, WithNoDatabaseTheFirstPageIsTheDatabaseChoiceFrame) {
   ASSERT_TRUE(Start()) << front_.reason();
   const std::string page = ReadFile(front_.first_page());

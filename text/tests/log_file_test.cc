@@ -118,6 +118,21 @@ TEST_F(LogFileTest, StampsKeepTheirWidthsAndLongLinesStayWhole) {
   EXPECT_EQ(Get("run.log"), expected);
 }
 
+// A text from outside cannot end its line or forge the next one: its control characters (CR, LF,
+// TAB, ESC, DEL, ...) are written as \xNN, and every other byte as it is.
+TEST_F(LogFileTest, ControlCharactersAreWrittenEscapedSoALineStaysOneLine) {
+  const std::string log = Path("run.log");
+  Brz_SetLogFile(log.c_str());
+  Brz_WriteToLogFile("SearchText=x\r\n01/01/2000 (00:00:00) - forged\tline\x1b[2J\x7f \xd0\x9a\\x41");
+  const std::string text(600, '\n');
+  Brz_WriteToLogFile(text.c_str());
+  std::string escaped;
+  for (size_t i = 0; i < text.size(); ++i) escaped += "\\x0a";
+  EXPECT_EQ(Get("run.log"), Header(log) + kStamp +
+                                "SearchText=x\\x0d\\x0a01/01/2000 (00:00:00) - forged\\x09line\\x1b[2J\\x7f \xd0\x9a\\x41\r\n" +
+                                kStamp + escaped + "\r\n");
+}
+
 TEST_F(LogFileTest, ExistingFileIsAppendedWithoutHeader) {
   std::string log = Path("run.log");
   Brz_SetLogFile(log.c_str());

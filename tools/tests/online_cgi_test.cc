@@ -70,11 +70,9 @@ class OnlineCgiTest : public ::testing::Test {
     options.home_url = web_.Host();
     ASSERT_TRUE(AssembleProgram(program_, options));
     setup_ = program_ + "/brz9x.ini";
-    // The dialog files of the answers are served as the service serves them; the portal site
-    // lies on the same server.
+    // The portal site lies on the same server.
     stdfs::create_directories(portal_ + "/portal");
-    web_.AddServerLines("    location /day_temp/ { }\n"
-                        "    location = /cgi-bin/brz9 { rewrite ^ /Scripts/brz9.exe last; }\n"
+    web_.AddServerLines("    location = /cgi-bin/brz9 { rewrite ^ /Scripts/brz9.exe last; }\n"
                         "    location /portal/ { root " + portal_ + "; }\n"
                         "    location = /zeq_info.dat { root " + portal_ + "; }\n");
     ASSERT_TRUE(web_.Start(folder_.path(), program_, program_ + "/brz9_cgi"));
@@ -127,7 +125,7 @@ TEST_F(OnlineCgiTest, RemoteCallsAreAnsweredInPlainTextBetweenTheMarkers) {
   ASSERT_TRUE(std::regex_match(release.body, match, framed)) << release.body;
   const std::string home = web_.Url("");
   const std::string file = match[1].str();
-  ASSERT_EQ(file.rfind(home + "/day_temp/frm_", 0), 0u) << file;
+  ASSERT_EQ(file.rfind(home + "/answers/frm_", 0), 0u) << file;
   HttpAnswer fetched = web_.Fetch(file.substr(home.size()));
   EXPECT_EQ(fetched.status, 200);
   EXPECT_EQ(fetched.body, "file=" + file + ";BRZRelease=23;status=OK;");
@@ -289,8 +287,7 @@ constexpr char kExportingSession[] = "XFrom=dravent_guide";
 class OnlineServiceCgiTest : public CgiSessionTest {
  protected:
   void SetUp() override {
-    web_.AddServerLines("    location /day_temp/ { }\n"
-                        "    location = /cgi-bin/brz9 { rewrite ^ /Scripts/brz9.exe last; }\n");
+    web_.AddServerLines("    location = /cgi-bin/brz9 { rewrite ^ /Scripts/brz9.exe last; }\n");
     StartServer(40);
     ASSERT_FALSE(IsPanelPage(OpenSession(kExportingSession)));
     list_ = ListName(Post("usr_data=ALL_Cmp"));
@@ -332,7 +329,7 @@ class OnlineServiceCgiTest : public CgiSessionTest {
     }
     const std::string home = web_.Url("");
     const std::string address = match[1].str();
-    EXPECT_EQ(address.rfind(home + "/day_temp/exp_", 0), 0u) << address;
+    EXPECT_EQ(address.rfind(home + "/answers/exp_", 0), 0u) << address;
     HttpAnswer fetched = web_.Fetch(address.substr(home.size()));
     EXPECT_EQ(fetched.status, 200) << address;
     return Rows(fetched.body);
@@ -372,7 +369,7 @@ TEST_F(OnlineServiceCgiTest, AnExportWithoutTheSessionsTokenOrOfAnotherSessionsL
   ASSERT_FALSE(own.empty());
   EXPECT_EQ(Export(token_, own, "", whole), "error=export_data;status=ERR;");
   std::error_code error;
-  for (const auto& entry : stdfs::directory_iterator(program_ + "/day_temp", error)) {
+  for (const auto& entry : stdfs::directory_iterator(program_ + "/answers", error)) {
     EXPECT_NE(entry.path().filename().string().rfind("exp_", 0), 0u) << entry.path();
   }
 }

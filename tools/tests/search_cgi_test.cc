@@ -4,6 +4,7 @@
 // headless Chromium builds of it, and the engine reports nothing to its error stream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,30 @@ TEST_F(SearchCgiTest, EnterInTheSearchBoxSearchesAsTheButtonDoes) {
   const std::string png = folder_ / "search_enter.png";
   ASSERT_TRUE(web_.Screenshot("/lib/search_enter.htm", png, 1280, 1100, 30000));
   EXPECT_EQ(ReadFile(png).compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+}
+
+// A search text with markup that also finds companies: the result list's heading (its title, made
+// from the text) shows the markup as text, through a GET link as through a post; Chromium builds no
+// element of it, and the screenshot shows the text as typed.
+TEST_F(SearchCgiTest, AFoundTextWithMarkupIsShownAsTextInTheResultsHeading) {
+  const std::string text = "Краснопартизанская <img src=x onerror=alert(1)>";
+  const std::string fields = "CMD=SEARCHNOW&SearchZone=co_Full&SearchText=" + EncodeAll(text);
+  HttpAnswer answer = web_.Fetch(Query(fields));
+  ASSERT_EQ(answer.status, 200);
+  const std::string& page = answer.body;
+  EXPECT_TRUE(Holds(page, "найдено компаний")) << page.substr(0, 2000);
+  const std::string heading = page.substr(std::min(page.find("id=\"BdHead\""), page.size()), 200);
+  EXPECT_FALSE(Holds(page, "<img src=x")) << heading;
+  EXPECT_TRUE(Holds(page, "<span id=\"BdHead\" class=\"BdHead\">Результат поиска по: \"Краснопартизанская "
+                          "&lt;img src=x onerror=alert(1)&gt;\"</span>"))
+      << heading;
+  EXPECT_TRUE(PagePasses(folder_.path(), "found_markup.htm", page));
+  const std::string dom = web_.DumpDom(Query(fields), 2000);
+  ASSERT_TRUE(Holds(dom, "BdHead")) << dom.substr(0, 2000);
+  EXPECT_FALSE(Holds(dom, "<img src=\"x\""));
+  EXPECT_TRUE(Holds(dom, "Краснопартизанская &lt;img src=x onerror=alert(1)&gt;"));
+  const std::string png = folder_ / "search-markup-heading.png";
+  ASSERT_TRUE(web_.Screenshot(Query(fields), png, 1200, 900, 2000));
   EXPECT_FALSE(EngineReported()) << web_.ErrorLog();
 }
 

@@ -1,16 +1,22 @@
-// The web server of the tests: nginx on a free loopback port, with its configuration, pid file,
-// logs and temporary folders in the test's folder, serving only the program folder's lib/, pic/,
-// patrns/ and the editions' pictures (db/<edition>/pe/) and, through fcgiwrap on a unix socket, the CGI front at /Scripts/brz9.exe; plus an
+// The web server of the tests: nginx on a free loopback port with the project's own configuration
+// (deploy/nginx-brazenhall.conf, its names filled in), its pid file, logs and temporary folders in
+// the test's folder, serving only the program folder's lib/, pic/, patrns/, answers/ and the editions' paid-entry
+// pictures and,
+// through fcgiwrap on a unix socket, the CGI front at /Scripts/brz9.exe; plus an
 // HTTP client (curl) and headless Chromium. The socket lies directly in /tmp, named by process
 // and port: a socket path may hold at most 108 bytes, and the test folders are deeper.
 #ifndef BRZ_TOOLS_TESTS_WEB_SERVER_H_
 #define BRZ_TOOLS_TESTS_WEB_SERVER_H_
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/tests/service_harness.h"
@@ -151,48 +157,28 @@ class WebServer {
   }
 
  private:
+  // The shipped configuration (deploy/nginx-brazenhall.conf) with the names it documents filled
+  // in; the further locations go into its locations.d/.
   std::string Config(const std::string& program, const std::string& cgi, const std::string& socket) const {
-    std::string c;
-    c += "daemon off;\nworker_processes 2;\npid " + dir_ + "/nginx.pid;\nerror_log " + dir_ + "/error.log info;\n";
-    // As the super-user the workers would run as nobody, who may not read the test's folder.
-    if (brz::RunsAsSuperUser()) c += "user root root;\n";
-    c += "events { worker_connections 256; }\n";
-    c += "http {\n";
-    c += "  access_log " + dir_ + "/access.log;\n";
-    for (const char* kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
-      c += std::string("  ") + kind + "_temp_path " + dir_ + "/temp/" + kind + ";\n";
-    }
-    c += "  types { text/html htm html; text/css css; application/javascript js; image/png png; "
-         "image/gif gif; image/jpeg jpg; }\n";
-    c += "  default_type application/octet-stream;\n";
-    c += "  client_max_body_size 64m;\n";
-    c += "  server {\n";
-    c += "    listen 127.0.0.1:" + std::to_string(port_) + ";\n";
-    c += "    server_name 127.0.0.1;\n";
-    c += "    root " + program + ";\n";
-    c += "    location / { return 404; }\n";
-    // Browsers ask for an icon of their own accord; the program has none to give.
-    c += "    location = /favicon.ico { return 204; }\n";
-    for (const char* folder : {"lib", "pic", "patrns"}) c += std::string("    location /") + folder + "/ { }\n";
-    // The paid entries' pictures of each edition.
-    c += "    location ~ ^/db/[^/]+/pe/[^/]+\\.(gif|png|jpg|jpeg)$ { }\n";
-    c += server_lines_;
-    if (!cgi.empty()) {
-      c += "    location = /Scripts/brz9.exe {\n";
-      c += "      fastcgi_pass unix:" + socket + ";\n";
-      for (const char* p : {"QUERY_STRING $query_string", "REQUEST_METHOD $request_method",
-                            "CONTENT_TYPE $content_type", "CONTENT_LENGTH $content_length",
-                            "SCRIPT_NAME $fastcgi_script_name", "REQUEST_URI $request_uri",
-                            "SERVER_PROTOCOL $server_protocol", "GATEWAY_INTERFACE CGI/1.1",
-                            "REMOTE_ADDR $remote_addr", "SERVER_ADDR $server_addr", "SERVER_PORT $server_port",
-                            "SERVER_NAME $server_name"}) {
-        c += std::string("      fastcgi_param ") + p + ";\n";
+    stdfs::create_directories(dir_ + "/locations.d");
+    WriteFile(dir_ + "/locations.d/test.conf", server_lines_);
+    std::string c = ReadFile(BRZ_SOURCE_ROOT "/deploy/nginx-brazenhall.conf");
+    EXPECT_FALSE(c.empty()) << "no deploy/nginx-brazenhall.conf";
+    const passwd* account = ::getpwuid(::geteuid());
+    const group* group_entry = ::getgrgid(::getegid());
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"@PORT@", std::to_string(port_)},
+        {"@USER@", account != nullptr ? account->pw_name : "nobody"},
+        {"@GROUP@", group_entry != nullptr ? group_entry->gr_name : "nogroup"},
+        {"@RUN@", dir_},
+        {"@PROGRAM@", program},
+        {"@SOCKET@", socket},
+        {"@CGI@", cgi.empty() ? program + "/brz9_cgi" : cgi}};
+    for (const auto& [name, value] : names) {
+      for (size_t at = c.find(name); at != std::string::npos; at = c.find(name, at + value.size())) {
+        c.replace(at, name.size(), value);
       }
-      c += "      fastcgi_param SCRIPT_FILENAME " + cgi + ";\n";
-      c += "      fastcgi_read_timeout 120s;\n";
-      c += "    }\n";
     }
-    c += "  }\n}\n";
     return c;
   }
 

@@ -194,7 +194,8 @@ TEST_F(DayLogTest, AppendWaitsForTheLockAndLogsARecordItCannotWrite) {
   Brz_SetLogFile(nullptr);
   EXPECT_EQ(ReadFile(DayFile()), "$ON 2007-03-05[09:41:07] 127.0.0.1 a\r\n$OFF [09:41:07]\r\n");
   const std::string logged = ReadFile(box_.path("run.log"));
-  const std::string record = "$ON 2007-03-05[09:41:07] 127.0.0.1 b\r\n ev=Pg;\r\n$OFF [09:41:07]";
+  // The record stays on one line of the log, its line ends escaped.
+  const std::string record = "$ON 2007-03-05[09:41:07] 127.0.0.1 b\\x0d\\x0a ev=Pg;\\x0d\\x0a$OFF [09:41:07]";
   EXPECT_NE(logged.find(record), std::string::npos) << logged;
 }
 

@@ -88,6 +88,8 @@ TEST_F(SessionTest, OpenedSavedAndResumedGivesTheSameUserAndState) {
   std::string ini = ReadFile(Users("reg/2007/03/05/alice/user.ini"));
   EXPECT_NE(ini.find("LastLogin=05-03-2007\r\n"), std::string::npos);
   EXPECT_NE(ini.find("tmp_folder=" + folder + "\r\n"), std::string::npos);
+  // The file that holds the password record is saved without a copy beside it.
+  EXPECT_FALSE(std::filesystem::exists(Users("reg/2007/03/05/alice/user.ini$-bak")));
 
   clock_.Set(2007, 3, 6, 12, 0, 0);  // a later request in another process
   TestUser again(&module_);

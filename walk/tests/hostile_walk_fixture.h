@@ -19,6 +19,7 @@
 #include "platform/process.h"
 #include "site/tests/program_fixture.h"
 #include "tools/tests/page_text.h"
+#include "walk/tests/chromium_page_check.h"
 #include "walk/tests/hostile_values.h"
 #include "walk/tests/tree_snapshot.h"
 
@@ -28,7 +29,7 @@ inline constexpr char kOpenDatabase[] = "usr_data=OPENDB(disk,e00000001)";
 // The folders of the test's root that the engine may write to.
 inline const std::vector<std::string> kWritable = {"program/temp", "program/users", "program/day_temp",
                                                    "program/day_log", "program/log", "program/fatal", "run",
-                                                   "xdg", "pages"};
+                                                   "xdg", "pages", "chromium", "program/unsent_mail"};
 
 // A value of the class as it goes into a request.
 inline std::string Encoded(const hostile_class& kind, const std::string& value) {
@@ -162,6 +163,17 @@ class HostileWalkFixture : public site_test::ProgramTest {
     const std::string found = site_test::ReadFile(check.output_file);
     if (code != 0 && found.empty()) return "the page check failed: " + site_test::ReadFile(check.error_file);
     return found;
+  }
+
+  // The kept pages loaded in headless Chromium; its findings, one a line ("" when none).
+  std::string CheckKeptPagesInChromium() {
+    std::vector<chromium_page> pages;
+    std::istringstream lines(manifest_);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t tab = line.find('\t');
+      pages.push_back({line.substr(0, tab), line.substr(tab + 1)});
+    }
+    return ChromiumFindings(root_ + "/chromium", pages);
   }
 
   // The findings of the page check, one line each for the first of each kind, with the count.
