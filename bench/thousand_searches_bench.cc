@@ -23,6 +23,8 @@
 
 namespace {
 
+namespace stdfs = std::filesystem;
+
 constexpr int kSearches = 1000;
 const char* const kWords[] = {"DEMO", "511893"};
 

@@ -3,16 +3,17 @@
 -- line: token, 1 when the session saves user lists) taken in turn by all threads, so that the
 -- requests of one session run side by side; a mix of the home page, searches, list pages,
 -- profiles, the user lists' guide and list saves (a list drawn, then saved by the thread's next
--- request), and (when args[3] is "1") a new visitor in every 25th request. Each answer of 200 must be a whole page of the session asked, the page the request
+-- request), and (when args[3] is "1") a new visitor in every 25th request; args[4] is the number
+-- of threads. Each answer of 200 must be a whole page of the session asked, the page the request
 -- asked for and not the database panel (every session has its database; a new visitor has none).
 -- The counts, the titles of the saved lists and a few wrong pages go to the results file (args[2]),
 -- the first wrong pages of each thread whole beside it.
 local threads = {}
 
+-- Only the thread being set up is touched here: the threads set up before it already run.
 function setup(thread)
   thread:set("id", #threads)
   table.insert(threads, thread)
-  for _, t in ipairs(threads) do t:set("threads_count", #threads) end
 end
 
 function init(args)
@@ -23,6 +24,7 @@ function init(args)
   end
   results = args[2]
   newcomers = args[3] == "1"
+  threads_count = tonumber(args[4])
   turn = 0
   statuses = {}
   empty, not_page, wrong, saves = 0, 0, 0, 0
@@ -32,6 +34,7 @@ function init(args)
   follow = nil
 end
 
+-- A search that finds companies in the demonstration edition of 40 companies ("DEMO" finds none there).
 local words = {"511893"}
 local saved_pattern = "\209\129\208\191\208\184\209\129\208\190\208\186 \209\129\208\190\209\133\209\128\208\176\208\189\208\181\208\189 \208\191\208\190\208\180 \208\184\208\188\208\181\208\189\208\181\208\188 %- (t%d+x%d+)"
 

@@ -64,7 +64,7 @@ class ManySessionsTest : public CgiSessionTest {
     brz::SpawnRequest wrk;
     wrk.argv = {"wrk", "-t200", "-c200", "-d60s", "--timeout", "60s", "--latency",
                 "-s", BRZ_SOURCE_ROOT "/walk/tests/many_sessions.lua", web_.Url(kCgiScript), "--",
-                folder_ / "sessions.tsv", folder_ / "results.tsv", "1"};
+                folder_ / "sessions.tsv", folder_ / "results.tsv", "1", "200"};
     wrk.output_file = folder_ / "wrk.out";
     wrk.error_file = folder_ / "wrk.err";
     int32_t code = -1;
