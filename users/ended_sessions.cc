@@ -9,7 +9,9 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "text/log_file.h"
+#include "users/list_master.h"
 #include "users/session_folders.h"
+#include "users/session_lists.h"
 #include "users/user_names.h"
 #include "users/usr_base_ended_writes.h"
 #include "users/usr_base_work_claims.h"
@@ -96,6 +98,38 @@ bool IsEndedHalfSession(const std::string& folder, int64_t now) {
   return !ClaimHeld(folder);
 }
 
+// Removes the order files of drawn lists in a temporary user's folder that have stood a while
+// without their list, in the user's folder or in one of its session folders: a request killed
+// between a list and its order file left them. Gives the number removed.
+int RemoveOrphanOrders(const std::string& user_folder, const std::string& user_sessions, int64_t now) {
+  std::vector<fs::FolderEntry> entries;
+  if (!fs::ListFolder(user_folder.c_str(), &entries)) return 0;
+  const std::vector<fs::FolderEntry> sessions = SubFolders(user_sessions);
+  const size_t suffix = sizeof kOrderFileSuffix - 1;
+  int removed = 0;
+  for (const fs::FolderEntry& entry : entries) {
+    const std::string& file = entry.name;
+    if (entry.is_folder || entry.is_link || file.size() <= suffix ||
+        file.compare(file.size() - suffix, suffix, kOrderFileSuffix) != 0) {
+      continue;
+    }
+    const std::string list = file.substr(0, file.size() - suffix) + kListFileSuffix;
+    if (!is_drawn_list_name(list.substr(0, list.size() - (sizeof kListFileSuffix - 1)).c_str())) continue;
+    bool listed = fs::ExistsExact(fs::JoinPath(user_folder, list).c_str());
+    for (size_t i = 0; i < sessions.size() && !listed; ++i) {
+      listed = fs::ExistsExact(fs::JoinPath(fs::JoinPath(user_sessions, sessions[i].name), list).c_str());
+    }
+    const std::string path = fs::JoinPath(user_folder, file);
+    fs::FileStat status;
+    if (listed || !fs::LinkStat(path.c_str(), &status) || now - status.mtime < kEndedFolderAge) continue;
+    if (!fs::RemoveEntry(path.c_str())) continue;
+    Brz_WriteToLogFile("usr_base: the order file of a list an ended request did not keep removed");
+    Brz_WriteToLogFile(path.c_str());
+    ++removed;
+  }
+  return removed;
+}
+
 void RemoveFolderTree(const std::string& folder) {
   Brz_ClearDirectory(folder.c_str());
   fs::RemoveFolder(folder.c_str());
@@ -130,7 +164,11 @@ int remove_ended_sessions_of_minute(const std::string& day_temp, const std::stri
     remove_ended_writes(folder);
     // A temporary user has the one session it was made for; without it nobody can reach it.
     const std::string user_sessions = fs::JoinPath(sessions, user.name);
-    if (!SubFolders(user_sessions).empty() || !StandsUnchanged(folder, now)) continue;
+    if (!SubFolders(user_sessions).empty()) {
+      RemoveOrphanOrders(folder, user_sessions, now);
+      continue;
+    }
+    if (!StandsUnchanged(folder, now)) continue;
     RemoveFolderTree(folder);
     fs::RemoveFolder(user_sessions.c_str());
     Brz_WriteToLogFile("usr_base: the temporary user of an ended request removed");

@@ -2,7 +2,8 @@
 // (day_temp/<date>/<hh>/<mi>/<name>/<tick>) without session.key or session.bin whose work-file
 // claims no process holds, and a temporary user's folder (users/temp/<date>/<hh>/<mi>/<name>)
 // left without a session or with the replacement of its user.ini half written; in a whole
-// session, the work files and half-written files of its killed requests. A session is made
+// session, the work files and half-written files of its killed requests, and in its temporary
+// user's folder the order files of drawn lists that neither folder holds. A session is made
 // whole (both files) before its token exists, so such a folder never belongs to a session a
 // client can name. A folder changed within the last seconds may be one a live request is making
 // and is left for a later sweep. The sweep looks only at the minute folders since the one before

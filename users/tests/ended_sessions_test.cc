@@ -135,6 +135,36 @@ TEST_F(EndedSessionsTest, FreshFoldersAndHeldClaimsStay) {
   EXPECT_TRUE(Leftovers().empty());
 }
 
+// A drawn list's order file in a temporary user's folder without its list in the user's folder or
+// in the session's (a request killed between the two) goes once it has stood; an order file with
+// its list, and one written a moment ago, stay.
+TEST_F(EndedSessionsTest, AnOrderFileWithoutItsListGoesOnceItHasStood) {
+  std::string token;
+  ASSERT_TRUE(NewVisitor(&token));
+  brz9_2007_user user(&module_);
+  int32_t code = 0;
+  ASSERT_TRUE(user.resume_session(token.c_str(), &code)) << code;
+  const std::string session = user.tmp_folder();
+  const std::string folder = user.user_folder();
+  user.close_session();
+  users_test::WriteFile(folder + "/0000aaaa.ord", "orphan");
+  users_test::WriteFile(folder + "/0000bbbb.ord", "of a session list");
+  users_test::WriteFile(session + "/0000bbbb._ux", "list");
+  users_test::WriteFile(folder + "/0000cccc.ord", "of a user list");
+  users_test::WriteFile(folder + "/0000cccc._ux", "list");
+  const std::string levels = stdfs::relative(session, day_temp()).parent_path().parent_path().string();
+  const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+  remove_ended_sessions_of_minute(day_temp(), temp_users(), levels, now);
+  EXPECT_TRUE(stdfs::exists(folder + "/0000aaaa.ord")) << "a fresh order file went";
+  remove_ended_sessions_of_minute(day_temp(), temp_users(), levels, now + 60);
+  EXPECT_FALSE(stdfs::exists(folder + "/0000aaaa.ord"));
+  EXPECT_TRUE(stdfs::exists(folder + "/0000bbbb.ord"));
+  EXPECT_TRUE(stdfs::exists(folder + "/0000cccc.ord"));
+  ASSERT_TRUE(user.resume_session(token.c_str(), &code)) << code;
+  user.close_session();
+}
+
 // A session folder without its state (a request killed before its first save under the old
 // order of writes, or damaged) is never taken up: the token finds no session.
 TEST_F(EndedSessionsTest, ASessionWithoutItsStateIsNotTakenUp) {
