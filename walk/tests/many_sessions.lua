@@ -144,6 +144,7 @@ function done(summary, latency, requests)
   out:write("duration_us\t", summary.duration, "\n")
   out:write("p50_us\t", latency:percentile(50), "\n")
   out:write("p99_us\t", latency:percentile(99), "\n")
-  out:write("errors\t", summary.errors.connect + summary.errors.read + summary.errors.write + summary.errors.timeout, "\n")
+  out:write("errors\t", summary.errors.connect + summary.errors.read + summary.errors.write, "\n")
+  out:write("timeouts\t", summary.errors.timeout, "\n")
   out:close()
 end

@@ -89,13 +89,14 @@ class ManySessionsTest : public CgiSessionTest {
                 "answers:", kill ? "with killed processes" : "no process killed", static_cast<long long>(requests),
                 value("duration_us") / 1e6, kSessions, value("p50_us") / 1000.0, value("p99_us") / 1000.0);
     for (const auto& [status, count] : results.statuses) std::printf(" %d=%lld", status, static_cast<long long>(count));
-    std::printf("; cut short %lld; CGI processes seen %d, killed %d; lists saved %zu\n",
-                static_cast<long long>(value("not_page")), killer.seen(), killer.killed(), results.saved.size());
+    std::printf("; cut short %lld, connections broken %lld; CGI processes seen %d, killed %d; lists saved %zu\n",
+                static_cast<long long>(value("not_page")), static_cast<long long>(value("errors")), killer.seen(),
+                killer.killed(), results.saved.size());
     std::string examples;
     for (size_t i = 0; i < results.examples.size() && i < 12; ++i) examples += "\n  " + results.examples[i];
     EXPECT_EQ(value("wrong"), 0) << "answers that are not the page asked for:" << examples;
     EXPECT_EQ(value("empty"), 0);
-    EXPECT_EQ(value("errors"), 0);
+    EXPECT_EQ(value("timeouts"), 0);
     EXPECT_FALSE(results.saved.empty());
     int64_t answered = 0;
     for (const auto& [status, count] : results.statuses) {
@@ -105,9 +106,13 @@ class ManySessionsTest : public CgiSessionTest {
     if (kill) {
       EXPECT_GT(killer.killed(), 0);
       const auto bad = results.statuses.find(502);
-      EXPECT_LE((bad == results.statuses.end() ? 0 : bad->second) + value("not_page"), killer.killed());
+      // A process killed while nginx passes its answer on leaves a page cut short, or a connection
+      // that nginx closes in the middle of the answer (a read error of wrk).
+      EXPECT_LE((bad == results.statuses.end() ? 0 : bad->second) + value("not_page") + value("errors"),
+                killer.killed());
     } else {
       EXPECT_EQ(value("not_page"), 0);
+      EXPECT_EQ(value("errors"), 0);
     }
     // A request nginx took has one record at the most (those wrk gave up at its end too).
     EXPECT_LE(records_during, logged);
