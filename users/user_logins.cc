@@ -44,6 +44,7 @@ bool usr_base::new_temp_user(int32_t* code) {
   int32_t local = kUsrOk;
   if (code == nullptr) code = &local;
   close_session();
+  sweep_ended_requests();
   *code = kUsrFileError;
   char date[32];
   char hour[16];
@@ -97,6 +98,7 @@ bool usr_base::login_local_user(int32_t* code) {
   int32_t local = kUsrOk;
   if (code == nullptr) code = &local;
   close_session();
+  sweep_ended_requests();
   *code = kUsrOk;
   set_level(kLevelNone);
   std::string folder = fs::JoinPath(fs::JoinPath(fs::JoinPath(users_root(), users_folder()),
@@ -151,6 +153,7 @@ bool usr_base::login(const char* name, const char* password, bool admin, int32_t
   if (copy) StrCheckCopy(remembered_folder, tmp_folder(), sizeof remembered_folder);
   StrCheckCopy(remembered_token, session_code(), sizeof remembered_token);
   close_session();
+  sweep_ended_requests();
   set_level(kLevelNone);
   char lowered_name[kUserNameSize];
   char lowered_password[kPasswordValueMax + 1];
@@ -222,6 +225,7 @@ bool usr_base::resume_session(const char* token, int32_t* code) {
   char token_copy[kSessionTokenSize];
   StrCheckCopy(token_copy, token, sizeof token_copy);
   close_session();
+  sweep_ended_requests();
   set_level(kLevelNone);
   char date[32];
   char tick_name[16];
@@ -239,6 +243,11 @@ bool usr_base::resume_session(const char* token, int32_t* code) {
     return false;
   }
   std::string folder = fs::JoinPath(parent, tick_name);
+  // A session is whole before its token exists: a folder without its state was never finished.
+  if (!FileExistsExact(fs::JoinPath(folder, kSessionBinName).c_str())) {
+    *code = kUsrNoSession;
+    return false;
+  }
   uint8_t secret[kSessionSecretSize];
   int16_t stored_level = kLevelNone;
   if (folder.size() >= kUserPathSize || !read_session_key(folder, secret, &stored_level) ||

@@ -14,6 +14,7 @@
 #include "storage/coding.h"
 #include "text/brz_date.h"
 #include "text/str_copy.h"
+#include "users/ended_sessions.h"
 #include "users/session_folders.h"
 #include "users/user_services.h"
 
@@ -108,6 +109,10 @@ bool usr_base::add_session_part(session_data_abs* part) {
 bool usr_base::save_session_data() {
   // A state that was not read is not written: it would put empty parts over the session's.
   if (session_folder_[0] == '\0' || !state_loaded_) return false;
+  return write_session_state();
+}
+
+bool usr_base::write_session_state() {
   std::string bytes;
   for (int32_t i = 0; i <= last_part_; ++i) {
     int32_t size = parts_[i]->size();
@@ -168,6 +173,12 @@ void usr_base::close_session() {
   release_idle_claims();
   forget_session();
   std::memset(password_, 0, sizeof password_);
+}
+
+void usr_base::sweep_ended_requests() {
+  if (day_temp_root()[0] == '\0' || users_root()[0] == '\0') return;
+  sweep_ended_sessions(fs::JoinPath(day_temp_root(), kDayTempFolder),
+                       fs::JoinPath(fs::JoinPath(users_root(), users_folder()), temp_folder()));
 }
 
 void usr_base::release_idle_claims() {
@@ -288,7 +299,9 @@ bool usr_base::open_session(const char* ini_path, int16_t level, int32_t* code) 
   ini_open_ = 1;
   level_ = level;
   std::string stored = stored_password();
-  if (!GetRandomBytes(secret_, sizeof secret_) || !write_session_key() ||
+  // The state before the key: a session folder with both files is whole, and a sweep removes one
+  // without either that no live request is making (ended_sessions.h).
+  if (!GetRandomBytes(secret_, sizeof secret_) || !write_session_state() || !write_session_key() ||
       !make_session_token(token_, sizeof token_, start_, tick, level_, stored.c_str(), secret_,
                           name_)) {
     report_error(-1, session_folder_);

@@ -102,8 +102,9 @@ class usr_base : private work_file_claims, public user_table, public ExDBSet, pu
   bool login(const char* name, const char* password, bool admin, int32_t* code, bool copy);
   // Takes up the session a token names: an empty token makes a new temporary user; a token that
   // does not parse, whose secret or level digit does not match the session's, or whose check byte
-  // does not match the stored password gives 21; a missing session folder 12; a session.bin that
-  // could not be read (held by another request past the wait) 13, with nothing taken up.
+  // does not match the stored password gives 21; a missing session folder, or one without its
+  // session.bin (a session never finished), 12; a session.bin that could not be read (held by
+  // another request past the wait) 13, with nothing taken up.
   bool resume_session(const char* token, int32_t* code);
   // Writes the record of a new password into the open user.ini and the new check byte into the
   // token; false without an open user.ini.
@@ -141,6 +142,11 @@ class usr_base : private work_file_claims, public user_table, public ExDBSet, pu
   // Takes up the token remembered by a failed login, keeping the login's code.
   void resume_after_failure(const char* token);
   bool write_session_key();
+  // Writes session.bin from the parts, loaded or not.
+  bool write_session_state();
+  // Removes what requests killed while making a session left (ended_sessions.h), at most once
+  // every few seconds across processes.
+  void sweep_ended_requests();
   bool read_session_key(const std::string& folder, uint8_t* secret, int16_t* level);
   void forget_session();
   // Claims a free prefix of the work files in the session folder after the claims of blocks that

@@ -73,8 +73,9 @@ std::string ClaimOfCurrentPrefix(const ExDBSet& pool) {
   return prefix.empty() ? prefix : prefix + kWorkClaimSuffix;
 }
 
-// Removes the work files and claim files of the claims in the folder that no process holds.
-void RemoveAbandonedClaims(const std::string& folder) {
+}  // namespace
+
+void remove_abandoned_claims(const std::string& folder) {
   std::vector<fs::FolderEntry> entries;
   if (folder.empty() || !fs::ListFolder(folder.c_str(), &entries)) return;
   for (const fs::FolderEntry& entry : entries) {
@@ -91,8 +92,6 @@ void RemoveAbandonedClaims(const std::string& folder) {
     Release(path, fd);
   }
 }
-
-}  // namespace
 
 std::string work_scratch_folder(const ExDBSet& pool) {
   const std::string prefix = CurrentPrefixPath(pool);
@@ -120,7 +119,7 @@ work_file_claims::~work_file_claims() { release_claims(); }
 bool work_file_claims::claim_free_prefix(ExDBSet* pool) {
   std::string claim = ClaimOfCurrentPrefix(*pool);
   if (claim.empty()) return true;
-  RemoveAbandonedClaims(fs::FolderOf(claim));
+  remove_abandoned_claims(fs::FolderOf(claim));
   for (;;) {
     const int fd = TakeClaim(claim, true);
     if (fd >= 0) {

@@ -25,6 +25,10 @@ std::string work_scratch_folder(const ExDBSet& pool);
 // is removed alone); nothing when it is missing.
 void remove_work_scratch_folder(const std::string& folder);
 
+// Removes the work files, scratch folders and claim files of the claims in the folder that no
+// process holds.
+void remove_abandoned_claims(const std::string& folder);
+
 class work_file_claims {
  public:
   work_file_claims() = default;

@@ -46,7 +46,7 @@ class WebServer {
     const std::string socket = socket_;
     if (!cgi.empty()) {
       brz::SpawnRequest fcgi;
-      fcgi.argv = {"fcgiwrap", "-c", "8", "-s", "unix:" + socket, "-p", cgi};
+      fcgi.argv = {"fcgiwrap", "-c", std::to_string(cgi_children_), "-s", "unix:" + socket, "-p", cgi};
       fcgi.error_file = dir_ + "/fcgiwrap.log";
       ::testing::AssertionResult started = fcgiwrap_.StartOnFile(fcgi, socket);
       if (!started) return started;
@@ -63,6 +63,8 @@ class WebServer {
     if (!socket_.empty()) stdfs::remove(socket_);
   }
 
+  // The number of CGI processes fcgiwrap runs at once (8 unless set before Start).
+  void set_cgi_children(int children) { cgi_children_ = children; }
   // Lines of the server block added to the configuration (further locations), before Start.
   void AddServerLines(const std::string& lines) { server_lines_ += lines; }
 
@@ -185,6 +187,7 @@ class WebServer {
   std::string dir_;
   std::string socket_;
   std::string server_lines_;
+  int cgi_children_ = 8;
   int32_t port_ = -1;
   int fetches_ = 0;
   Service fcgiwrap_{"fcgiwrap"};

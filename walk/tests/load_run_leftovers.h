@@ -1,6 +1,7 @@
 // What the load run may find in the program's temporary folders when it is over: the live
 // sessions' folders (day_temp/<date>/<hh>/<mi>/<name>/<tick>) and their users' folders
-// (users/temp/<date>/<hh>/<mi>/<name>), each holding only the files a session keeps. Anything else
+// (users/temp/<date>/<hh>/<mi>/<name>), each holding only the files a session keeps, and the mark
+// of the last sweep of what killed requests left (day_temp/last_sweep). Anything else
 // there (a request folder in temp/, a work file or claim of the storage set, a file half written
 // under a temporary name, a folder of a session that no longer lives, an order file without its
 // list) is a leftover.
@@ -70,7 +71,9 @@ inline std::vector<std::string> TemporaryLeftovers(const std::string& program, c
       const std::string path = fs::relative(it->path(), program).string();
       const std::string parent = fs::path(path).parent_path().string();
       const std::string name = it->path().filename().string();
-      if (it->is_directory() && !it->is_symlink()) {
+      if (path == "day_temp/last_sweep") {
+        // The mark of the last sweep of what killed requests left.
+      } else if (it->is_directory() && !it->is_symlink()) {
         if (folders.count(path) == 0) {
           leftovers.push_back(path + "/");
           it.disable_recursion_pending();

@@ -25,109 +25,13 @@
 #include "tools/tests/program_fixture.h"
 #include "tools/tests/web_server.h"
 #include "walk/tests/load_run_leftovers.h"
+#include "walk/tests/load_run_tools.h"
 
 namespace brz_test {
 namespace {
 
 constexpr int kSessions = 200;
 constexpr int kCompanies = 40;
-
-// Kills every tenth process of the program it sees, after a random delay of up to 30 ms; counts
-// the processes seen and killed.
-class CgiKiller {
- public:
-  explicit CgiKiller(std::string program) : program_(std::move(program)) {}
-  ~CgiKiller() { Stop(); }
-
-  void Start() { thread_ = std::thread([this] { Run(); }); }
-  void Stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  int seen() const { return seen_; }
-  int killed() const { return killed_; }
-
- private:
-  void Run() {
-    std::mt19937 random(12345);
-    std::set<int32_t> known;
-    while (!stop_) {
-      std::error_code error;
-      for (const auto& entry : stdfs::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const int32_t pid = std::stoi(name);
-        if (known.count(pid) != 0) continue;
-        std::error_code ignored;
-        if (stdfs::read_symlink(entry.path() / "exe", ignored).string() != program_) continue;
-        known.insert(pid);
-        if (++seen_ % 10 != 0) continue;
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
-        brz::SpawnRequest kill;
-        kill.argv = {"kill", "-KILL", std::to_string(pid)};
-        kill.error_file = "/dev/null";
-        int32_t code = -1;
-        if (RunProgram(kill, 10000, &code) && code == 0) ++killed_;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-
-  std::string program_;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> seen_{0};
-  std::atomic<int> killed_{0};
-};
-
-// The value of a hidden field of a page ("" when none).
-std::string HiddenField(const std::string& page, const std::string& name) {
-  std::smatch match;
-  const std::regex field("name=\"" + name + "\"[^>]*value=\"([^\"]*)\"", std::regex::icase);
-  return std::regex_search(page, match, field) ? match[1].str() : std::string();
-}
-
-// The files below a folder whose names end with the suffix.
-std::vector<std::string> FilesEndingWith(const std::string& folder, const std::string& suffix) {
-  std::vector<std::string> out;
-  std::error_code error;
-  for (const auto& entry : stdfs::recursive_directory_iterator(folder, error)) {
-    const std::string path = entry.path().string();
-    if (entry.is_regular_file() && path.size() >= suffix.size() &&
-        path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
-      out.push_back(path);
-    }
-  }
-  return out;
-}
-
-// The whole records of the day log below the program folder ("$ON" ... "$OFF"); a record cut
-// short is a test failure.
-int64_t DayLogRecords(const std::string& program) {
-  int64_t records = 0;
-  for (const std::string& file : FilesEndingWith(program, ".lg2")) {
-    int open = 0;
-    for (const std::string& line : Lines(ReadFile(file))) {
-      if (line.rfind("$ON ", 0) == 0) {
-        EXPECT_EQ(open, 0) << file << ": a record without its end";
-        open = 1;
-      } else if (line.rfind("$OFF", 0) == 0) {
-        EXPECT_EQ(open, 1) << file << ": an end without its record";
-        open = 0;
-        ++records;
-      }
-    }
-    EXPECT_EQ(open, 0) << file << ": the last record has no end";
-  }
-  return records;
-}
-
-// The lines of an access log with the status.
-int64_t AnswersWithStatus(const std::string& log, int status) {
-  int64_t count = 0;
-  for (const std::string& line : Lines(log)) count += Holds(line, "\" " + std::to_string(status) + " ") ? 1 : 0;
-  return count;
-}
 
 class LoadRunTest : public CgiSessionTest {};
 
@@ -167,7 +71,7 @@ TEST_F(LoadRunTest, FiftyConnectionsForAMinuteWithKilledProcessesLoseNothing) {
   ASSERT_GE(records_before, 3 * kSessions) << "the day log does not record the requests";
   const int64_t cancelled_before = AnswersWithStatus(web_.AccessLog(), 499);
 
-  CgiKiller killer(program_ + "/brz9_cgi");
+  CgiKiller killer(program_ + "/brz9_cgi", 10);
   killer.Start();
   brz::SpawnRequest wrk;
   wrk.argv = {"wrk", "-t4", "-c50", "-d60s", "--timeout", "60s", "--latency",
