@@ -34,6 +34,11 @@
 #include "tools/tests/web_server.h"
 #include "walk/tests/road_crawl.h"
 
+// The crawl prints in this process through cairo and Pango, whose font configuration keeps
+// memory of fontconfig's for the life of the process (a thread's default font map is never
+// freed); the leak checker is told of that library's memory only.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace brz_walk {
 namespace {
 
