@@ -2,7 +2,8 @@
 // one: HTTP answers (the server side's own answers to the remote calls among them), portal pages,
 // settings files, key-value stores, reporter settings and layouts, a questionnaire store, kept
 // mail, printer settings, keyword dictionaries and phrase records, a description record, a packed
-// install source, files of missing texts, talk sources and tagged texts.
+// install source, files of missing texts, talk sources, tagged texts and the fields of the account
+// forms and requests.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -331,6 +332,25 @@ void TalkTextSeeds(const stdfs::path& work, Seeds* seeds) {
   seeds->add("unicode_text", "tagged", std::string("\x12\x01", 2) + "\xcc\xe5\xe4 <[en]honey> <U+8364> <U+99999> <[de]\xfc>");
 }
 
+// The fields of the account forms and the requests, as their pages post them (the first byte
+// chooses the command).
+void AccountSeeds(Seeds* seeds) {
+  const std::string account = "u_Company=%CE%CE%CE+%D0%EE%EC%E0%F8%EA%E0&u_Person=Ivan+Petrov&u_Titul=director&"
+                              "u_Region=RU%3A77&u_FullAddress=Moscow%2C+Lenina+1&u_Phone=%2B7+495+123-45-67&"
+                              "u_Fax=&u_EMail=ivan%40example.org&u_URL=http%3A%2F%2Fexample.org%2F&chk_acc_udata=on";
+  seeds->add("account_data", "update", std::string(1, '\x00') + account + "&u_PWord=secret1&u_PWord_rpt=secret1");
+  seeds->add("account_data", "register", std::string(1, '\x01') + account + "&u_UName=ivan_petrov&u_PWord=secret1&"
+                                                                          "u_PWord_rpt=secret1");
+  const std::string contact = "cont_Name=Ivan+Petrov&cont_Region=RU%3A77&cont_Phone=%2B7+495+1234567&"
+                              "cont_Email=ivan%40example.org";
+  seeds->add("account_data", "pub_use", std::string(1, '\x02') + contact);
+  seeds->add("account_data", "consult", std::string(1, '\x04') + contact + "&Note=%EC%E5%E4+%E2+%CC%EE%F1%EA%E2%E5");
+  seeds->add("account_data", "pub_ank", std::string(1, '\x06') + contact +
+                                           "&cmp_name=ACME&cmp_region=RU%3A77&cmp_adr_local=Lenina+1&cmp_phone=1234567&"
+                                           "cmp_fax=&cmp_email=a%40b.org&cmp_www=b.org&cmp_nat_of_bus=honey%0D%0Awax&"
+                                           "per_name=Ivan&per_titul=director");
+}
+
 }  // namespace
 
 void OutsideBytesSeeds(const std::filesystem::path& work, Seeds* seeds) {
@@ -343,6 +363,7 @@ void OutsideBytesSeeds(const std::filesystem::path& work, Seeds* seeds) {
   DatabaseInfoSeeds(work, seeds);
   PackedSeeds(seeds);
   TalkTextSeeds(work, seeds);
+  AccountSeeds(seeds);
 }
 
 }  // namespace brz_fuzz

@@ -34,7 +34,7 @@ class Seeds {
 
 // The seeds of the readers of outside bytes: network answers, settings and stores, report
 // settings and layouts, questionnaires, kept mail, dictionaries, description records, packed
-// install sources, talk texts and UTF-16 texts.
+// install sources, talk texts, UTF-16 texts and account forms.
 void OutsideBytesSeeds(const std::filesystem::path& work, Seeds* seeds);
 
 }  // namespace brz_fuzz
