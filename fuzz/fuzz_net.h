@@ -20,7 +20,6 @@ struct FakePeer {
   size_t size = 0;
   size_t at = 0;
   size_t chunk = 1;
-  int connections = 0;
   std::string sent;
 
   static FakePeer& get() {
@@ -41,7 +40,6 @@ struct FakePeer {
     peer.size = size;
     peer.at = 0;
     peer.chunk = 1 + chunk_byte % 64;
-    peer.connections = 0;
     peer.sent.clear();
     return peer;
   }
@@ -55,7 +53,6 @@ struct FakePeer {
   // Every connection hears the answers from their start.
   static int Connect(int, const brz::net::SocketAddress&, int, int*) {
     get().at = 0;
-    ++get().connections;
     return 0;
   }
   static int64_t Send(int, const void* data, size_t size, int*) {

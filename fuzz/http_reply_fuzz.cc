@@ -1,6 +1,7 @@
 // An HTTP server's answer of any bytes: read by the on-line services' client (head, framing,
 // chunked or counted body), cut into receives of the size the first byte gives. The head's fields
-// are looked up again in the head text, and the body the sink got must be what the outcome counts.
+// are looked up again in the head text; the request sent must be the request's text, and the body
+// the sink got must be what the outcome counts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,7 +31,7 @@ class KeptBody : public HttpAnswerSink {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  brz_fuzz::FakePeer& peer = brz_fuzz::FakePeer::start(data + 1, size - 1, data[0]);
+  const brz_fuzz::FakePeer& peer = brz_fuzz::FakePeer::start(data + 1, size - 1, data[0]);
   HttpRequest request;
   request.host = "service.example.org";
   request.target = "/cgi-bin/brz9";
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KeptBody sink((data[0] & 0x80) == 0);
   HttpOutcome outcome;
   const bool whole = HttpExchange(HttpEndpoint{"service.example.org", 80}, request, 5, &sink, &outcome);
+  if (outcome.sent && peer.sent != HttpRequestText(request)) std::abort();
   if (static_cast<int64_t>(sink.body.size()) != outcome.body_bytes) std::abort();
   if (whole && !outcome.head_read) std::abort();
   if (outcome.head_read) {
@@ -57,6 +59,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HttpResponseHead head;
   std::string error;
   ParseResponseHead(end > 0 ? text.substr(0, end) : text, &head, &error);
-  (void)peer;
   return 0;
 }
