@@ -1,8 +1,8 @@
 // brz_fuzz_seeds SOURCE_DIR CORPUS_DIR: writes the seed corpus of every fuzz target, one folder a
 // target, with the system's own writers (a small demonstration edition, settings, templates, talk
 // tables, trees, tokens, lists, sessions, the day log and its statistics, the super guide's file,
-// the registry, long lists and view stores) and a few request texts of the form the pages post
-// and answers of the form mail servers give.
+// the registry, long lists and view stores, and the files and answers of outside_bytes_seeds.cc)
+// and a few request texts of the form the pages post and answers of the form mail servers give.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_users.h"
+#include "fuzz/seeds.h"
 #include "html/htm_bin_processor.h"
 #include "lexicon/talk_compiler.h"
 #include "model/bracketed_tree.h"
@@ -43,27 +44,8 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-std::string ReadAll(const stdfs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class Seeds {
- public:
-  explicit Seeds(stdfs::path corpus) : corpus_(std::move(corpus)) {}
-  void add(const std::string& target, const std::string& name, const std::string& bytes) {
-    stdfs::create_directories(corpus_ / target);
-    std::ofstream out(corpus_ / target / name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ++count_;
-  }
-  int count() const { return count_; }
-
- private:
-  stdfs::path corpus_;
-  int count_ = 0;
-};
-
+using brz_fuzz::ReadAll;
+using brz_fuzz::Seeds;
 using brz_fuzz::StringOut;
 
 void RequestSeeds(Seeds* seeds) {
@@ -143,6 +125,21 @@ void SettingsSeeds(const stdfs::path& work, Seeds* seeds) {
   ini.Free();
   seeds->add("settings_file", "user.ini", ReadAll(path));
   seeds->add("settings_file", "comments", "; note\r\n[A] k=v\r\n$x=1\r\n#y=2\r\nq\r\n=e\r\n[B\nC]\nk=1\n[D");
+  // A setup file of several sections, longer than a user's.
+  const std::string setup = (work / "brz9x.ini").string();
+  ini.Load(setup.c_str());
+  ini.SetString("DEFAULTS", "home_URL", "brazenhall.invalid");
+  ini.SetString("DEFAULTS", "home_URL_with_protocol", "http://brazenhall.invalid");
+  ini.SetString("DEFAULTS", "mount_pt_users", "/srv/brz9/users");
+  ini.SetString("DEFAULTS", "mount_pt_talk", "/srv/brz9");
+  ini.SetString("DATABASE", "folder", "demo");
+  ini.SetString("DATABASE", "portals_hosts", "portal.example.org,news.example.org");
+  ini.SetString("Online", "ServiceHost", "service.example.org:8080");
+  ini.SetLong("Online", "MailsPerHour", 20);
+  ini.SetString("REGIONS", "77", "Москва");
+  ini.Save(0);
+  ini.Free();
+  seeds->add("settings_file", "setup.ini", ReadAll(setup));
   block.FreeAndCloseAll(1);
 }
 
@@ -313,6 +310,14 @@ void RegistrySeeds(const stdfs::path& work, Seeds* seeds) {
   registry.PutValue("Width", REG_DWORD, &number, sizeof number, "\\Software\\brz9\\Window");
   registry.PutValue("Language", REG_BINARY, "\r\n=\x01", 4, "\\Software\\brz9\\Window");
   seeds->add("registry_file", "registry.ini", ReadAll(work / "config" / "brazenhall" / "registry.ini"));
+  const uint32_t height = 900;
+  const char start[] = "https://brazenhall.invalid/";
+  const char database[] = "/srv/brz9/databases/demo";
+  registry.PutValue("Height", REG_DWORD, &height, sizeof height, "\\Software\\brz9\\Window");
+  registry.PutValue("Start", REG_SZ, start, sizeof start, "\\Software\\brz9");
+  registry.PutValue("Database", REG_SZ, database, sizeof database, "\\Software\\brz9");
+  registry.PutValue("Lines", REG_SZ, "one\r\ntwo", 9, "\\Software\\brz9");
+  seeds->add("registry_file", "registry-values.ini", ReadAll(work / "config" / "brazenhall" / "registry.ini"));
   unsetenv("XDG_CONFIG_HOME");
 }
 
@@ -379,6 +384,7 @@ int main(int argc, char** argv) {
   RegistrySeeds(work, &seeds);
   MailSeeds(&seeds);
   LongListSeeds(work, &seeds);
+  brz_fuzz::OutsideBytesSeeds(work, &seeds);
   stdfs::remove_all(work);
   std::printf("%d seed files written into %s\n", seeds.count(), argv[2]);
   return edition ? 0 : 1;

@@ -86,10 +86,11 @@ bool ParseResponseHead(const std::string& text, HttpResponseHead* out, std::stri
     const std::string value = Trim(lines[i].substr(colon + 1));
     if (SameNameIgnoringCase(name, "Content-Length")) {
       int64_t length = 0;
+      // At most ten digits, read only while they are digits: the number cannot overflow.
       bool digits = !value.empty() && value.size() <= 10;
-      for (char c : value) {
-        if (c < '0' || c > '9') digits = false;
-        else length = length * 10 + (c - '0');
+      for (size_t k = 0; digits && k < value.size(); ++k) {
+        if (value[k] < '0' || value[k] > '9') digits = false;
+        else length = length * 10 + (value[k] - '0');
       }
       if (!digits || length > 0x7FFFFFFF) {
         *error = "The server announced an unusable length \"" + value.substr(0, 40) + "\".";

@@ -16,7 +16,7 @@ SPECYAL_words::SPECYAL_words(uint8_t language, const char* text) {
        word != nullptr && last_special + 1 < kMaxWords; word = StrTokNext(&state, ",")) {
     special_word[++last_special] = word;
   }
-  std::stable_sort(special_word, special_word + last_special + 1,
+  std::stable_sort(special_word, special_word + (last_special + 1),
                    [](const char* a, const char* b) { return StrCompareEx(a, b, 0) < 0; });
 }
 

@@ -34,6 +34,18 @@ TEST(HttpResponseHeadTest, RefusesBrokenStatusLinesAndLengths) {
   }
 }
 
+TEST(HttpResponseHeadTest, RefusesLengthsOfMoreDigitsThanANumberHolds) {
+  // Read digit by digit, such a length must be refused before it is computed.
+  HttpResponseHead head;
+  std::string error;
+  for (const std::string& value :
+       {std::string(30, '8'), std::string("65.99999999999999999999"), std::string(25, '9') + "x"}) {
+    const std::string text = "HTTP/1.1 200 OK\r\nContent-Length: " + value;
+    EXPECT_FALSE(ParseResponseHead(text, &head, &error)) << text;
+    EXPECT_NE(error.find("unusable length"), std::string::npos) << error;
+  }
+}
+
 TEST(HttpResponseHeadTest, FindsTheEmptyLine) {
   const std::string crlf = "HTTP/1.1 200 OK\r\nA: b\r\n\r\nbody";
   EXPECT_EQ(FindHeadEnd(crlf.data(), crlf.size()), crlf.size() - 4);

@@ -26,6 +26,14 @@ TEST(SpecialWordsTest, EmptyWordsAndNoText) {
   EXPECT_FALSE(none.is_special("a"));
 }
 
+TEST(SpecialWordsTest, AnEmptyTextHasNoWords) {
+  // An empty special-word file of a dictionary folder gives an empty text.
+  SPECYAL_words words(kLangRussian, "");
+  EXPECT_EQ(words.LastIndex(), -1);
+  EXPECT_FALSE(words.is_special(""));
+  EXPECT_FALSE(words.is_special("a"));
+}
+
 TEST(SpecialWordsTest, AtMost128Words) {
   std::string text;
   for (int i = 0; i < 130; ++i)
