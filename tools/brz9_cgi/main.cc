@@ -6,9 +6,9 @@
 // request and the request the engine answers. Standard output carries exactly one answer: the
 // module's start-up error page, the site's own answer to a request outside the page engine (a
 // remote call or a portal page, with its own header), or "Content-type: text/html; charset=UTF-8",
-// a blank line and the page. A body over the limit is refused with a page of its own (the body is
-// read and dropped, never kept). What the engine itself prints on standard output goes into the
-// log.
+// its Content-Length, a blank line and the page. A body over the limit is refused with a page of
+// its own (the body is read and dropped, never kept). What the engine itself prints on standard
+// output goes into the log.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr char kPageHeader[] = "Content-type: text/html; charset=UTF-8\r\n\r\n";
+constexpr char kPageHeader[] = "Content-type: text/html; charset=UTF-8\r\n";
 
 void write_out(const std::string& bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
@@ -125,6 +125,8 @@ int main() {
     write_out(front_page("500 Internal Server Error", "No answer", "The engine gave no page for this request."));
     return 0;
   }
-  write_out(kPageHeader + page);
+  // The length tells the browser a page whole: one this process could not finish writing (killed
+  // on its way) is never taken for the whole page.
+  write_out(kPageHeader + std::string("Content-Length: ") + std::to_string(page.size()) + "\r\n\r\n" + page);
   return 0;
 }

@@ -162,9 +162,14 @@ TEST_F(CgiTest, ABodyOverTheLimitIsRefusedWithTheHeaderFirst) {
 TEST_F(CgiTest, StandardOutputCarriesExactlyOneAnswer) {
   ProgramRun page = RunCgi({"REQUEST_METHOD=GET", "QUERY_STRING=usr_data=HOME"});
   EXPECT_EQ(page.code, 0) << page.err;
-  ASSERT_EQ(page.out.rfind("Content-type: text/html; charset=UTF-8\r\n\r\n", 0), 0u) << page.out.substr(0, 200);
+  ASSERT_EQ(page.out.rfind("Content-type: text/html; charset=UTF-8\r\nContent-Length: ", 0), 0u)
+      << page.out.substr(0, 200);
   EXPECT_EQ(page.out.find("Content-type:", 1), std::string::npos);
-  EXPECT_TRUE(PagePasses(folder_.path(), "direct.htm", page.out.substr(page.out.find("\r\n\r\n") + 4)));
+  const size_t body = page.out.find("\r\n\r\n") + 4;
+  // The length is the page's, to the byte.
+  EXPECT_EQ(page.out.substr(0, body).find("Content-Length: " + std::to_string(page.out.size() - body) + "\r\n"),
+            std::string("Content-type: text/html; charset=UTF-8\r\n").size());
+  EXPECT_TRUE(PagePasses(folder_.path(), "direct.htm", page.out.substr(body)));
 
   // A setup file that lacks its keys: the module's start-up error page, and nothing else.
   WriteFile(program_ + "/brz9x.ini", "[DEFAULTS]\r\ninstal_complete=1\r\n");

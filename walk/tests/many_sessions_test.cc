@@ -6,7 +6,7 @@
 // the page its request asked for, of the session asked, and never the database panel; afterwards
 // every session opens again with its database, no session or temporary user is left half made, no
 // file half written, and the day log holds whole records. The second run does the same while
-// CGI processes are killed at random moments: at most one answer of 502 or one page cut short for
+// CGI processes are killed at random moments: at most one answer of 502 or one broken connection for
 // each process killed, and nothing else broken. The figures are printed.
 #include <gtest/gtest.h>
 
@@ -106,10 +106,11 @@ class ManySessionsTest : public CgiSessionTest {
     if (kill) {
       EXPECT_GT(killer.killed(), 0);
       const auto bad = results.statuses.find(502);
-      // A process killed while nginx passes its answer on leaves a page cut short, or a connection
-      // that nginx closes in the middle of the answer (a read error of wrk).
-      EXPECT_LE((bad == results.statuses.end() ? 0 : bad->second) + value("not_page") + value("errors"),
-                killer.killed());
+      // A process killed while nginx passes its answer on leaves a connection that nginx closes
+      // in the middle of the answer (a read error of wrk): the page's length tells that it is not
+      // whole, so no page is ever taken cut short.
+      EXPECT_LE((bad == results.statuses.end() ? 0 : bad->second) + value("errors"), killer.killed());
+      EXPECT_EQ(value("not_page"), 0);
     } else {
       EXPECT_EQ(value("not_page"), 0);
       EXPECT_EQ(value("errors"), 0);
