@@ -174,6 +174,8 @@ TEST_F(MainWindowTest, AKilledWebProcessGetsTheLastPageBackAndTheNextClickWorks)
   webkit_web_view_terminate_web_process(view_);
   ASSERT_TRUE(RunUntil([&] { return !Uri(view_).empty() && Text().find("Brazenhall (version 9") != std::string::npos; }));
   EXPECT_TRUE(gtk_widget_get_visible(form_->window()));
+  // The page given back is clicked once it has loaded, as a user sees it whole.
+  ASSERT_TRUE(Loaded());
   const int before = form_->answered();
   RunScript(view_, "document.getElementById('a_main_logo').click(); return 'clicked';");
   ASSERT_TRUE(RunUntil([&] { return form_->answered() == before + 1; }));
