@@ -18,8 +18,10 @@ TEST(ClockTest, SystemTimeIsUtcNow) {
   parts.tm_min = now.minute;
   parts.tm_sec = now.second;
   time_t stamp = timegm(&parts);
+  // time() reads the kernel's coarse clock, which may still show the second before the one the
+  // precise clock has just begun.
   EXPECT_GE(stamp, before);
-  EXPECT_LE(stamp, after);
+  EXPECT_LE(stamp, after + 1);
   EXPECT_EQ(now.day_of_week, parts.tm_wday);  // timegm normalised the fields it was given
   EXPECT_LT(now.milliseconds, 1000);
 }
