@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tools/tests/page_text.h"
 #include "tools/tests/program_fixture.h"
@@ -49,6 +50,24 @@ class CgiSessionTest : public ::testing::Test {
     token_ = SessionToken(home.body);
     EXPECT_FALSE(token_.empty()) << home.body;
     return Post("usr_data=OPENDB(disk,e00000001)");
+  }
+  // `count` new sessions at once, each of which opened the demo edition; their tokens ("" for one
+  // that got no token; a failure is reported).
+  std::vector<std::string> OpenSessions(int count) {
+    std::vector<std::string> tokens;
+    std::vector<std::string> bodies;
+    for (const HttpAnswer& home :
+         web_.FetchAll(std::vector<std::string>(count, std::string(kCgiScript) + "?usr_data=HOME"), {}, false)) {
+      EXPECT_EQ(home.status, 200) << home.body;
+      tokens.push_back(SessionToken(home.body));
+      EXPECT_FALSE(tokens.back().empty()) << home.body;
+      bodies.push_back("SSr=" + tokens.back() + "&usr_data=OPENDB(disk,e00000001)");
+    }
+    for (const HttpAnswer& open : web_.FetchAll(std::vector<std::string>(count, kCgiScript), bodies, true)) {
+      EXPECT_EQ(open.status, 200);
+      EXPECT_FALSE(IsPanelPage(open.body)) << open.body;
+    }
+    return tokens;
   }
   // A posted request of the session; the page.
   std::string Post(const std::string& fields) {

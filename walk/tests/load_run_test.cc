@@ -43,21 +43,9 @@ TEST_F(LoadRunTest, FiftyConnectionsForAMinuteWithKilledProcessesLoseNothing) {
 #endif
   StartServer(kCompanies);
   // The sessions, each with the database open and a result list of all companies.
-  const std::vector<HttpAnswer> homes =
-      web_.FetchAll(std::vector<std::string>(kSessions, std::string(kCgiScript) + "?usr_data=HOME"), {}, false);
-  std::vector<std::string> tokens;
-  for (const HttpAnswer& home : homes) {
-    ASSERT_EQ(home.status, 200) << home.body;
-    tokens.push_back(SessionToken(home.body));
-    ASSERT_FALSE(tokens.back().empty()) << home.body;
-  }
+  const std::vector<std::string> tokens = OpenSessions(kSessions);
+  ASSERT_FALSE(HasFailure());
   std::vector<std::string> bodies;
-  for (const std::string& token : tokens) bodies.push_back("SSr=" + token + "&usr_data=OPENDB(disk,e00000001)");
-  for (const HttpAnswer& open : web_.FetchAll(std::vector<std::string>(kSessions, kCgiScript), bodies, true)) {
-    ASSERT_EQ(open.status, 200);
-    ASSERT_FALSE(IsPanelPage(open.body)) << open.body;
-  }
-  bodies.clear();
   for (const std::string& token : tokens) bodies.push_back("SSr=" + token + "&usr_data=ALL_Cmp");
   std::string sessions;
   const std::vector<HttpAnswer> lists = web_.FetchAll(std::vector<std::string>(kSessions, kCgiScript), bodies, true);
@@ -131,11 +119,12 @@ TEST_F(LoadRunTest, FiftyConnectionsForAMinuteWithKilledProcessesLoseNothing) {
     if (status == 200) answered = count;
     else EXPECT_EQ(status, 502) << count << " answers of " << status;
   }
-  // A process killed while its answer is on its way leaves the page cut short behind a 200: those
-  // count with the 502s against the processes killed. An empty body is never such an answer.
-  EXPECT_LE(statuses[502] + std::stoll(results["not_page"]), killer.killed());
+  // A process killed while its answer is on its way leaves a connection nginx closes before the
+  // page's length (a read error of wrk): those count with the 502s against the processes killed.
+  // No page is ever cut short or empty.
+  EXPECT_LE(statuses[502] + std::stoll(results["errors"]), killer.killed());
+  EXPECT_EQ(results["not_page"], "0");
   EXPECT_EQ(results["empty"], "0");
-  EXPECT_EQ(results["errors"], "0");
   EXPECT_FALSE(EngineReported()) << web_.ErrorLog().substr(0, 4000);
   EXPECT_FALSE(saved.empty());
 

@@ -37,19 +37,8 @@ class ManySessionsTest : public CgiSessionTest {
   void StartSessions() {
     web_.set_cgi_children(16);
     StartServer(kCompanies);
-    const std::vector<HttpAnswer> homes = web_.FetchAll(
-        std::vector<std::string>(kSessions, std::string(kCgiScript) + "?usr_data=HOME"), {}, false);
-    for (const HttpAnswer& home : homes) {
-      ASSERT_EQ(home.status, 200) << home.body;
-      tokens_.push_back(SessionToken(home.body));
-      ASSERT_FALSE(tokens_.back().empty()) << home.body;
-    }
-    std::vector<std::string> bodies;
-    for (const std::string& token : tokens_) bodies.push_back("SSr=" + token + "&usr_data=OPENDB(disk,e00000001)");
-    for (const HttpAnswer& open : web_.FetchAll(std::vector<std::string>(kSessions, kCgiScript), bodies, true)) {
-      ASSERT_EQ(open.status, 200);
-      ASSERT_FALSE(IsPanelPage(open.body)) << open.body;
-    }
+    tokens_ = OpenSessions(kSessions);
+    ASSERT_FALSE(HasFailure());
     std::string sessions;
     for (int i = 0; i < kSessions; ++i) sessions += tokens_[i] + "\t" + (i % 4 == 0 ? "1" : "0") + "\n";
     WriteFile(folder_ / "sessions.tsv", sessions);
