@@ -1,7 +1,8 @@
 // Sorts 10 million 16-byte records with FileSet_array_div2 (the external merge sort through two
-// scratch sets) and, in the same run, the same records in memory with std::sort, and prints both
-// times and their ratio; checks that the set came out sorted, stable and complete. Then times one
-// million random key look-ups (fsa_FindFirst) in the sorted set.
+// scratch sets) and, in the same run, the same records in memory with std::sort, the two taking
+// turns for several rounds (bench/paired_rounds.h: median and spread, wall and processor time),
+// and prints their ratio; checks untimed that each sorted set came out sorted, stable and
+// complete. Then times one million random key look-ups (fsa_FindFirst) in the sorted set.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/paired_rounds.h"
 #include "storage/coding.h"
 #include "storage/file_set_array_div2.h"
 
@@ -98,8 +100,10 @@ bool SortedStableComplete(RecordSet* set) {
   return true;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+bool Checked(RecordSet* set, benchmark::State* state) {
+  if (SortedStableComplete(set)) return true;
+  state->SkipWithError("the set did not come out sorted, stable and complete");
+  return false;
 }
 
 void BM_SortTenMillionVersusStdSort(benchmark::State& state) {
@@ -107,36 +111,32 @@ void BM_SortTenMillionVersusStdSort(benchmark::State& state) {
   const std::vector<Record> records = MakeRecords();
   RecordSet set;
   set.set_outputs(0, 0);
+  std::vector<Record> memory;
+  bool sorted = false;
   for (auto _ : state) {
-    state.PauseTiming();
-    if (!Fill(&set, folder, records)) {
-      state.SkipWithError("the set cannot be written");
-      break;
-    }
-    std::vector<Record> memory = records;
-    state.ResumeTiming();
-
-    const auto set_start = std::chrono::steady_clock::now();
-    const bool sorted = set.fsa_Sort(folder.c_str());
-    const double set_seconds = Seconds(set_start);
-
-    state.PauseTiming();
-    const auto std_start = std::chrono::steady_clock::now();
-    std::sort(memory.begin(), memory.end(),
-              [](const Record& a, const Record& b) { return a.key < b.key; });
-    const double std_seconds = Seconds(std_start);
-    benchmark::DoNotOptimize(memory.data());
-    if (!sorted || !SortedStableComplete(&set)) {
-      state.SkipWithError("the set did not come out sorted, stable and complete");
-      break;
-    }
-    state.ResumeTiming();
-
-    state.counters["fileset_s"] = set_seconds;
-    state.counters["std_sort_s"] = std_seconds;
-    state.counters["ratio"] = set_seconds / std_seconds;
-    std::printf("10M x 16 bytes: file set sort %.3f s, std::sort %.3f s, ratio %.2f (goal <= 3)\n",
-                set_seconds, std_seconds, set_seconds / std_seconds);
+    std::vector<paired_rounds::Side> sides = {
+        {"std::sort in memory", [&] {
+           std::sort(memory.begin(), memory.end(), [](const Record& a, const Record& b) { return a.key < b.key; });
+           benchmark::DoNotOptimize(memory.data());
+           return true;
+         }, [&] { memory = records; return true; }},
+        {"file set sort (external merge)", [&] {
+           sorted = set.fsa_Sort(folder.c_str());
+           return sorted;
+         }, [&] {
+           if (sorted && !Checked(&set, &state)) return false;
+           if (Fill(&set, folder, records)) return true;
+           state.SkipWithError("the set cannot be written");
+           return false;
+         }},
+    };
+    // Each sorted set is checked untimed, before the next fill and after the last round.
+    if (!paired_rounds::Run("10M records of 16 bytes", 5, &sides) || !Checked(&set, &state)) break;
+    const double ratio = paired_rounds::Median(sides[1].wall) / paired_rounds::Median(sides[0].wall);
+    state.counters["fileset_s"] = paired_rounds::Median(sides[1].wall);
+    state.counters["std_sort_s"] = paired_rounds::Median(sides[0].wall);
+    state.counters["ratio"] = ratio;
+    std::printf("  the file set sort takes %.2fx the time of std::sort (goal <= 2)\n", ratio);
   }
   set.fsa_CloseEx(1);
   std::filesystem::remove_all(folder);

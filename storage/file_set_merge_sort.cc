@@ -2,6 +2,7 @@
 // passes between the set and a scratch set for wider runs, and a last pass in place.
 #include "storage/file_set_merge_sort.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -34,6 +35,15 @@ inline void CopyItem(char* to, const char* from, size_t size) {
   std::memcpy(to, from, kSize != 0 ? kSize : size);
 }
 
+// `left` when `right_first` is 0, `right` when it is 1, chosen with arithmetic: which side of
+// a merge goes first is a coin toss for the processor, and a branch on it is mispredicted half
+// the time.
+inline const char* Pick(const char* left, const char* right, size_t right_first) {
+  const uintptr_t l = reinterpret_cast<uintptr_t>(left);
+  const uintptr_t r = reinterpret_cast<uintptr_t>(right);
+  return reinterpret_cast<const char*>(l + ((r - l) & (0 - static_cast<uintptr_t>(right_first))));
+}
+
 // One bottom-up pass over src[0, count): merges each pair of runs of width `width` into dst.
 template <size_t kSize>
 void MergePass(const char* src, char* dst, int64_t count, int64_t width, size_t size,
@@ -47,13 +57,10 @@ void MergePass(const char* src, char* dst, int64_t count, int64_t width, size_t 
     const char* right_end = src + end * size;
     char* out = dst + start * size;
     while (left < left_end && right < right_end) {
-      if (order.RightFirst(left, right)) {
-        CopyItem<kSize>(out, right, size);
-        right += size;
-      } else {
-        CopyItem<kSize>(out, left, size);
-        left += size;
-      }
+      const size_t right_first = order.RightFirst(left, right) ? 1 : 0;
+      CopyItem<kSize>(out, Pick(left, right, right_first), size);
+      right += right_first * size;
+      left += (right_first ^ 1) * size;
       out += size;
     }
     if (left < left_end) std::memcpy(out, left, left_end - left);
@@ -100,6 +107,11 @@ class RunReader {
   const char* item() const { return current_; }
   void Next() {
     current_ += size_;
+    if (current_ == end_) Fill();
+  }
+  // Next when `step` is 1, nothing when it is 0.
+  void Step(size_t step) {
+    current_ += step * size_;
     if (current_ == end_) Fill();
   }
 
@@ -182,13 +194,10 @@ bool MergeStreams(FileSet_array* source, FileSet_array* target, int64_t start, i
   RunReader right(source, middle, end, m->a.get() + m->half * size, m->half, size);
   RunWriter out(target, start, m->b.get(), m->memory, size);
   while (!left.done() && !right.done()) {
-    if (order.RightFirst(left.item(), right.item())) {
-      out.Put(right.item());
-      right.Next();
-    } else {
-      out.Put(left.item());
-      left.Next();
-    }
+    const size_t right_first = order.RightFirst(left.item(), right.item()) ? 1 : 0;
+    out.Put(Pick(left.item(), right.item(), right_first));
+    right.Step(right_first);
+    left.Step(right_first ^ 1);
   }
   RunReader* rest = left.done() ? &right : &left;
   while (!rest->done()) {

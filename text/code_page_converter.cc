@@ -3,7 +3,9 @@
 #include "text/code_page_converter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <mutex>
 
 #include "text/lang_table.h"
 #include "text/str_copy.h"
@@ -32,14 +34,6 @@ const SymbolSearchEntry* FindForm(const SymbolSet& set, uint16_t form) {
     if (it->letter >= 0) return &*it;
   }
   return nullptr;
-}
-
-// Appends n bytes when they fit before the terminating NUL; false when they do not.
-bool Put(char* destination, int32_t size, int32_t* used, const uint8_t* bytes, int32_t n) {
-  if (*used + n > size - 1) return false;
-  std::memcpy(destination + *used, bytes, n);
-  *used += n;
-  return true;
 }
 
 bool IsContinuation(uint8_t b) {
@@ -213,6 +207,10 @@ struct ConverterFastTables {
   uint8_t to_utf8_length[256];
   // from UTF-8: the Windows byte of each two-byte form C2..DF 80..BF; 0 when no letter has it.
   uint8_t from_pair[32 * 64];
+  // from UTF-8 a block at a time: the step of each two bytes (see BlockSteps), made at the first
+  // conversion that needs them.
+  mutable std::once_flag steps_made;
+  mutable std::unique_ptr<uint16_t[]> steps;
 };
 
 namespace {
@@ -280,6 +278,126 @@ void LangManager::build_fast_tables() {
   }
 }
 
+namespace {
+
+// True when the eight bytes at p are all below 0x80.
+bool EightAscii(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return (word & 0x8080808080808080u) == 0;
+}
+
+// Converts the `count` bytes at p into `out` without checking room: each byte's table entry is
+// stored as two bytes (the second overwritten by what follows when the form has one byte) and
+// runs of ASCII are copied eight bytes at a time. Gives the end of the output.
+// REQUIRES: out has room for 2 * count bytes.
+uint8_t* ToUtf8Unchecked(const ConverterFastTables& tables, const uint8_t* p, size_t count,
+                         uint8_t* out) {
+  const uint8_t* const end = p + count;
+  while (p != end) {
+    if (end - p >= 8 && EightAscii(p)) {
+      std::memcpy(out, p, 8);
+      p += 8;
+      out += 8;
+      continue;
+    }
+    const uint8_t b = *p++;
+    std::memcpy(out, tables.to_utf8[b], 2);
+    out += tables.to_utf8_length[b];
+  }
+  return out;
+}
+
+// One sequence of UTF-8 at p converted into out as from_utf8 says; *length gets the source bytes
+// it took, *failed is set when it was copied unchanged or was ill-formed. Gives the output bytes.
+// REQUIRES: p[0] >= 0x80; out has room for as many bytes as the sequence has.
+int32_t FromUtf8Sequence(const ConverterFastTables* tables, const uint8_t* p, uint8_t* out,
+                         int32_t* length, bool* failed) {
+  const int32_t expected = SequenceLength(*p);
+  int32_t n = 1;
+  while (n < expected && IsContinuation(p[n])) ++n;
+  *length = n;
+  if (n != expected || expected == 1) {
+    *out = '?';
+    *failed = true;
+    return 1;
+  }
+  if (tables == nullptr) {
+    *out = '?';
+    return 1;
+  }
+  if (const int32_t pair = expected == 2 ? PairIndex(p[0], p[1]) : -1;
+      pair >= 0 && tables->from_pair[pair] != 0) {
+    *out = tables->from_pair[pair];
+    return 1;
+  }
+  // A character the language has no letter for is copied unchanged.
+  std::memcpy(out, p, n);
+  *failed = true;
+  return n;
+}
+
+// The steps of the block conversion, by two bytes b and next (index b | next << 8): the byte
+// written for b (its own when ASCII, the letter of the form b next when b leads one), kStarts
+// when b starts a character (a continuation byte moves the output on by nothing), kLead when it
+// leads a two-byte form, kOther when b and next are not ASCII, a two-byte letter form or a part
+// of one (a continuation byte after anything but a lead is one of those too).
+constexpr uint16_t kStarts = 1 << 8;
+constexpr uint16_t kLead = 1 << 9;
+constexpr uint16_t kOther = 1 << 10;
+
+const uint16_t* BlockSteps(const ConverterFastTables& tables) {
+  std::call_once(tables.steps_made, [&tables] {
+    tables.steps = std::make_unique<uint16_t[]>(1 << 16);
+    for (uint32_t b = 0; b < 256; ++b) {
+      for (uint32_t next = 0; next < 256; ++next) {
+        const bool next_continues = IsContinuation(static_cast<uint8_t>(next));
+        uint16_t step = kOther;
+        if (b != 0 && b < 0x80) {
+          step = next_continues ? kOther : static_cast<uint16_t>(kStarts | b);
+        } else if (IsContinuation(static_cast<uint8_t>(b))) {
+          step = next_continues ? kOther : 0;
+        } else if (const int32_t pair = PairIndex(static_cast<uint8_t>(b), static_cast<uint8_t>(next));
+                   pair >= 0 && tables.from_pair[pair] != 0) {
+          step = static_cast<uint16_t>(kStarts | kLead | tables.from_pair[pair]);
+        }
+        tables.steps[b | next << 8] = step;
+      }
+    }
+  });
+  return tables.steps.get();
+}
+
+// Converts the eight bytes at p when each is ASCII or part of a two-byte letter form whose lead
+// lies in the block (the last lead's continuation may be p[8]): one step a byte, written with no
+// branch (the kind of a byte is never predictable in a text that mixes blanks and letters) and
+// no output position waiting on a load of the one before it. Gives the source bytes taken (8 or
+// 9) and moves *out on; 0 (nothing moved, the output bytes undefined) when the block holds
+// anything else.
+// REQUIRES: p starts a character; p[8] may be read; *out has room for 8 bytes.
+size_t PairsBlock(const uint16_t* steps, const uint8_t* p, uint8_t** out) {
+  uint8_t* o = *out;
+  uint32_t seen = 0;
+  uint32_t step = 0;
+  for (int i = 0; i < 8; ++i) {
+    uint16_t two;
+    std::memcpy(&two, p + i, sizeof two);
+    step = steps[two];
+    seen |= step;
+    *o = static_cast<uint8_t>(step);
+    o += (step >> 8) & 1;
+  }
+  // The first byte continues a character of the block before: the caller's fault, not taken.
+  if ((seen & kOther) != 0 || IsContinuation(p[0])) return 0;
+  *out = o;
+  return 8 + ((step & kLead) != 0 ? 1 : 0);
+}
+
+// The tables of a language that is not built: no byte is a letter.
+const ConverterFastTables kNoLetters{};
+
+}  // namespace
+
 bool LangManager::to_utf8(char* destination, int32_t size, const char* source,
                           uint8_t language_id) {
   if (destination == nullptr || size <= 0) return true;
@@ -287,6 +405,13 @@ bool LangManager::to_utf8(char* destination, int32_t size, const char* source,
   const uint8_t* p = reinterpret_cast<const uint8_t*>(source != nullptr ? source : "");
   uint8_t* out = reinterpret_cast<uint8_t*>(destination);
   uint8_t* const last = out + size - 1;  // room for the terminating NUL
+  if (tables != nullptr) {
+    // Every form has at most two bytes: the bytes whose forms surely fit go without checks.
+    const size_t length = std::strlen(reinterpret_cast<const char*>(p));
+    const size_t sure = std::min(length, static_cast<size_t>(last - out) / 2);
+    out = ToUtf8Unchecked(*tables, p, sure, out);
+    p += sure;
+  }
   for (; *p != 0; ++p) {
     if (*p < 0x80) {
       if (out == last) break;
@@ -312,39 +437,63 @@ bool LangManager::from_utf8(char* destination, int32_t size, const char* source,
                             uint8_t language_id) {
   if (destination == nullptr || size <= 0) return true;
   const ConverterFastTables* tables = fast_[language_id].get();
-  int32_t used = 0;
   bool failed = false;
   const uint8_t* p = reinterpret_cast<const uint8_t*>(source != nullptr ? source : "");
-  const uint8_t unknown = '?';
-  while (*p != 0) {
+  uint8_t* out = reinterpret_cast<uint8_t*>(destination);
+  uint8_t* const last = out + size - 1;  // room for the terminating NUL
+  const size_t length = std::strlen(reinterpret_cast<const char*>(p));
+  const uint8_t* const end = p + length;
+  if (length <= static_cast<size_t>(last - out)) {
+    // No sequence gives more bytes than it has: the whole text fits, so nothing is checked. A
+    // step takes an ASCII byte or a two-byte letter form; a form of no letter and every other
+    // sequence go the general way.
+    const uint16_t* steps = BlockSteps(tables != nullptr ? *tables : kNoLetters);
+    while (p != end) {
+      if (end - p >= 8) {
+        if (EightAscii(p)) {
+          std::memcpy(out, p, 8);
+          p += 8;
+          out += 8;
+          continue;
+        }
+        if (const size_t taken = PairsBlock(steps, p, &out); taken != 0) {
+          p += taken;
+          continue;
+        }
+      }
+      // The block holds something else: its sequences one by one.
+      for (const uint8_t* const block_end = std::min(p + 8, end); p < block_end;) {
+        if (*p < 0x80) {
+          *out++ = *p++;
+          continue;
+        }
+        int32_t taken = 0;
+        out += FromUtf8Sequence(tables, p, out, &taken, &failed);
+        p += taken;
+      }
+    }
+    *out = '\0';
+    return !failed;
+  }
+  // A sequence is the lead byte and the continuation bytes that follow it, up to its length. An
+  // ill-formed or cut one becomes one "?"; it never reaches past the end of the text.
+  uint8_t sequence[4];
+  while (p != end) {
     if (*p < 0x80) {
-      if (used >= size - 1) break;
-      destination[used++] = static_cast<char>(*p++);
+      if (out == last) break;
+      *out++ = *p++;
       continue;
     }
-    // A sequence is the lead byte and the continuation bytes that follow it, up to its length. An
-    // ill-formed or cut one becomes one "?"; it never reaches past the end of the text.
-    const int32_t expected = SequenceLength(*p);
-    int32_t length = 1;
-    while (length < expected && IsContinuation(p[length])) ++length;
-    bool fits;
-    if (length != expected || expected == 1) {
-      fits = Put(destination, size, &used, &unknown, 1);
-      failed = true;
-    } else if (tables == nullptr) {
-      fits = Put(destination, size, &used, &unknown, 1);
-    } else if (const int32_t pair = expected == 2 ? PairIndex(p[0], p[1]) : -1;
-               pair >= 0 && tables->from_pair[pair] != 0) {
-      fits = Put(destination, size, &used, &tables->from_pair[pair], 1);
-    } else {
-      // A character the language has no letter for is copied unchanged.
-      fits = Put(destination, size, &used, p, length);
-      failed = true;
-    }
-    if (!fits) break;
-    p += length;
+    int32_t taken = 0;
+    bool sequence_failed = false;
+    const int32_t n = FromUtf8Sequence(tables, p, sequence, &taken, &sequence_failed);
+    failed = failed || sequence_failed;
+    if (last - out < n) break;
+    std::memcpy(out, sequence, n);
+    out += n;
+    p += taken;
   }
-  destination[used] = '\0';
+  *out = '\0';
   return !failed;
 }
 

@@ -6,7 +6,9 @@
 #include <iconv.h>
 
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -298,6 +300,112 @@ TEST(CodePageConverterTest, AgreesWithThePublishedWindowsPages) {
     EXPECT_GT(mapped, 0) << language->short_code;
   }
   EXPECT_GE(checked_languages, 12);
+}
+
+
+// Converts a whole text of any length through a buffer of its worst-case size.
+std::string WholeToUtf8(const std::string& text, uint8_t language) {
+  std::vector<char> out(2 * text.size() + 1);
+  Manager().to_utf8(out.data(), static_cast<int32_t>(out.size()), text.c_str(), language);
+  return out.data();
+}
+
+std::string WholeFromUtf8(const std::string& text, uint8_t language, bool* result) {
+  std::vector<char> out(text.size() + 1);
+  *result = Manager().from_utf8(out.data(), static_cast<int32_t>(out.size()), text.c_str(), language);
+  return out.data();
+}
+
+std::string IconvWhole(const char* to, const char* from, const std::string& text) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "iconv cannot open";
+  std::string out(2 * text.size() + 16, '\0');
+  char* in_p = const_cast<char*>(text.data());
+  char* out_p = out.data();
+  size_t in_left = text.size(), out_left = out.size();
+  const size_t done = iconv(cd, &in_p, &in_left, &out_p, &out_left);
+  iconv_close(cd);
+  if (done == static_cast<size_t>(-1)) return "iconv failed";
+  out.resize(static_cast<size_t>(out_p - out.data()));
+  return out;
+}
+
+// 32 MB of Russian text (every letter of Windows-1251, blanks, line breaks, digits and
+// punctuation, with runs of ASCII long and short), converted to UTF-8 in texts of every length
+// from 1 to 100 bytes and in one text of the whole, comes out byte for byte as iconv gives it,
+// and comes back as it was.
+TEST(CodePageConverterTest, RussianTextAgreesWithIconvBothWays) {
+  constexpr size_t kBytes = 32u << 20;
+  std::mt19937 random(51);
+  std::string text;
+  text.reserve(kBytes);
+  const std::string ascii = " ,.;:!?-()0123456789\r\nabcXYZ";
+  while (text.size() < kBytes) {
+    const unsigned r = random() % 100;
+    if (r < 70) {
+      const unsigned letter = random() % 66;  // C0-FF, A8 and B8
+      text += static_cast<char>(letter < 64 ? 0xC0 + letter : (letter == 64 ? 0xA8 : 0xB8));
+    } else if (r < 98) {
+      text += ascii[random() % ascii.size()];
+    } else {
+      text.append(random() % 40, 'a' + static_cast<char>(random() % 26));
+    }
+  }
+  const std::string utf8 = WholeToUtf8(text, 18);
+  ASSERT_EQ(utf8, IconvWhole("UTF-8", "CP1251", text));
+  bool result = false;
+  EXPECT_EQ(WholeFromUtf8(utf8, 18, &result), text);
+  EXPECT_TRUE(result);
+  size_t from = 0, from_utf8 = 0;
+  for (size_t length = 1; from + length <= text.size() && length <= 100; ++length) {
+    const std::string piece = text.substr(from, length);
+    const std::string converted = WholeToUtf8(piece, 18);
+    ASSERT_EQ(converted, utf8.substr(from_utf8, converted.size())) << "length " << length;
+    EXPECT_EQ(WholeFromUtf8(converted, 18, &result), piece) << "length " << length;
+    from += length;
+    from_utf8 += converted.size();
+  }
+}
+
+// A text of every kind of sequence, at every position against the blocks the conversion takes
+// at a time, converts as its sequences do one by one: a two-byte letter to its byte, a character
+// of no letter copied whole (result false), an ill-formed or cut sequence as one "?" (false).
+TEST(CodePageConverterTest, FromUtf8OfAWholeTextIsThatOfItsSequences) {
+  const struct {
+    const char* utf8;
+    const char* windows;
+    bool result;
+  } tokens[] = {
+      {"\xD0\xB6", "\xE6", true},                  // ж
+      {"\xD0\x81", "\xA8", true},                  // Ё
+      {"a", "a", true},
+      {" ", " ", true},
+      {"\xC3\xA9", "\xC3\xA9", false},             // é: no Russian letter
+      {"\xE2\x82\xAC", "\xE2\x82\xAC", false},     // €
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", false},
+      {"\x80", "?", false},                        // a continuation byte alone
+      {"\xC0\x80", "??", false},                   // an overlong form
+      {"\xD0z", "?z", false},                      // a lead without its continuation
+      {"\xE2\x82z", "?z", false},                  // a cut three-byte sequence
+      {"\xFF", "?", false},
+  };
+  constexpr int kCount = sizeof tokens / sizeof tokens[0];
+  std::mt19937 random(7);
+  for (int run = 0; run < 2000; ++run) {
+    std::string text, expected;
+    bool expected_result = true;
+    const int length = 1 + static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i) {
+      // Mostly letters and blanks, as the blocks see them, with a rare token of another kind.
+      const int t = random() % 4 != 0 ? static_cast<int>(random() % 4) : static_cast<int>(random() % kCount);
+      text += tokens[t].utf8;
+      expected += tokens[t].windows;
+      expected_result = expected_result && tokens[t].result;
+    }
+    bool result = true;
+    ASSERT_EQ(WholeFromUtf8(text, 18, &result), expected) << "run " << run;
+    EXPECT_EQ(result, expected_result) << "run " << run;
+  }
 }
 
 }  // namespace
