@@ -2,7 +2,8 @@
 // scratch sets) and, in the same run, the same records in memory with std::sort, the two taking
 // turns for several rounds (bench/paired_rounds.h: median and spread, wall and processor time),
 // and prints their ratio; checks untimed that each sorted set came out sorted, stable and
-// complete. Then times one million random key look-ups (fsa_FindFirst) in the sorted set.
+// complete. Then times one million random key look-ups (fsa_FindFirst) in the sorted set, opened
+// read-shared and as written.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -35,9 +36,10 @@ struct Record {
 class RecordSet : public FileSet_array_div2 {
  public:
   int32_t item_size() override { return 16; }
+  // Without a branch: the order of two random keys is a coin toss for the processor.
   int compare(const void* left, const void* right, void*) override {
     const uint64_t a = DecodeFixed64(left), b = DecodeFixed64(right);
-    return a < b ? -1 : (a > b ? 1 : 0);
+    return static_cast<int>(a > b) - static_cast<int>(a < b);
   }
   int compare_key(const void* item, const void* key, void*) override {
     const uint64_t a = DecodeFixed64(item), b = *static_cast<const uint64_t*>(key);
@@ -151,6 +153,12 @@ void BM_OneMillionLookUpsInTheSortedSet(benchmark::State& state) {
   RecordSet set;
   set.set_outputs(0, 0);
   if (!Fill(&set, folder, records)) state.SkipWithError("the set cannot be written");
+  // Argument 1: the set opened read-shared, as an edition's sets are searched; 2: as written.
+  if (state.range(0) == kFileSetReadShared) {
+    set.fsa_Close();
+    if (set.fsa_Open(folder.c_str(), "records", "dat", kFileSetReadShared) != 1)
+      state.SkipWithError("the set cannot be opened read-shared");
+  }
   std::mt19937_64 random(9);
   std::vector<int64_t> wanted(kLookUps);
   for (int64_t& w : wanted) w = static_cast<int64_t>(random() % kRecords);
@@ -170,7 +178,11 @@ void BM_OneMillionLookUpsInTheSortedSet(benchmark::State& state) {
   set.fsa_CloseEx(1);
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_OneMillionLookUpsInTheSortedSet)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_OneMillionLookUpsInTheSortedSet)
+    ->Arg(kFileSetReadShared)
+    ->Arg(kFileSetReadWrite)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

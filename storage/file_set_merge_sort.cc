@@ -68,11 +68,41 @@ void MergePass(const char* src, char* dst, int64_t count, int64_t width, size_t 
   }
 }
 
+// Bytes of the blocks whose narrow passes run while the block stays in the processor's cache
+// (with the block of the other buffer beside it).
+constexpr int64_t kCacheBlockBytes = 256 * 1024;
+
 // Sorts count items in `a` with passes of width 1, 2, 4 ... below count, using `b` as the
-// other buffer; gives the buffer that holds the result.
+// other buffer; gives the buffer that holds the result. The passes narrower than a cache block
+// run block by block (every block through the same passes, so that all of them end in the same
+// buffer), the wider ones over the whole: the same merges, with the narrow ones kept in cache.
 template <size_t kSize>
 char* SortInMemory(char* a, char* b, int64_t count, size_t size, const Order& order) {
-  for (int64_t width = 1; width < count; width *= 2) {
+  int64_t block = 1;
+  while (block * 2 * static_cast<int64_t>(size) <= kCacheBlockBytes && block < count) block *= 2;
+  int64_t width = 1;
+  if (block < count) {
+    int64_t passes = 0;
+    for (int64_t w = 1; w < block; w *= 2) ++passes;
+    for (int64_t start = 0; start < count; start += block) {
+      const int64_t n = count - start < block ? count - start : block;
+      char* from = a + start * size;
+      char* to = b + start * size;
+      for (int64_t w = 1; w < block; w *= 2) {
+        MergePass<kSize>(from, to, n, w, size, order);
+        char* t = from;
+        from = to;
+        to = t;
+      }
+    }
+    if (passes % 2 == 1) {
+      char* t = a;
+      a = b;
+      b = t;
+    }
+    width = block;
+  }
+  for (; width < count; width *= 2) {
     MergePass<kSize>(a, b, count, width, size, order);
     char* t = a;
     a = b;

@@ -86,6 +86,31 @@ TEST_F(FileSetMergeSortTest, EverySplitOfMemoryAndScratchPassesIsStable) {
   }
 }
 
+// Pieces of many thousand items are sorted in blocks that stay in the processor's cache before
+// the wide merges: a block count whose narrow passes are odd (16-byte items) or even (100-byte),
+// a last block cut short, pieces smaller than the set (scratch passes after them) and one piece.
+TEST_F(FileSetMergeSortTest, LargePiecesSortedBlockByBlockStayStable) {
+  std::mt19937 random(5);
+  for (int32_t size : {16, 100}) {
+    for (int n : {3 * 8192 + 77, 2 * 1024 + 1}) {
+      std::vector<uint32_t> keys(n);
+      for (uint32_t& k : keys) k = random() % 5000;
+      for (int64_t memory : {int64_t{1} << 20, int64_t{4096}}) {
+        SCOPED_TRACE("n " + std::to_string(n) + " memory " + std::to_string(memory) + " size " +
+                     std::to_string(size));
+        TestSet set(size);
+        FileSet_array_clone s1(&set), s2(&set);
+        Make(&set, &s1, &s2, keys);
+        ASSERT_TRUE(FileSetMergeSort(&set, &s1, &s2, nullptr, nullptr, memory));
+        ExpectStablySorted(&set, keys, false);
+        set.fsa_CloseEx(1);
+        s1.fsa_CloseEx(1);
+        s2.fsa_CloseEx(1);
+      }
+    }
+  }
+}
+
 TEST_F(FileSetMergeSortTest, DirtyWindowIsSortedToo) {
   TestSet set(16, 112, 128, 5);
   FileSet_array_clone s1(&set), s2(&set);
