@@ -1,9 +1,11 @@
 // On a demonstration database of a million companies (built once in a temporary folder, or the
 // one BRZ_BENCH_DATABASE names), times exporting all of them into a tab-separated file
 // ("nm|pscod|adr|phns|eml", one row a company) with a progress receiver installed, in ANSI and in
-// UTF-16LE, beside the bare loads of the same companies: through the company map and container stream (the loop of company_load_bench) and
-// through the company facade the export itself uses. Each export is checked to hold one row a
-// company, and the receiver to have seen the whole total.
+// UTF-16LE, beside the bare loads of the same companies through the company map and container
+// stream (the loop of company_load_bench) and, in turns with the exports (bench/paired_rounds.h:
+// median and spread, wall and processor time), through the company facade the export itself
+// uses. Each export is checked untimed to hold one row a company, and the receiver to have seen
+// the whole total.
 //
 //   company_export_bench [--companies=N] [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -14,9 +16,11 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/demo_bench_args.h"
 #include "bench/demo_edition_fixture.h"
+#include "bench/paired_rounds.h"
 #include "model/atom_environment.h"
 #include "model/co_info.h"
 #include "model/tests/quiet_co_info_host.h"
@@ -148,24 +152,15 @@ void BM_BareLoadDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_BareLoadDirect)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_BareLoadFacade(benchmark::State& state) {
-  Fixture* f = Built(state);
-  if (f == nullptr) return;
-  for (auto _ : state) {
-    int64_t failed = 0;
-    for (int64_t n = 0; n < g_companies; ++n) {
-      failed += f->facade->load(static_cast<int32_t>(n), -1, -1, 0, 17) ? 0 : 1;
-    }
-    if (failed != 0) state.SkipWithError("a load failed");
-  }
-  state.counters["companies_per_s"] =
-      benchmark::Counter(static_cast<double>(g_companies), benchmark::Counter::kIsIterationInvariantRate);
-}
-BENCHMARK(BM_BareLoadFacade)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Takes every byte and keeps none.
+class null_stream : public bbe_OutStream_abs {
+ public:
+  bool put(char) override { return true; }
+};
 
-void Export(benchmark::State& state, int32_t text_code) {
-  Fixture* f = Built(state);
-  if (f == nullptr) return;
+// One export of the whole list into the work folder's export.txt; false (with the error given)
+// when it did not write every company or the progress did not end at 100 %.
+bool ExportOnce(Fixture* f, benchmark::State& state, int32_t text_code) {
   zeq_export_setup settings;
   settings.layout_type = 1;
   settings.fields = "nm|pscod|adr|phns|eml";
@@ -175,29 +170,73 @@ void Export(benchmark::State& state, int32_t text_code) {
   const stdfs::path path = f->data.folder / "work" / "export.txt";
   counting_progress progress;
   set_current_SysMessage(&progress);
-  export_outcome outcome;
-  for (auto _ : state) outcome = export_companies_to_file(f, path.string(), settings, range);
+  const export_outcome outcome = export_companies_to_file(f, path.string(), settings, range);
   set_current_SysMessage(nullptr);
   if (!outcome.done || outcome.companies != g_companies) {
     state.SkipWithError("the export did not write every company");
-    return;
+    return false;
   }
-  if (progress.last != 100 || progress.displays > 101) state.SkipWithError("the progress did not end at 100 %");
-  const double bytes = static_cast<double>(stdfs::file_size(path));
-  if (CountRows(path, text_code == 2) != g_companies) state.SkipWithError("the file does not hold one row a company");
-  state.counters["companies_per_s"] =
-      benchmark::Counter(static_cast<double>(g_companies), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["MB_per_s"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["MB"] = bytes / 1e6;
-  state.counters["displays"] = static_cast<double>(progress.displays);
-  stdfs::remove(path);
+  if (progress.last != 100 || progress.displays > 101) {
+    state.SkipWithError("the progress did not end at 100 %");
+    return false;
+  }
+  return true;
 }
 
-void BM_ExportAnsi(benchmark::State& state) { Export(state, 1); }
-BENCHMARK(BM_ExportAnsi)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The rows of the last export, checked untimed.
+bool ExportChecked(Fixture* f, benchmark::State& state, int32_t text_code) {
+  const stdfs::path path = f->data.folder / "work" / "export.txt";
+  const bool rows = CountRows(path, text_code == 2) == g_companies;
+  if (!rows) state.SkipWithError("the file does not hold one row a company");
+  state.counters[text_code == 2 ? "utf16_MB" : "ansi_MB"] = static_cast<double>(stdfs::file_size(path)) / 1e6;
+  stdfs::remove(path);
+  return rows;
+}
 
-void BM_ExportUtf16(benchmark::State& state) { Export(state, 2); }
-BENCHMARK(BM_ExportUtf16)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The exports in ANSI and UTF-16LE beside the facade's loads of the same companies, in turns:
+// the loads as the export's site makes them (the sign only, the rest read when a field asks for
+// it) and the loads with the record read whole (the name written to nowhere).
+void BM_ExportBesideFacadeLoads(benchmark::State& state) {
+  Fixture* f = Built(state);
+  if (f == nullptr) return;
+  null_stream nowhere;
+  int64_t failed = 0;
+  int32_t checked_code = 0;
+  auto check_before = [&](int32_t code) {
+    return [&, code] {
+      if (checked_code != 0 && !ExportChecked(f, state, checked_code)) return false;
+      checked_code = code;
+      return true;
+    };
+  };
+  for (auto _ : state) {
+    std::vector<paired_rounds::Side> sides = {
+        {"facade loads", [&] {
+           for (int64_t n = 0; n < g_companies; ++n)
+             failed += f->facade->load(static_cast<int32_t>(n), -1, -1, 0, 17) ? 0 : 1;
+           return failed == 0;
+         }},
+        {"facade loads, record read whole", [&] {
+           for (int64_t n = 0; n < g_companies; ++n) {
+             failed += f->facade->load(static_cast<int32_t>(n), -1, -1, 0, 17) ? 0 : 1;
+             f->facade->export_field(&nowhere, 18, 1, false, 9999999, 0);
+           }
+           return failed == 0;
+         }},
+        {"export ANSI", [&] { return ExportOnce(f, state, 1); }, check_before(1)},
+        {"export UTF-16LE", [&] { return ExportOnce(f, state, 2); }, check_before(2)},
+    };
+    if (!paired_rounds::Run(std::to_string(g_companies) + " companies exported and loaded", 3, &sides)) break;
+    if (failed != 0) state.SkipWithError("a load failed");
+    if (checked_code != 0 && !ExportChecked(f, state, checked_code)) break;
+    const double loads = paired_rounds::Median(sides[0].wall);
+    std::printf("  export ANSI %.2fx the facade loads, UTF-16LE %.2fx (goal <= 2)\n",
+                paired_rounds::Median(sides[2].wall) / loads, paired_rounds::Median(sides[3].wall) / loads);
+    state.counters["ansi_x_loads"] = paired_rounds::Median(sides[2].wall) / loads;
+    state.counters["utf16_x_loads"] = paired_rounds::Median(sides[3].wall) / loads;
+  }
+}
+BENCHMARK(BM_ExportBesideFacadeLoads)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -24,6 +24,7 @@
 #ifndef BRZ_MODEL_BRACKETED_TREE_H_
 #define BRZ_MODEL_BRACKETED_TREE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,6 +79,14 @@ class bbe_OutStream_abs {
   virtual ~bbe_OutStream_abs() = default;
   // Takes one byte; false when it cannot be written.
   virtual bool put(char c) = 0;
+  // Takes n bytes as n puts would; false when one cannot be written. A sink that can take them
+  // at once does.
+  virtual bool put_bytes(const char* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      if (!put(bytes[i])) return false;
+    }
+    return true;
+  }
 };
 
 // Writes into a file made (or truncated) by the constructor, through a 512-byte buffer. A failed

@@ -53,6 +53,33 @@ zeq_ONE_CONTACT* export_contact(zeq_company* record) {
   return person;
 }
 
+// put_export_char of n bytes (a double quote as an apostrophe with `replace`), handed on in
+// chunks rather than byte by byte.
+void put_export_bytes(bbe_OutStream_abs* file, uint8_t language, int32_t encoding, const char* text,
+                      size_t n, bool replace) {
+  if (encoding < 1 || encoding > 3) return;
+  char chunk[1024];
+  size_t used = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const char c = (replace && text[i] == '"') ? '\'' : text[i];
+    const uint8_t byte = static_cast<uint8_t>(c);
+    if (encoding == 1) {
+      chunk[used++] = c;
+    } else if (encoding == kUtf16) {
+      const uint16_t unit = ChrToUnicode(byte, language);
+      chunk[used++] = static_cast<char>(unit & 0xFF);
+      chunk[used++] = static_cast<char>(unit >> 8);
+    } else {
+      chunk[used++] = static_cast<char>(ChrAnsiToOem(byte, language));
+    }
+    if (used + 2 > sizeof chunk) {
+      file->put_bytes(chunk, used);
+      used = 0;
+    }
+  }
+  if (used > 0) file->put_bytes(chunk, used);
+}
+
 }  // namespace
 
 void brz9_co_info::put_export_char(bbe_OutStream_abs* file, uint8_t language, int32_t encoding,
@@ -96,11 +123,10 @@ int32_t brz9_co_info::export_text(bbe_OutStream_abs* file, uint8_t export_langua
       bytes = translit_.get();
     }
   }
-  int32_t written = 0;
   const int64_t limit = static_cast<int64_t>(maximum) + 1;
-  for (const char* p = bytes; *p != '\0' && written < limit; ++p, ++written) {
-    put_export_char(file, language, encoding, (replace && *p == '"') ? '\'' : *p);
-  }
+  const size_t length = limit > 0 ? strnlen(bytes, static_cast<size_t>(std::min<int64_t>(limit, INT32_MAX))) : 0;
+  put_export_bytes(file, language, encoding, bytes, length, replace);
+  const int32_t written = static_cast<int32_t>(length);
   if (quote) put_export_char(file, kEnglish, encoding, '"');
   return written - 1;
 }

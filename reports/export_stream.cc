@@ -1,6 +1,9 @@
 // The export's file stream and its line-break filter.
 #include "reports/export_stream.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/file_system.h"
 
 namespace fs = brz::fs;
@@ -12,25 +15,38 @@ export_file_stream::export_file_stream(const std::string& path) : path_(path) {
     fd_ = fs::CreateExclusive(temporary_.c_str());
     if (fd_ < 0) temporary_.clear();
   }
-  if (fd_ >= 0) buffer_.reserve(kBufferSize);
+  if (fd_ >= 0) buffer_ = std::make_unique<char[]>(kBufferSize);
 }
 
 export_file_stream::~export_file_stream() { abandon(); }
 
 bool export_file_stream::put(char c) {
   if (fd_ < 0 || failed_) return false;
-  if (buffer_.size() == kBufferSize && !flush()) return false;
-  buffer_.push_back(c);
+  if (used_ == kBufferSize && !flush()) return false;
+  buffer_[used_++] = c;
+  return true;
+}
+
+bool export_file_stream::put_bytes(const char* bytes, size_t n) {
+  if (fd_ < 0 || failed_) return false;
+  while (n > 0) {
+    if (used_ == kBufferSize && !flush()) return false;
+    const size_t k = std::min(n, kBufferSize - used_);
+    std::memcpy(buffer_.get() + used_, bytes, k);
+    used_ += k;
+    bytes += k;
+    n -= k;
+  }
   return true;
 }
 
 bool export_file_stream::flush() {
   if (fd_ < 0 || failed_) return false;
-  if (!buffer_.empty() && fs::Write(fd_, buffer_.data(), buffer_.size()) != static_cast<int64_t>(buffer_.size())) {
+  if (used_ > 0 && fs::Write(fd_, buffer_.get(), used_) != static_cast<int64_t>(used_)) {
     failed_ = true;
     return false;
   }
-  buffer_.clear();
+  used_ = 0;
   return true;
 }
 
@@ -84,6 +100,22 @@ bool export_value_filter::put(char c) {
   }
   have_low_ = false;
   return put_unit(static_cast<uint16_t>(low_ | (byte << 8)));
+}
+
+bool export_value_filter::put_bytes(const char* bytes, size_t n) {
+  if (!flatten_) return out_->put_bytes(bytes, n);
+  // Bytes without a line break, that do not follow a CR, pass whole.
+  bool breaks = after_cr_;
+  if (encoding_ != 2) {
+    breaks = breaks || std::memchr(bytes, '\r', n) != nullptr || std::memchr(bytes, '\n', n) != nullptr;
+  } else {
+    breaks = breaks || have_low_ || n % 2 != 0;
+    for (size_t i = 0; i < n && !breaks; i += 2) {
+      breaks = (bytes[i] == '\r' || bytes[i] == '\n') && bytes[i + 1] == 0;
+    }
+  }
+  if (!breaks) return out_->put_bytes(bytes, n);
+  return bbe_OutStream_abs::put_bytes(bytes, n);
 }
 
 bool export_value_filter::put_unit(uint16_t unit) {

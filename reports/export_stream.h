@@ -5,9 +5,10 @@
 #ifndef BRZ_REPORTS_EXPORT_STREAM_H_
 #define BRZ_REPORTS_EXPORT_STREAM_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "model/bracketed_tree.h"
 
@@ -25,6 +26,7 @@ class export_file_stream : public bbe_OutStream_abs {
   bool is_open() const { return fd_ >= 0; }
   // False once a write has failed (every later put too).
   bool put(char c) override;
+  bool put_bytes(const char* bytes, size_t n) override;
   // Writes the rest, gives the file the path's name (replacing a file there) and closes it; false
   // (nothing left beside) when any step failed.
   bool commit();
@@ -36,7 +38,8 @@ class export_file_stream : public bbe_OutStream_abs {
   std::string path_;
   std::string temporary_;
   int fd_ = -1;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
   bool failed_ = false;
 };
 
@@ -49,6 +52,7 @@ class export_value_filter : public bbe_OutStream_abs {
   void begin_value(bool flatten_breaks);
   void end_value();
   bool put(char c) override;
+  bool put_bytes(const char* bytes, size_t n) override;
 
  private:
   // One character (code unit) of the value.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/editions.h"
@@ -233,6 +234,15 @@ TEST_F(HostileExportTest, QuotedValuesReadBackWholeUnquotedOnesStayOnOneLine) {
   const std::vector<std::string> lines = Lines(FileBytes(plain));
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "Alpha; \"Beta\" Gamma\tLine one Line two\ta@b.ru");
+
+  // The same rows in UTF-16LE and in the DOS code: each the ANSI file in its code, line breaks
+  // inside the values flattened alike.
+  for (const auto& [code, name] : {std::pair{2, "UTF-16LE"}, std::pair{3, "CP866"}}) {
+    const std::string coded = Path(std::string("plain-") + name + ".txt");
+    ASSERT_TRUE(export_companies_to_file(site.get(), coded, Settings("nm|adr|eml", code, false, false, "\t"), WholeList())
+                    .done);
+    EXPECT_EQ(FileBytes(coded), (code == 2 ? "\xFF\xFE" : "") + Iconv(plain, "CP1251", name)) << name;
+  }
 }
 
 TEST_F(HostileExportTest, VerticalBlocksAndTheCutOfQuotedValues) {
