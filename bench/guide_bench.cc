@@ -15,6 +15,8 @@
 //   the United Kingdom open, through the request road; England is closed again between the runs
 //   (not timed).
 // Each kind gives median_ms and median_cpu_ms (the process's processor time) as counters.
+// - PageKindsInTurns: PageFromMemory, PageDirect, PageRequest and PageChange of a level in turns,
+//   round after round, with median and spread of each and the road's kinds over the floor.
 //
 //   guide_bench [--companies=N] [benchmark flags]
 //
@@ -36,6 +38,7 @@
 #include "bench/demo_bench_args.h"
 #include "bench/demo_edition_fixture.h"
 #include "bench/demo_program_fixture.h"
+#include "bench/paired_rounds.h"
 #include "html/html_sream.h"
 #include "html/output_sream.h"
 #include "model/geo_guide.h"
@@ -403,6 +406,109 @@ void BM_PageFromMemory(benchmark::State& state) {
   times.report(state);
 }
 BENCHMARK(BM_PageFromMemory)->ArgName("level")->Arg(0)->Arg(1)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The page of a level four ways in turns, round after round (bench/paired_rounds.h: median and
+// spread, wall and processor time): its rows written from memory (the floor), the guide's own
+// page writing, a page request and a page change through the request road. Every answer is
+// checked untimed before the next run.
+void BM_PageKindsInTurns(benchmark::State& state) {
+  Fixture* f = Ready(state);
+  if (f == nullptr) return;
+  const Level& level = f->levels[state.range(0)];
+  brz9_2007* site = f->program.site();
+  all_products_guide& guide = *level.guide;
+  if (!guide.open_long_list(guide.folder(), guide.list_id()) || !guide.load_page(kPageFirst)) {
+    state.SkipWithError("the level's first page did not load");
+    return;
+  }
+  std::vector<std::unique_ptr<list_item_content>> contents;
+  for (int32_t i = 0; i < guide.page_line_count(); ++i) {
+    auto content = std::make_unique<list_item_content>(guide.header().kind);
+    content->reset(guide.page_line(i));
+    if (guide.fill_content(content.get())) contents.push_back(std::move(content));
+  }
+  const long_list_header header = guide.header();
+  const int32_t count = guide.page_line_count();
+  guide.close_long_list();
+  char scripts[2][kGuideScriptSize] = {};
+  guide.command_script(scripts[0], kGuideScriptSize, "IpLLNextPg", true, false);
+  guide.command_script(scripts[1], kGuideScriptSize, "IpLLLastPg", true, false);
+  HTML_Sream context(site->module()->text_converter(), "", "", "", nullptr);
+  StringSink sink;
+  std::string answer_file;
+  int32_t request_page = 0;
+  int32_t change_page = 0;
+  // Each kind checks what its run before wrote.
+  auto memory_check = [&] {
+    const bool ok = sink.text().empty() || Count(sink.text(), "guide_td_CONTENT") == contents.size();
+    if (!ok) state.SkipWithError("the rows were not written");
+    sink.clear();
+    return ok;
+  };
+  auto direct_check = [&] {
+    const bool ok = sink.text().empty() ||
+                    static_cast<int32_t>(Count(sink.text(), "guide_td_CONTENT")) == guide.page_lines();
+    if (!ok) state.SkipWithError("the page was not written");
+    sink.clear();
+    return ok;
+  };
+  auto answer_check = [&] {
+    const bool ok = answer_file.empty() || HoldsPage(level, demo_bench::ReadWholeFile(answer_file));
+    if (!ok) state.SkipWithError("a page answer without its rows");
+    answer_file.clear();
+    return ok;
+  };
+  auto request = [&](const std::string& command, int32_t page) {
+    const int32_t per_page = guide.page_lines();
+    const int32_t first = std::max(0, std::min(page * per_page, level.lines - per_page));
+    const int32_t shown = std::min(per_page, level.lines);
+    return kPartial + command + "&ZONE=PS&LSID=" + Hex(guide.list_id()) + "&FITM=" +
+           Hex(static_cast<uint32_t>(first)) + "&ITMOP=" + Hex(static_cast<uint32_t>(shown));
+  };
+  for (auto _ : state) {
+    std::vector<paired_rounds::Side> sides = {
+        {"rows written from memory", [&] {
+           guide.write_navigator(&context, &sink, true, header.first + 1, header.first + count, header.last + 1, "", "",
+                                 scripts[0], scripts[1]);
+           guide.write_table_head(&context, &sink);
+           for (size_t i = 0; i < contents.size(); ++i) {
+             const guide_row row(&guide, *contents[i], i == 0, i + 1 == contents.size());
+             guide.write_row(&context, &sink, row);
+           }
+           guide.write_table_tail(&context, &sink);
+           guide.write_navigator(&context, &sink, false, header.first + 1, header.first + count, header.last + 1, "",
+                                 "", scripts[0], scripts[1]);
+           return true;
+         }, memory_check},
+        {"the guide's own page writing", [&] {
+           guide.set_page_command(kPageFirst);
+           guide.write_page(&context, &sink);
+           return true;
+         }, direct_check},
+        {"page request, request road", [&] {
+           answer_file = f->front.answer(request("", request_page));
+           request_page = (request_page + 7) % level.pages;
+           return true;
+         }, answer_check},
+        {"page change, request road", [&] {
+           const bool last = change_page + 1 >= level.pages;
+           answer_file = f->front.answer(request(last ? "IpLLFirstPg" : "IpLLNextPg", change_page));
+           change_page = last ? 0 : change_page + 1;
+           return true;
+         }, answer_check},
+    };
+    if (!paired_rounds::Run(std::string("a page of the ") + level.name + " (" + std::to_string(level.lines) + " lines)",
+                            kRuns, &sides) ||
+        !answer_check())
+      break;
+    const double floor = paired_rounds::Median(sides[0].wall);
+    std::printf("  page request %.2fx the rows from memory, page change %.2fx (goal <= 3)\n",
+                paired_rounds::Median(sides[2].wall) / floor, paired_rounds::Median(sides[3].wall) / floor);
+    state.counters["request_x_memory"] = paired_rounds::Median(sides[2].wall) / floor;
+    state.counters["change_x_memory"] = paired_rounds::Median(sides[3].wall) / floor;
+  }
+}
+BENCHMARK(BM_PageKindsInTurns)->ArgName("level")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_OpenWidestPlace(benchmark::State& state) {
   Fixture* f = Ready(state);
