@@ -27,13 +27,14 @@ std::shared_ptr<const order_ranks> ReadRanks(FileHandle file, int64_t count) {
   if (count <= 0 || static_cast<int64_t>(size) != 4 * count) return nullptr;
   std::string bytes(size, '\0');
   if (FileSeek(file, 0) != 0 || FileRead(file, bytes.data(), size) != static_cast<int32_t>(size)) return nullptr;
-  auto ranks = std::make_shared<order_ranks>(static_cast<size_t>(count));
-  std::vector<bool> taken(static_cast<size_t>(count), false);
+  auto ranks = std::make_shared<order_ranks>();
+  ranks->rank.resize(static_cast<size_t>(count));
+  ranks->company.assign(static_cast<size_t>(count), -1);
   for (int64_t n = 0; n < count; ++n) {
     const int32_t rank = DecodeInt32(bytes.data() + 4 * n);
-    if (rank < 0 || rank >= count || taken[static_cast<size_t>(rank)]) return nullptr;
-    taken[static_cast<size_t>(rank)] = true;
-    (*ranks)[static_cast<size_t>(n)] = rank;
+    if (rank < 0 || rank >= count || ranks->company[static_cast<size_t>(rank)] >= 0) return nullptr;
+    ranks->company[static_cast<size_t>(rank)] = static_cast<int32_t>(n);
+    ranks->rank[static_cast<size_t>(n)] = rank;
   }
   return ranks;
 }

@@ -8,9 +8,12 @@
 #include <memory>
 #include <vector>
 
-// The ranks of an order table, one per company in company-number order: each within 0..count-1
-// and none repeated.
-using order_ranks = std::vector<int32_t>;
+// An order table: the rank of each company in company-number order (each within 0..count-1 and
+// none repeated), and the company of each rank.
+struct order_ranks {
+  std::vector<int32_t> rank;
+  std::vector<int32_t> company;
+};
 
 // The ranks of the order table at the path for an edition of count companies; null when the file
 // does not open, cannot be read, does not hold count ranks, or holds a rank outside or a repeated

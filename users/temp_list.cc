@@ -86,49 +86,55 @@ bool brz9_temp_list::order_by_table(ExDataBlock* order, ExDataBlock* items) {
   const std::shared_ptr<const order_ranks> ranks = order_table(editions->cur_edition_folder(), order_kind_, count);
   if (ranks == nullptr) return false;
   const int32_t last = items->FixGetMaxUsedNum();
-  std::vector<int32_t> numbers;  // in list order
-  numbers.reserve(static_cast<size_t>(last + 1));
-  for (int32_t i = 0; i <= last; ++i) {
+  auto number_at = [&](int32_t i, int32_t* number) {
     const char* item = items->FixJumpTo(i);
     if (item == nullptr) return false;
-    const int32_t number = DecodeInt32(item);
-    if (number < 0 || number >= count) return false;
-    numbers.push_back(number);
-  }
-  // The companies in ascending rank; a company listed twice keeps its places in list order.
-  std::vector<int32_t> ordered;
-  ordered.reserve(numbers.size());
-  bool placed = false;
-  if (place_by_rank_table(static_cast<int64_t>(numbers.size()), count)) {
-    std::vector<int32_t> at_rank(static_cast<size_t>(count), -1);
-    placed = true;
-    for (const int32_t number : numbers) {
-      int32_t& slot = at_rank[static_cast<size_t>((*ranks)[static_cast<size_t>(number)])];
-      if (slot >= 0) {
-        placed = false;
-        break;
-      }
-      slot = number;
-    }
-    if (placed) {
-      for (const int32_t number : at_rank) {
-        if (number >= 0) ordered.push_back(number);
-      }
-    }
-  }
-  if (!placed) {
-    std::vector<std::pair<int32_t, int32_t>> by_rank;  // rank, company
-    by_rank.reserve(numbers.size());
-    for (const int32_t number : numbers) by_rank.emplace_back((*ranks)[static_cast<size_t>(number)], number);
-    std::stable_sort(by_rank.begin(), by_rank.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [rank, number] : by_rank) ordered.push_back(number);
-  }
-  if (order->Reset(static_cast<uint32_t>(list_item_size()) + 1) != 0) return false;
-  for (const int32_t number : ordered) {
+    *number = DecodeInt32(item);
+    return *number >= 0 && *number < count;
+  };
+  auto put = [order](int32_t number) {
     char* record = order->FixGetMem();
     if (record == nullptr) return false;
     record[0] = 0;
     EncodeInt32(record + 1, number);
+    return true;
+  };
+  const uint32_t record_size = static_cast<uint32_t>(list_item_size()) + 1;
+  // The companies in ascending rank; a company listed twice keeps its places in list order.
+  if (place_by_rank_table(static_cast<int64_t>(last) + 1, count)) {
+    // One bit per rank; the companies of the set bits in rank order.
+    std::vector<uint64_t> taken(static_cast<size_t>((count + 63) / 64), 0);
+    bool placed = true;
+    for (int32_t i = 0; i <= last && placed; ++i) {
+      int32_t number = 0;
+      if (!number_at(i, &number)) return false;
+      const int32_t rank = ranks->rank[static_cast<size_t>(number)];
+      uint64_t& word = taken[static_cast<size_t>(rank / 64)];
+      const uint64_t bit = uint64_t{1} << (rank % 64);
+      placed = (word & bit) == 0;
+      word |= bit;
+    }
+    if (placed) {
+      if (order->Reset(record_size) != 0) return false;
+      for (size_t w = 0; w < taken.size(); ++w) {
+        for (uint64_t word = taken[w]; word != 0; word &= word - 1) {
+          if (!put(ranks->company[w * 64 + static_cast<size_t>(__builtin_ctzll(word))])) return false;
+        }
+      }
+      return true;
+    }
+  }
+  std::vector<std::pair<int32_t, int32_t>> by_rank;  // rank, company
+  by_rank.reserve(static_cast<size_t>(last + 1));
+  for (int32_t i = 0; i <= last; ++i) {
+    int32_t number = 0;
+    if (!number_at(i, &number)) return false;
+    by_rank.emplace_back(ranks->rank[static_cast<size_t>(number)], number);
+  }
+  std::stable_sort(by_rank.begin(), by_rank.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (order->Reset(record_size) != 0) return false;
+  for (const auto& [rank, number] : by_rank) {
+    if (!put(number)) return false;
   }
   return true;
 }
