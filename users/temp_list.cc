@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "storage/ex_data_block.h"
 #include "text/log_file.h"
 #include "text/str_copy.h"
+#include "users/order_tables.h"
 
 namespace {
 
@@ -31,21 +33,21 @@ const char* table_kind(const char* kind) {
   return "def";
 }
 
-// The whole order table of the kind in the edition folder: the "pe" folder first.
-bool read_order_table(const char* edition, const char* kind, std::string* bytes) {
+// The ranks of the order table of the kind in the edition folder: the "pe" folder first. Null
+// when neither opens, or when the one that opens does not hold.
+std::shared_ptr<const order_ranks> order_table(const char* edition, const char* kind, int64_t count) {
   for (const char* sub : {"/pe", ""}) {
     const std::string path = std::string(edition) + sub + "/ord_" + table_kind(kind) + ".bin";
-    const FileHandle file = FileOpenExisting(path.c_str(), 1, 1);
-    if (file == kNoFile) continue;
-    const uint32_t size = FileGetSize(file);
-    bytes->assign(size, '\0');
-    const bool read = FileSeek(file, 0) == 0 &&
-                      (size == 0 || FileRead(file, bytes->data(), size) == static_cast<int32_t>(size));
-    FileClose(file);
-    return read;
+    bool opened = false;
+    std::shared_ptr<const order_ranks> ranks = OrderTableRanks(path.c_str(), count, &opened);
+    if (opened) return ranks;
   }
-  return false;
+  return nullptr;
 }
+
+// A list of this many items out of count companies is placed by rank through a table of all
+// ranks (linear in the edition) rather than sorted (k log k).
+bool place_by_rank_table(int64_t items, int64_t count) { return items > count / 16; }
 
 }  // namespace
 
@@ -80,35 +82,59 @@ bool brz9_temp_list::order_by_table(ExDataBlock* order, ExDataBlock* items) {
   brz_editions_mgr* editions = database_ != nullptr ? database_->get_editions() : nullptr;
   if (map == nullptr || editions == nullptr) return false;
   const int64_t count = map->fsa_LastIndex() + 1;
-  std::string table;
-  if (count <= 0 || !read_order_table(editions->cur_edition_folder(), order_kind_, &table) ||
-      static_cast<int64_t>(table.size()) != 4 * count) {
-    return false;
-  }
-  std::vector<bool> taken(static_cast<size_t>(count), false);
-  for (int64_t n = 0; n < count; ++n) {
-    const int32_t rank = DecodeInt32(table.data() + 4 * n);
-    if (rank < 0 || rank >= count || taken[static_cast<size_t>(rank)]) return false;
-    taken[static_cast<size_t>(rank)] = true;
-  }
-  std::vector<std::pair<int32_t, int32_t>> placed;  // rank, company
+  if (count <= 0) return false;
+  const std::shared_ptr<const order_ranks> ranks = order_table(editions->cur_edition_folder(), order_kind_, count);
+  if (ranks == nullptr) return false;
   const int32_t last = items->FixGetMaxUsedNum();
-  placed.reserve(static_cast<size_t>(last + 1));
-  for (int32_t i = 0; i <= last; ++i) {
+  auto number_at = [&](int32_t i, int32_t* number) {
     const char* item = items->FixJumpTo(i);
     if (item == nullptr) return false;
-    const int32_t number = DecodeInt32(item);
-    if (number < 0 || number >= count) return false;
-    placed.emplace_back(DecodeInt32(table.data() + 4 * static_cast<int64_t>(number)), number);
-  }
-  std::stable_sort(placed.begin(), placed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  if (order->Reset(static_cast<uint32_t>(list_item_size()) + 1) != 0) return false;
-  for (const auto& [rank, number] : placed) {
+    *number = DecodeInt32(item);
+    return *number >= 0 && *number < count;
+  };
+  auto put = [order](int32_t number) {
     char* record = order->FixGetMem();
     if (record == nullptr) return false;
     record[0] = 0;
     EncodeInt32(record + 1, number);
+    return true;
+  };
+  const uint32_t record_size = static_cast<uint32_t>(list_item_size()) + 1;
+  // The companies in ascending rank; a company listed twice keeps its places in list order.
+  if (place_by_rank_table(static_cast<int64_t>(last) + 1, count)) {
+    // One bit per rank; the companies of the set bits in rank order.
+    std::vector<uint64_t> taken(static_cast<size_t>((count + 63) / 64), 0);
+    bool placed = true;
+    for (int32_t i = 0; i <= last && placed; ++i) {
+      int32_t number = 0;
+      if (!number_at(i, &number)) return false;
+      const int32_t rank = ranks->rank[static_cast<size_t>(number)];
+      uint64_t& word = taken[static_cast<size_t>(rank / 64)];
+      const uint64_t bit = uint64_t{1} << (rank % 64);
+      placed = (word & bit) == 0;
+      word |= bit;
+    }
+    if (placed) {
+      if (order->Reset(record_size) != 0) return false;
+      for (size_t w = 0; w < taken.size(); ++w) {
+        for (uint64_t word = taken[w]; word != 0; word &= word - 1) {
+          if (!put(ranks->company[w * 64 + static_cast<size_t>(__builtin_ctzll(word))])) return false;
+        }
+      }
+      return true;
+    }
+  }
+  std::vector<std::pair<int32_t, int32_t>> by_rank;  // rank, company
+  by_rank.reserve(static_cast<size_t>(last + 1));
+  for (int32_t i = 0; i <= last; ++i) {
+    int32_t number = 0;
+    if (!number_at(i, &number)) return false;
+    by_rank.emplace_back(ranks->rank[static_cast<size_t>(number)], number);
+  }
+  std::stable_sort(by_rank.begin(), by_rank.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (order->Reset(record_size) != 0) return false;
+  for (const auto& [rank, number] : by_rank) {
+    if (!put(number)) return false;
   }
   return true;
 }

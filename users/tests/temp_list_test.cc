@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,6 +15,7 @@
 #include "engine/tests/site_fixtures.h"
 #include "lexicon/keyword_user.h"
 #include "model/company_map.h"
+#include "platform/file_system.h"
 #include "storage/coding.h"
 #include "users/list_names_processor3.h"
 #include "users/tests/demo_edition_fixture.h"
@@ -267,6 +270,80 @@ TEST_F(TempListTest, TheReSortFollowsAnOrderTableThatHoldsElseKeepsListOrder) {
     EXPECT_EQ(Documents(list.get()), c.order);
     EXPECT_EQ(Messages(), c.message ? Strings{std::string("Unexpected resort problem: ") + c.kind} : Strings{});
   }
+}
+
+// The bytes read from order tables ("ord_*.bin"), through the file layer's system calls.
+std::set<int> g_table_fds;
+int64_t g_table_bytes = 0;
+int CountingOpen(const char* path, int how) {
+  const int fd = brz::fs::RealCalls().open(path, how);
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (fd >= 0 && name.rfind("ord_", 0) == 0) g_table_fds.insert(fd);
+  return fd;
+}
+int CountingClose(int fd) {
+  g_table_fds.erase(fd);
+  return brz::fs::RealCalls().close(fd);
+}
+int64_t CountingRead(int fd, void* buffer, size_t count) {
+  const int64_t read = brz::fs::RealCalls().read(fd, buffer, count);
+  if (read > 0 && g_table_fds.count(fd) != 0) g_table_bytes += read;
+  return read;
+}
+
+TEST_F(TempListTest, AnUnchangedOrderTableIsReadOnceAndAChangedOneAgain) {
+  users_test::DemoContext demo(box_.path());
+  ASSERT_NE(demo.database(), nullptr);
+  UseDatabase(demo.database());
+  const int32_t count = static_cast<int32_t>(users_test::kDemoCompanies);
+  auto table = [count](auto rank_of) {
+    std::string bytes;
+    for (int32_t n = 0; n < count; ++n) bytes += users_test::Le32(rank_of(n));
+    return bytes;
+  };
+  const std::string path = demo.edition() + "/ord_abc.bin";
+  users_test::WriteFile(path, table([count](int32_t n) { return count - 1 - n; }));
+  site()->order_kind = "abc";
+  brz::fs::Calls().open = CountingOpen;
+  brz::fs::Calls().close = CountingClose;
+  brz::fs::Calls().read = CountingRead;
+  auto resorted = [&](const Numbers& numbers) {
+    const std::string name = Save(numbers);
+    g_table_bytes = 0;
+    std::unique_ptr<brz_list_abs> list(site_->open_saved_list(name.c_str(), true));
+    return list != nullptr ? Documents(list.get()) : Numbers{-1};
+  };
+  // A few companies are sorted by rank, many are placed through the ranks of all; a company
+  // listed twice keeps both places either way.
+  const struct {
+    Numbers numbers;
+    Numbers order;
+  } cases[] = {
+      {{2, 5}, {5, 2}},
+      {{2, 5, 7, 1, 30}, {30, 7, 5, 2, 1}},
+      {{5, 2, 5}, {5, 5, 2}},
+      {{5, 2, 5, 9, 30, 1}, {30, 9, 5, 5, 2, 1}},
+  };
+  EXPECT_EQ(resorted({3, 1}), (Numbers{3, 1}));
+  EXPECT_GT(g_table_bytes, 0);  // the first re-sort reads the table
+  for (const auto& c : cases) {
+    EXPECT_EQ(resorted(c.numbers), c.order);
+    EXPECT_EQ(g_table_bytes, 0);
+  }
+  // The table written again (another modification time): read again and followed.
+  users_test::WriteFile(path, table([](int32_t n) { return n; }));
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+  EXPECT_EQ(resorted({7, 2, 5}), (Numbers{2, 5, 7}));
+  EXPECT_GT(g_table_bytes, 0);
+  // Broken on a later change: list order and the message, as for a table read the first time.
+  std::string broken = table([](int32_t n) { return n; });
+  EncodeInt32(broken.data() + 4, 0);
+  users_test::WriteFile(path, broken);
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(10));
+  module_->clear_messages(true);
+  EXPECT_EQ(resorted({7, 2, 5}), (Numbers{7, 2, 5}));
+  EXPECT_EQ(Messages(), Strings{"Unexpected resort problem: abc"});
+  brz::fs::Calls() = brz::fs::RealCalls();
 }
 
 TEST_F(TempListTest, ListOperationsOnTheShownListFile) {
