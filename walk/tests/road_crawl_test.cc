@@ -391,6 +391,29 @@ class RoadCrawlTest : public ::testing::Test {
     EXPECT_GT(crawl->requests().size(), 150u);
   }
 
+  // Sends the click of the page whose command is the one given, as the page has it (its form's
+  // fields and its token); an empty answer when the page has no such click.
+  static road_answer Click(crawl_road* road, const std::string& page, const std::string& command,
+                           const request_fields& typed = {}) {
+    const page_harvest harvest = HarvestPage(page);
+    for (const page_click& click : harvest.clicks) {
+      request_fields request = ClickRequest(harvest, click);
+      if (FieldValue(request, "usr_data") != command) continue;
+      for (const auto& [name, value] : typed) {
+        bool placed = false;
+        for (auto& field : request) {
+          if (field.first != name) continue;
+          field.second = value;
+          placed = true;
+        }
+        if (!placed) request.emplace_back(name, value);
+      }
+      return road->send(harvest, click, request);
+    }
+    ADD_FAILURE() << "the page has no click of " << command << ": " << BodyText(page).substr(0, 600);
+    return {};
+  }
+
   brz_test::TestFolder folder_{std::string("road_crawl_") +
                                ::testing::UnitTest::GetInstance()->current_test_info()->name()};
   std::string program_ = folder_ / "program";
@@ -411,6 +434,21 @@ TEST_F(RoadCrawlTest, TheCurrentOperationsSearchButtonHasItsClickOnItsStartTagOn
   ASSERT_NE(page.find("btn_GoSearch"), std::string::npos) << page.substr(0, 2000);
   EXPECT_EQ(page.find("</button on"), std::string::npos);
   EXPECT_TRUE(brz_test::PagePasses(folder_.path(), "super_guide.htm", page));
+}
+
+// The table view of a list keeps its rows in the table: each company's row is wrapped in a row
+// group that carries its element, where a DIV between the rows was moved out of the table by
+// every parser (and the page check refused it).
+TEST_F(RoadCrawlTest, TheTableViewOfAListKeepsItsRowsInTheTable) {
+  ASSERT_TRUE(Assemble(""));
+  desktop_road road(&mail_);
+  ASSERT_TRUE(road.Start(program_));
+  road.send({}, {}, {{"usr_data", "OPENDB(disk,e00000001)"}});
+  const std::string list = road.send({}, {}, {{"usr_data", "ALL_Cmp"}}).page;
+  const std::string page = Click(&road, list, "change_lsVTYPE2(tbl1)").page;
+  ASSERT_NE(page.find("CLASS=\"tbl_tbl1\""), std::string::npos) << BodyText(page).substr(0, 600);
+  EXPECT_NE(page.find("ID=\"co_00000000\"><TR>"), std::string::npos);
+  EXPECT_TRUE(brz_test::PagePasses(folder_.path(), "table_view.htm", page));
 }
 
 TEST_F(RoadCrawlTest, TheWindowsRoadDoesWhatEveryLinkSays) {
