@@ -328,6 +328,17 @@ class road_crawl {
     return out;
   }
 
+  // Every request answered, a line each: its number, the request whose page held it, its command
+  // and the kind of page it got (for a look at the pages kept).
+  std::string RequestList() const {
+    std::string out;
+    for (const auto& [n, kind] : kinds_) {
+      out += std::to_string(n) + "\t" + std::to_string(requests_[n].parent) + "\t" +
+             FieldValue(requests_[n].fields, "usr_data").substr(0, 120) + "\t" + kind + "\n";
+    }
+    return out;
+  }
+
   // The table of the crawl: every command sent, how often, the kinds of page it got, the wrong
   // answers (with the known fault) and the first wrong request.
   std::string CommandTable() const {

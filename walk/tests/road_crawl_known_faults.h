@@ -22,10 +22,9 @@ inline const std::vector<known_fault> kKnownFaults = {
     // page in Chromium it does).
     {"", "SENDMAIL", "mail: no mail reached the server", "", 2},
     // The server road: the extended search's "cancel" and the personal data's "save" answer the
-    // index page, and the edition's home link names a page the edition does not have.
+    // index page.
     {"server", "CANCEL", "home or index", "", 0},
     {"server", "UPDATEUDATA", "home or index", "", 0},
-    {"server", "view_SttPage", "not found", "def_index_zeq", 0},
 };
 
 }  // namespace brz_walk

@@ -413,6 +413,7 @@ class RoadCrawlTest : public ::testing::Test {
         for (const int request : found->second) crawl->AddProblem(request, "check-page: " + line.substr(colon + 2));
       }
     }
+    WriteFile(folder_ / "pages/requests.txt", crawl->RequestList());
     const std::string table = crawl->CommandTable();
     std::string known;
     std::string unknown;
@@ -525,6 +526,56 @@ TEST_F(RoadCrawlTest, TheInstalledProgramsMailToACompanyGoesFromThePersonalDataA
   // "Добрый день!" in Windows-1251.
   EXPECT_NE(mails[0].data.find("\xc4\xee\xe1\xf0\xfb\xe9 \xe4\xe5\xed\xfc!"), std::string::npos) << mails[0].data;
   EXPECT_EQ(mails[0].data.find(text), std::string::npos) << "the text went out in UTF-8";
+}
+
+// Saved personal data lead back to the view the form was opened from: the index page, a list, a
+// company's profile.
+TEST_F(RoadCrawlTest, SavedPersonalDataLeadBackToTheViewTheFormWasOpenedFrom) {
+  ASSERT_TRUE(Assemble(""));
+  desktop_road road(&mail_);
+  ASSERT_TRUE(road.Start(program_));
+  ASSERT_TRUE(EnterPersonalData(&road));
+  std::string page = road.send({}, {}, {{"usr_data", "OPENDB(disk,e00000001)"}}).page;
+  const std::string index_text = BodyText(page).substr(0, 60);
+  for (const auto& [view, command] : std::vector<std::pair<std::string, std::string>>{
+           {"index", ""}, {"list", "ALL_Cmp"}, {"profile", "VCo(DEMO,1,0)"}}) {
+    if (!command.empty()) page = view == "list" ? road.send({}, {}, {{"usr_data", command}}).page : Click(&road, page, command).page;
+    ASSERT_EQ(PageKind(page, index_text), view) << BodyText(page).substr(0, 600);
+    const std::string form = Click(&road, page, "EDTPDATA").page;
+    ASSERT_EQ(PageKind(form, index_text), "account") << view;
+    const std::string saved = Click(&road, form, "UPDATEUDATA").page;
+    EXPECT_EQ(PageKind(saved, index_text), view) << BodyText(saved).substr(0, 600);
+    page = saved;
+  }
+}
+
+// The site menu's "О справочнике" opens the program's page about the directory (the page that
+// also stands in for a page an edition lacks) on both roads; it said the page was not found.
+TEST_F(RoadCrawlTest, AboutTheDirectoryIsAPageOnBothRoads) {
+  auto check = [](const std::string& road, const std::string& page) {
+    const std::string text = BodyText(page);
+    EXPECT_NE(page.find("id=\"page_content\""), std::string::npos) << road << ": " << text.substr(0, 600);
+    EXPECT_NE(text.find("О справочнике"), std::string::npos) << road << ": " << text.substr(0, 600);
+    for (const std::string& missing : NotFoundTexts()) {
+      EXPECT_EQ(text.find(missing), std::string::npos) << road << ": " << text.substr(0, 600);
+    }
+  };
+  {
+    ASSERT_TRUE(Assemble(""));
+    desktop_road road(&mail_);
+    ASSERT_TRUE(road.Start(program_));
+    road.send({}, {}, {{"usr_data", "OPENDB(disk,e00000001)"}});
+    check("desktop", road.send({}, {}, {{"usr_data", "view_SttPage(def_index_zeq,B,1)"}}).page);
+  }
+  tfs::remove_all(program_);
+  brz_test::WebServer web;
+  ASSERT_TRUE(Assemble(web.Host()));
+  ASSERT_TRUE(web.Start(folder_.path(), program_, program_ + "/brz9_cgi"));
+  browser_road road(&web, &mail_, folder_.path());
+  ASSERT_TRUE(road.Start());
+  road.Register();
+  const std::string index = Click(&road, road.home().page, "OPENDB(disk,e00000001)").page;
+  check("server", Click(&road, index, "view_SttPage(def_index_zeq,B,1)").page);
 }
 
 TEST_F(RoadCrawlTest, TheWindowsRoadDoesWhatEveryLinkSays) {
