@@ -481,6 +481,17 @@ class road_crawl {
     if (kind == "register") return;
     const int parent = requests_[n].parent;
     if (kind == "panel" && parent >= 0 && kinds_[parent] == "panel") return;  // no database open yet
+    // Cancelling a list operation with no list shown and no super-guide condition pending leads
+    // home (a page's script may hold the operation's click when the page shows no list).
+    if (command == "CANCEL" && kind == "index" && FieldValue(requests_[n].fields, "CHFL").empty() &&
+        FieldValue(requests_[n].fields, "ULOP") != "SGD") {
+      return;
+    }
+    // Saved personal data lead back to the view the form was opened from (the index page too).
+    if (command == "UPDATEUDATA" && parent >= 0 && kinds_[parent] == "account" && requests_[parent].parent >= 0 &&
+        kinds_[requests_[parent].parent] == kind) {
+      return;
+    }
     const bool home = kind == "index" || kind == "panel";
     if (home && wanted.count(kind) == 0) {
       AddProblem(n, "home or index: the " + kind + " page answered");
