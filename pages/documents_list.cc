@@ -88,7 +88,9 @@ void brz9_2007_documents_list::write_document(HTML_Sream* context, OutputSream* 
   StrCheckCopy(own_style, style != nullptr ? style : "", sizeof own_style);
   StrCheckCopy(style_, own_style, sizeof style_);
   std::snprintf(element_id_, sizeof element_id_, "co_%.8X", static_cast<unsigned>(company));
-  html_Operator div("DIV");
+  // A table row's wrapper is a row group: a DIV between the rows of a table is no markup a
+  // browser keeps there (it moves the DIV out of the table and the row loses its element).
+  html_Operator div(Is(style_, kStyleTable) ? "TBODY" : "DIV");
   if (wrap) {
     div.set("CLASS", style_);
     div.set("ID", element_id_);

@@ -78,7 +78,8 @@ void brz9_2007_user::convert_request_text(char* buffer, size_t size, const char*
   uint8_t id = slang != nullptr ? GetLangIDByName(slang) : 0;
   if (id == 0) id = data_language();
   if (language != nullptr) *language = id;
-  const char* page = request_fields()->Find("Cpage");
+  // Pages are written in UTF-8 and so post it, unless the user's requests are not UTF-8.
+  const char* page = request_fields()->Find("Cpage", non_utf8_requests() == nullptr ? "UTF8" : "");
   ConvertText_abs* converter = module_ != nullptr ? module_->text_converter() : nullptr;
   if (page != nullptr && std::strcmp(page, "UTF8") == 0 && converter != nullptr) {
     converter->from_utf8(buffer, static_cast<int32_t>(size), value, id);

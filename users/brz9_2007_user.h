@@ -75,8 +75,8 @@ class brz9_2007_user : public brz9x_user_session_data_mng,
 
   // A request field (empty when absent) converted into buffer by convert_request_text.
   void request_text(char* buffer, size_t size, uint8_t* language, const char* field);
-  // Cpage "UTF8": the value converted from UTF-8 into the language's code page, else copied; the
-  // language from Slang, else the data language.
+  // Cpage "UTF8" (the default unless the requests are not UTF-8): the value converted from UTF-8
+  // into the language's code page, else copied; the language from Slang, else the data language.
   void convert_request_text(char* buffer, size_t size, const char* value, uint8_t* language);
   // Logs a registered user in (the session files copied, the request state kept) and applies
   // the languages; queues the error messages when it fails. True on code 0.

@@ -223,7 +223,7 @@ TEST_F(StaticPageTest, OutsideNamesAndMissingPagesFallBackInRunMode6) {
     const std::string expected = foreign ? "def_index_zeq" : "def_index_dravent";
     EXPECT_TRUE(answer);
     EXPECT_EQ(scheme_site_->static_page, expected);
-    EXPECT_NE(body.find("Справочник предприятий"), std::string::npos) << body;
+    EXPECT_NE(body.find("О справочнике"), std::string::npos) << body;
     EXPECT_EQ(body.find("OUTSIDE"), std::string::npos);
     EXPECT_NE(body.find("/patrns/../pic/logo_" + std::string(foreign ? "zeq" : "dravent") + ".png"),
               std::string::npos)
@@ -236,7 +236,7 @@ TEST_F(StaticPageTest, OutsideNamesAndMissingPagesFallBackInRunMode6) {
   }
   // A page missing from the edition is taken from the program folder in the same way.
   scheme_site_->static_page = "about";
-  EXPECT_NE(Body().find("Справочник предприятий"), std::string::npos);
+  EXPECT_NE(Body().find("О справочнике"), std::string::npos);
   EXPECT_EQ(scheme_site_->static_page, "def_index_dravent");
 }
 
@@ -257,7 +257,7 @@ TEST_F(StaticPageTest, RunModeTable) {
   scheme_site_->static_page = "index";
   std::string body = Body();
   EXPECT_EQ(scheme_site_->static_page, "def_index_zeq");
-  EXPECT_NE(body.find("Справочник предприятий"), std::string::npos);
+  EXPECT_NE(body.find("О справочнике"), std::string::npos);
   // Run mode 1 reads the program folder; a missing page writes the folder between two breaks.
   localiser_->set_run_mode(rtMode_INET_PURE);
   scheme_site_->static_page = "index";

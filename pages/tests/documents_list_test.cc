@@ -97,8 +97,8 @@ TEST_F(DocumentsListTest, EachStyleWritesItsTableAndColumnTagsAroundTheCompanies
   } kCases[] = {
       {"def_Sticker", sticker_div + "<DIV CLASS=\"def_Sticker\" ID=\"co_000000FF\"></DIV>"},
       {"tbl1",
-       "<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\" CLASS=\"tbl_tbl1\"><DIV CLASS=\"tbl1\" "
-       "ID=\"co_0000000A\"></DIV><DIV CLASS=\"tbl1\" ID=\"co_000000FF\"></DIV></TABLE>"},
+       "<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\" CLASS=\"tbl_tbl1\"><TBODY CLASS=\"tbl1\" "
+       "ID=\"co_0000000A\"></TBODY><TBODY CLASS=\"tbl1\" ID=\"co_000000FF\"></TBODY></TABLE>"},
       {"2col",
        "<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"1\" CLASS=\"tbl_2Col\"><TR><TD CLASS=\"td_2col\">"
        "<DIV CLASS=\"2col\" ID=\"co_0000000A\">sticker 2 column</DIV></TD><TD CLASS=\"td_2col\">"
@@ -145,7 +145,8 @@ TEST_F(DocumentsListTest, TheElementIdIsTheCompanyNumberInEightHexDigits) {
   page.write_document(nullptr, &out, 255, 3, "CoCHC00000003", false, true, "tbl1", true);
   EXPECT_STREQ(page.element_id(), "co_000000FF");
   EXPECT_STREQ(page.style(), "tbl1");
-  EXPECT_EQ(out.text(), "<DIV CLASS=\"tbl1\" ID=\"co_000000FF\"></DIV>");
+  // A table row's wrapper is a row group, which a table may hold.
+  EXPECT_EQ(out.text(), "<TBODY CLASS=\"tbl1\" ID=\"co_000000FF\"></TBODY>");
   EXPECT_EQ(page.page_size(), 1);
   EXPECT_TRUE(page.one_document());
 }

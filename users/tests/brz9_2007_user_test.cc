@@ -144,11 +144,16 @@ TEST_F(DesktopUserTest, RequestTextsConvertedFromUtf8) {
   EXPECT_EQ(language, 18);
   user.request_text(text, sizeof text, &language, "missing");
   EXPECT_STREQ(text, "");
+  // Without Cpage the text is UTF-8, as the pages post it; another code page is copied.
   brz9_2007_user plain(&module_);
-  ASSERT_TRUE(plain.login_from_request("a=%E0", 0, &code, true));
+  ASSERT_TRUE(plain.login_from_request("a=%D0%94%D0%B0", 0, &code, true));
   plain.request_text(text, sizeof text, &language, "a");
-  EXPECT_STREQ(text, "\xE0");
+  EXPECT_STREQ(text, "\xC4\xE0");
   EXPECT_EQ(language, plain.data_language());
+  brz9_2007_user other(&module_);
+  ASSERT_TRUE(other.login_from_request("a=%E0&Cpage=1251", 0, &code, true));
+  other.request_text(text, sizeof text, &language, "a");
+  EXPECT_STREQ(text, "\xE0");
 }
 
 TEST_F(DesktopUserTest, LoginWithMessages) {

@@ -272,9 +272,12 @@ inline void ScriptClicks(const std::string& source, const std::string& default_f
 inline page_harvest HarvestPage(const std::string& page, const std::string& script_name) {
   page_harvest out;
   std::string form;  // the form the fields go to
+  // The select being read: a single choice posts its last option marked selected (as a browser
+  // reads it), else its first option; a multiple one posts each option marked.
   std::string select_name;
-  std::string select_first;
-  bool select_chosen = false;
+  std::string select_value;
+  bool select_multiple = false;
+  bool select_valued = false;  // an option was read, or one marked selected
   auto form_at = [&](const std::string& id) -> page_form* {
     for (page_form& f : out.forms) {
       if (f.id == id) return &f;
@@ -348,7 +351,7 @@ inline page_harvest HarvestPage(const std::string& page, const std::string& scri
     }
     if (closing) {
       if (tag == "form") form.clear();
-      if (tag == "select" && !select_chosen && !select_name.empty()) add_field(select_name, select_first);
+      if (tag == "select" && !select_multiple && select_valued) add_field(select_name, select_value);
       if (tag == "select") select_name.clear();
       continue;
     }
@@ -390,18 +393,18 @@ inline page_harvest HarvestPage(const std::string& page, const std::string& scri
       add_field(text_of("name"), DecodeEntities(page.substr(i + 1, (end == std::string::npos ? page.size() : end) - i - 1)));
     } else if (tag == "select") {
       select_name = text_of("name");
-      select_first.clear();
-      select_chosen = false;
-      if (attribute("multiple") != nullptr) select_chosen = true;  // nothing chosen posts nothing
+      select_value.clear();
+      select_multiple = attribute("multiple") != nullptr;  // nothing chosen posts nothing
+      select_valued = false;
     } else if (tag == "option" && !select_name.empty()) {
       const size_t end = page.find('<', i + 1);
       const std::string value =
           attribute("value") != nullptr ? text_of("value") : DecodeEntities(page.substr(i + 1, end - i - 1));
-      if (attribute("selected") != nullptr) {
+      if (attribute("selected") != nullptr && select_multiple) {
         add_field(select_name, value);
-        select_chosen = true;
-      } else if (select_first.empty()) {
-        select_first = value;
+      } else if (attribute("selected") != nullptr || !select_valued) {
+        select_value = value;
+        select_valued = true;
       }
     }
   }

@@ -328,6 +328,17 @@ class road_crawl {
     return out;
   }
 
+  // Every request answered, a line each: its number, the request whose page held it, its command
+  // and the kind of page it got (for a look at the pages kept).
+  std::string RequestList() const {
+    std::string out;
+    for (const auto& [n, kind] : kinds_) {
+      out += std::to_string(n) + "\t" + std::to_string(requests_[n].parent) + "\t" +
+             FieldValue(requests_[n].fields, "usr_data").substr(0, 120) + "\t" + kind + "\n";
+    }
+    return out;
+  }
+
   // The table of the crawl: every command sent, how often, the kinds of page it got, the wrong
   // answers (with the known fault) and the first wrong request.
   std::string CommandTable() const {
@@ -470,6 +481,17 @@ class road_crawl {
     if (kind == "register") return;
     const int parent = requests_[n].parent;
     if (kind == "panel" && parent >= 0 && kinds_[parent] == "panel") return;  // no database open yet
+    // Cancelling a list operation with no list shown and no super-guide condition pending leads
+    // home (a page's script may hold the operation's click when the page shows no list).
+    if (command == "CANCEL" && kind == "index" && FieldValue(requests_[n].fields, "CHFL").empty() &&
+        FieldValue(requests_[n].fields, "ULOP") != "SGD") {
+      return;
+    }
+    // Saved personal data lead back to the view the form was opened from (the index page too).
+    if (command == "UPDATEUDATA" && parent >= 0 && kinds_[parent] == "account" && requests_[parent].parent >= 0 &&
+        kinds_[requests_[parent].parent] == kind) {
+      return;
+    }
     const bool home = kind == "index" || kind == "panel";
     if (home && wanted.count(kind) == 0) {
       AddProblem(n, "home or index: the " + kind + " page answered");

@@ -9,9 +9,11 @@ Once the browser runs it writes READY_FILE, then reads one command a line from C
   GET<TAB>ADDRESS<TAB>OUT_FILE       goes to the address
   RUN<TAB>SCRIPT<TAB>OUT_FILE        runs the script in the page shown (a click: the page's own
                                      call_submit, or a form of the fields it posts)
+  TYPE<TAB>SCRIPT<TAB>OUT_FILE       runs the script in the page shown and waits for no page (what
+                                     a user types into the page's fields before a click)
 and answers each with one line on ANSWERS_FIFO: "<status><TAB><script errors>" once the main frame
 has loaded the next page, its body written to OUT_FILE ("0<TAB><why>" when none came: within 10 s,
-or the click started no navigation). Dialogs (alert, confirm, prompt) are accepted with their default text."""
+or the click started no navigation); TYPE answers "200<TAB><script errors>" with OUT_FILE empty. Dialogs (alert, confirm, prompt) are accepted with their default text."""
 import base64
 import json
 import os
@@ -132,6 +134,14 @@ class Browser:
         data = base64.b64decode(body["body"]) if body.get("base64Encoded") else body["body"].encode("utf-8")
         return status, data, errors
 
+    def type(self, script):
+        """Runs the script in the page shown; (status, no body, problems)."""
+        result = self.call("Runtime.evaluate", expression=script)
+        details = result.get("exceptionDetails") or result.get("error")
+        if details:
+            return 0, b"", ["the typing script failed: %s" % details]
+        return 200, b"", []
+
     def stop(self):
         self.process.terminate()
         try:
@@ -151,11 +161,14 @@ def main(argv):
     with open(commands, "r", encoding="utf-8") as incoming, open(answers, "w", encoding="utf-8") as outgoing:
         for line in incoming:
             kind, text, out = line.rstrip("\n").split("\t")
-            if kind == "GET":
-                start = lambda: browser.send("Page.navigate", {"url": text})
+            if kind == "TYPE":
+                status, body, errors = browser.type(json.loads(text))
             else:
-                start = lambda: browser.send("Runtime.evaluate", {"expression": json.loads(text)})
-            status, body, errors = browser.page(start, kind != "GET")
+                if kind == "GET":
+                    start = lambda: browser.send("Page.navigate", {"url": text})
+                else:
+                    start = lambda: browser.send("Runtime.evaluate", {"expression": json.loads(text)})
+                status, body, errors = browser.page(start, kind != "GET")
             with open(out, "wb") as f:
                 f.write(body)
             outgoing.write("%d\t%s\n" % (status, " | ".join(errors).replace("\t", " ").replace("\n", " ")))

@@ -17,18 +17,7 @@ struct known_fault {
   int fault;            // the fault's number in the issue of the user's road (0: not in its list)
 };
 
-inline const std::vector<known_fault> kKnownFaults = {
-    // Mail from a company card's form as the crawl posts it reaches no mail server (typed into the
-    // page in Chromium it does).
-    {"", "SENDMAIL", "mail: no mail reached the server", "", 2},
-    // The table view of a list puts a block inside a table row.
-    {"", "change_lsVTYPE2", "check-page: line", "tbl", 0},
-    // The server road: the extended search's "cancel" and the personal data's "save" answer the
-    // index page, and the edition's home link names a page the edition does not have.
-    {"server", "CANCEL", "home or index", "", 0},
-    {"server", "UPDATEUDATA", "home or index", "", 0},
-    {"server", "view_SttPage", "not found", "def_index_zeq", 0},
-};
+inline const std::vector<known_fault> kKnownFaults = {};
 
 }  // namespace brz_walk
 

@@ -178,7 +178,7 @@ class browser_road : public crawl_road {
     return Load("GET", web_->Url(std::string(kCgiScript) +
                                  (token_.empty() ? "" : "?SSr=" + token_ + "&usr_data=HOME")));
   }
-  road_answer send(const page_harvest&, const page_click& click, const request_fields& request) override {
+  road_answer send(const page_harvest& page, const page_click& click, const request_fields& request) override {
     if (click.form.empty()) {
       // A link, or the partial-page channel's address (with the session's token, as call_swap adds it).
       std::string query = RequestText(request);
@@ -188,6 +188,20 @@ class browser_road : public crawl_road {
     const std::string call = "call_submit(" + Quoted(click.form) + "," + Quoted(FieldValue(click.fields, "procX17")) +
                              "," + Quoted(FieldValue(click.fields, "fun_id")) + "," +
                              Quoted(FieldValue(click.fields, "usr_data")) + ")";
+    // What the user typed before the click (the fields the request has beyond what the page
+    // shows) goes into the page's own elements, as typing puts it there.
+    std::string typing;
+    const request_fields shown = ClickRequest(page, click);
+    for (const auto& [name, value] : request) {
+      if (name == "SSr" || name == "procX17" || name == "fun_id" || name == "usr_data" || FieldValue(shown, name) == value) {
+        continue;
+      }
+      typing += "e=document.getElementsByName(" + Quoted(name) + ")[0];if(e)e.value=" + Quoted(value) + ";";
+    }
+    if (!typing.empty()) {
+      road_answer typed = Load("TYPE", JsonString("(function(){var e;" + typing + "})()"));
+      if (typed.status != 200 || !typed.problems.empty()) return typed;
+    }
     std::string script;
     if (!click.handler.empty()) {
       // The page's own handler of the click. A handler that sends only for some choice of its
@@ -315,6 +329,39 @@ class RoadCrawlTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
+  // The publisher's on-line service on the web server (a program folder of its own, its mail going
+  // to the test's server), named as the service of the program folder: the installed program
+  // sends a user's mail to a company through it.
+  ::testing::AssertionResult StartService(brz_test::WebServer* service) {
+    const std::string folder = folder_ / "service";
+    brz_test::ProgramOptions options;
+    options.cgi = true;
+    options.home_url = service->Host();
+    ::testing::AssertionResult assembled = brz_test::AssembleProgram(folder, options);
+    if (!assembled) return assembled;
+    mail_.Configure(folder);
+    service->AddServerLines("    location = /cgi-bin/brz9 { rewrite ^ /Scripts/brz9.exe last; }\n");
+    ::testing::AssertionResult started = service->Start(folder_ / "service_run", folder, folder + "/brz9_cgi");
+    if (!started) return started;
+    WriteFile(program_ + "/brz9x.ini", ReadFile(program_ + "/brz9x.ini") + "[Online]\r\nServiceHost=" +
+                                           service->Host() + "\r\nAccessType=DIRECT\r\n");
+    return ::testing::AssertionSuccess();
+  }
+
+  // The local user's personal data, entered as a user does: the form of the link "personal data"
+  // filled in and sent. Mail to a company goes from the address given there.
+  ::testing::AssertionResult EnterPersonalData(crawl_road* road) {
+    const std::string form = road->send({}, {}, {{"usr_data", "EDTPDATA"}}).page;
+    const std::string saved = Click(road, form, "UPDATEUDATA",
+                                    {{"u_Company", "Crawl"}, {"u_Person", "Road Crawler"}, {"u_Region", "RU:77"},
+                                     {"u_Phone", "+7 495 000-00-00"}, {"u_EMail", "crawler@example.org"}})
+                                  .page;
+    if (BodyText(saved).find("Операция не выполнена!") != std::string::npos || saved.empty()) {
+      return ::testing::AssertionFailure() << "the personal data were not saved: " << BodyText(saved).substr(0, 600);
+    }
+    return ::testing::AssertionSuccess();
+  }
+
   // The choices of the print and export dialogs that a user made once (the report hosts answer
   // every dialog with OK): labels of the whole list, and an export of names and products into the
   // test's folder. The user's folder is made by the engine's first start.
@@ -366,6 +413,7 @@ class RoadCrawlTest : public ::testing::Test {
         for (const int request : found->second) crawl->AddProblem(request, "check-page: " + line.substr(colon + 2));
       }
     }
+    WriteFile(folder_ / "pages/requests.txt", crawl->RequestList());
     const std::string table = crawl->CommandTable();
     std::string known;
     std::string unknown;
@@ -391,6 +439,29 @@ class RoadCrawlTest : public ::testing::Test {
     EXPECT_GT(crawl->requests().size(), 150u);
   }
 
+  // Sends the click of the page whose command is the one given, as the page has it (its form's
+  // fields and its token); an empty answer when the page has no such click.
+  static road_answer Click(crawl_road* road, const std::string& page, const std::string& command,
+                           const request_fields& typed = {}) {
+    const page_harvest harvest = HarvestPage(page);
+    for (const page_click& click : harvest.clicks) {
+      request_fields request = ClickRequest(harvest, click);
+      if (FieldValue(request, "usr_data") != command) continue;
+      for (const auto& [name, value] : typed) {
+        bool placed = false;
+        for (auto& field : request) {
+          if (field.first != name) continue;
+          field.second = value;
+          placed = true;
+        }
+        if (!placed) request.emplace_back(name, value);
+      }
+      return road->send(harvest, click, request);
+    }
+    ADD_FAILURE() << "the page has no click of " << command << ": " << BodyText(page).substr(0, 600);
+    return {};
+  }
+
   brz_test::TestFolder folder_{std::string("road_crawl_") +
                                ::testing::UnitTest::GetInstance()->current_test_info()->name()};
   std::string program_ = folder_ / "program";
@@ -413,11 +484,108 @@ TEST_F(RoadCrawlTest, TheCurrentOperationsSearchButtonHasItsClickOnItsStartTagOn
   EXPECT_TRUE(brz_test::PagePasses(folder_.path(), "super_guide.htm", page));
 }
 
-TEST_F(RoadCrawlTest, TheWindowsRoadDoesWhatEveryLinkSays) {
+// The table view of a list keeps its rows in the table: each company's row is wrapped in a row
+// group that carries its element, where a DIV between the rows was moved out of the table by
+// every parser (and the page check refused it).
+TEST_F(RoadCrawlTest, TheTableViewOfAListKeepsItsRowsInTheTable) {
   ASSERT_TRUE(Assemble(""));
   desktop_road road(&mail_);
   ASSERT_TRUE(road.Start(program_));
+  road.send({}, {}, {{"usr_data", "OPENDB(disk,e00000001)"}});
+  const std::string list = road.send({}, {}, {{"usr_data", "ALL_Cmp"}}).page;
+  const std::string page = Click(&road, list, "change_lsVTYPE2(tbl1)").page;
+  ASSERT_NE(page.find("CLASS=\"tbl_tbl1\""), std::string::npos) << BodyText(page).substr(0, 600);
+  EXPECT_NE(page.find("ID=\"co_00000000\"><TR>"), std::string::npos);
+  EXPECT_TRUE(brz_test::PagePasses(folder_.path(), "table_view.htm", page));
+}
+
+// The installed program's mail to a company, as its user sends it: the personal data entered
+// through their form give the sender's address, the text is typed into a card's form, and the
+// publisher's service hands the mail to the company's record address, with the text in the code
+// page the mail declares (the window posts it in UTF-8, as every page of the program).
+TEST_F(RoadCrawlTest, TheInstalledProgramsMailToACompanyGoesFromThePersonalDataAddressThroughTheService) {
+  ASSERT_TRUE(Assemble(""));
+  brz_test::WebServer service;
+  ASSERT_TRUE(StartService(&service));
+  desktop_road road(&mail_);
+  ASSERT_TRUE(road.Start(program_));
+  ASSERT_TRUE(EnterPersonalData(&road));
+  road.send({}, {}, {{"usr_data", "OPENDB(disk,e00000001)"}});
+  const std::string list = road.send({}, {}, {{"usr_data", "ALL_Cmp"}}).page;
+  const std::string text = "Добрый день! Пришлите прайс-лист.";
+  const road_answer sent =
+      Click(&road, list, "SENDMAIL(def_Sticker,0,0,co_00000000,tx_100,info@crafty-boulevard.host)", {{"tx_100", text}});
+  EXPECT_EQ(sent.mails, 1);
+  EXPECT_NE(BodyText(PartialMarkup(sent.page)).find("отправлено сообщение..."), std::string::npos)
+      << BodyText(PartialMarkup(sent.page)).substr(0, 600);
+  const std::vector<brz_test::MailMessage> mails = mail_.Messages();
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(mails[0].recipients, std::vector<std::string>{"info@crafty-boulevard.host"});
+  EXPECT_NE(mails[0].data.find("Reply-To: crawler@example.org\r\n"), std::string::npos) << mails[0].data;
+  EXPECT_NE(mails[0].data.find("charset=\"Windows-1251\""), std::string::npos) << mails[0].data;
+  // "Добрый день!" in Windows-1251.
+  EXPECT_NE(mails[0].data.find("\xc4\xee\xe1\xf0\xfb\xe9 \xe4\xe5\xed\xfc!"), std::string::npos) << mails[0].data;
+  EXPECT_EQ(mails[0].data.find(text), std::string::npos) << "the text went out in UTF-8";
+}
+
+// Saved personal data lead back to the view the form was opened from: the index page, a list, a
+// company's profile.
+TEST_F(RoadCrawlTest, SavedPersonalDataLeadBackToTheViewTheFormWasOpenedFrom) {
+  ASSERT_TRUE(Assemble(""));
+  desktop_road road(&mail_);
+  ASSERT_TRUE(road.Start(program_));
+  ASSERT_TRUE(EnterPersonalData(&road));
+  std::string page = road.send({}, {}, {{"usr_data", "OPENDB(disk,e00000001)"}}).page;
+  const std::string index_text = BodyText(page).substr(0, 60);
+  for (const auto& [view, command] : std::vector<std::pair<std::string, std::string>>{
+           {"index", ""}, {"list", "ALL_Cmp"}, {"profile", "VCo(DEMO,1,0)"}}) {
+    if (!command.empty()) page = view == "list" ? road.send({}, {}, {{"usr_data", command}}).page : Click(&road, page, command).page;
+    ASSERT_EQ(PageKind(page, index_text), view) << BodyText(page).substr(0, 600);
+    const std::string form = Click(&road, page, "EDTPDATA").page;
+    ASSERT_EQ(PageKind(form, index_text), "account") << view;
+    const std::string saved = Click(&road, form, "UPDATEUDATA").page;
+    EXPECT_EQ(PageKind(saved, index_text), view) << BodyText(saved).substr(0, 600);
+    page = saved;
+  }
+}
+
+// The site menu's "О справочнике" opens the program's page about the directory (the page that
+// also stands in for a page an edition lacks) on both roads; it said the page was not found.
+TEST_F(RoadCrawlTest, AboutTheDirectoryIsAPageOnBothRoads) {
+  auto check = [](const std::string& road, const std::string& page) {
+    const std::string text = BodyText(page);
+    EXPECT_NE(page.find("id=\"page_content\""), std::string::npos) << road << ": " << text.substr(0, 600);
+    EXPECT_NE(text.find("О справочнике"), std::string::npos) << road << ": " << text.substr(0, 600);
+    for (const std::string& missing : NotFoundTexts()) {
+      EXPECT_EQ(text.find(missing), std::string::npos) << road << ": " << text.substr(0, 600);
+    }
+  };
+  {
+    ASSERT_TRUE(Assemble(""));
+    desktop_road road(&mail_);
+    ASSERT_TRUE(road.Start(program_));
+    road.send({}, {}, {{"usr_data", "OPENDB(disk,e00000001)"}});
+    check("desktop", road.send({}, {}, {{"usr_data", "view_SttPage(def_index_zeq,B,1)"}}).page);
+  }
+  tfs::remove_all(program_);
+  brz_test::WebServer web;
+  ASSERT_TRUE(Assemble(web.Host()));
+  ASSERT_TRUE(web.Start(folder_.path(), program_, program_ + "/brz9_cgi"));
+  browser_road road(&web, &mail_, folder_.path());
+  ASSERT_TRUE(road.Start());
+  road.Register();
+  const std::string index = Click(&road, road.home().page, "OPENDB(disk,e00000001)").page;
+  check("server", Click(&road, index, "view_SttPage(def_index_zeq,B,1)").page);
+}
+
+TEST_F(RoadCrawlTest, TheWindowsRoadDoesWhatEveryLinkSays) {
+  ASSERT_TRUE(Assemble(""));
+  brz_test::WebServer service;
+  ASSERT_TRUE(StartService(&service));
+  desktop_road road(&mail_);
+  ASSERT_TRUE(road.Start(program_));
   ASSERT_TRUE(ChooseReports());
+  ASSERT_TRUE(EnterPersonalData(&road));
   road_crawl crawl(&road, folder_ / "pages");
   crawl.Walk();
   Finish(&crawl, "desktop");
