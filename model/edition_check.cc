@@ -200,10 +200,12 @@ bool closes_tree_before(checked_file* file, int64_t start, int64_t end) {
 }
 
 bool check_containers(check_run* run) {
+  // A damaged map is the map's finding; the containers are checked against a whole one.
   check_run map_run{run->folder, false, nullptr, true};
   const int64_t count = check_map_file(&map_run);
+  if (count < 0) return true;
   checked_file map(run, "map.bin");
-  if (count < 0 || !map.open()) return run->note("map.bin", "the map is whole, to check the containers against", false);
+  if (!map.open()) return false;
   std::map<int32_t, container_state> containers;
   bool whole = true;
   int64_t bad_items = 0;
@@ -218,11 +220,12 @@ bool check_containers(check_run* run) {
       if (found == containers.end()) {
         container_state made;
         made.file = std::make_unique<checked_file>(run, "cnt[" + std::to_string(record.container) + "].bin");
-        made.usable = made.file->open() &&
-                      made.file->note("ends with the close of a tree",
-                                      closes_tree_before(made.file.get(), 0, made.file->size()));
+        made.usable = made.file->open();
+        whole = made.usable &&
+                made.file->note("ends with the close of a tree",
+                                closes_tree_before(made.file.get(), 0, made.file->size())) &&
+                whole;
         found = containers.emplace(record.container, std::move(made)).first;
-        whole = found->second.usable && whole;
       }
       state = &found->second;
     }
@@ -453,7 +456,7 @@ const BuiltInText& edition_damage_text(edition_part part) {
       {"db_dmg_mlink", "Таблица связей базы данных \"%s\" повреждена: поиск по рубрикам и справочникам недоступен"},
       {"db_dmg_kwd", "Словарный индекс базы данных \"%s\" поврежден: поиск недоступен"},
       {"db_dmg_kwd", "Словарный индекс базы данных \"%s\" поврежден: поиск недоступен"},
-      {"db_dmg_rlv", "Индекс релевантности базы данных \"%s\" поврежден: поиск недоступен"},
+      {"db_dmg_rlv", "Индекс релевантности базы данных \"%s\" поврежден: поиск по товарам и услугам недоступен"},
       {"db_dmg_geo", "Географический справочник базы данных \"%s\" поврежден: справочник и адреса недоступны"},
       {"db_dmg_prod", "Классификатор продукции базы данных \"%s\" поврежден: справочник продукции недоступен"},
       {"db_dmg_frpr", "Список свободных продуктов базы данных \"%s\" поврежден: поиск продуктов анкеты недоступен"},

@@ -110,6 +110,8 @@ bool brz9_2007::select_edition(const char* edition) {
     if (!is_edition_folder(editions->database_folder(), edition)) return false;
     if (!editions->set_current_folder(edition, this)) {
       Brz_WriteToLogFile("open_db - the edition cannot be made current");
+      // The description of a usable edition that cannot be read is told as damage.
+      check_core_parts();
       return false;
     }
   }
