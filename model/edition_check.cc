@@ -28,6 +28,7 @@ struct check_run {
   bool full = false;
   std::vector<edition_finding>* findings = nullptr;
   bool whole = true;
+  bool absent = false;  // a file the part needs is not there
 
   bool note(const std::string& file, const std::string& check, bool held) {
     if (findings != nullptr) findings->push_back({file, check, held});
@@ -53,6 +54,10 @@ class checked_file {
   bool open() {
     const std::string path = brz::fs::JoinPath(run_->folder, name_);
     brz::fs::FileStat stat;
+    if (!present()) {
+      run_->absent = true;
+      return run_->note(name_, "present", false);
+    }
     const bool plain = brz::fs::LinkStat(path.c_str(), &stat) && !stat.is_link && !stat.is_folder;
     if (!run_->note(name_, "a plain file", plain)) return false;
     handle_ = FileOpenExisting(path.c_str(), 1, 1);
@@ -201,7 +206,7 @@ bool closes_tree_before(checked_file* file, int64_t start, int64_t end) {
 
 bool check_containers(check_run* run) {
   // A damaged map is the map's finding; the containers are checked against a whole one.
-  check_run map_run{run->folder, false, nullptr, true};
+  check_run map_run{run->folder, false, nullptr, true, false};
   const int64_t count = check_map_file(&map_run);
   if (count < 0) return true;
   checked_file map(run, "map.bin");
@@ -465,8 +470,9 @@ const BuiltInText& edition_damage_text(edition_part part) {
   return kTexts[n >= 0 && n < kEditionPartCount ? n : 0];
 }
 
-bool check_edition_part(const char* folder, edition_part part, bool full, std::vector<edition_finding>* findings) {
-  check_run run{folder != nullptr ? folder : "", full, findings, true};
+bool check_edition_part(const char* folder, edition_part part, bool full, std::vector<edition_finding>* findings,
+                        bool* absent) {
+  check_run run{folder != nullptr ? folder : "", full, findings, true, false};
   switch (part) {
     case edition_part::kDescription:
       check_description(&run);
@@ -510,6 +516,7 @@ bool check_edition_part(const char* folder, edition_part part, bool full, std::v
       check_free_products(&run);
       break;
   }
+  if (absent != nullptr) *absent = run.absent;
   return run.whole;
 }
 

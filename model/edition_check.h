@@ -52,8 +52,10 @@ const BuiltInText& edition_damage_text(edition_part part);
 
 // Checks the files of the part in the folder and appends a finding for every check made. A file a
 // part may do without (the order tables, the word index of the free products, the optional guide
-// files) is only checked when it is there. True when every check held.
-bool check_edition_part(const char* folder, edition_part part, bool full, std::vector<edition_finding>* findings);
+// files) is only checked when it is there; a file it needs that is not there is the finding
+// "present" and sets *absent (when given). True when every check held.
+bool check_edition_part(const char* folder, edition_part part, bool full, std::vector<edition_finding>* findings,
+                        bool* absent = nullptr);
 
 // The full check of every part; true when the edition is whole.
 bool check_edition(const char* folder, std::vector<edition_finding>* findings);

@@ -219,7 +219,6 @@ template <typename Guide>
 Guide* zeq_database::open_range_guide(Guide** part, int32_t position, const char* missing) {
   if (*part != nullptr) return *part;
   if (!open_info(nullptr, get_editions()->cur_edition_folder())) return nullptr;
-  if (refuse_damaged(edition_part::kDescription)) return nullptr;
   *part = new Guide(guide_module(), storage_);
   if ((*part)->load(info_file_, position)) {
     (*part)->update(country_);
@@ -307,7 +306,11 @@ bool zeq_database::refuse_damaged(edition_part part) {
   if (folder == nullptr || folder[0] == '\0') return false;
   if (part_state_[n] == 0) {
     std::vector<edition_finding> findings;
-    part_state_[n] = check_edition_part(folder, part, false, &findings) ? 1 : 2;
+    bool absent = false;
+    const bool whole = check_edition_part(folder, part, false, &findings, &absent);
+    // A missing file is no damage: the part's reader fails and logs it, and it is asked again.
+    if (absent) return false;
+    part_state_[n] = whole ? 1 : 2;
     for (const edition_finding& finding : findings) {
       if (finding.whole) continue;
       const std::string line = std::string(folder) + "/" + finding.file + ": " + finding.check + " - damaged";

@@ -175,7 +175,8 @@ class zeq_database : public DATABASE_INFO_abs, public pe_database_context {
   int8_t part_state_[kEditionPartCount] = {};
   int32_t damage_refusals_ = 0;
 
-  // True when the part of the current edition is damaged: its quick check runs once an edition;
+  // True when the part of the current edition is damaged: its quick check runs once an edition
+  // (a file that is not there is no damage: the reader tells it, and the check runs again);
   // the first time it fails every finding that did not hold is logged ("<file>: <check> -
   // damaged"). Each refusal queues the part's message with the database's name on the module
   // (once while the same text is queued) and counts in damage_refusals.
