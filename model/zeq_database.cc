@@ -3,9 +3,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/editions.h"
 #include "engine/xmodule_abs.h"
+#include "html/html_escape.h"
+#include "lexicon/built_in_texts.h"
 #include "model/atom_environment.h"
 #include "model/company_cache.h"
 #include "model/company_container.h"
@@ -73,6 +76,7 @@ brz_editions_mgr* zeq_database::get_editions() {
 
 co_Registrator_zeq* zeq_database::get_registrator() {
   if (registrator_) return &*registrator_;
+  if (refuse_damaged(edition_part::kRegistrator)) return nullptr;
   registrator_.emplace();
   if (registrator_->open(get_editions()->cur_edition_folder())) return &*registrator_;
   registrator_.reset();
@@ -82,6 +86,7 @@ co_Registrator_zeq* zeq_database::get_registrator() {
 
 zeq_container* zeq_database::get_container() {
   if (container_ != nullptr) return container_;
+  if (refuse_damaged(edition_part::kContainers)) return nullptr;
   container_ = new zeq_container();
   if (!container_->set_folder(get_editions(), false)) {
     delete container_;
@@ -102,6 +107,7 @@ zeq_company_cache* zeq_database::get_company_cache() {
 
 zeq_map* zeq_database::get_map() {
   if (map_ != nullptr || !is_open()) return map_;
+  if (refuse_damaged(edition_part::kMap)) return nullptr;
   map_ = new zeq_map();
   if (!map_->open(get_editions(), false)) {
     delete map_;
@@ -148,24 +154,29 @@ void close_link(Part** part) {
 }  // namespace
 
 zeq_main_link* zeq_database::get_main_link() {
+  if (main_link_ == nullptr && refuse_damaged(edition_part::kMainLink)) return nullptr;
   return open_link(&main_link_, get_editions(), "mlink = NULL", [] { return new zeq_main_link(); });
 }
 
 zeq_kwd1_link* zeq_database::get_kwd1_link() {
+  if (kwd1_link_ == nullptr && refuse_damaged(edition_part::kKwd1Link)) return nullptr;
   return open_link(&kwd1_link_, get_editions(), "kwd1 = NULL", [] { return new zeq_kwd1_link(0); });
 }
 
 zeq_kwd2_link* zeq_database::get_kwd2_link() {
+  if (kwd2_link_ == nullptr && refuse_damaged(edition_part::kKwd2Link)) return nullptr;
   return open_link(&kwd2_link_, get_editions(), "kwd2 = NULL",
                    [this] { return new zeq_kwd2_link(0, kwd2_long_keys()); });
 }
 
 zeq_rlv_link* zeq_database::get_rlv_link() {
+  if (rlv_link_ == nullptr && refuse_damaged(edition_part::kRlvLink)) return nullptr;
   return open_link(&rlv_link_, get_editions(), "rlv = NULL", [] { return new zeq_rlv_link(0); });
 }
 
 brz9_integrated_products* zeq_database::get_products() {
   if (products_ != nullptr) return products_;
+  if (refuse_damaged(edition_part::kProducts)) return nullptr;
   products_ = new brz9_integrated_products(module_, storage_, &products_scheme_);
   if (!products_->open(get_editions(), false)) {
     delete products_;
@@ -179,6 +190,7 @@ brz9_integrated_products* zeq_database::get_products() {
 
 brz9_geo* zeq_database::get_geo() {
   if (geo_ != nullptr || !is_open()) return geo_;
+  if (refuse_damaged(edition_part::kGeography)) return nullptr;
   geo_ = new brz9_geo(guide_module(), storage_);
   if (!geo_->open(get_editions(), false)) {
     delete geo_;
@@ -275,6 +287,59 @@ void zeq_database::close_parts() {
   close_link(&cptl_);
   close_link(&turn_);
   langs_.reset();
+  std::memset(part_state_, 0, sizeof part_state_);
   FileClose(info_file_);
   info_file_ = kNoFile;
+}
+
+bool zeq_database::check_core_parts() {
+  bool whole = true;
+  for (edition_part part : {edition_part::kDescription, edition_part::kMap, edition_part::kContainers}) {
+    whole = !refuse_damaged(part) && whole;
+  }
+  return whole;
+}
+
+bool zeq_database::refuse_damaged(edition_part part) {
+  const int32_t n = static_cast<int32_t>(part);
+  const char* folder = get_editions()->cur_edition_folder();
+  if (folder == nullptr || folder[0] == '\0') return false;
+  if (part_state_[n] == 0) {
+    std::vector<edition_finding> findings;
+    bool absent = false;
+    const bool whole = check_edition_part(folder, part, false, &findings, &absent);
+    // A missing file is no damage: the part's reader fails and logs it, and it is asked again.
+    if (absent) return false;
+    part_state_[n] = whole ? 1 : 2;
+    for (const edition_finding& finding : findings) {
+      if (finding.whole) continue;
+      const std::string line = std::string(folder) + "/" + finding.file + ": " + finding.check + " - damaged";
+      Brz_WriteToLogFile(line.c_str());
+    }
+  }
+  if (part_state_[n] == 1) return false;
+  ++damage_refusals_;
+  XModule_abs* module = guide_module();
+  if (module == nullptr) return true;
+  // The database's name from its description, else the edition folder's.
+  uint8_t record[kDatabaseInfoSize];
+  database_info_fields fields;
+  std::string name;
+  if (ReadDatabaseInfoFile(brz::fs::JoinPath(folder, kDatabaseHeaderFileName).c_str(), record)) {
+    DecodeDatabaseInfo(record, &fields);
+    name = fields.name;
+  }
+  if (name.empty()) name = brz::fs::BareNameOf(folder);
+  char format[512];
+  uint8_t language = 18;
+  LookUpBuiltInText(module->talk_tables(), edition_damage_text(part), &language, format, sizeof format);
+  std::string text = format;
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, html_escape(HtmlEscape::kHtmlText, name.c_str()));
+  for (int32_t i = 0; i <= module->last_error_index(); ++i) {
+    const one_ErrorMessage* queued = module->error_at(i);
+    if (queued != nullptr && queued->text() != nullptr && text == queued->text()) return true;
+  }
+  module->add_error_message(language, text.c_str());
+  return true;
 }

@@ -17,6 +17,7 @@
 
 #include "engine/database_info.h"
 #include "model/company_ref.h"
+#include "model/edition_check.h"
 #include "model/integra_scheme.h"
 #include "model/paid_entries.h"
 #include "storage/file_functions.h"
@@ -136,6 +137,13 @@ class zeq_database : public DATABASE_INFO_abs, public pe_database_context {
   // classification languages; then closes "brz9.bin". Every getter builds anew afterwards.
   void close_parts();
 
+  // The quick check of the parts without which the database does not open (description, map,
+  // containers) in the current edition; false when one is damaged, after refuse_damaged has told it.
+  bool check_core_parts();
+  // How many times a part was refused as damaged (refuse_damaged); a search that found nothing
+  // compares it before and after, so that damage is not answered as "nothing found".
+  int32_t damage_refusals() const { return damage_refusals_; }
+
  private:
   page_module_abs* module_;
   ExDBSet* storage_;
@@ -163,6 +171,16 @@ class zeq_database : public DATABASE_INFO_abs, public pe_database_context {
   brz9_integrated_products* products_ = nullptr;
   zeq_products_scheme products_scheme_;
   std::unique_ptr<langs_collection> langs_;
+  // Per part: 0 not checked in this edition, 1 whole, 2 damaged (close_parts forgets them).
+  int8_t part_state_[kEditionPartCount] = {};
+  int32_t damage_refusals_ = 0;
+
+  // True when the part of the current edition is damaged: its quick check runs once an edition
+  // (a file that is not there is no damage: the reader tells it, and the check runs again);
+  // the first time it fails every finding that did not hold is logged ("<file>: <check> -
+  // damaged"). Each refusal queues the part's message with the database's name on the module
+  // (once while the same text is queued) and counts in damage_refusals.
+  bool refuse_damaged(edition_part part);
 
   // The module as the guides take it (null when it is no XModule_abs).
   XModule_abs* guide_module() const;

@@ -170,9 +170,13 @@ bool geography_guide::fill_content(list_item_content* content) {
   if (show_company_links()) {
     content->last_column = 0;
     content->columns[0].language = 2;
-    std::snprintf(content->columns[0].text, sizeof content->columns[0].text, "%ld",
-                  static_cast<long>(classifier_company_count(link_, -1, '1', node)));
-    FormatThousands(content->columns[0].text, sizeof content->columns[0].text);
+    // Without the link table (damaged: the database has told it) no count is shown, not 0.
+    content->columns[0].text[0] = '\0';
+    if (link_ != nullptr) {
+      std::snprintf(content->columns[0].text, sizeof content->columns[0].text, "%ld",
+                    static_cast<long>(classifier_company_count(link_, -1, '1', node)));
+      FormatThousands(content->columns[0].text, sizeof content->columns[0].text);
+    }
   }
   return true;
 }

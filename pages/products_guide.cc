@@ -288,9 +288,14 @@ bool products_guide::fill_content(list_item_content* content) {
   int64_t all_roles = 0;
   static const char kTypes[] = {'2', '3', '4', '5'};
   for (int32_t column = 0; column <= 3; ++column) {
+    content->columns[column].language = 2;
+    // Without the link table (damaged: the database has told it) no count is shown, not 0.
+    if (link_ == nullptr) {
+      content->columns[column].text[0] = '\0';
+      continue;
+    }
     const int64_t count = company_count(kTypes[column], node);
     if (column == 0) all_roles = count;
-    content->columns[column].language = 2;
     std::snprintf(content->columns[column].text, sizeof content->columns[column].text, "%ld",
                   static_cast<long>(count));
     FormatThousands(content->columns[column].text, sizeof content->columns[column].text);

@@ -473,7 +473,8 @@ bool zeq_search::geo_search(uint8_t language, const char* phrase, bool test) {
   }
   note_outside_ids("geo_search");
   if (test) return false;
-  if (!found) {
+  // Without the guide or the index (damaged: the database has told it) nothing was searched.
+  if (!found && geo != nullptr && table != nullptr) {
     database_->queue_search_message(kSearchCaptionLanguage, BuiltInTextDefault(kNothingFound));
     database_->queue_search_message(kSearchCaptionLanguage, BuiltInTextDefault(kTryAgain));
   }

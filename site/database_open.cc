@@ -64,6 +64,11 @@ bool brz9_2007::open_db(const char* edition) {
   if (user != nullptr) user->set_current_database("");
   // 2. The edition.
   if (!select_edition(edition)) return false;
+  // An edition whose description, map or containers are damaged does not open (the damage is told).
+  if (!check_core_parts()) {
+    close_parts();
+    return false;
+  }
   product_scheme_ = -1;
   // 3.
   reset_search_state();
@@ -105,6 +110,8 @@ bool brz9_2007::select_edition(const char* edition) {
     if (!is_edition_folder(editions->database_folder(), edition)) return false;
     if (!editions->set_current_folder(edition, this)) {
       Brz_WriteToLogFile("open_db - the edition cannot be made current");
+      // The description of a usable edition that cannot be read is told as damage.
+      check_core_parts();
       return false;
     }
   }

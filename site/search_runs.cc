@@ -98,13 +98,15 @@ void brz9_2007::queue_no_result() {
 bool brz9_2007::search_companies(const char* zone, bool /*highlight*/) {
   drop_result_lists();
   const char* text = search_text();
+  const int32_t refusals = damage_refusals();
   const bool found = text != nullptr && run_into_result(search_language(), text, zone);
   if (found && apply_list_operation() != 0) {
     // The list renderer marks the found words of the keyword user of the search language.
     list_or_index();
     return end_request();
   }
-  if (!found) queue_no_result();
+  // A search that met a damaged index has told so: it did not find "nothing".
+  if (!found && damage_refusals() == refusals) queue_no_result();
   set_static_page_name(kSimpleUsePage);
   page_kind_ = kStaticPageKind;
   return end_request();
@@ -112,8 +114,9 @@ bool brz9_2007::search_companies(const char* zone, bool /*highlight*/) {
 
 bool brz9_2007::search_products(uint8_t language, const char* phrase) {
   page_kind_ = kProductsPageKind;
+  const int32_t refusals = damage_refusals();
   if (searches()->product_search(language, phrase, static_cast<char>(product_scheme_code()), false)) return true;
-  queue_no_result();
+  if (damage_refusals() == refusals) queue_no_result();
   products_scheme()->set_scheme(product_scheme_code());
   show_products_guide();
   page_kind_ = kProductsPageKind;
@@ -122,8 +125,9 @@ bool brz9_2007::search_products(uint8_t language, const char* phrase) {
 
 bool brz9_2007::search_geography(uint8_t language, const char* phrase) {
   page_kind_ = kGeographyPageKind;
+  const int32_t refusals = damage_refusals();
   if (searches()->geo_search(language, phrase, false)) return true;
-  queue_no_result();
+  if (damage_refusals() == refusals) queue_no_result();
   show_geography_guide();
   page_kind_ = kGeographyPageKind;
   return false;

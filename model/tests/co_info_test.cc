@@ -293,16 +293,22 @@ TEST_F(FacadeTest, TheRestOfTheRecordIsReadWhenFirstAskedFor) {
 }
 
 TEST_F(FacadeTest, ATreeBrokenAfterItsSignReadsAsTheTreeReaderLeavesIt) {
-  // The container cut a few bytes behind the sign of company 2.
+  // The tree of company 2 broken a few bytes behind its sign: the rest of it overwritten with
+  // open delimiters. The file keeps its length and the other trees (a container cut short is
+  // refused as damaged when the database opens it).
   zeq_map map;
   ASSERT_TRUE(map.open(Edition().c_str()));
   const zeq_map_record m = zeq_map_record::decode(map.record_at(1));
+  const zeq_map_record next = zeq_map_record::decode(map.record_at(2));
+  ASSERT_EQ(next.container, m.container);
   char path[kContainerPathSize];
   ASSERT_TRUE(container_file_name(path, Edition().c_str(), m.container));
   std::string bytes = Bytes(path);
   const size_t sign_end = bytes.find("\x02\x02", static_cast<size_t>(m.offset));
   ASSERT_NE(sign_end, std::string::npos);
-  Write(path, bytes.substr(0, sign_end + 6));
+  ASSERT_LT(sign_end + 6, static_cast<size_t>(next.offset));
+  for (size_t i = sign_end + 6; i < static_cast<size_t>(next.offset); ++i) bytes[i] = '\x01';
+  Write(path, bytes);
 
   // What reading the whole tree gives, and logs.
   Brz_WriteToLogFile("cut");  // the log file exists: its header is no line of a read

@@ -216,8 +216,10 @@ class FacadeTest : public company_test::FolderTest {
   // The fixture companies in place of the demonstration ones.
   static bool ReplaceCompanies() {
     const std::string edition = *built_ + "/" + kDemoEditionFolder;
+    // The order tables go with the containers: they ranked the companies of the built edition.
     for (const auto& e : std::filesystem::directory_iterator(edition)) {
-      if (e.path().filename().string().rfind("cnt[", 0) == 0) std::filesystem::remove(e.path());
+      const std::string name = e.path().filename().string();
+      if (name.rfind("cnt[", 0) == 0 || name.rfind("ord_", 0) == 0) std::filesystem::remove(e.path());
     }
     ExDataBlock store;
     store.Create(nullptr, 32768, (*built_ + "/fill.$$$").c_str());

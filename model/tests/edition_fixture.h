@@ -23,8 +23,10 @@ namespace company_test {
 inline bool ReplaceEditionCompanies(const std::string& edition, int32_t count,
                                     const std::function<void(zeq_company*, int32_t)>& fill,
                                     const std::string& scratch) {
+  // The order tables go with the containers: they ranked the companies of the built edition.
   for (const auto& e : std::filesystem::directory_iterator(edition)) {
-    if (e.path().filename().string().rfind("cnt[", 0) == 0) std::filesystem::remove(e.path());
+    const std::string name = e.path().filename().string();
+    if (name.rfind("cnt[", 0) == 0 || name.rfind("ord_", 0) == 0) std::filesystem::remove(e.path());
   }
   ExDataBlock store;
   store.Create(nullptr, 32768, scratch.c_str());

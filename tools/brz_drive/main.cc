@@ -2,6 +2,7 @@
 //
 //   brz_drive [--drive=fixed|cdrom|ram|remote|unknown] [--start-request TEXT] [--cat] [--reports]
 //             PROGRAM_FOLDER [REQUEST ...]
+//   brz_drive --check-database FOLDER
 //
 // Starts the engine on the program folder, answers each request (URL-encoded fields; "-" reads
 // one request a line from standard input) and prints the path of the first page and of each
@@ -11,7 +12,8 @@
 // runs them with the choices of the user's "reporter.ini" (site/headless_reports.h); their answer
 // line is "report". Exits 1, with the reason on standard error, when the engine cannot start or a
 // request gets no answer; 2 on a usage error. What the engine itself prints on standard output
-// goes into the log.
+// goes into the log. --check-database checks every file of an edition instead, without the engine
+// (tools/brz_drive/check_database.h).
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +28,7 @@
 #include "site/brz9_2007_main.h"
 #include "site/engine_front.h"
 #include "site/headless_reports.h"
+#include "tools/brz_drive/check_database.h"
 #include "tools/stray_output.h"
 
 namespace {
@@ -34,6 +37,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: brz_drive [--drive=fixed|cdrom|ram|remote|unknown] [--start-request TEXT] "
                "[--cat] [--reports] PROGRAM_FOLDER [REQUEST ...]\n"
+               "       brz_drive --check-database FOLDER\n"
                "  REQUEST \"-\" reads one request a line from standard input\n");
   return 2;
 }
@@ -101,6 +105,9 @@ int main(int argc, char** argv) {
   headless_report_window report_window;
   std::string folder;
   std::vector<std::string> requests;
+  if (argc >= 2 && std::strcmp(argv[1], "--check-database") == 0) {
+    return argc == 3 ? check_database_command(argv[2]) : usage();
+  }
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     if (std::strncmp(a, "--drive=", 8) == 0) {
