@@ -323,7 +323,7 @@ std::string brz9_2007::default_setup_path() {
 
 bool brz9_2007::end_request() {
   // The page tells the user of a write the disc refused, whichever page it is.
-  if (brz::fs::WriteFailurePending()) infobox_zone();
+  if (queue_refused_write()) infobox_zone();
   if (!is_db_open()) return true;
   set_hidden_field("SearchGeo", search_zone_code());
   set_hidden_field("sgd_Sels", scratch_text_->chars);
