@@ -77,14 +77,17 @@ class SmallDisc {
   bool mounted_ = false;
 };
 
-// The files below a folder with their bytes, the disc's fillers left out.
+// The files below a folder with their bytes, the disc's fillers left out, and the working pages of
+// the session's block pool ("bx0000.$$$" ...), which are memory on disc that the pool writes in
+// place and nobody keeps.
 std::map<std::string, std::string> FolderFiles(const std::string& folder) {
   std::map<std::string, std::string> out;
   std::error_code error;
   for (auto it = stdfs::recursive_directory_iterator(folder, error); !error && it != stdfs::end(it);
        it.increment(error)) {
     const std::string name = stdfs::relative(it->path(), folder).string();
-    if (name.rfind("filler", 0) == 0) continue;
+    const std::string bare = it->path().filename().string();
+    if (name.rfind("filler", 0) == 0 || std::regex_match(bare, std::regex("bx[0-9]+\\.\\$\\$\\$"))) continue;
     out[name] = it->is_regular_file() ? ReadFile(it->path().string()) : "(folder)";
   }
   return out;
@@ -191,6 +194,13 @@ const Writer kWriters[] = {
     {"user.ini", "users",
      [](DriverSession* session, const std::string&, std::string* list) { return OpenAllCompanies(session, list); },
      [](const std::string&) { return std::vector<std::string>{"usr_data=ALL_Cmp&_l1=en&_l2=en"}; }},
+    // The export is written in the session's folder before it is offered for saving.
+    {"export", "day_temp",
+     [](DriverSession* session, const std::string&, std::string* list) { return OpenAllCompanies(session, list); },
+     [](const std::string& list) {
+       return std::vector<std::string>{"usr_data=EXPORTNOW&CHFL=" + list +
+                                       "&expFields=nm%7Cpscod&exp_DlmTab=no&exp_DlmOther=%3B&expMaxSz=10&expDp=exp_List"};
+     }},
     // The month's log of failed searches is made by the first one.
     {"failed-search log", "day_log",
      [](DriverSession* session, const std::string&, std::string* list) { return OpenAllCompanies(session, list); },
