@@ -45,20 +45,28 @@ std::vector<std::string> SetupFiles(const std::string& standard) {
   return files;
 }
 
-// The desktop user's user.ini varied: none, other and unknown languages, long values, a line
-// without its end, outside bytes, a cut file.
-const std::vector<std::string>& UserFiles() {
-  static const std::vector<std::string> files = {
-      "",
-      "[USER]\r\nShellLanguage=en\r\nDataLanguage=de\r\nTransLanguage=fr\r\nUFormLang=en\r\n",
-      "[USER]\r\nShellLanguage=xx\r\nDataLanguage=\r\nUFormLang=zzzz\r\n",
-      "[USER]\r\nName=" + std::string(3000, 'n') + "\r\nShellLanguage=" + std::string(600, 'r') + "\r\n",
-      "[USER]\r\nShellLanguage=ru",
-      "[USER]\r\n" + Bytes(2000) + "\r\n[editions]\r\n1=" + Bytes(100) + "\r\n",
-      std::string("[USER]\r\nShellLang\0uage=en\r\n", 28),
+// The desktop user's user.ini as the engine wrote it, varied: none (a new user is made), other
+// and unknown languages, long values, no line end at its end, a section of outside bytes, cut
+// in half (a damaged file, which may refuse the start login).
+std::string UserFile(const std::string& written, size_t variant) {
+  auto set = [](std::string text, const std::string& key, const std::string& value) {
+    const size_t at = text.find("\r\n" + key + "=");
+    if (at == std::string::npos) return text + key + "=" + value + "\r\n";
+    const size_t end = text.find("\r\n", at + 2);
+    return text.replace(at + 2, end - at - 2, key + "=" + value);
   };
-  return files;
+  switch (variant) {
+    case 0: return "";
+    case 1: return set(set(set(written, "ShellLanguage", "en"), "DataLanguage", "de"), "TransLanguage", "fr");
+    case 2: return set(set(written, "ShellLanguage", "xx"), "UFormLang", "zzzz");
+    case 3: return set(set(written, "Company", std::string(3000, 'n')), "ShellLanguage", std::string(600, 'r'));
+    case 4: return written.substr(0, written.find_last_not_of("\r\n") + 1);
+    case 5: return written + "[" + Bytes(40) + "]\r\n" + Bytes(2000) + "\r\n";
+    default: return written.substr(0, written.size() / 2);
+  }
 }
+constexpr size_t kUserVariants = 7;
+constexpr size_t kDamagedUser = 6;
 
 // The missing-text file the engine appends to and reads at every start: none, empty, one line
 // longer than it reads, the page's own ids with long and odd texts, outside bytes.
@@ -81,13 +89,14 @@ TEST_F(StartsTest, HundredsOfStartsOverVariedFilesWriteTheirPagesAndStop) {
   const std::vector<std::string> setups = SetupFiles(ReadFile(program_ + "/brz9x.ini"));
   const std::string user_ini = program_ + "/users/reg/localuser/user.ini";
   const std::string missing = program_ + "/talk/brz9_ru.txt";
+  std::string written_user;
   constexpr int kStarts = 300;
   for (int n = 0; n < kStarts; ++n) {
     SCOPED_TRACE("start " + std::to_string(n));
     WriteFile(program_ + "/brz9x.ini", setups[n % setups.size()]);
-    const std::string& user = UserFiles()[n % UserFiles().size()];
-    if (user.empty()) sfs::remove(user_ini);
-    else WriteFile(user_ini, user);
+    const size_t user_variant = n % kUserVariants;
+    if (user_variant == 0 || written_user.empty()) sfs::remove(user_ini);
+    else WriteFile(user_ini, UserFile(written_user, user_variant));
     // The first of the missing-text variants is no file at all.
     const size_t texts = (n / 2) % MissingTexts().size();
     if (texts == 0) sfs::remove(missing);
@@ -98,12 +107,17 @@ TEST_F(StartsTest, HundredsOfStartsOverVariedFilesWriteTheirPagesAndStop) {
     if (database == 1 || database == 2) sfs::copy(demo, program_ + "/db", sfs::copy_options::recursive);
     if (database == 2) WriteFile(program_ + "/db/e00000001/brz9.bin", Bytes(700));
     const bool server = n % 5 == 4;
+    const size_t setup = n % setups.size();
     if (!Start("", server)) {
-      // A setup file without its database section may refuse the start: it says why.
+      // Only a setup file without its database section or a damaged user.ini may refuse the
+      // start, and it says why.
+      EXPECT_TRUE(setup == 4 || (user_variant == kDamagedUser && !written_user.empty())) << front_.reason();
       EXPECT_FALSE(front_.reason().empty());
       continue;
     }
-    EXPECT_FALSE(ReadFile(front_.first_page()).empty());
+    if (user_variant == 0 && !server) written_user = ReadFile(user_ini);
+    // The first page carries the operand script of the list operations.
+    EXPECT_NE(ReadFile(front_.first_page()).find("function vsc_ULOP(ULOP)"), std::string::npos);
     front_.answer("usr_data=OPENDB(disk,e00000001)");
     front_.answer(n % 3 == 0 ? "usr_data=ALL_Cmp" : "procX17=brz&fun_id=brz|brz&usr_data=HOME");
     front_.stop();
