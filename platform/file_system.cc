@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/write_failures.h"
+
 namespace brz::fs {
 namespace {
 
@@ -370,7 +372,10 @@ int OpenForCreate(const char* path, bool truncate, int64_t* size) {
   int fd = Calls().open(p.c_str(), kOpenCreateNew);
   const bool made = fd >= 0;
   if (!made && errno == EEXIST) fd = Calls().open(p.c_str(), kOpenCreateReadWrite);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    NoteWriteFailure(p.c_str(), -1, errno);
+    return -1;
+  }
   FileStat st;
   const bool file = Calls().fstat(fd, &st) == 0 && !st.is_folder;
   const bool refused = file && Calls().lock(fd, kLockExclusive) != 0;
@@ -379,6 +384,7 @@ int OpenForCreate(const char* path, bool truncate, int64_t* size) {
     return fd;
   }
   const int error = errno;
+  if (file && !refused) NoteWriteFailure(p.c_str(), -1, error);
   Calls().close(fd);
   // A file made here goes again, unless another handle has locked it meanwhile.
   if (made && !refused) Calls().unlink(p.c_str());
@@ -396,7 +402,10 @@ int CreateExclusive(const char* path) {
   const std::string p = NormalizePath(path);
   if (p.empty()) return -1;
   const int fd = Calls().open(p.c_str(), kOpenCreateNew);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    NoteWriteFailure(p.c_str(), -1, errno);
+    return -1;
+  }
   if (Calls().lock(fd, kLockExclusive) != 0) {
     Calls().close(fd);
     return -1;
@@ -434,7 +443,10 @@ int64_t Write(int fd, const void* buffer, size_t count) {
   size_t done = 0;
   while (done < count) {
     int64_t w = Calls().write(fd, static_cast<const char*>(buffer) + done, count - done);
-    if (w <= 0) return -1;
+    if (w <= 0) {
+      NoteWriteFailure(nullptr, fd, w < 0 ? errno : ENOSPC);
+      return -1;
+    }
     done += static_cast<size_t>(w);
   }
   return static_cast<int64_t>(done);
@@ -442,7 +454,9 @@ int64_t Write(int fd, const void* buffer, size_t count) {
 
 bool Truncate(int fd, int64_t length) {
   if (fd < 0 || length < 0 || length > kMaxFileSize) return false;
-  return Calls().truncate(fd, length) == 0;
+  if (Calls().truncate(fd, length) == 0) return true;
+  NoteWriteFailure(nullptr, fd, errno);
+  return false;
 }
 
 int64_t Size(int fd) {
@@ -451,7 +465,13 @@ int64_t Size(int fd) {
   return st.size;
 }
 
-bool Close(int fd) { return fd >= 0 && Calls().close(fd) == 0; }
+bool Close(int fd) {
+  if (fd < 0) return false;
+  if (Calls().close(fd) == 0) return true;
+  // A file system may report only at the close that the bytes did not reach the disc.
+  NoteWriteFailure("", -1, errno);
+  return false;
+}
 
 bool Delete(const char* path) {
   std::string p = ResolveExisting(path);
@@ -523,7 +543,10 @@ bool MakeFolder(const char* path, int mode) {
   std::string existing = ResolveExisting(p.c_str());
   if (!existing.empty()) return Calls().stat(existing.c_str(), &st) == 0 && st.is_folder;
   std::string target = ResolveForCreate(p);
-  return !target.empty() && Calls().mkdir(target.c_str(), mode) == 0;
+  if (target.empty()) return false;
+  if (Calls().mkdir(target.c_str(), mode) == 0) return true;
+  NoteWriteFailure(target.c_str(), -1, errno);
+  return false;
 }
 
 bool RemoveFolder(const char* path) { return Calls().rmdir(NormalizePath(path).c_str()) == 0; }
@@ -535,12 +558,17 @@ bool Rename(const char* from, const char* to) {
   if (source.empty() || HeldByAnother(source)) return false;
   std::string target = ResolveForCreate(NormalizePath(to));
   if (target.empty() || HeldByAnother(target)) return false;
-  return Calls().rename(source.c_str(), target.c_str()) == 0;
+  if (Calls().rename(source.c_str(), target.c_str()) == 0) return true;
+  NoteWriteFailure(target.c_str(), -1, errno);
+  return false;
 }
 
 bool RenameNoReplace(const char* from, const char* to) {
   const std::string source = NormalizePath(from);
-  if (Calls().link(source.c_str(), NormalizePath(to).c_str()) != 0) return false;
+  if (Calls().link(source.c_str(), NormalizePath(to).c_str()) != 0) {
+    NoteWriteFailure(NormalizePath(to).c_str(), -1, errno);
+    return false;
+  }
   Calls().unlink(source.c_str());
   return true;
 }
@@ -575,9 +603,14 @@ bool ReplaceFileContents(const char* path, const void* data, size_t size) {
   std::string temp = TempNameBeside(target);
   int fd = Create(temp.c_str());
   if (fd < 0) return false;
-  bool ok = Write(fd, data, size) == static_cast<int64_t>(size) && Calls().sync(fd) == 0;
+  bool ok = Write(fd, data, size) == static_cast<int64_t>(size);
+  if (ok && Calls().sync(fd) != 0) {
+    NoteWriteFailure(target.c_str(), -1, errno);
+    ok = false;
+  }
   ok = Close(fd) && ok;
   if (ok && Calls().rename(temp.c_str(), target.c_str()) == 0) return true;
+  if (ok) NoteWriteFailure(target.c_str(), -1, errno);
   Calls().unlink(temp.c_str());
   return false;
 }
@@ -603,8 +636,12 @@ bool NameUnnamed(int fd, const char* path) {
   const std::string target = NormalizePath(path);
   if (target.empty()) return false;
   const std::string temp = TempNameBeside(target);
-  if (!LinkUnnamed(fd, temp)) return false;
+  if (!LinkUnnamed(fd, temp)) {
+    NoteWriteFailure(target.c_str(), -1, errno);
+    return false;
+  }
   if (Calls().rename(temp.c_str(), target.c_str()) == 0) return true;
+  NoteWriteFailure(target.c_str(), -1, errno);
   Calls().unlink(temp.c_str());
   return false;
 }
@@ -622,11 +659,15 @@ int CreateWhole(const char* path, const void* data, size_t size, std::string* ma
   if (fd < 0) {
     temp = TempNameBeside(target);
     fd = Calls().open(temp.c_str(), kOpenCreateNew);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+      NoteWriteFailure(target.c_str(), -1, errno);
+      return -1;
+    }
   }
   const bool ok = ::fcntl(fd, F_SETFL, O_APPEND) == 0 && Write(fd, data, size) == static_cast<int64_t>(size) &&
                   (temp.empty() ? LinkUnnamed(fd, target) : Calls().link(temp.c_str(), target.c_str()) == 0);
   const int error = errno;
+  if (!ok) NoteWriteFailure(target.c_str(), -1, error);
   if (!temp.empty()) Calls().unlink(temp.c_str());
   if (ok) {
     if (made != nullptr) *made = target;

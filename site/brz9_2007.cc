@@ -18,6 +18,7 @@
 #include "online/module_send_mail.h"
 #include "pages/zeq_search_tables.h"
 #include "platform/file_system.h"
+#include "platform/write_failures.h"
 #include "reports/export_captions.h"
 #include "site/screen_zone.h"
 #include "site/site_user.h"
@@ -134,7 +135,7 @@ void brz9_2007::reset_zones() {
 void brz9_2007::write_swap_zones(htm_SWAP_ansver* answer) {
   banner_.reset();
   // Messages queued by the request reach the page through its information box.
-  if (module_ != nullptr && module_->has_page_messages()) infobox_zone();
+  if (module_ != nullptr && (module_->has_page_messages() || brz::fs::WriteFailurePending())) infobox_zone();
   // The debug zone writes nothing and the page has no element of its id: it is not sent, since its
   // update would only report the missing target in the swap frame.
   htm_SWAP_item_abs* items[] = {infobox_.get(), body_.get(), bcolumn_.get(), sticker_.get()};
@@ -321,6 +322,8 @@ std::string brz9_2007::default_setup_path() {
 }
 
 bool brz9_2007::end_request() {
+  // The page tells the user of a write the disc refused, whichever page it is.
+  if (queue_refused_write()) infobox_zone();
   if (!is_db_open()) return true;
   set_hidden_field("SearchGeo", search_zone_code());
   set_hidden_field("sgd_Sels", scratch_text_->chars);

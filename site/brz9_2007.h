@@ -212,6 +212,9 @@ class brz9_2007 : public brz_abs2,
   screenZone_DEBUG* debug_zone();
   screenZone_BANNER* banner_zone();
   screenZone_STICKER* sticker_zone(const char* name);
+  // A write the disc refused since the last call (platform/write_failures.h) queued as the error
+  // of the page, with why it was refused, and logged with its file; false when there was none.
+  bool queue_refused_write();
   // Makes the INFOBOX, BODY, BCOLUMN and DEBUG zones that are missing; drop_zones deletes them.
   void ensure_zones();
   void drop_zones();

@@ -53,6 +53,8 @@ void screenZone_INFOBOX::set_words(KeyWord_user* words, int32_t number) {
 
 void screenZone_INFOBOX::write_item_content(HTML_Sream* context, OutputSream* out) {
   if (out == nullptr) return;
+  // A write the disc refused during the request is told with the request's own messages.
+  owner_->queue_refused_write();
   XModule_abs* module = owner_->module();
   if (module != nullptr) {
     std::string block;

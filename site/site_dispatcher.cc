@@ -17,6 +17,7 @@
 #include "lexicon/built_in_texts.h"
 #include "pages/site_helpers.h"
 #include "platform/file_system.h"
+#include "platform/write_failures.h"
 #include "site/brz9_2007.h"
 #include "site/screen_zone.h"
 #include "site/site_user.h"
@@ -528,6 +529,9 @@ bool brz9_2007::save_list_command(const char* title) {
     queue_message(2, kListSavedAs, html_escape(HtmlEscape::kHtmlText, text).c_str());
     queue_message(2, kListSavedWhere, nullptr);
     // The page's list stays; the information box shows the messages.
+    infobox_zone();
+  } else if (brz::fs::WriteFailurePending()) {
+    // The disc refused the list: the page's list stays and the box says why.
     infobox_zone();
   } else {
     drop_to_index();

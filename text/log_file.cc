@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/file_watch.h"
+#include "platform/write_failures.h"
 
 namespace {
 
@@ -274,6 +275,8 @@ std::string EscapedControls(const char* text) {
 // Appends one line to the current log. REQUIRES: g_mutex held.
 void WriteLineLocked(const char* text) {
   if (g_log.current[0] == '\0' || g_log.on == 0) return;
+  // A log the disc refuses is nothing the user waits for.
+  brz::fs::UnnotedWrites unnoted;
   if (text == nullptr) text = "";
   std::string escaped;
   if (std::any_of(text, text + strlen(text), IsControl)) {
@@ -315,6 +318,7 @@ void Brz_GetCurDateAndTime(uint16_t* year, uint16_t* month, uint16_t* day, uint1
 
 void Brz_SetLogFile(const char* name) {
   std::lock_guard<std::mutex> lock(g_mutex);
+  brz::fs::UnnotedWrites unnoted;
   CloseKept();
   g_log.current[0] = '\0';
   g_log.on = 0;

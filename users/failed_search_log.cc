@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/file_system.h"
 #include "storage/file_functions.h"
 #include "text/lang_names.h"
 #include "text/log_file.h"
@@ -39,9 +40,13 @@ bool write_failed_search(users_module_abs* module, const char* user_name, const 
   char code[kLangShortNameSize];
   const std::string line = std::string(stamp) + one_field(user_name) + "\t" + GetLangShortName(kLogLanguage, code) +
                            "\t" + one_field(text) + "\r\n";
-  const bool written = FileSeekEnd(file) >= 0 &&
-                       FileWrite(file, line.data(), static_cast<uint32_t>(line.size())) ==
-                           static_cast<int32_t>(line.size());
+  const int32_t end = FileSeekEnd(file);
+  const bool written = end >= 0 && FileWrite(file, line.data(), static_cast<uint32_t>(line.size())) ==
+                                       static_cast<int32_t>(line.size());
+  // A line the disc took in part is taken back, so that no line is left cut, and a log the disc
+  // took nothing of does not stay empty.
+  if (!written && end >= 0) brz::fs::Truncate(file, end);
   FileClose(file);
+  if (!written && end == 0) FileDelete(folder.report_path());
   return written;
 }
