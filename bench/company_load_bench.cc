@@ -4,19 +4,31 @@
 // once through the database context, and once decoded from the container bytes held in memory. Every load is checked to give the company of its number, and
 // a few loaded records are checked to carry a name.
 //
-//   company_load_bench [--companies=N] [--loads=N] [benchmark flags]
+// The peer in the same run is SQLite by id (bench/company_texts_peer.h: the texts of the same
+// companies, 1 GiB of cache and a mapped file, made once from the edition): the direct loads and
+// the SQLite look-ups of the same numbers take turns for --rounds rounds (default 5), and the end
+// gives each side's median and spread (lowest..highest) of loads a second, wall and CPU time a
+// load, and the ratio of the medians.
+//
+//   company_load_bench [--companies=N] [--loads=N] [--rounds=R] [benchmark flags]
 //
 // The environment variables BRZ_BENCH_COMPANIES and BRZ_BENCH_LOADS set the same (a flag wins),
 // BRZ_SOURCE_DIR the repository root whose demo/ holds the sources (default: beside this file).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/company_texts_peer.h"
 #include "bench/demo_bench_args.h"
 #include "bench/demo_edition_fixture.h"
 #include "model/atom_environment.h"
@@ -118,8 +130,11 @@ BENCHMARK(BM_OpenDirect)->UseManualTime()->Unit(benchmark::kMicrosecond);
 void BM_LoadDirect(benchmark::State& state) {
   Fixture* f = Built(state);
   if (f == nullptr) return;
-  DirectEdition e(*f);
-  if (!e.Open(*f)) {
+  // Opened once and kept from round to round, as the SQLite peer keeps its connection (and its
+  // mapped file): the first round also pays for the first reading of each page.
+  static DirectEdition e(*f);
+  static const bool opened = e.Open(*f);
+  if (!opened) {
     state.SkipWithError("the edition could not be opened");
     return;
   }
@@ -134,7 +149,54 @@ void BM_LoadDirect(benchmark::State& state) {
   state.counters["loads_per_s"] = benchmark::Counter(
       static_cast<double>(f->indexes.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_LoadDirect)->Unit(benchmark::kMillisecond);
+
+// The SQLite peer over the same companies, made on its first use.
+struct PeerFixture {
+  std::unique_ptr<demo_bench::Edition> edition;
+  demo_bench::Peer peer;
+  std::string error;
+  bool ready = false;
+
+  explicit PeerFixture(const Fixture& f) {
+    if (!f.data.ready) {
+      error = "the database could not be built: " + f.data.error;
+      return;
+    }
+    edition = std::make_unique<demo_bench::Edition>(f.data);
+    if (!edition->Open()) {
+      error = "the database could not be opened: " + f.data.last_log_line();
+      return;
+    }
+    const auto start = Clock::now();
+    if (!peer.Make((f.data.folder / "peer.sqlite").string(), edition.get(), g_companies, &error)) return;
+    std::fprintf(stderr, "made the SQLite table of %lld companies in %.1f s\n",
+                 static_cast<long long>(g_companies), Seconds(start));
+    edition.reset();
+    ready = true;
+  }
+};
+
+void BM_SqliteLoad(benchmark::State& state) {
+  Fixture* f = Built(state);
+  if (f == nullptr) return;
+  static PeerFixture p(*f);
+  if (!p.ready) {
+    state.SkipWithError(p.error.c_str());
+    return;
+  }
+  demo_bench::CompanyTexts t;
+  int64_t wrong = 0;
+  for (auto _ : state) {
+    for (int64_t n : f->indexes) wrong += p.peer.Look(n + 1, &t) ? 0 : 1;
+  }
+  if (wrong != 0) {
+    state.SkipWithError((std::to_string(wrong) + " look-ups failed").c_str());
+    return;
+  }
+  state.counters["loads"] = static_cast<double>(f->indexes.size());
+  state.counters["loads_per_s"] = benchmark::Counter(
+      static_cast<double>(f->indexes.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
 
 // The same companies decoded from their bytes in memory (the containers read whole first) into a
 // record over a store in memory: the one-pass decoder and the record's reset alone, without file
@@ -228,6 +290,103 @@ void BM_LoadContext(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadContext)->Unit(benchmark::kMillisecond);
 
+// The console report, and each side's rounds kept for the summary: per name before "/round:",
+// loads a second, wall and CPU microseconds a load.
+class RoundsReporter : public benchmark::ConsoleReporter {
+ public:
+  struct Round {
+    double loads_per_s, wall_us, cpu_us;
+  };
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const std::string name = run.benchmark_name();
+      const size_t cut = name.find("/round:");
+      const auto loads = run.counters.find("loads");
+      if (run.error_occurred || cut == std::string::npos || loads == run.counters.end() ||
+          run.iterations == 0) {
+        continue;
+      }
+      const double per = static_cast<double>(run.iterations) * loads->second.value;
+      rounds_[name.substr(0, cut)].push_back(
+          {per / run.real_accumulated_time, run.real_accumulated_time / per * 1e6,
+           run.cpu_accumulated_time / per * 1e6});
+    }
+  }
+  // Median and spread of each side, and the ratio of the medians of loads a second.
+  void Summary() const {
+    std::map<std::string, double> medians;
+    std::printf("\nrounds: median (lowest..highest)\n");
+    for (const auto& [name, rounds] : rounds_) {
+      std::vector<double> rate, wall, cpu;
+      for (const Round& r : rounds) {
+        rate.push_back(r.loads_per_s);
+        wall.push_back(r.wall_us);
+        cpu.push_back(r.cpu_us);
+      }
+      for (std::vector<double>* v : {&rate, &wall, &cpu}) std::sort(v->begin(), v->end());
+      medians[name] = Median(rate);
+      std::printf("%-16s %zu rounds: %.0f loads/s (%.0f..%.0f), wall %.2f us a load (%.2f..%.2f), "
+                  "CPU %.2f us (%.2f..%.2f)\n",
+                  name.c_str(), rounds.size(), Median(rate), rate.front(), rate.back(), Median(wall),
+                  wall.front(), wall.back(), Median(cpu), cpu.front(), cpu.back());
+    }
+    const auto direct = medians.find("BM_LoadDirect");
+    const auto sqlite = medians.find("BM_SqliteLoad");
+    if (direct != medians.end() && sqlite != medians.end() && sqlite->second > 0) {
+      std::printf("direct loads / SQLite by id: %.2fx\n", direct->second / sqlite->second);
+    }
+  }
+
+ private:
+  static double Median(const std::vector<double>& sorted) {
+    const size_t n = sorted.size();
+    return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+  }
+  std::map<std::string, std::vector<Round>> rounds_;
+};
+
 }  // namespace
 
-int main(int argc, char** argv) { return demo_bench::RunDemoBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  if (int64_t n = demo_bench::ParseCount(std::getenv("BRZ_BENCH_COMPANIES"))) g_companies = n;
+  if (int64_t n = demo_bench::ParseCount(std::getenv("BRZ_BENCH_LOADS"))) demo_bench::g_loads = n;
+  int64_t rounds = 5;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    int64_t* target = nullptr;
+    const char* value = nullptr;
+    if (std::strncmp(argv[i], "--companies=", 12) == 0) {
+      target = &g_companies;
+      value = argv[i] + 12;
+    } else if (std::strncmp(argv[i], "--loads=", 8) == 0) {
+      target = &demo_bench::g_loads;
+      value = argv[i] + 8;
+    } else if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
+      target = &rounds;
+      value = argv[i] + 9;
+    }
+    if (target == nullptr) {
+      argv[kept++] = argv[i];
+    } else if (int64_t n = demo_bench::ParseCount(value)) {
+      *target = n;
+    } else {
+      std::fprintf(stderr, "%s: not a whole number of at least 1\n", argv[i]);
+      return 2;
+    }
+  }
+  argc = kept;
+  // The two sides take turns, round after round, so that the machine's load falls on both.
+  for (int64_t r = 1; r <= rounds; ++r) {
+    const std::string round = "/round:" + std::to_string(r);
+    benchmark::RegisterBenchmark(("BM_LoadDirect" + round).c_str(), BM_LoadDirect)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_SqliteLoad" + round).c_str(), BM_SqliteLoad)->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RoundsReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.Summary();
+  benchmark::Shutdown();
+  return 0;
+}

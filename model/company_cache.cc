@@ -7,7 +7,6 @@
 #include "model/company_map.h"
 #include "model/zeq_company.h"
 #include "model/zeq_company_decoder.h"
-#include "text/log_file.h"
 
 zeq_company_cache::zeq_company_cache(const char* folder, zeq_map* map, int64_t budget_bytes)
     : map_(map), budget_(std::max<int64_t>(budget_bytes, kCompanyCachePageBytes)) {
@@ -18,38 +17,12 @@ zeq_company_cache::~zeq_company_cache() {
   for (container_file& f : files_) FileClose(f.handle);
 }
 
-bool zeq_company_cache::load_map() {
-  if (map_loaded_) return true;
-  if (map_failed_ || map_ == nullptr) return false;
-  // The items are read straight from the files, many at a time.
-  constexpr int64_t kChunk = 4096;
-  const int64_t count = map_->fsa_LastIndex() + 1;
-  std::vector<char> items(static_cast<size_t>(kChunk * kMapItemSize));
-  containers_.reserve(static_cast<size_t>(count > 0 ? count : 0));
-  offsets_.reserve(static_cast<size_t>(count > 0 ? count : 0));
-  for (int64_t from = 0; from < count; from += kChunk) {
-    const int64_t n = std::min(kChunk, count - from);
-    if (!map_->fsa_ReadItems(from, n, items.data())) {
-      Brz_WriteToLogFile("zeq_company_cache: the company map cannot be read");
-      containers_.clear();
-      offsets_.clear();
-      map_failed_ = true;
-      return false;
-    }
-    for (int64_t i = 0; i < n; ++i) {
-      const zeq_map_record r = zeq_map_record::decode(items.data() + i * kMapItemSize);
-      containers_.push_back(r.container);
-      offsets_.push_back(r.offset);
-    }
-  }
-  map_loaded_ = true;
-  return true;
-}
-
 bool zeq_company_cache::position_of(int64_t n, bbe_InStream_position* out) {
-  if (!load_map() || n < 0 || n >= static_cast<int64_t>(containers_.size())) return false;
-  out->container = containers_[static_cast<size_t>(n)];
-  out->offset = offsets_[static_cast<size_t>(n)];
+  const char* item = map_ != nullptr ? map_->record_at(n) : nullptr;
+  if (item == nullptr) return false;
+  const zeq_map_record r = zeq_map_record::decode(item);
+  out->container = r.container;
+  out->offset = r.offset;
   return true;
 }
 

@@ -1,6 +1,6 @@
-// zeq_company_cache: the company map and the container bytes of one edition held in memory, so
-// that reading a company by map index costs no file access once its bytes have been read. The map
-// positions (container number and offset of every company) are read in one walk on first use;
+// zeq_company_cache: the container bytes of one edition held in memory, so that reading a company
+// by map index costs no file access once its bytes have been read. A company's position
+// (container number and offset) is its own map item, read by index (the map is never read whole);
 // container files are read in pages of 64 KB on demand and kept while the cache holds less than
 // its byte budget (beyond it the oldest pages make room). The files are only read, never changed.
 //
@@ -32,8 +32,8 @@ class zeq_company_cache : public bbe_InStream_runs {
   zeq_company_cache(const zeq_company_cache&) = delete;
   zeq_company_cache& operator=(const zeq_company_cache&) = delete;
 
-  // The container position of map index n (the map walked once on first use); false outside the
-  // map or when the map cannot be read.
+  // The container position of map index n (its map item alone); false outside the map or when
+  // its item cannot be read.
   bool position_of(int64_t n, bbe_InStream_position* out);
   // Reading restarts at the position; nothing to read afterwards when the container number is
   // outside 0..31, its file cannot be opened or the offset lies outside it.
@@ -65,7 +65,6 @@ class zeq_company_cache : public bbe_InStream_runs {
     int64_t size = -1;  // -1: not opened yet
     std::vector<std::unique_ptr<uint8_t[]>> pages;
   };
-  bool load_map();
   // The page holding the offset of the container, read when not held; null when it cannot be.
   const uint8_t* page(int32_t container, int64_t offset);
   bool open_container(int32_t container);
@@ -73,10 +72,6 @@ class zeq_company_cache : public bbe_InStream_runs {
   char folder_[kContainerPathSize] = {};
   zeq_map* map_;
   int64_t budget_;
-  bool map_loaded_ = false;
-  bool map_failed_ = false;
-  std::vector<int32_t> containers_;
-  std::vector<int32_t> offsets_;
   container_file files_[kContainerCount];
   std::deque<std::pair<int32_t, int32_t>> page_order_;  // (container, page) in reading order
   int64_t cached_bytes_ = 0;

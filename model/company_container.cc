@@ -10,6 +10,7 @@
 #include "model/company_map.h"
 #include "model/zeq_company.h"
 #include "model/zeq_company_decoder.h"
+#include "storage/coding.h"
 #include "text/log_file.h"
 
 namespace {
@@ -62,22 +63,35 @@ bool zeq_container::set_folder(const char* folder) {
   return true;
 }
 
+bool zeq_container::open(int32_t n) {
+  if (handles_[n] != kNoFile) return true;
+  char path[kContainerPathSize];
+  if (!container_file_name(path, folder_, n)) return false;
+  handles_[n] = FileOpenExisting(path, 1, 1);
+  if (handles_[n] == kNoFile) return false;
+  sizes_[n] = FileGetSize(handles_[n]);
+  return true;
+}
+
 void zeq_container::set_position(const bbe_InStream_position& position) {
   current_ = -1;
   SetFile(kNoFile, 0);
   const int32_t n = position.container;
-  if (n < 0 || n >= kContainerCount) return;
-  if (handles_[n] == kNoFile) {
-    char path[kContainerPathSize];
-    if (!container_file_name(path, folder_, n)) return;
-    handles_[n] = FileOpenExisting(path, 1, 1);
-    if (handles_[n] == kNoFile) return;
-  }
-  if (position.offset < 0 || static_cast<uint32_t>(position.offset) > FileGetSize(handles_[n])) {
-    return;
-  }
+  if (n < 0 || n >= kContainerCount || !open(n)) return;
+  if (position.offset < 0 || position.offset > sizes_[n]) return;
   current_ = n;
   SetFile(handles_[n], position.offset);
+}
+
+bool zeq_container::bytes_at(const bbe_InStream_position& position, const char** begin,
+                             const char** end) {
+  const int32_t n = position.container;
+  if (n < 0 || n >= kContainerCount || !open(n)) return false;
+  if (!views_[n].mapped() && !views_[n].Map(handles_[n], sizes_[n])) return false;
+  if (position.offset < 0 || position.offset >= views_[n].size()) return false;
+  *begin = reinterpret_cast<const char*>(views_[n].data()) + position.offset;
+  *end = reinterpret_cast<const char*>(views_[n].data()) + views_[n].size();
+  return true;
 }
 
 bool zeq_container::get_char(char* c) {
@@ -95,6 +109,7 @@ void zeq_container::close_all() {
     FileClose(h);
     h = kNoFile;
   }
+  for (brz::fs::MappedFile& view : views_) view.Unmap();
 }
 
 FileHandle zeq_container::handle(int32_t n) const {
@@ -107,8 +122,14 @@ bool read_company_at(zeq_company* record, zeq_container* stream, zeq_map* map, i
   record->reset();
   const char* item = map->record_at(n);
   if (item == nullptr) return false;
-  const zeq_map_record r = zeq_map_record::decode(item);
-  const bbe_InStream_position start{r.container, r.offset};
+  const bbe_InStream_position start{DecodeInt32(item + 20), DecodeInt32(item + 24)};
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  if (stream->bytes_at(start, &begin, &end)) {
+    if (read_company_bytes(record, begin, end)) return true;
+    stream->set_position(start);
+    return record->parse(stream);
+  }
   stream->set_position(start);
   if (stream->current() < 0) return record->parse(stream);
   return read_company_file(record, stream, stream->handle(stream->current()), start);

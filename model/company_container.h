@@ -5,9 +5,10 @@
 // The company map gives each company's container number and byte offset; a reader starts there
 // and stops when that tree's root element closes.
 //
-// zeq_container is the input stream over the containers (opened on demand, kept open until
-// close_all); read_company_at reads one company of the map into a record (a bbe_block,
-// model/bbe_block.h); zeq_container_writer appends trees to the containers of a new edition.
+// zeq_container is the input stream over the containers (opened on demand, each mapped read-only
+// once and kept open until close_all); read_company_at reads one company of the map into a record
+// (a bbe_block, model/bbe_block.h) from the mapped bytes; zeq_container_writer appends trees to
+// the containers of a new edition.
 #ifndef BRZ_MODEL_COMPANY_CONTAINER_H_
 #define BRZ_MODEL_COMPANY_CONTAINER_H_
 
@@ -17,6 +18,7 @@
 
 #include "html/local_html_file.h"
 #include "model/bracketed_tree.h"
+#include "platform/mapped_file.h"
 #include "storage/buf_input.h"
 
 class brz_editions_mgr;
@@ -53,6 +55,10 @@ class zeq_container : public bbe_InStream_abs, public BufInput {
   // current file and restarts reading at position.offset. No file is current afterwards when the
   // number is outside 0..31, the file cannot be opened, or the offset lies outside the file.
   void set_position(const bbe_InStream_position& position) override;
+  // The bytes of the container from the position to its end, read in place (the container opened
+  // as by set_position; the current file stays as it was). False when the container cannot be
+  // opened or mapped or the offset lies outside it.
+  bool bytes_at(const bbe_InStream_position& position, const char** begin, const char** end);
   // The next byte (a NUL byte reads as a blank); false when no file is current or at its end.
   bool get_char(char* c) override;
   // Closes every open container file; no file is current afterwards.
@@ -64,7 +70,12 @@ class zeq_container : public bbe_InStream_abs, public BufInput {
   int32_t current() const { return current_; }
 
  private:
+  // Opens container n when it is not open yet; false when it cannot be.
+  bool open(int32_t n);
+
   FileHandle handles_[kContainerCount];
+  int64_t sizes_[kContainerCount] = {};  // bytes of each open container
+  brz::fs::MappedFile views_[kContainerCount];  // mapped on first bytes_at
   int32_t current_ = -1;
   char folder_[kContainerPathSize] = {};
 };

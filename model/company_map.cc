@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/editions.h"
+#include "storage/file_functions.h"
 #include "storage/coding.h"
 #include "text/log_file.h"
 
@@ -78,9 +79,45 @@ bool zeq_map::open(brz_editions_mgr* editions, bool next) {
 }
 
 bool zeq_map::open(const char* folder) {
-  walk_last_ = -1;
+  close();
   if (folder == nullptr || folder[0] == '\0') return false;
   return fsa_Open(folder, kMapName, kMapExt, kFileSetReadShared) == 1;
+}
+
+void zeq_map::close() {
+  fsa_Close();
+  walk_last_ = -1;
+  views_.clear();
+  map_tried_ = false;
+}
+
+bool zeq_map::map_files() {
+  const int64_t count = fsa_LastIndex() + 1;
+  const int64_t per_file = fsa_ItemsPerFile();
+  if (count <= 0 || per_file <= 0) return false;
+  for (int64_t file = 0; file * per_file < count; ++file) {
+    const char* path = fsa_FileName(file);
+    const FileHandle handle = path != nullptr ? FileOpenExisting(path, 1, 1) : kNoFile;
+    if (handle == kNoFile) return false;
+    const int64_t bytes = std::min(per_file, count - file * per_file) * kMapItemSize;
+    auto view = std::make_unique<brz::fs::MappedFile>();
+    const bool mapped = FileGetSize(handle) >= bytes && view->Map(handle, bytes);
+    FileClose(handle);
+    if (!mapped) return false;
+    views_.push_back(std::move(view));
+  }
+  return true;
+}
+
+const char* zeq_map::mapped_item(int64_t n) {
+  if (!map_tried_) {
+    map_tried_ = true;
+    if (!map_files()) views_.clear();
+  }
+  if (views_.empty()) return nullptr;
+  const int64_t per_file = fsa_ItemsPerFile();
+  return reinterpret_cast<const char*>(views_[static_cast<size_t>(n / per_file)]->data()) +
+         (n % per_file) * kMapItemSize;
 }
 
 int64_t zeq_map::find(const char* src_base, int32_t id) {
@@ -89,17 +126,35 @@ int64_t zeq_map::find(const char* src_base, int32_t id) {
   char key[kMapItemSize] = {};
   std::memcpy(key, src_base, std::strlen(src_base));
   EncodeInt32(key + 16, id);
-  return fsa_FindFirst(key, nullptr);
+  if (fsa_LastIndex() < 0 || mapped_item(0) == nullptr) return fsa_FindFirst(key, nullptr);
+  // fsa_FindFirst's search over the mapped items: the same items looked at in the same order.
+  int64_t low = 0;
+  int64_t high = fsa_LastIndex();
+  while (high >= low) {
+    const int64_t middle = low + (high - low) / 2;
+    const int order = compare_key(mapped_item(middle), key, nullptr);
+    if (order == 0) return middle;
+    if (order < 0) {
+      low = middle + 1;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return -1;
 }
 
 const char* zeq_map::record_at(int64_t n) {
   if (n < 0 || n > fsa_LastIndex()) return nullptr;
-  return static_cast<const char*>(fsa_Get(n));
+  const char* item = mapped_item(n);
+  return item != nullptr ? item : static_cast<const char*>(fsa_Get(n));
 }
 
 bool zeq_map::copy_entry(int64_t n, void* buffer) {
   if (n < 0 || n > fsa_LastIndex()) return false;
-  return fsa_Read(n, buffer);
+  const char* item = mapped_item(n);
+  if (item == nullptr) return fsa_Read(n, buffer);
+  std::memcpy(buffer, item, kMapItemSize);
+  return true;
 }
 
 bool zeq_map::first_record(void* buffer, int64_t* index) {

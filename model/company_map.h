@@ -9,9 +9,11 @@
 #define BRZ_MODEL_COMPANY_MAP_H_
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "model/source_labels.h"
+#include "platform/mapped_file.h"
 #include "storage/file_set_array_div2.h"
 
 class brz_editions_mgr;
@@ -35,7 +37,10 @@ struct zeq_map_record {
 // The map order of two records: ID, then SrcBase.
 int compare_map_records(const zeq_map_record& a, const zeq_map_record& b);
 
-// The company map, opened read-only and shared; only searched, never sorted here.
+// The company map, opened read-only and shared; only searched, never sorted here. Its items are
+// read in place from the files of the set mapped read-only on the first look-up, so that an item
+// costs no system call and nothing of the map is read that is not asked for (the set's own window
+// serves them when the files cannot be mapped).
 class zeq_map : public FileSet_array_div2 {
  public:
   zeq_map();
@@ -52,7 +57,7 @@ class zeq_map : public FileSet_array_div2 {
   bool open(const char* folder);
   // The index of the company with this sign, -1 when none (also for a label over 15 characters).
   int64_t find(const char* src_base, int32_t id);
-  // Item n inside the window (valid until the next access to the map); null outside the map.
+  // Item n (valid until the next access to the map); null outside the map.
   const char* record_at(int64_t n);
   // Copies item n into the caller's 32 bytes; false when n is outside the map.
   bool copy_entry(int64_t n, void* buffer);
@@ -61,11 +66,20 @@ class zeq_map : public FileSet_array_div2 {
   bool first_record(void* buffer, int64_t* index);
   bool next_record(void* buffer, int64_t* index);
   // Closes the file set.
-  void close() { fsa_Close(); }
+  void close();
 
  private:
+  // Item n in the mapped files (n within the map); null when the files cannot be mapped.
+  const char* mapped_item(int64_t n);
+  // Maps every file of the set once; false when one cannot be mapped or holds fewer items than
+  // the set counts.
+  bool map_files();
+
   int64_t walk_last_ = -1;
   int64_t walk_cursor_ = 0;
+  // The mapped files of the set, made on first use (map_tried_); empty when they cannot be.
+  std::vector<std::unique_ptr<brz::fs::MappedFile>> views_;
+  bool map_tried_ = false;
 };
 
 // Sorts the records into map order and writes them as the map of the folder, replacing any map

@@ -651,3 +651,11 @@ bool read_company_file(zeq_company* record, bbe_InStream_abs* stream, FileHandle
   stream->set_position(start);
   return record->parse(stream);
 }
+
+bool read_company_bytes(zeq_company* record, const char* begin, const char* end) {
+  if (static_cast<size_t>(end - begin) > kMostBytes) end = begin + kMostBytes;
+  size_t used = 0;
+  if (record->decoder()->decode(begin, end, &used) == company_decode_result::decoded) return true;
+  record->reset();
+  return false;
+}

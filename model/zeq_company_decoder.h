@@ -105,4 +105,10 @@ bool read_company_runs(zeq_company* record, bbe_InStream_runs* in,
 bool read_company_file(zeq_company* record, bbe_InStream_abs* stream, FileHandle file,
                        const bbe_InStream_position& start);
 
+// The same over the bytes of a container in memory from the tree's start to the container's end
+// (the decoder reads at most 1 MB of them). False, with the record reset again, when the decoder
+// does not take the tree there: the caller then gives it to the record's own parse.
+// REQUIRES: the record was reset.
+bool read_company_bytes(zeq_company* record, const char* begin, const char* end);
+
 #endif  // BRZ_MODEL_ZEQ_COMPANY_DECODER_H_

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -135,10 +136,19 @@ int RealList(const char* folder, std::vector<FolderEntry>* out) {
   return 0;
 }
 
+const void* RealMap(int fd, int64_t size) {
+  void* data = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, fd, 0);
+  return data == MAP_FAILED ? nullptr : data;
+}
+
+int RealUnmap(const void* data, int64_t size) {
+  return ::munmap(const_cast<void*>(data), static_cast<size_t>(size));
+}
+
 const SysCalls kRealCalls = {RealOpen,  RealClose, RealRead,   RealWrite,  RealSeek,
                              RealTruncate, RealFstat, RealStat, RealLstat, RealLock,
                              RealSync,  RealUnlink, RealRename, RealMkdir, RealRmdir,
-                             RealList,  RealLink};
+                             RealList,  RealLink,   RealMap,    RealUnmap};
 
 SysCalls g_calls = kRealCalls;
 

@@ -80,6 +80,10 @@ struct SysCalls {
   int (*rmdir)(const char* path);
   int (*list)(const char* folder, std::vector<FolderEntry>* out);  // without "." and ".."
   int (*link)(const char* from, const char* to);  // a second name; fails when `to` exists
+  // The first `size` bytes of an open file mapped read-only (null on failure); the mapping stays
+  // when the handle is closed, and goes with unmap.
+  const void* (*map)(int fd, int64_t size);
+  int (*unmap)(const void* data, int64_t size);
 };
 
 // The table in use (mutable, for tests) and the table of the real calls.

@@ -22,6 +22,7 @@
 #include "model/tests/atom_test_env.h"
 #include "model/tests/company_test_support.h"
 #include "model/zeq_company.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -104,6 +105,48 @@ TEST_F(DecoderEditionTest, EveryCompanyDecodesAsTheTreeReaderReadsIt) {
     if (m.offset / kCompanyCachePageBytes != last / kCompanyCachePageBytes) ++across_pages;
   }
   EXPECT_GT(across_pages, 0) << "no company crossed a cache page: the joining of runs went untested";
+}
+
+// Counts the file system calls that read, seek, ask a file's size or open one, while installed.
+class FileCalls {
+ public:
+  FileCalls() {
+    saved_ = brz::fs::Calls();
+    count_ = 0;
+    brz::fs::Calls().read = [](int fd, void* b, size_t n) { return ++count_, saved_.read(fd, b, n); };
+    brz::fs::Calls().seek = [](int fd, int64_t o, int f) { return ++count_, saved_.seek(fd, o, f); };
+    brz::fs::Calls().fstat = [](int fd, brz::fs::FileStat* out) { return ++count_, saved_.fstat(fd, out); };
+    brz::fs::Calls().open = [](const char* path, int how) { return ++count_, saved_.open(path, how); };
+  }
+  ~FileCalls() { brz::fs::Calls() = saved_; }
+  int64_t count() const { return count_; }
+
+ private:
+  static inline brz::fs::SysCalls saved_;
+  static inline int64_t count_ = 0;
+};
+
+TEST_F(DecoderEditionTest, LoadsOfOpenContainersMakeNoFileCalls) {
+  zeq_memory_atoms_environment store(32768);
+  zeq_company record(&store);
+  zeq_container containers;
+  ASSERT_TRUE(containers.set_folder(edition_.c_str()));
+  // The first company of each container opens it; every load after that reads in place.
+  std::vector<bool> opened;
+  for (int64_t n = 0; n < kCompanies; ++n) {
+    const int32_t c = zeq_map_record::decode(map_.record_at(n)).container;
+    if (c >= static_cast<int32_t>(opened.size())) opened.resize(static_cast<size_t>(c) + 1, false);
+    if (opened[static_cast<size_t>(c)]) continue;
+    ASSERT_TRUE(read_company_at(&record, &containers, &map_, n)) << n;
+    opened[static_cast<size_t>(c)] = true;
+  }
+  ASSERT_GT(opened.size(), 1u);
+  FileCalls calls;
+  for (int64_t n = kCompanies - 1; n >= 0; n -= 7) {
+    ASSERT_TRUE(read_company_at(&record, &containers, &map_, n)) << n;
+    EXPECT_EQ(record.Sign->ID, n + 1);
+  }
+  EXPECT_EQ(calls.count(), 0);
 }
 
 // ---- trees of unusual shapes
@@ -233,6 +276,29 @@ TEST_F(DecoderShapeTest, EveryShapeReadsAsTheTreeReaderReadsIt) {
         EXPECT_EQ(in.at(), shape.bytes.size());
       }
     }
+
+    // Loaded through the map from a container that holds the tree (read in place).
+    const std::string edition = Path("edition");
+    std::filesystem::remove_all(edition);
+    std::filesystem::create_directories(edition);
+    Write(edition + "/cnt[0].bin", shape.bytes);
+    std::vector<zeq_map_record> where(1);
+    std::strcpy(where[0].SrcBase, "DEMO");
+    where[0].ID = 7;
+    where[0].container = 0;
+    where[0].offset = 0;
+    ASSERT_TRUE(write_company_map(edition.c_str(), &where));
+    zeq_map map;
+    zeq_container containers;
+    ASSERT_TRUE(map.open(edition.c_str()));
+    ASSERT_TRUE(containers.set_folder(edition.c_str()));
+    zeq_memory_atoms_environment load_store(32768);
+    zeq_company loaded(&load_store);
+    bool got = false;
+    const std::string log = Logged([&] { got = read_company_at(&loaded, &containers, &map, 0); });
+    EXPECT_EQ(got, read);
+    EXPECT_EQ(RecordText(&loaded), expected);
+    EXPECT_EQ(log, reader_log);
   }
 }
 

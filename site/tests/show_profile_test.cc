@@ -4,6 +4,7 @@
 // become on the page.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -15,6 +16,7 @@
 #include "model/simple_buf_out_stream.h"
 #include "pages/co_profile.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "site/brz9_2007.h"
 #include "site/brz9_2007_main.h"
 #include "site/screen_zone.h"
@@ -42,6 +44,30 @@ std::string HiddenValue(const std::string& page, const std::string& name) {
   at += key.size();
   return page.substr(at, page.find('"', at) - at);
 }
+
+// Counts the bytes read from the company map's files (map.bin, map(00000001).bin, ...), whenever
+// they were opened, while it is installed over the file system's call table.
+class MapReads {
+ public:
+  MapReads() {
+    saved_ = brz::fs::Calls();
+    bytes_ = 0;
+    brz::fs::Calls().read = [](int fd, void* buffer, size_t count) {
+      const int64_t got = saved_.read(fd, buffer, count);
+      std::error_code error;
+      const std::string name =
+          sfs::read_symlink("/proc/self/fd/" + std::to_string(fd), error).filename().string();
+      if (got > 0 && name.rfind("map", 0) == 0 && sfs::path(name).extension() == ".bin") bytes_ += got;
+      return got;
+    };
+  }
+  ~MapReads() { brz::fs::Calls() = saved_; }
+  int64_t bytes() const { return bytes_; }
+
+ private:
+  static inline brz::fs::SysCalls saved_;
+  static inline std::atomic<int64_t> bytes_{0};
+};
 
 class ShowProfileTest : public ProgramTest {
  protected:
@@ -277,6 +303,41 @@ TEST_F(ShowProfileTest, TheInternetServerAddsTheStatisticsLink) {
   for (const BuiltInText& text : {kCoHdrContact, kCoHdrInfo, kCoHdrBusinessBoth, kCoHdrAddInfo, kCoHdrBusiness,
                                   kCoHdrProducts, kCoProductsLegend}) {
     EXPECT_TRUE(BuiltInTextFits(text)) << text.id;
+  }
+}
+
+// A page that shows companies reads the map items of the companies it shows, never the whole map:
+// each request below comes to a fresh engine over an edition whose map is 20 times what a page of
+// companies needs, and must read far less of the map than the map's size.
+TEST_F(ShowProfileTest, PagesOfCompaniesReadOnlyTheMapItemsTheyShow) {
+  constexpr int64_t kCompanies = 400;
+  std::string error;
+  ASSERT_TRUE(BuildDemoDatabase(kCompanies, &error)) << error;
+  const int64_t map_bytes = static_cast<int64_t>(sfs::file_size(Edition() + "/map.bin"));
+  ASSERT_EQ(map_bytes, kCompanies * 32);
+  struct Case {
+    std::string request;
+    std::string shows;  // a text of the page that tells it is the page asked for
+  };
+  const std::vector<Case> cases = {
+      {"usr_data=HOME", "</HTML>"},
+      {"usr_data=VCo(DEMO,1,)", "td_co_Name"},
+      {"usr_data=VCo(DEMO,400,)", "td_co_Name"},
+      {"usr_data=ALL_Cmp", "CHFL"},
+      {"CMD=SEARCHNOW&SEARCHTYPE=co_Full&SearchText=511893", "fcoMsgHi"},
+  };
+  for (const Case& c : cases) {
+    Open();
+    int64_t read = 0;
+    std::string page;
+    {
+      MapReads reads;
+      page = Page(c.request);
+      read = reads.bytes();
+    }
+    front_.stop();
+    EXPECT_NE(page.find(c.shows), std::string::npos) << c.request << ": " << page.substr(0, 2000);
+    EXPECT_LT(read, map_bytes / 10) << c.request << " read " << read << " of the map's " << map_bytes << " bytes";
   }
 }
 

@@ -1,0 +1,38 @@
+// MappedFile: the bytes of a whole file read in place through a read-only mapping, so that a
+// reader at a known position costs no system call. The file is read, never changed; a file that
+// is cut shorter while mapped must not be read (editions are replaced by new files, never cut).
+#ifndef BRZ_PLATFORM_MAPPED_FILE_H_
+#define BRZ_PLATFORM_MAPPED_FILE_H_
+
+#include <cstdint>
+
+namespace brz::fs {
+
+class MappedFile {
+ public:
+  MappedFile() = default;
+  // Unmap().
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  // Maps the first `size` bytes of the open file (the handle may be closed afterwards). An empty
+  // file maps as no bytes. False (nothing mapped) when size is negative or the mapping fails.
+  bool Map(int fd, int64_t size);
+  // Gives the mapping back; nothing mapped afterwards.
+  void Unmap();
+
+  bool mapped() const { return mapped_; }
+  // The mapped bytes (null when none) and their number.
+  const uint8_t* data() const { return data_; }
+  int64_t size() const { return size_; }
+
+ private:
+  const uint8_t* data_ = nullptr;
+  int64_t size_ = 0;
+  bool mapped_ = false;
+};
+
+}  // namespace brz::fs
+
+#endif  // BRZ_PLATFORM_MAPPED_FILE_H_
