@@ -405,11 +405,18 @@ struct Side {
 void PrintRow(const std::string& label, const std::string& name, int connections, const Side& brz,
               const Side& peer) {
   const Spread bw = SpreadOf(brz.wall_medians), pw = SpreadOf(peer.wall_medians);
-  const double bc = Median(brz.cpu_per_request), pc = Median(peer.cpu_per_request);
   const double br = Median(brz.rates), pr = Median(peer.rates);
-  std::printf("%-5s %-11s %3d | %8.2f [%7.2f %7.2f] %7.2f | %7.2f [%6.2f %6.2f] %6.2f | %5.1fx %5.1fx | %8.0f %8.0f\n",
-              label.c_str(), name.c_str(), connections, bw.median * 1e3, bw.low * 1e3, bw.high * 1e3, bc * 1e3,
-              pw.median * 1e3, pw.low * 1e3, pw.high * 1e3, pc * 1e3, bw.median / pw.median, bc / pc, br, pr);
+  // The CPU columns only where they were measured (one connection).
+  char bc[16] = "-", pc[16] = "-", ratio[16] = "-";
+  if (!brz.cpu_per_request.empty() && !peer.cpu_per_request.empty()) {
+    const double b = Median(brz.cpu_per_request), p = Median(peer.cpu_per_request);
+    std::snprintf(bc, sizeof bc, "%.2f", b * 1e3);
+    std::snprintf(pc, sizeof pc, "%.2f", p * 1e3);
+    std::snprintf(ratio, sizeof ratio, "%.1fx", b / p);
+  }
+  std::printf("%-5s %-11s %3d | %8.2f [%7.2f %7.2f] %7s | %7.2f [%6.2f %6.2f] %6s | %5.1fx %6s | %8.0f %8.0f\n",
+              label.c_str(), name.c_str(), connections, bw.median * 1e3, bw.low * 1e3, bw.high * 1e3, bc,
+              pw.median * 1e3, pw.low * 1e3, pw.high * 1e3, pc, bw.median / pw.median, ratio, br, pr);
   std::fflush(stdout);
 }
 
