@@ -167,7 +167,10 @@ const char* brz9_2007_module::fallback_office_entry() {
 
 bool brz9_2007_module::RegionServices::patterns_folder(char* out, size_t size) {
   char folder[kModuleBufferSize];
-  const bool found = module_->patterns_folder(folder);
+  bool found = module_->patterns_folder(folder);
+  // "BY EDITION" names no folder: until the site chooses its patterns folder (an edition's, or the
+  // talk folder's), the installation's patterns lie in the talk folder.
+  if (found && std::strcmp(folder, "BY EDITION") == 0) found = module_->talk_folder(folder);
   StrCheckCopy(out, found ? folder : "", size);
   return found;
 }

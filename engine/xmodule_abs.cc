@@ -45,11 +45,8 @@ char* ModuleBuffer(std::unique_ptr<char[]>* buffer) {
 }
 
 // True when a line of the missing-talk file lists the id: its text up to the first blank.
-bool LineListsId(const char* line, size_t length, const char* id) {
-  size_t n = 0;
-  while (n < length && line[n] != ' ') ++n;
-  return n == std::strlen(id) && std::memcmp(line, id, n) == 0;
-}
+// The id a line of a missing-talk file lists: the text before its first blank.
+std::string ListedId(const std::string& line) { return line.substr(0, line.find(' ')); }
 
 }  // namespace
 
@@ -346,35 +343,45 @@ void XModule_abs::log_missing_talk(const char* id, uint8_t language, const char*
     auto listed_in = listed_talks_.try_emplace(std::move(file_name)).first;
     named = talk_files_.insert_or_assign(language, TalkFileOf{root, module, listed_in}).first;
   }
-  IdSet& listed_ids = named->second.listed->second;
-  if (listed_ids.find(std::string_view(id)) != listed_ids.end()) return;
+  TalkList& list = named->second.listed->second;
+  if (list.ids.find(std::string_view(id)) != list.ids.end()) return;
   const std::string& name = named->second.listed->first;
-  char code[kLangShortNameSize];
-  GetLangShortName(language, code);
   FileHandle file = fs::ExistsExact(name.c_str()) ? FileOpenExisting(name.c_str(), 0, 0) : FileCreate(name.c_str());
   if (file == kNoFile) return;
-  std::string line;
-  char buffer[kMissingTalkLine];
-  bool listed = false;
-  for (;;) {
-    int32_t got = FileRead(file, buffer, sizeof(buffer));
-    if (got <= 0) break;
-    for (int32_t i = 0; i < got && !listed; ++i) {
-      if (buffer[i] == '\n' || buffer[i] == '\r') {
-        listed = LineListsId(line.data(), line.size(), id);
-        line.clear();
-      } else if (line.size() < kMissingTalkLine) {
-        line += buffer[i];
+  // What the file gained since it was last read (all of it when it was cut meanwhile): each line
+  // lists the id before its first blank.
+  const int32_t end = FileSeekEnd(file);
+  if (end < list.read_to) list.read_to = 0;
+  if (end > list.read_to && FileSeek(file, list.read_to) == list.read_to) {
+    std::string line;
+    char buffer[kMissingTalkLine];
+    for (int32_t got; (got = FileRead(file, buffer, sizeof(buffer))) > 0;) {
+      for (int32_t i = 0; i < got; ++i) {
+        ++list.read_to;
+        if (buffer[i] == '\n' || buffer[i] == '\r') {
+          if (!line.empty()) list.ids.emplace(ListedId(line));
+          line.clear();
+        } else if (line.size() < kMissingTalkLine) {
+          line += buffer[i];
+        }
       }
     }
-    if (listed) break;
+    // A last line without its end may still be being written: it is read again next time.
+    if (!line.empty()) {
+      if (line.find(' ') != std::string::npos) list.ids.emplace(ListedId(line));
+      list.read_to -= static_cast<int32_t>(line.size());
+    }
   }
-  if (!listed && !line.empty()) listed = LineListsId(line.data(), line.size(), id);
+  bool listed = list.ids.find(std::string_view(id)) != list.ids.end();
   if (!listed) {
+    char code[kLangShortNameSize];
+    GetLangShortName(language, code);
     std::string entry = std::string(id) + " [" + code + "] " + (text != nullptr ? text : "<UNKNOWN TALK>") + "\r\n";
-    listed = FileSeekEnd(file) >= 0 &&
+    const int32_t at = FileSeekEnd(file);
+    listed = at >= 0 &&
              FileWrite(file, entry.data(), static_cast<uint32_t>(entry.size())) == static_cast<int32_t>(entry.size());
+    if (listed && at == list.read_to) list.read_to += static_cast<int32_t>(entry.size());
   }
   FileClose(file);
-  if (listed) listed_ids.emplace(id);
+  if (listed) list.ids.emplace(id);
 }

@@ -185,7 +185,9 @@ class XModule_abs : public XModule_abs_ini,
   const one_ErrorMessage* error_messages() const { return current_error(); }
   // Records a text id missing from the talk tables in "<mount_pt_talk>/talk/<module>_<ll>.txt" as
   // "<id> [<ll>] <text>" CR LF ("<UNKNOWN TALK>" without a text), unless the id is listed there.
-  // An id found listed or written once is not looked for in the file again by this module.
+  // The module reads each file once and remembers the ids it lists: an id found listed or written
+  // once is not looked for in the file again, and an id not known listed costs one reading of
+  // what others added to the file since.
   void log_missing_talk(const char* id, uint8_t language, const char* text);
   // The engine's own script address in the module's buffer: with with_home the own address root
   // (own_address_root), then "/", "Scripts", "/", the script name (null: the module name), ".exe".
@@ -211,7 +213,12 @@ class XModule_abs : public XModule_abs_ini,
   // The missing talk ids known to be listed (log_missing_talk), by the file that lists them, and
   // for each language the file its ids go to, with the talk folder and module name it was made of.
   using IdSet = std::set<std::string, std::less<>>;
-  using ListedTalks = std::map<std::string, IdSet, std::less<>>;
+  // The ids a file lists, as far as it was read.
+  struct TalkList {
+    IdSet ids;
+    int32_t read_to = 0;
+  };
+  using ListedTalks = std::map<std::string, TalkList, std::less<>>;
   struct TalkFileOf {
     std::string root;
     std::string module;

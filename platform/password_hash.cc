@@ -38,11 +38,13 @@ const char* Hash(const char* password, const char* setting, crypt_data* data) {
 
 void SetPasswordHashCost(int cost) { g_cost.store(cost < 0 || cost > 11 ? 0 : cost); }
 
-bool MakePasswordRecord(const char* password, std::string* record) {
+namespace {
+
+bool MakeRecordOfCost(const char* password, int cost, std::string* record) {
   record->clear();
   if (password == nullptr) return false;
   char setting[CRYPT_GENSALT_OUTPUT_SIZE];
-  if (crypt_gensalt_rn(kYescryptPrefix, g_cost.load(), nullptr, 0, setting, sizeof setting) ==
+  if (crypt_gensalt_rn(kYescryptPrefix, cost, nullptr, 0, setting, sizeof setting) ==
       nullptr) {
     return false;
   }
@@ -52,6 +54,16 @@ bool MakePasswordRecord(const char* password, std::string* record) {
   record->assign(out);
   std::memset(data.get(), 0, sizeof *data);
   return true;
+}
+
+}  // namespace
+
+bool MakePasswordRecord(const char* password, std::string* record) {
+  return MakeRecordOfCost(password, g_cost.load(), record);
+}
+
+bool MakeQuickPasswordRecord(const char* password, std::string* record) {
+  return MakeRecordOfCost(password, 1, record);
 }
 
 bool IsPasswordRecord(const char* text) {

@@ -13,6 +13,10 @@ inline constexpr size_t kPasswordRecordMax = 255;
 // Makes a new record of the password with a fresh random salt into *record; false (record empty)
 // when the library refuses (no random source, a password longer than the library takes).
 bool MakePasswordRecord(const char* password, std::string* record);
+// The same at the lowest yescrypt cost (about a millisecond against some twenty): for a password
+// that is no one's own secret, such as the one setting shared by every temporary user, which a
+// slow hash would protect no better.
+bool MakeQuickPasswordRecord(const char* password, std::string* record);
 
 // True only when the whole text parses as a yescrypt record: "$y$", a parameter field, "$", a
 // salt, "$" and a 43-character hash, all in the crypt alphabet [./0-9A-Za-z]. Anything else (an

@@ -72,26 +72,35 @@ const SymbolSet* BrzLanguage::set_of_kind(int32_t kind) const {
   return nullptr;
 }
 
-LangManager::LangManager() : current(-1) {
-  build_russian();
-  build_bulgarian();
-  build_western(2);
-  build_western(26);
-  build_western(15);
-  build_western(11);
-  build_western(12);
-  build_polish();
-  build_moldovian();
-  build_romanian();
-  build_estonian();
-  build_lithuanian();
-  build_latvian();
-  build_czech();
-  build_uzbek();
-  build_ukrainian();
-  build_azerbaijanian();
-  if (current != -1) finish();
-  build_fast_tables();
+LangManager::LangManager() : current(-1) {}
+
+const ConverterFastTables* LangManager::built(uint8_t id) const {
+  if (ready_[id].load(std::memory_order_acquire)) return fast_[id].get();
+  std::lock_guard<std::mutex> lock(building_);
+  if (!ready_[id].load(std::memory_order_relaxed)) {
+    // The building steps change the converter: it holds the language from now on.
+    LangManager* self = const_cast<LangManager*>(this);
+    switch (id) {
+      case 18: self->build_russian(); break;
+      case 5: self->build_bulgarian(); break;
+      case 2: case 26: case 15: case 11: case 12: self->build_western(id); break;
+      case 17: self->build_polish(); break;
+      case 55: self->build_moldovian(); break;
+      case 51: self->build_romanian(); break;
+      case 31: self->build_estonian(); break;
+      case 34: self->build_lithuanian(); break;
+      case 40: self->build_latvian(); break;
+      case 29: self->build_czech(); break;
+      case 43: self->build_uzbek(); break;
+      case 23: self->build_ukrainian(); break;
+      case 1: self->build_azerbaijanian(); break;
+      default: break;
+    }
+    if (self->current != -1) self->finish();
+    self->build_fast_tables(id);
+    ready_[id].store(true, std::memory_order_release);
+  }
+  return fast_[id].get();
 }
 
 LangManager::~LangManager() = default;
@@ -233,49 +242,47 @@ int32_t SequenceLength(uint8_t lead) {
 
 }  // namespace
 
-void LangManager::build_fast_tables() {
-  for (int id = 0; id < 256; ++id) {
-    const BrzLanguage* language = languages[id].get();
-    if (language == nullptr) continue;
-    auto tables = std::make_unique<ConverterFastTables>();
-    const SymbolSet* windows = language->set_of_kind(kWindowsKind);
-    const SymbolSet* utf8 = language->set_of_kind(kUtf8Kind);
-    for (int b = 0; b < 256; ++b) {
-      uint8_t* out = tables->to_utf8[b];
-      out[0] = b < 0x80 ? static_cast<uint8_t>(b) : '?';
-      out[1] = 0;
-      tables->to_utf8_length[b] = 1;
-      const SymbolSearchEntry* found =
-          b >= 0x80 && windows != nullptr ? FindForm(*windows, static_cast<uint16_t>(b)) : nullptr;
-      if (found == nullptr) continue;
-      if (utf8 != nullptr) {
-        const SymbolPair& pair = utf8->pairs[found->letter];
-        const uint16_t form = found->is_lower ? pair.lower : pair.upper;
-        if (form >> 8 != 0) {
-          out[0] = static_cast<uint8_t>(form >> 8);
-          out[1] = static_cast<uint8_t>(form & 0xFF);
-          tables->to_utf8_length[b] = 2;
-        } else if (form != 0) {
-          out[0] = static_cast<uint8_t>(form);
-        }
-      } else {
-        const ConverterLetter& letter = language->letters[found->letter];
-        out[0] = found->is_lower ? letter.translit_lower : letter.translit_upper;
+void LangManager::build_fast_tables(uint8_t id) {
+  const BrzLanguage* language = languages[id].get();
+  if (language == nullptr) return;
+  auto tables = std::make_unique<ConverterFastTables>();
+  const SymbolSet* windows = language->set_of_kind(kWindowsKind);
+  const SymbolSet* utf8 = language->set_of_kind(kUtf8Kind);
+  for (int b = 0; b < 256; ++b) {
+    uint8_t* out = tables->to_utf8[b];
+    out[0] = b < 0x80 ? static_cast<uint8_t>(b) : '?';
+    out[1] = 0;
+    tables->to_utf8_length[b] = 1;
+    const SymbolSearchEntry* found =
+        b >= 0x80 && windows != nullptr ? FindForm(*windows, static_cast<uint16_t>(b)) : nullptr;
+    if (found == nullptr) continue;
+    if (utf8 != nullptr) {
+      const SymbolPair& pair = utf8->pairs[found->letter];
+      const uint16_t form = found->is_lower ? pair.lower : pair.upper;
+      if (form >> 8 != 0) {
+        out[0] = static_cast<uint8_t>(form >> 8);
+        out[1] = static_cast<uint8_t>(form & 0xFF);
+        tables->to_utf8_length[b] = 2;
+      } else if (form != 0) {
+        out[0] = static_cast<uint8_t>(form);
       }
+    } else {
+      const ConverterLetter& letter = language->letters[found->letter];
+      out[0] = found->is_lower ? letter.translit_lower : letter.translit_upper;
     }
-    std::memset(tables->from_pair, 0, sizeof tables->from_pair);
-    for (int lead = 0xC2; lead <= 0xDF; ++lead) {
-      for (int next = 0x80; next <= 0xBF; ++next) {
-        const SymbolSearchEntry* found =
-            utf8 != nullptr ? FindForm(*utf8, static_cast<uint16_t>(lead << 8 | next)) : nullptr;
-        if (found == nullptr || windows == nullptr) continue;
-        const SymbolPair& pair = windows->pairs[found->letter];
-        tables->from_pair[PairIndex(static_cast<uint8_t>(lead), static_cast<uint8_t>(next))] =
-            static_cast<uint8_t>((found->is_lower ? pair.lower : pair.upper) & 0xFF);
-      }
-    }
-    fast_[id] = std::move(tables);
   }
+  std::memset(tables->from_pair, 0, sizeof tables->from_pair);
+  for (int lead = 0xC2; lead <= 0xDF; ++lead) {
+    for (int next = 0x80; next <= 0xBF; ++next) {
+      const SymbolSearchEntry* found =
+          utf8 != nullptr ? FindForm(*utf8, static_cast<uint16_t>(lead << 8 | next)) : nullptr;
+      if (found == nullptr || windows == nullptr) continue;
+      const SymbolPair& pair = windows->pairs[found->letter];
+      tables->from_pair[PairIndex(static_cast<uint8_t>(lead), static_cast<uint8_t>(next))] =
+          static_cast<uint8_t>((found->is_lower ? pair.lower : pair.upper) & 0xFF);
+    }
+  }
+  fast_[id] = std::move(tables);
 }
 
 namespace {
@@ -401,7 +408,7 @@ const ConverterFastTables kNoLetters{};
 bool LangManager::to_utf8(char* destination, int32_t size, const char* source,
                           uint8_t language_id) {
   if (destination == nullptr || size <= 0) return true;
-  const ConverterFastTables* tables = fast_[language_id].get();
+  const ConverterFastTables* tables = built(language_id);
   const uint8_t* p = reinterpret_cast<const uint8_t*>(source != nullptr ? source : "");
   uint8_t* out = reinterpret_cast<uint8_t*>(destination);
   uint8_t* const last = out + size - 1;  // room for the terminating NUL
@@ -436,7 +443,7 @@ bool LangManager::to_utf8(char* destination, int32_t size, const char* source,
 bool LangManager::from_utf8(char* destination, int32_t size, const char* source,
                             uint8_t language_id) {
   if (destination == nullptr || size <= 0) return true;
-  const ConverterFastTables* tables = fast_[language_id].get();
+  const ConverterFastTables* tables = built(language_id);
   bool failed = false;
   const uint8_t* p = reinterpret_cast<const uint8_t*>(source != nullptr ? source : "");
   uint8_t* out = reinterpret_cast<uint8_t*>(destination);

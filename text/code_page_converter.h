@@ -4,8 +4,10 @@
 #ifndef BRZ_TEXT_CODE_PAGE_CONVERTER_H_
 #define BRZ_TEXT_CODE_PAGE_CONVERTER_H_
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 struct SingleBytePage;
@@ -97,8 +99,8 @@ struct BrzLanguage {
   const SymbolSet* set_of_kind(int32_t kind) const;
 };
 
-// The converter. Built completely by the constructor and read-only afterwards, so conversions may
-// run on several threads at the same time.
+// The converter. Each language is built on its first use (a conversion in it or a look at it) and
+// read-only afterwards; building is guarded, so conversions may run on several threads at once.
 class LangManager : public ConvertText_abs {
  public:
   LangManager();
@@ -119,8 +121,12 @@ class LangManager : public ConvertText_abs {
   bool spare3() override;
   bool spare4() override;
 
-  // The built language of an id; null when it is not built.
-  const BrzLanguage* language(uint8_t id) const { return languages[id].get(); }
+  // The built language of an id (built now when it was not yet); null when the converter has none
+  // of that id.
+  const BrzLanguage* language(uint8_t id) const {
+    built(id);
+    return languages[id].get();
+  }
 
   // Copies the Russian name (Windows-1251) of ids 1..51 and 53..55 into the buffer; 0 gives "NOT
   // used", 253 "Unicode dec.", 254 "NOT Expected", every other id "Unknown". Cut to size - 1
@@ -131,9 +137,14 @@ class LangManager : public ConvertText_abs {
   int32_t current;
 
  private:
-  // Works out the per-byte answers of every built language once its sets are complete.
-  void build_fast_tables();
+  // Builds the language of the id, when the converter has one and it is not built yet, with its
+  // per-byte answers; gives those answers (null for an id without a language).
+  const ConverterFastTables* built(uint8_t id) const;
+  // Works out the per-byte answers of a built language once its sets are complete.
+  void build_fast_tables(uint8_t id);
   std::unique_ptr<ConverterFastTables> fast_[256];
+  mutable std::atomic<bool> ready_[256] = {};
+  mutable std::mutex building_;
 
   // Builders of the languages, in the order the constructor calls them.
   void build_russian();

@@ -44,6 +44,8 @@ struct LogState {
   int lines_since_end = 0;
   brz::fs::FileWatch watch;
   bool watch_refused = false;
+  // Off: no watch is set, the name is looked up before each line (Brz_SetLogWatch).
+  bool watch_off = false;
 };
 
 std::mutex g_mutex;
@@ -110,7 +112,7 @@ bool NameLeadsToKept() {
 // Watches the kept file (from a name found to lead to it after the watch was set), unless a watch
 // was refused before. REQUIRES: g_mutex held.
 void WatchKept() {
-  if (g_log.watch_refused) return;
+  if (g_log.watch_refused || g_log.watch_off) return;
   if (!g_log.watch.Watch(g_log.fd_path.c_str())) {
     g_log.watch_refused = true;
   } else if (!NameLeadsToKept()) {
@@ -326,6 +328,12 @@ void Brz_SetLogFile(const char* name) {
   g_log.on = 1;
   RotationBase(g_log.current, g_log.base);
   Rotate(g_log.current, g_log.base);
+}
+
+void Brz_SetLogWatch(int on) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_log.watch_off = on == 0;
+  if (g_log.watch_off) g_log.watch.Stop();
 }
 
 const char* Brz_NewLogFile(const char* name) {

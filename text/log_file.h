@@ -18,6 +18,12 @@ void Brz_GetCurDateAndTime(uint16_t* year, uint16_t* month, uint16_t* day, uint1
 // up one, and an existing file of the name becomes .lo1, so the next line starts a fresh file.
 void Brz_SetLogFile(const char* name);
 
+// Whether the kept log file is watched for being deleted, rotated or renamed (on by default).
+// Off, the name is looked up before each line instead: a process that writes a few lines and ends
+// (the CGI front, one process a request) turns it off, because ending a watch makes the process
+// wait for the kernel (some milliseconds) as it closes.
+void Brz_SetLogWatch(int on);
+
 // Notes the redirection in the current log, then writes to `name` until Brz_RestoreLogFile; the
 // current file is remembered (one level). No rotation; the switch is unchanged. Gives name. A null
 // name or one longer than 260 characters changes nothing.

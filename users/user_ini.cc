@@ -36,13 +36,13 @@ bool ReadKeys(const char* path, user_ini_keys* keys) {
 
 }  // namespace
 
-bool make_password_record(const char* password, std::string* record) {
+bool make_password_record(const char* password, std::string* record, bool quick) {
   char lowered[kPasswordValueMax + 1];
   if (!copy_lower_user_text(lowered, sizeof lowered, password)) {
     record->clear();
     return false;
   }
-  bool made = MakePasswordRecord(lowered, record);
+  bool made = quick ? MakeQuickPasswordRecord(lowered, record) : MakePasswordRecord(lowered, record);
   std::memset(lowered, 0, sizeof lowered);
   return made;
 }

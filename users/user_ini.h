@@ -25,8 +25,9 @@ inline constexpr size_t kUserPathSize = 260;
 // Longest Password value read; a longer one is no record and no plain password.
 inline constexpr size_t kPasswordValueMax = 1023;
 
-// Makes the password record of the lower-cased password; false (record empty) on failure.
-bool make_password_record(const char* password, std::string* record);
+// Makes the password record of the lower-cased password; false (record empty) on failure. A quick
+// record is for a shared password of the installation (MakeQuickPasswordRecord).
+bool make_password_record(const char* password, std::string* record, bool quick = false);
 
 // How a stored Password value answers a password (given lower-cased).
 enum class password_match {

@@ -28,12 +28,14 @@ bool MakeLevels(std::string* path, std::initializer_list<const char*> levels) {
   return true;
 }
 
-// Writes a new user.ini for a user the system makes itself.
+// Writes a new user.ini for a user the system makes itself. A temporary user's password is the
+// installation's one setting for all of them: its record is a quick one, so that a new session
+// does not wait for a slow hash that protects nothing of the visitor's.
 bool WriteOwnUserIni(const std::string& path, const char* name, const char* password,
-                     const char* region) {
+                     const char* region, bool temporary) {
   std::string record;
   std::string text;
-  return make_password_record(password, &record) &&
+  return make_password_record(password, &record, temporary) &&
          format_user_ini(name, record.c_str(), region, kStatusConfirm, &text) &&
          write_new_user_ini(path.c_str(), text);
 }
@@ -79,7 +81,7 @@ bool usr_base::new_temp_user(int32_t* code) {
   temp_user_password(password, sizeof password);
   lower_user_text(password);
   std::string ini = fs::JoinPath(folder, kUserIniName);
-  if (!WriteOwnUserIni(ini, name, password, kDefaultRegion)) {
+  if (!WriteOwnUserIni(ini, name, password, kDefaultRegion, true)) {
     report_error(kUsrFileError, folder.c_str());
     std::memset(password, 0, sizeof password);
     return false;
@@ -113,7 +115,7 @@ bool usr_base::login_local_user(int32_t* code) {
   if (FileExistsExact(ini.c_str()) == 0) {
     std::string path = users_root();
     if (path.empty() || !MakeLevels(&path, {users_folder(), reg_folder(), "localuser"}) ||
-        !WriteOwnUserIni(ini, name, password, default_region())) {
+        !WriteOwnUserIni(ini, name, password, default_region(), false)) {
       *code = kUsrFileError;
       report_error(kUsrFileError, ini.c_str());
       std::memset(password, 0, sizeof password);

@@ -182,6 +182,26 @@ TEST_F(Brz9ModuleTest, RegionsOfTheSystemInfoFileAndTheDestructorLog) {
   EXPECT_LT(end, base);
 }
 
+TEST_F(Brz9ModuleTest, SystemInfoFileOfPatternsByEditionIsTheTalkFoldersBeforeAPatternsFolderIsChosen) {
+  // As a server's setup file has it: each edition's own patterns, the installation's in the talk
+  // folder. The start opens the system-info file before the site chooses its patterns folder.
+  std::string lines = DefaultsLines(program_);
+  const std::string patterns = "mount_pt_patterns=" + program_ + "\r\n";
+  lines.replace(lines.find(patterns), patterns.size(), "mount_pt_patterns=BY EDITION\r\n");
+  WriteFile(program_ + "/brz9x.ini", "[DEFAULTS]\r\n" + lines + "instal_complete=1\r\n");
+  WriteFile(program_ + "/patrns/brz9_sys.ini", "[REGIONS]\r\ndefault=Head office|a@example.org\r\nMS=Moscow|b@example.org\r\n");
+  ScopedDriveKind fixed(brz::DriveKind::kFixed);
+  brz_Localisator localiser(ProgramPath().c_str(), kBrzSetupFileName, kBrzPseudoHost);
+  const std::string log = folder_.Sub("run.log");
+  Brz_SetLogFile(log.c_str());
+  {
+    brz9_2007_module module(&localiser);
+    ASSERT_NE(module.sys_info(), nullptr);
+    EXPECT_STREQ(module.first_region(), "MS");
+  }
+  EXPECT_EQ(ReadFile(log).find("Can't open file"), std::string::npos) << ReadFile(log);
+}
+
 TEST_F(Brz9ModuleTest, FallbackOfficeFromTheSetupFileOrBuiltIn) {
   WriteSetup("instal_complete=1\r\n");
   ScopedDriveKind fixed(brz::DriveKind::kFixed);

@@ -127,6 +127,35 @@ TEST_F(XModuleTest, MissingTalkIdKnownListedIsNotLookedForAgainPerFile) {
   EXPECT_EQ(ReadFile(root_ + "/talk/brz9_en.txt"), "search_canc [en] english\r\n");
 }
 
+TEST_F(XModuleTest, MissingTalkFileIsReadOnceForAllItListsAndFollowsWhatOthersAppend) {
+  TestModule module(root_.c_str(), "brz9x.ini");
+  sfs::create_directories(root_ + "/talk");
+  const std::string russian = root_ + "/talk/brz9_ru.txt";
+  const std::string listed = "first [ru] one\r\nsecond [ru] two\r\nthird [ru] <UNKNOWN TALK>\r\n";
+  ASSERT_TRUE(brz::fs::ReplaceFileContents(russian.c_str(), listed.data(), listed.size()));
+  module.log_missing_talk("first", 18, "one");
+  EXPECT_EQ(ReadFile(russian), listed);
+  // The one reading knew every id of the file: emptied behind the module's back, it gets none of
+  // them again; an id the module never met goes in.
+  ASSERT_TRUE(brz::fs::ReplaceFileContents(russian.c_str(), "", 0));
+  module.log_missing_talk("second", 18, "two");
+  module.log_missing_talk("third", 18, nullptr);
+  EXPECT_EQ(ReadFile(russian), "");
+  module.log_missing_talk("fourth", 18, "four");
+  EXPECT_EQ(ReadFile(russian), "fourth [ru] four\r\n");
+  // Another process appends an id (its last line not yet ended): it is read before the module
+  // writes one it does not know.
+  const std::string others = "fourth [ru] four\r\nfifth [ru] five\r\nsixth [ru] si";
+  ASSERT_TRUE(brz::fs::ReplaceFileContents(russian.c_str(), others.data(), others.size()));
+  module.log_missing_talk("fifth", 18, "five");
+  EXPECT_EQ(ReadFile(russian), others);
+  const std::string ended = others + "x\r\n";
+  ASSERT_TRUE(brz::fs::ReplaceFileContents(russian.c_str(), ended.data(), ended.size()));
+  module.log_missing_talk("sixth", 18, "six");
+  module.log_missing_talk("seventh", 18, "seven");
+  EXPECT_EQ(ReadFile(russian), ended + "seventh [ru] seven\r\n");
+}
+
 struct SentMail {
   std::string domain, sender, recipient, subject, body;
 };

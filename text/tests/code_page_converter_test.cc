@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -409,3 +410,58 @@ TEST(CodePageConverterTest, FromUtf8OfAWholeTextIsThatOfItsSequences) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every byte 0x80..0xFF of a language's Windows page through to_utf8 and back, one text each way.
+std::string AllHighBytes() {
+  std::string text;
+  for (int b = 0x80; b <= 0xFF; ++b) text += static_cast<char>(b);
+  return text;
+}
+
+}  // namespace
+
+TEST(CodePageConverterTest, FreshConvertersUsedFromSeveralThreadsAtOnceAgreeWithABuiltOne) {
+  // Each language is built on its first use: threads that start on a fresh converter together
+  // (each language asked first by several of them at once) get the answers of a converter whose
+  // languages were all built before.
+  const uint8_t ids[] = {18, 5, 2, 26, 15, 11, 12, 17, 55, 51, 31, 34, 40, 29, 43, 23, 1};
+  const std::string high = AllHighBytes();
+  std::vector<std::string> expected_utf8, expected_back;
+  for (uint8_t id : ids) {
+    char out[1024];
+    Manager().to_utf8(out, sizeof out, high.c_str(), id);
+    expected_utf8.push_back(out);
+    char back[1024];
+    Manager().from_utf8(back, sizeof back, out, id);
+    expected_back.push_back(back);
+  }
+  for (int round = 0; round < 4; ++round) {
+    LangManager fresh;
+    constexpr int kThreads = 8;
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        for (size_t i = 0; i < std::size(ids); ++i) {
+          const size_t n = (i + static_cast<size_t>(t)) % std::size(ids);
+          char out[1024];
+          fresh.to_utf8(out, sizeof out, high.c_str(), ids[n]);
+          char back[1024];
+          fresh.from_utf8(back, sizeof back, out, ids[n]);
+          if (expected_utf8[n] != out || expected_back[n] != back) ++wrong[t];
+          if (fresh.language(ids[n]) == nullptr) ++wrong[t];
+        }
+      });
+    }
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t << " round " << round;
+  }
+  // An id the converter has no language of stays without one.
+  LangManager fresh;
+  EXPECT_EQ(fresh.language(52), nullptr);
+  char out[8];
+  fresh.to_utf8(out, sizeof out, "\xC0", 52);
+  EXPECT_STREQ(out, "?");
+}

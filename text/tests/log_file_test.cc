@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -406,6 +407,54 @@ TEST_F(LogFileTest, ALogRotatedOrDeletedByAnotherProcessIsFollowed) {
     EXPECT_EQ(Get("run.log"), c.log_bytes) << c.what;
     EXPECT_EQ(Get("run.lo1"), c.older_bytes) << c.what;
   }
+}
+
+namespace {
+
+// The watches this process holds: its open inotify handles.
+int OpenWatches() {
+  int watches = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    std::error_code unread;
+    if (std::filesystem::read_symlink(entry.path(), unread).string() == "anon_inode:inotify") ++watches;
+  }
+  return watches;
+}
+
+}  // namespace
+
+TEST_F(LogFileTest, WithoutTheWatchNoWatchIsHeldAndChangesByOthersAreStillFollowed) {
+  const std::string log = Path("run.log");
+  const std::string s = kStamp;
+  for (bool watched : {true, false}) {
+    Brz_SetLogFile(nullptr);
+    RemoveTree(dir_);
+    ASSERT_TRUE(brz::fs::MakeFolder(dir_.c_str()));
+    const int before = OpenWatches();
+    Brz_SetLogWatch(watched ? 1 : 0);
+    Brz_SetLogFile(log.c_str());
+    Brz_WriteToLogFile("one");
+    // Ending a watch makes the process wait for the kernel: without the watch there is none to end.
+    if (watched) {
+      EXPECT_GT(OpenWatches(), before);
+    } else {
+      EXPECT_EQ(OpenWatches(), before);
+    }
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Brz_SetLogFile(log.c_str());
+      Brz_WriteToLogFile("other");
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    Brz_WriteToLogFile("two");
+    EXPECT_EQ(Get("run.log"), Header(log) + s + "other\r\n" + s + "two\r\n") << watched;
+    EXPECT_EQ(Get("run.lo1"), Header(log) + s + "one\r\n") << watched;
+  }
+  Brz_SetLogWatch(1);
 }
 
 namespace {

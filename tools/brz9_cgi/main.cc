@@ -22,6 +22,7 @@
 #include "platform/output_detour.h"
 #include "platform/program_path.h"
 #include "site/engine_front.h"
+#include "text/log_file.h"
 #include "tools/stray_output.h"
 
 namespace {
@@ -87,6 +88,9 @@ std::string startup_error_answer(const std::string& printed, const std::string& 
 }  // namespace
 
 int main() {
+  // One request a process: the log is written without a watch, which would cost more to end than
+  // the look-ups of its name.
+  Brz_SetLogWatch(0);
   InstallMultipartUploads();
   engine_start_options options;
   std::string refusal;

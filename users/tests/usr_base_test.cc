@@ -16,6 +16,7 @@
 #include "users/all_users.h"
 #include "users/session_folders.h"
 #include "users/tests/fake_users_module.h"
+#include "users/user_ini.h"
 #include "users/usr_http.h"
 
 namespace {
@@ -503,6 +504,35 @@ TEST_F(SessionTest, TemporaryUserResumesAsTemporary) {
   ASSERT_TRUE(user.resume_session(token.c_str(), &code));
   EXPECT_EQ(user.level(), kLevelTemp);
   EXPECT_EQ(std::string(user.user_folder()), folder);
+}
+
+TEST_F(SessionTest, TemporaryUsersGetQuickRecordsOfTheirSharedPasswordAndOthersTheSlowOnes) {
+  // At the library's own cost, as the installed program runs: a temporary user's record is of the
+  // lowest cost ("j75"), each with its own salt, and matches only the shared password; a user of
+  // his own password keeps the library's cost.
+  SetPasswordHashCost(0);
+  std::vector<std::string> records;
+  for (int i = 0; i < 2; ++i) {
+    clock_.SetTick(0x00abc000 + 16 * static_cast<uint32_t>(i));
+    TestUser user(&module_);
+    int32_t code = -1;
+    ASSERT_TRUE(user.new_temp_user(&code));
+    std::smatch m;
+    const std::string ini = ReadFile(std::string(user.user_folder()) + "/user.ini");
+    ASSERT_TRUE(std::regex_search(ini, m, std::regex("Password=([^\r\n]*)")));
+    records.push_back(m[1]);
+  }
+  for (const std::string& record : records) {
+    EXPECT_EQ(record.substr(0, 7), "$y$j75$") << record;
+    EXPECT_TRUE(PasswordMatchesRecord("qzj", record.c_str()));
+    EXPECT_FALSE(PasswordMatchesRecord("qzk", record.c_str()));
+  }
+  EXPECT_NE(records[0], records[1]);
+  std::string own;
+  ASSERT_TRUE(make_password_record("Secret", &own));
+  EXPECT_NE(own.substr(0, 7), "$y$j75$") << own;
+  EXPECT_TRUE(PasswordMatchesRecord("secret", own.c_str()));
+  SetPasswordHashCost(1);
 }
 
 TEST_F(SessionTest, DeletedSessionFolderGivesTwelve) {
