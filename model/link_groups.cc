@@ -139,9 +139,11 @@ void link_groups::grow() {
   }
 }
 
-void link_groups::add(const uint8_t* key, const uint8_t* id) {
+void link_groups::take(size_t n) {
+  const uint8_t* key = queue_.data() + n * (key_size_ + id_size_);
+  const uint8_t* id = key + key_size_;
   if (2 * (entries_ + 1) > slot_count_) grow();
-  uint8_t* slot = slots_.data() + find(key, hash_of(key, key_size_)) * slot_size_;
+  uint8_t* slot = slots_.data() + find(key, hashes_[n]) * slot_size_;
   uint32_t entry = DecodeFixed32(slot);
   if (entry == 0) {
     entry = static_cast<uint32_t>(++entries_);
@@ -155,7 +157,32 @@ void link_groups::add(const uint8_t* key, const uint8_t* id) {
   std::memcpy(log_.data() + at + 4, id, id_size_);
 }
 
+void link_groups::take_queue() {
+  for (; queued_ > 0; --queued_, queue_head_ = (queue_head_ + 1) % kQueue) take(queue_head_);
+}
+
+void link_groups::add(const uint8_t* key, const uint8_t* id) {
+  if (queue_.empty()) queue_.resize(kQueue * (key_size_ + id_size_));
+  if (queued_ == kQueue) {
+    take(queue_head_);
+    queue_head_ = (queue_head_ + 1) % kQueue;
+    --queued_;
+  }
+  const size_t n = (queue_head_ + queued_) % kQueue;
+  uint8_t* place = queue_.data() + n * (key_size_ + id_size_);
+  std::memcpy(place, key, key_size_);
+  std::memcpy(place + key_size_, id, id_size_);
+  hashes_[n] = hash_of(key, key_size_);
+  ++queued_;
+  if (slot_count_ > 0) {
+    const uint8_t* slot = slots_.data() + (static_cast<size_t>(hashes_[n]) & (slot_count_ - 1)) * slot_size_;
+    __builtin_prefetch(slot);
+    __builtin_prefetch(slot + slot_size_ - 1);
+  }
+}
+
 bool link_groups::for_each(link_group_merger* merger, const link_group_out& out) {
+  take_queue();
   // The keys of the entries, and their IDs in the order they came, entry after entry.
   std::vector<const uint8_t*> keys(entries_);
   for (size_t n = 0; n < slot_count_; ++n) {
@@ -204,6 +231,7 @@ bool link_groups::for_each(link_group_merger* merger, const link_group_out& out)
 }
 
 void link_groups::clear() {
+  queued_ = queue_head_ = 0;
   entries_ = 0;
   slot_count_ = 0;
   std::vector<uint8_t>().swap(slots_);

@@ -64,9 +64,10 @@ class link_groups {
   // REQUIRES: the table's records are made and outlive this object.
   link_groups(link_abs* table, size_t memory_bytes);
 
-  // Adds a link.
+  // Adds a link. The links wait a little in a queue while the slots of their keys are fetched
+  // into the cache, so that many fetches run at once.
   void add(const uint8_t* key, const uint8_t* id);
-  bool empty() const { return entries_ == 0; }
+  bool empty() const { return entries_ == 0 && queued_ == 0; }
   // Bytes of memory held for the links.
   size_t bytes() const { return slots_.size() + log_.size(); }
   // Hands on the groups in the table's order and forgets the links; false as soon as `out` gives
@@ -79,6 +80,12 @@ class link_groups {
   // The slot of the key, or the empty slot where it would go.
   size_t find(const uint8_t* key, uint64_t hash) const;
   void grow();
+  // Takes the link in queue place n into the table and the log.
+  void take(size_t n);
+  // Takes every queued link.
+  void take_queue();
+
+  static constexpr size_t kQueue = 32;
 
   size_t key_size_;
   size_t id_size_;
@@ -88,6 +95,10 @@ class link_groups {
   size_t entries_ = 0;
   std::vector<uint8_t> slots_;  // an open hash table of the keys
   std::vector<uint8_t> log_;    // the links as they came: 4 bytes of entry, then the ID
+  std::vector<uint8_t> queue_;  // kQueue places of a key and an ID
+  uint64_t hashes_[kQueue] = {};
+  size_t queue_head_ = 0;       // the oldest queued link
+  size_t queued_ = 0;
 };
 
 #endif  // BRZ_MODEL_LINK_GROUPS_H_
