@@ -150,11 +150,11 @@ void link_groups::take(size_t n) {
     EncodeFixed32(slot, entry);
     std::memcpy(slot + 4, key, key_size_);
   }
-  const size_t at = log_.size();
-  if (log_.capacity() == 0) log_.reserve(memory_bytes_ + 4 + id_size_);
-  log_.resize(at + 4 + id_size_);
-  EncodeFixed32(log_.data() + at, entry - 1);
-  std::memcpy(log_.data() + at + 4, id, id_size_);
+  if (log_ == nullptr) log_.reset(new uint8_t[memory_bytes_ + 4 + id_size_]);
+  uint8_t* at = log_.get() + log_size_;
+  EncodeFixed32(at, entry - 1);
+  std::memcpy(at + 4, id, id_size_);
+  log_size_ += 4 + id_size_;
 }
 
 void link_groups::take_queue() {
@@ -181,59 +181,59 @@ void link_groups::add(const uint8_t* key, const uint8_t* id) {
   }
 }
 
+void link_groups::sort_entries(link_group_merger* merger, const std::vector<const uint8_t*>& keys) {
+  const auto before = [&](uint32_t a, uint32_t b) {
+    const int c = merger->compare_keys(keys[a], keys[b]);
+    return c != 0 ? c < 0 : a < b;
+  };
+  const size_t known = order_.size();
+  order_.resize(entries_);
+  std::iota(order_.begin() + static_cast<std::ptrdiff_t>(known), order_.end(), static_cast<uint32_t>(known));
+  std::sort(order_.begin() + static_cast<std::ptrdiff_t>(known), order_.end(), before);
+  std::inplace_merge(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(known), order_.end(), before);
+}
+
 bool link_groups::for_each(link_group_merger* merger, const link_group_out& out) {
   take_queue();
-  // The keys of the entries, and their IDs in the order they came, entry after entry.
+  // The keys of the entries, and the IDs of the log in the order they came, entry after entry.
   std::vector<const uint8_t*> keys(entries_);
   for (size_t n = 0; n < slot_count_; ++n) {
     const uint8_t* slot = slots_.data() + n * slot_size_;
     if (DecodeFixed32(slot) != 0) keys[DecodeFixed32(slot) - 1] = slot + 4;
   }
   const size_t record = 4 + id_size_;
-  const size_t links = log_.size() / record;
+  const size_t links = log_size_ / record;
   std::vector<uint64_t> start(entries_ + 1, 0);
-  for (size_t n = 0; n < links; ++n) ++start[DecodeFixed32(log_.data() + n * record) + 1];
+  for (size_t n = 0; n < links; ++n) ++start[DecodeFixed32(log_.get() + n * record) + 1];
   for (size_t e = 0; e < entries_; ++e) start[e + 1] += start[e];
-  std::vector<uint8_t> ids(links * id_size_);
+  std::unique_ptr<uint8_t[]> ids(new uint8_t[links * id_size_ + 1]);
   {
     std::vector<uint64_t> next(start.begin(), start.end() - 1);
     for (size_t n = 0; n < links; ++n) {
-      const uint8_t* r = log_.data() + n * record;
-      std::memcpy(ids.data() + next[DecodeFixed32(r)]++ * id_size_, r + 4, id_size_);
+      const uint8_t* r = log_.get() + n * record;
+      std::memcpy(ids.get() + next[DecodeFixed32(r)]++ * id_size_, r + 4, id_size_);
     }
   }
-  std::vector<uint8_t>().swap(log_);
+  log_size_ = 0;
+  sort_entries(merger, keys);
 
-  std::vector<uint32_t> order(entries_);
-  std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const int c = merger->compare_keys(keys[a], keys[b]);
-    return c != 0 ? c < 0 : a < b;
-  });
+  // The entries holding links, in order; those whose keys compare equal make one group.
+  std::vector<uint32_t> held;
+  for (uint32_t e : order_) {
+    if (start[e + 1] > start[e]) held.push_back(e);
+  }
   std::vector<link_piece> pieces;
-  for (size_t first = 0; first < order.size();) {
+  for (size_t first = 0; first < held.size();) {
     size_t end = first + 1;
-    while (end < order.size() && merger->compare_keys(keys[order[first]], keys[order[end]]) == 0) ++end;
+    while (end < held.size() && merger->compare_keys(keys[held[first]], keys[held[end]]) == 0) ++end;
     pieces.clear();
     for (size_t n = first; n < end; ++n) {
-      const uint32_t e = order[n];
-      pieces.push_back({keys[e], ids.data() + start[e] * id_size_, static_cast<int64_t>(start[e + 1] - start[e])});
+      const uint32_t e = held[n];
+      pieces.push_back({keys[e], ids.get() + start[e] * id_size_, static_cast<int64_t>(start[e + 1] - start[e])});
     }
     merger->merge(pieces.data(), pieces.size());
-    if (!out(merger->key(), merger->ids(), merger->count())) {
-      clear();
-      return false;
-    }
+    if (!out(merger->key(), merger->ids(), merger->count())) return false;
     first = end;
   }
-  clear();
   return true;
-}
-
-void link_groups::clear() {
-  queued_ = queue_head_ = 0;
-  entries_ = 0;
-  slot_count_ = 0;
-  std::vector<uint8_t>().swap(slots_);
-  std::vector<uint8_t>().swap(log_);
 }

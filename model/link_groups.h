@@ -10,9 +10,11 @@
 #ifndef BRZ_MODEL_LINK_GROUPS_H_
 #define BRZ_MODEL_LINK_GROUPS_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "model/link_abs.h"
@@ -67,14 +69,13 @@ class link_groups {
   // Adds a link. The links wait a little in a queue while the slots of their keys are fetched
   // into the cache, so that many fetches run at once.
   void add(const uint8_t* key, const uint8_t* id);
-  bool empty() const { return entries_ == 0 && queued_ == 0; }
-  // Bytes of memory held for the links.
-  size_t bytes() const { return slots_.size() + log_.size(); }
-  // Hands on the groups in the table's order and forgets the links; false as soon as `out` gives
-  // false.
+  bool empty() const { return log_size_ == 0 && queued_ == 0; }
+  // True when the links and their keys fill the memory; the keys are given at most half of it, so
+  // that many keys leave room for links.
+  bool full() const { return log_size_ + std::min(slots_.size(), memory_bytes_ / 2) >= memory_bytes_; }
+  // Hands on the groups of the links held in the table's order and forgets the links (the keys
+  // stay known, with their order, for the links to come); false as soon as `out` gives false.
   bool for_each(link_group_merger* merger, const link_group_out& out);
-  // Forgets every link.
-  void clear();
 
  private:
   // The slot of the key, or the empty slot where it would go.
@@ -84,6 +85,8 @@ class link_groups {
   void take(size_t n);
   // Takes every queued link.
   void take_queue();
+  // Brings order_ up to the entries known: the new ones sorted and merged in.
+  void sort_entries(link_group_merger* merger, const std::vector<const uint8_t*>& keys);
 
   static constexpr size_t kQueue = 32;
 
@@ -94,10 +97,14 @@ class link_groups {
   size_t slot_count_ = 0;
   size_t entries_ = 0;
   std::vector<uint8_t> slots_;  // an open hash table of the keys
-  std::vector<uint8_t> log_;    // the links as they came: 4 bytes of entry, then the ID
-  std::vector<uint8_t> queue_;  // kQueue places of a key and an ID
+  // The links as they came: 4 bytes of entry, then the ID; log_size_ bytes of memory_bytes_ + a
+  // link's.
+  std::unique_ptr<uint8_t[]> log_;
+  size_t log_size_ = 0;
+  std::vector<uint32_t> order_;  // the entries in the table's order (equal keys by entry)
+  std::vector<uint8_t> queue_;   // kQueue places of a key and an ID
   uint64_t hashes_[kQueue] = {};
-  size_t queue_head_ = 0;       // the oldest queued link
+  size_t queue_head_ = 0;        // the oldest queued link
   size_t queued_ = 0;
 };
 

@@ -144,7 +144,7 @@ bool link_table_writer::add(link_Key_abs* key, link_ID* id) {
       id->size() != table_->id_size())
     return false;
   groups_->add(key->data(), id->data());
-  if (static_cast<int64_t>(groups_->bytes()) < memory_bytes_) return true;
+  if (!groups_->full()) return true;
   if (spill()) return true;
   abandon();
   return false;

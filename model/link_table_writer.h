@@ -27,7 +27,8 @@ struct link_table_summary {
   int64_t ln1_items = 0;  // 0 for a one-level table
 };
 
-// Bytes of memory a writer holds links in before it writes them to a run.
+// Bytes of memory a writer holds links and their keys in before it writes the links to a run (the
+// keys take at most half of it; past that, more).
 inline constexpr int64_t kLinkWriterMemoryBytes = int64_t{256} << 20;
 
 
