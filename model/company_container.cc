@@ -143,9 +143,29 @@ zeq_container_writer::zeq_container_writer(const char* folder, int64_t limit_byt
     std::strcpy(folder_, folder);
 }
 
-zeq_container_writer::~zeq_container_writer() { FileClose(out_); }
+namespace {
+
+// Bytes of trees the writer gathers before it writes them.
+constexpr size_t kContainerWriteBytes = size_t{1} << 20;
+
+}  // namespace
+
+zeq_container_writer::~zeq_container_writer() {
+  write_pending();
+  FileClose(out_);
+}
+
+bool zeq_container_writer::write_pending() {
+  if (pending_.empty()) return true;
+  const bool written = out_ != kNoFile && FileWrite(out_, pending_.data(), static_cast<uint32_t>(pending_.size())) ==
+                                              static_cast<int32_t>(pending_.size());
+  pending_.clear();
+  if (!written) Brz_WriteToLogFile("containers: a container cannot be written");
+  return written;
+}
 
 bool zeq_container_writer::next_container() {
+  if (!write_pending()) return false;
   FileClose(out_);
   out_ = kNoFile;
   char path[kContainerPathSize];
@@ -189,9 +209,8 @@ bool zeq_container_writer::add_bytes(const std::string& tree, bbe_InStream_posit
     failed_ = true;
     return false;
   }
-  if (size > 0 &&
-      FileWrite(out_, tree.data(), static_cast<uint32_t>(size)) != static_cast<int32_t>(size)) {
-    Brz_WriteToLogFile("containers: a container cannot be written");
+  pending_ += tree;
+  if (pending_.size() >= kContainerWriteBytes && !write_pending()) {
     failed_ = true;
     return false;
   }
@@ -202,6 +221,7 @@ bool zeq_container_writer::add_bytes(const std::string& tree, bbe_InStream_posit
 }
 
 bool zeq_container_writer::finish() {
+  if (!write_pending()) failed_ = true;
   FileClose(out_);
   out_ = kNoFile;
   return !failed_;

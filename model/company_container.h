@@ -110,6 +110,8 @@ class zeq_container_writer {
  private:
   // Places the bytes of one tree.
   bool add_bytes(const std::string& tree, bbe_InStream_position* where);
+  // Writes the trees placed but not yet written; false (after a log line) when that fails.
+  bool write_pending();
   // Closes the current container and makes the next one.
   bool next_container();
 
@@ -119,6 +121,9 @@ class zeq_container_writer {
   int64_t used_ = 0;
   FileHandle out_ = kNoFile;
   bool failed_ = false;
+  // The trees placed in the open container since the last write: written in blocks of about
+  // kContainerWriteBytes.
+  std::string pending_;
 };
 
 #endif  // BRZ_MODEL_COMPANY_CONTAINER_H_

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "model/link_groups.h"
+#include "model/link_runs.h"
+#include "platform/file_system.h"
 #include "storage/coding.h"
 #include "text/temp_files.h"
 
@@ -12,7 +15,7 @@ namespace {
 // Items appended to a file set in batches: one write for many items, not one for each.
 class batched_appends {
  public:
-  static constexpr size_t kBatchBytes = 64 << 10;
+  static constexpr size_t kBatchBytes = 1 << 20;
 
   batched_appends(FileSet_array* set, int32_t item_size) : set_(set), item_size_(static_cast<size_t>(item_size)) {
     pending_.reserve(kBatchBytes + item_size_);
@@ -20,6 +23,15 @@ class batched_appends {
   bool add(const uint8_t* item) {
     pending_.insert(pending_.end(), item, item + item_size_);
     return pending_.size() < kBatchBytes || flush();
+  }
+  // Appends `count` items back to back; many at once go to the set in one write.
+  bool add_many(const uint8_t* items, int64_t count) {
+    const size_t bytes = static_cast<size_t>(count) * item_size_;
+    if (pending_.size() + bytes < kBatchBytes) {
+      pending_.insert(pending_.end(), items, items + bytes);
+      return true;
+    }
+    return flush() && set_->fsa_AppendItems(items, count) >= 0;
   }
   // The items appended so far, those still pending included.
   int64_t count() const { return set_->fsa_LastIndex() + 1 + static_cast<int64_t>(pending_.size() / item_size_); }
@@ -40,28 +52,6 @@ class batched_appends {
 
 }  // namespace
 
-// The scratch set of flat records, ordered by the table's flat comparison; records are added in
-// batches.
-class link_table_writer::flat_set : public FileSet_array_div2 {
- public:
-  // Its sort reports its steps to the log file only.
-  explicit flat_set(vcl_Value_link* vcl) : vcl_(vcl), appends_(this, vcl->flat_size()) {
-    set_name("link_table_writer");
-    set_outputs(0, 1);
-  }
-  int32_t item_size() override { return vcl_->flat_size(); }
-  int compare(const void* left, const void* right, void* /*extra*/) override {
-    return vcl_->compare_flat(static_cast<const uint8_t*>(left),
-                              static_cast<const uint8_t*>(right));
-  }
-  bool add(const uint8_t* record) { return appends_.add(record); }
-  bool flush_records() { return appends_.flush(); }
-
- private:
-  vcl_Value_link* vcl_;
-  batched_appends appends_;
-};
-
 namespace {
 
 // The output of one table: the ln0 set and, for a two-level table, the ln1 set.
@@ -76,20 +66,25 @@ class link_output {
     if (!ln0_.fsa_Create(folder, name, "ln0")) return false;
     return !table_->has_id_list() || ln1_.fsa_Create(folder, name, "ln1");
   }
-  bool add_id(const uint8_t* id) { return ids_.add(id); }
   int64_t ids() const { return ids_.count(); }
-  // A two-level item: the key and the range of IDs from `first` to the last one added.
-  bool add_range(const uint8_t* key, int64_t first) {
-    std::memcpy(item_.data(), key, static_cast<size_t>(table_->key_size()));
-    EncodeInt64(item_.data() + table_->key_size(), first);
-    EncodeInt64(item_.data() + table_->key_size() + 8, ids() - 1);
-    return items_.add(item_.data());
-  }
-  // A one-level item: the key and the ID.
-  bool add_pair(const uint8_t* key, const uint8_t* id) {
-    std::memcpy(item_.data(), key, static_cast<size_t>(table_->key_size()));
-    std::memcpy(item_.data() + table_->key_size(), id, static_cast<size_t>(table_->id_size()));
-    return items_.add(item_.data());
+  // The items of a key and its IDs (sorted, each once, at least one): for a two-level table the
+  // IDs and one item with their range, for a one-level table an item for each ID.
+  bool add_group(const uint8_t* key, const uint8_t* ids, int64_t count) {
+    const size_t key_size = static_cast<size_t>(table_->key_size());
+    const size_t id_size = static_cast<size_t>(table_->id_size());
+    std::memcpy(item_.data(), key, key_size);
+    if (table_->has_id_list()) {
+      const int64_t first = ids_.count();
+      if (!ids_.add_many(ids, count)) return false;
+      EncodeInt64(item_.data() + key_size, first);
+      EncodeInt64(item_.data() + key_size + 8, first + count - 1);
+      return items_.add(item_.data());
+    }
+    for (int64_t n = 0; n < count; ++n) {
+      std::memcpy(item_.data() + key_size, ids + n * id_size, id_size);
+      if (!items_.add(item_.data())) return false;
+    }
+    return true;
   }
   // Writes both sets out and closes them; with `keep` false (or when writing fails) they are
   // deleted.
@@ -116,99 +111,108 @@ class link_output {
 
 }  // namespace
 
-link_table_writer::link_table_writer(link_abs* table) : table_(table) {}
+link_table_writer::link_table_writer(link_abs* table, int64_t memory_bytes)
+    : table_(table), memory_bytes_(memory_bytes) {}
 
 link_table_writer::~link_table_writer() { abandon(); }
 
+void link_table_writer::delete_runs() {
+  for (const run& r : runs_) FileDelete(r.path.c_str());
+  runs_.clear();
+}
+
 void link_table_writer::abandon() {
-  if (flat_ != nullptr) flat_->fsa_CloseEx(1);
-  flat_.reset();
+  delete_runs();
+  groups_.reset();
+  merger_.reset();
 }
 
 bool link_table_writer::begin(const char* work_folder) {
   abandon();
-  if (work_folder == nullptr || !table_->make_records()) return false;
-  work_folder_ = work_folder;
-  flat_ = std::make_unique<flat_set>(table_->vcl());
-  buffer_.reset(new uint8_t[static_cast<size_t>(table_->vcl()->flat_size())]());
-  char name[kTmpNameSize];
-  Brz_GetTmpFileName(name, work_folder);
-  if (name[0] == '\0' || !flat_->fsa_CreatePath(name)) {
-    abandon();
+  brz::fs::FileStat stat;
+  if (work_folder == nullptr || !brz::fs::Stat(work_folder, &stat) || !stat.is_folder ||
+      !table_->make_records())
     return false;
-  }
+  work_folder_ = work_folder;
+  groups_ = std::make_unique<link_groups>(table_, static_cast<size_t>(memory_bytes_));
+  merger_ = std::make_unique<link_group_merger>(table_);
   return true;
 }
 
 bool link_table_writer::add(link_Key_abs* key, link_ID* id) {
-  if (flat_ == nullptr || key == nullptr || id == nullptr || key->size() != table_->key_size() ||
+  if (groups_ == nullptr || key == nullptr || id == nullptr || key->size() != table_->key_size() ||
       id->size() != table_->id_size())
     return false;
-  std::memcpy(buffer_.get(), key->data(), static_cast<size_t>(key->size()));
-  std::memcpy(buffer_.get() + key->size(), id->data(), static_cast<size_t>(id->size()));
-  return flat_->add(buffer_.get());
+  groups_->add(key->data(), id->data());
+  if (!groups_->full()) return true;
+  if (spill()) return true;
+  abandon();
+  return false;
+}
+
+bool link_table_writer::spill() {
+  char name[kTmpNameSize];
+  Brz_GetTmpFileName(name, work_folder_.c_str());
+  if (name[0] == '\0') return false;
+  link_run_writer writer(static_cast<size_t>(table_->key_size()), static_cast<size_t>(table_->id_size()));
+  runs_.push_back({name, 0});
+  bool ok = writer.create(name) &&
+            groups_->for_each(merger_.get(), [&writer](const uint8_t* key, const uint8_t* ids, int64_t count) {
+              return writer.add(key, ids, count);
+            });
+  ok = writer.close() && ok;
+  runs_.back().groups = writer.groups();
+  return ok;
 }
 
 bool link_table_writer::finish(const char* folder, link_table_summary* summary) {
-  if (flat_ == nullptr || folder == nullptr) return false;
-  if (!flat_->flush_records() || !flat_->fsa_Sort(work_folder_.c_str())) {
+  if (groups_ == nullptr || folder == nullptr) return false;
+  if (!runs_.empty() && !groups_->empty() && !spill()) {
     abandon();
     return false;
   }
-  const int32_t key_size = table_->key_size();
-  const int32_t id_size = table_->id_size();
-  const bool two_level = table_->has_id_list();
-  link_record_abs* probe = table_->work_record(1);
-  std::vector<uint8_t> key(static_cast<size_t>(key_size));
-  std::vector<uint8_t> id(static_cast<size_t>(id_size));
-  auto same_key = [&](const uint8_t* r) {
-    probe->key()->assign(key.data());
-    return probe->key()->compare(r) == 0;
-  };
-  auto same_id = [&](const uint8_t* r) {
-    probe->id()->assign(id.data());
-    return probe->id()->compare(r + key_size) == 0;
-  };
-
   link_output out(table_);
   bool ok = out.create(folder);
-  bool have = false;
-  int64_t first = 0;
-  const int64_t last = flat_->fsa_LastIndex();
-  for (int64_t i = 0; ok && i <= last; ++i) {
-    const void* item = flat_->fsa_Scan(i, 1);
-    if (item == nullptr) {
-      ok = false;
-      break;
-    }
-    const uint8_t* r = buffer_.get();
-    std::memcpy(buffer_.get(), item, static_cast<size_t>(key_size + id_size));
-    const bool key_equal = have && same_key(r);
-    if (key_equal && same_id(r)) {
-      table_->merge_records(key.data(), r);
-      table_->merge_ids(id.data(), r + key_size);
-      continue;
-    }
-    if (key_equal && two_level) {
-      table_->merge_records(key.data(), r);
-      ok = out.add_id(id.data());
-      std::memcpy(id.data(), r + key_size, static_cast<size_t>(id_size));
-      continue;
-    }
-    if (have) {
-      ok = two_level ? out.add_id(id.data()) && out.add_range(key.data(), first)
-                     : out.add_pair(key.data(), id.data());
-    }
-    std::memcpy(key.data(), r, static_cast<size_t>(key_size));
-    std::memcpy(id.data(), r + key_size, static_cast<size_t>(id_size));
-    first = out.ids();
-    have = true;
-  }
-  if (ok && have) {
-    ok = two_level ? out.add_id(id.data()) && out.add_range(key.data(), first)
-                   : out.add_pair(key.data(), id.data());
-  }
+  const link_group_out write = [&out](const uint8_t* key, const uint8_t* ids, int64_t count) {
+    return out.add_group(key, ids, count);
+  };
+  if (ok && runs_.empty()) ok = groups_->for_each(merger_.get(), write);
+  if (ok && !runs_.empty()) ok = merge_runs(write);
   ok = out.close(ok, summary);
   abandon();
   return ok;
+}
+
+bool link_table_writer::merge_runs(const link_group_out& out) {
+  const size_t key_size = static_cast<size_t>(table_->key_size());
+  const size_t id_size = static_cast<size_t>(table_->id_size());
+  std::vector<std::unique_ptr<link_run_reader>> readers;
+  for (const run& r : runs_) {
+    readers.push_back(std::make_unique<link_run_reader>(key_size, id_size));
+    if (!readers.back()->open(r.path, r.groups) && !readers.back()->done()) return false;
+  }
+  std::vector<link_piece> pieces;
+  std::vector<size_t> taken;
+  for (;;) {
+    // The first run with the lowest key, and every later one whose key equals it.
+    size_t low = readers.size();
+    for (size_t n = 0; n < readers.size(); ++n) {
+      if (readers[n]->done()) continue;
+      if (low == readers.size() || merger_->compare_keys(readers[n]->key(), readers[low]->key()) < 0) low = n;
+    }
+    if (low == readers.size()) return true;
+    pieces.clear();
+    taken.clear();
+    for (size_t n = low; n < readers.size(); ++n) {
+      const link_run_reader& r = *readers[n];
+      if (r.done() || (n != low && merger_->compare_keys(readers[low]->key(), r.key()) != 0)) continue;
+      pieces.push_back({r.key(), r.ids(), r.count(), true});
+      taken.push_back(n);
+    }
+    merger_->merge(pieces.data(), pieces.size());
+    if (!out(merger_->key(), merger_->ids(), merger_->count())) return false;
+    for (size_t n : taken) {
+      if (!readers[n]->next() && !readers[n]->done()) return false;
+    }
+  }
 }

@@ -516,4 +516,80 @@ TEST_F(DemoBuilderTest, TheDemoSourcesBuildTheSameEditionTwice) {
   EXPECT_EQ(reader.Name(15), "Teufel-Frahmeke");
 }
 
+// The files of a 6,000-company edition of the demo sources (more companies than the sources hold,
+// so the generated names take part), each with its size and FNV-1a digest. The stored formats fix
+// every byte, so however the builder goes about its work it must give these bytes.
+TEST_F(DemoBuilderTest, TheDemoEditionKeepsEveryByte) {
+  const char* root = std::getenv("BRZ_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  sources_ = std::string(root) + "/demo";
+  ASSERT_TRUE(Build("a", 6000)) << error_;
+  struct stored_file {
+    const char* path;
+    uint64_t size;
+    uint64_t digest;
+  };
+  const stored_file expected[] = {
+      {"efolders.ini", 91, 0x454bc268b113b1d5ULL},
+      {"e00000001/brz9.bin", 68947, 0xa8e0e27bc0393c2eULL},
+      {"e00000001/cnt[0].bin", 6041930, 0x6dd062bc24497d76ULL},
+      {"e00000001/co_reg.bin", 192, 0xd99e28ee7640c187ULL},
+      {"e00000001/dravent.bin", 61349, 0x3bffef4e283480a1ULL},
+      {"e00000001/fp_ex_de.bin", 49389, 0x91fbf2e2f617af1cULL},
+      {"e00000001/fp_ex_de_idx.bin", 85461, 0xf0c5c6870b663f3aULL},
+      {"e00000001/fp_ex_de_lnk.bin", 38328, 0x82958423cc723564ULL},
+      {"e00000001/fp_ex_de_rlv.bin", 292251, 0x0e5a9b64f6e8d827ULL},
+      {"e00000001/fp_ex_en.bin", 49389, 0x7d4948b7c852119bULL},
+      {"e00000001/fp_ex_en_idx.bin", 85461, 0x566c98d1acbea765ULL},
+      {"e00000001/fp_ex_en_lnk.bin", 38328, 0x82958423cc723564ULL},
+      {"e00000001/fp_ex_en_rlv.bin", 292251, 0x05e19ed576b817beULL},
+      {"e00000001/fp_ex_ru.bin", 49389, 0x453307b94160d16bULL},
+      {"e00000001/fp_ex_ru_idx.bin", 85461, 0x33038ba2c1fac7d5ULL},
+      {"e00000001/fp_ex_ru_lnk.bin", 38328, 0x82958423cc723564ULL},
+      {"e00000001/fp_ex_ru_rlv.bin", 292251, 0xd5e4d5fdb0b711aeULL},
+      {"e00000001/frpr.bin", 147600, 0x4a0624f0aa5b14e2ULL},
+      {"e00000001/geo.bin", 512674, 0x35d5d096c25b484dULL},
+      {"e00000001/integra.bin", 203886, 0xf19f01e38b9fd016ULL},
+      {"e00000001/itg0.ln0", 16790, 0x69c1b5753de18dd7ULL},
+      {"e00000001/kwd1.ln0", 12611592, 0x344a8c3c4730e0cdULL},
+      {"e00000001/kwd1.ln1", 2013800, 0x618ec8a97eac3314ULL},
+      {"e00000001/kwd2.ln0", 10085694, 0x476769a7a68197bbULL},
+      {"e00000001/kwd2.ln1", 3238880, 0xc17c1e79acc44791ULL},
+      {"e00000001/map.bin", 192000, 0xa6764ac471dacd2bULL},
+      {"e00000001/mlink.ln0", 8764600, 0x89c3b62a94b00e07ULL},
+      {"e00000001/mlink.ln1", 4509152, 0x4c16fd4f9c6e81e1ULL},
+      {"e00000001/ord_abc.bin", 24000, 0xdb5ed88646365511ULL},
+      {"e00000001/ord_def.bin", 24000, 0x37b0df19b8d5bf05ULL},
+      {"e00000001/ord_geo.bin", 24000, 0xc7ccabb9c88eb729ULL},
+      {"e00000001/rlv.ln0", 241965, 0xceac7e903f7bec2bULL},
+      {"e00000001/rlv.ln1", 156296, 0xbe929ee4b8c19ca2ULL},
+      {"e00000001/themes.bin", 10619, 0x0b4ce3cba97e4f03ULL},
+      {"e00000001/pe/card1.gif", 18663, 0xa9908a21cd2c9560ULL},
+      {"e00000001/pe/card2.gif", 18663, 0xe3aec3751d8b5dddULL},
+      {"e00000001/pe/logo1.gif", 8929, 0xed4e698af5135ce8ULL},
+      {"e00000001/pe/logo2.gif", 8929, 0x9c409faf778eeb1cULL},
+      {"e00000001/pe/pe_2006.bin", 9196, 0x13ef14ea96b09695ULL},
+      {"e00000001/pe/tm1.gif", 7712, 0xf34b9bd692adb7faULL},
+      {"e00000001/pe/tm2.gif", 7712, 0x2edcaec666a8426dULL},
+      {"e00000001/pe/tm3.gif", 7712, 0x078d1be28ca09587ULL},
+      {"e00000001/pe/tm4.gif", 7712, 0x3cf6e5ab9ae1e17eULL},
+  };
+  auto digest = [](const std::string& bytes) {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ULL;
+    return h;
+  };
+  std::set<std::string> made;
+  for (const auto& e : fs::recursive_directory_iterator(Path("a")))
+    if (e.is_regular_file()) made.insert(fs::relative(e.path(), Path("a")).string());
+  std::set<std::string> listed;
+  for (const stored_file& f : expected) {
+    listed.insert(f.path);
+    const std::string bytes = Bytes(Path("a") + "/" + f.path);
+    EXPECT_EQ(bytes.size(), f.size) << f.path;
+    EXPECT_EQ(digest(bytes), f.digest) << f.path;
+  }
+  EXPECT_EQ(made, listed);
+}
+
 }  // namespace
