@@ -139,30 +139,48 @@ TEST_F(LoadRunTest, FiftyConnectionsForAMinuteWithKilledProcessesLoseNothing) {
   }
 
   // Every user list of the saving sessions is whole: the catalogue lists every title that was
-  // reported saved, and each list opens with every company. The sessions are asked side by side,
-  // each session one request at a time.
+  // reported saved, and each list opens with every company. The catalogue is a guide of 24 lines
+  // a page: it is read page by page through its navigator, as a user pages it. The sessions are
+  // asked side by side, each session one request at a time.
   std::set<std::string> listed;
   std::vector<std::vector<std::string>> numbers(kSessions);
   size_t most = 0;
-  bodies.clear();
   std::vector<int> savers;
-  for (int i = 0; i < kSessions; i += 2) {
-    savers.push_back(i);
-    bodies.push_back("SSr=" + tokens[i] + "&usr_data=ULIST");
-  }
-  const std::vector<HttpAnswer> guides = web_.FetchAll(std::vector<std::string>(bodies.size(), kCgiScript), bodies, true);
+  for (int i = 0; i < kSessions; i += 2) savers.push_back(i);
   static const std::regex entry("get_itm\\(ulist,(\\d+)\\)");
   static const std::regex title("(t\\d+x\\d+)");
-  for (size_t s = 0; s < savers.size(); ++s) {
-    const std::string& guide = guides[s].body;
-    for (auto it = std::sregex_iterator(guide.begin(), guide.end(), entry); it != std::sregex_iterator(); ++it) {
-      numbers[savers[s]].push_back((*it)[1].str());
+  static const std::regex hidden("<INPUT TYPE=\"HIDDEN\" NAME=\"(\\w+)\" VALUE=\"([^\"]*)\"");
+  std::vector<int> paging = savers;
+  bodies.clear();
+  for (int i : paging) bodies.push_back("SSr=" + tokens[i] + "&usr_data=ULIST");
+  for (int page = 0; !paging.empty() && page < 1000; ++page) {
+    const std::vector<HttpAnswer> guides = web_.FetchAll(std::vector<std::string>(bodies.size(), kCgiScript), bodies, true);
+    std::vector<int> more;
+    bodies.clear();
+    for (size_t s = 0; s < paging.size(); ++s) {
+      const std::string& guide = guides[s].body;
+      std::vector<std::string>& of_session = numbers[paging[s]];
+      for (auto it = std::sregex_iterator(guide.begin(), guide.end(), entry); it != std::sregex_iterator(); ++it) {
+        if (std::find(of_session.begin(), of_session.end(), (*it)[1].str()) == of_session.end()) {
+          of_session.push_back((*it)[1].str());
+        }
+      }
+      for (auto it = std::sregex_iterator(guide.begin(), guide.end(), title); it != std::sregex_iterator(); ++it) {
+        listed.insert((*it)[1].str());
+      }
+      most = std::max(most, of_session.size());
+      if (guide.find("IpLLNextPg") == std::string::npos) continue;
+      std::string next = "SSr=" + tokens[paging[s]];
+      for (auto it = std::sregex_iterator(guide.begin(), guide.end(), hidden); it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1].str();
+        if (name != "usr_data" && name != "SSr") next += "&" + name + "=" + (*it)[2].str();
+      }
+      more.push_back(paging[s]);
+      bodies.push_back(next + "&usr_data=IpLLNextPg");
     }
-    for (auto it = std::sregex_iterator(guide.begin(), guide.end(), title); it != std::sregex_iterator(); ++it) {
-      listed.insert((*it)[1].str());
-    }
-    most = std::max(most, numbers[savers[s]].size());
+    paging = more;
   }
+  EXPECT_TRUE(paging.empty()) << "the catalogue's pages did not end";
   const std::string whole = "из<SPAN class='tEx'>&nbsp;" + std::to_string(kCompanies) + "&nbsp;</SPAN>";
   size_t opened = 0;
   for (size_t round = 0; round < most; ++round) {

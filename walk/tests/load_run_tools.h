@@ -9,11 +9,14 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <mutex>
+#include <queue>
 #include <random>
 #include <regex>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tools/tests/page_text.h"
@@ -22,22 +25,29 @@
 namespace brz_test {
 
 // Kills every n-th process of the program it sees, after a random delay of up to 30 ms; counts
-// the processes seen and killed.
+// the processes seen and killed. One thread looks for the processes, another kills them when
+// their delay is over, so that the look goes on while a kill waits.
 class CgiKiller {
  public:
   CgiKiller(std::string program, int every) : program_(std::move(program)), every_(every) {}
   ~CgiKiller() { Stop(); }
 
-  void Start() { thread_ = std::thread([this] { Run(); }); }
+  void Start() {
+    looking_ = std::thread([this] { Look(); });
+    killing_ = std::thread([this] { Kill(); });
+  }
   void Stop() {
     stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    if (looking_.joinable()) looking_.join();
+    if (killing_.joinable()) killing_.join();
   }
   int seen() const { return seen_; }
   int killed() const { return killed_; }
 
  private:
-  void Run() {
+  using Due = std::pair<std::chrono::steady_clock::time_point, int32_t>;
+
+  void Look() {
     std::mt19937 random(12345);
     std::set<int32_t> known;
     while (!stop_) {
@@ -51,20 +61,42 @@ class CgiKiller {
         if (stdfs::read_symlink(entry.path() / "exe", ignored).string() != program_) continue;
         known.insert(pid);
         if (++seen_ % every_ != 0) continue;
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
-        brz::SpawnRequest kill;
-        kill.argv = {"kill", "-KILL", std::to_string(pid)};
-        kill.error_file = "/dev/null";
-        int32_t code = -1;
-        if (RunProgram(kill, 10000, &code) && code == 0) ++killed_;
+        const auto due = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 30000);
+        std::lock_guard<std::mutex> lock(mutex_);
+        pending_.push(Due{due, pid});
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
 
+  void Kill() {
+    while (!stop_) {
+      int32_t pid = 0;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!pending_.empty() && pending_.top().first <= std::chrono::steady_clock::now()) {
+          pid = pending_.top().second;
+          pending_.pop();
+        }
+      }
+      if (pid == 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        continue;
+      }
+      brz::SpawnRequest kill;
+      kill.argv = {"kill", "-KILL", std::to_string(pid)};
+      kill.error_file = "/dev/null";
+      int32_t code = -1;
+      if (RunProgram(kill, 10000, &code) && code == 0) ++killed_;
+    }
+  }
+
   std::string program_;
   int every_;
-  std::thread thread_;
+  std::thread looking_;
+  std::thread killing_;
+  std::mutex mutex_;
+  std::priority_queue<Due, std::vector<Due>, std::greater<Due>> pending_;
   std::atomic<bool> stop_{false};
   std::atomic<int> seen_{0};
   std::atomic<int> killed_{0};
