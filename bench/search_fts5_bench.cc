@@ -50,6 +50,7 @@
 #include "bench/demo_bench_args.h"
 #include "bench/demo_edition_fixture.h"
 #include "bench/demo_program_fixture.h"
+#include "bench/number_list.h"
 #include "lexicon/keyword_user.h"
 #include "model/demo_geography.h"
 #include "model/demo_links.h"
@@ -78,29 +79,7 @@ constexpr uint32_t kPhoneField = 0x8000;
 // ---------------------------------------------------------------------------------------------
 // Keywords and tokens
 
-// The company numbers the engine appends to a list.
-class NumberList : public brz_list_abs {
- public:
-  int32_t order_count() override { return static_cast<int32_t>(numbers.size()) - 1; }
-  const void* order_item(int32_t, bool* mark) override {
-    if (mark != nullptr) *mark = false;
-    return nullptr;
-  }
-  void set_mark(int32_t, bool) override {}
-  int32_t next_marked(int32_t) override { return -1; }
-  bool add_item(const void* record) override {
-    numbers.push_back(DecodeInt32(static_cast<const char*>(record)));
-    return true;
-  }
-  void sort_items() override {}
-  void merge_lists(brz_list_abs*, brz_list_abs*, int32_t) override {}
-  const char* list_name(uint8_t*) const override { return "UNNAMED"; }
-  const char* list_note(uint8_t*) const override { return nullptr; }
-  bool add_title(uint8_t, const char*) override { return true; }
-  bool add_note(uint8_t, const char*) override { return true; }
-
-  std::vector<int32_t> numbers;
-};
+using bench_lists::NumberList;
 
 // The keyword sets of the languages over the edition's dictionaries, and the code-page converter.
 class Keywords {
