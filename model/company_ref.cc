@@ -74,11 +74,18 @@ bool save_entries(const std::vector<co_reg_entry>& entries, const std::string& w
 // --- Labels ---
 
 all_db_labels::all_db_labels() {
-  std::copy(source_label_rows(), source_label_rows() + kSourceLabelCount, sorted_);
-  std::stable_sort(sorted_, sorted_ + kSourceLabelCount,
-                   [](const source_label_row& a, const source_label_row& b) {
-                     return source_label_compare(a.label, b.label) < 0;
-                   });
+  // The rows by label are sorted once: a page of companies makes a table for each company.
+  struct by_label {
+    source_label_row rows[kSourceLabelCount];
+    by_label() {
+      std::copy(source_label_rows(), source_label_rows() + kSourceLabelCount, rows);
+      std::stable_sort(rows, rows + kSourceLabelCount, [](const source_label_row& a, const source_label_row& b) {
+        return source_label_compare(a.label, b.label) < 0;
+      });
+    }
+  };
+  static const by_label sorted;
+  std::copy(sorted.rows, sorted.rows + kSourceLabelCount, sorted_);
 }
 
 int32_t all_db_labels::LastIndex() { return kSourceLabelLastIndex; }

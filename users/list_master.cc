@@ -123,6 +123,8 @@ bool list_master_abs::append(const list_item_abs* item) {
   return true;
 }
 
+char* list_master_abs::append_stored() { return block_index_ >= 0 ? items_->FixGetMem() : nullptr; }
+
 bool list_master_abs::build_order(ExDataBlock* order, ExDataBlock* items) {
   const uint32_t size = static_cast<uint32_t>(list_item_size());
   if (order == nullptr || items == nullptr || order->Reset(size + 1) != 0) return false;
@@ -389,18 +391,18 @@ int list_master_abs::write_order_file() {
   const int index = user_->OcupateBlock();
   if (index < 0) return 0;
   ExDataBlock* block = user_->Block(index);
-  const bool built = block != nullptr && build_order(block, items_);
   release_order();
   bool saved = false;
-  if (built) {
-    const std::string temp = fs::TempNameBeside(path);
-    const FileHandle file = fs::CreateExclusive(temp.c_str());
-    if (file != kNoFile) {
-      saved = block->Save(file) == 0;
-      FileClose(file);
-      saved = saved && fs::Rename(temp.c_str(), path.c_str());
-      if (!saved) fs::RemoveEntry(temp.c_str());
-    }
+  const std::string temp = fs::TempNameBeside(path);
+  const FileHandle file = block != nullptr ? fs::CreateExclusive(temp.c_str()) : kNoFile;
+  if (file != kNoFile) {
+    // Straight into the file where the kind can, else through the borrowed block; either way the
+    // bytes of that block saved.
+    const int written = write_order_block(items_, block->GetPageSize(), file);
+    saved = written == 1 || (written == -1 && build_order(block, items_) && block->Save(file) == 0);
+    FileClose(file);
+    saved = saved && fs::Rename(temp.c_str(), path.c_str());
+    if (!saved) fs::RemoveEntry(temp.c_str());
   }
   user_->FreeBlock(index);
   if (!saved) return 0;

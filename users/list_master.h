@@ -81,6 +81,10 @@ class list_master_abs : public unilist_abs {
   // Empties the order block for records of item size + 1 and appends mark 0 and the item for each
   // item of the item block; false when the block cannot be reset or grow.
   virtual bool build_order(ExDataBlock* order, ExDataBlock* items);
+  // Writes the order block that build_order would make from the item block, saved in pages of
+  // page_size bytes, straight into the open file (fixed_block_image.h): 1 written, 0 failed, -1
+  // for a kind that builds its order only through build_order (so here).
+  virtual int write_order_block(ExDataBlock* /*items*/, uint32_t /*page_size*/, FileHandle /*file*/) { return -1; }
 
   // Releases the list's blocks and files, borrows a block from the user's storage set and empties
   // it for items of the item size; the list is then empty and writable. False without a user or
@@ -114,8 +118,8 @@ class list_master_abs : public unilist_abs {
   void close_blocks();
   // Closes the list file, releasing first the blocks that are joined to it.
   void close_file();
-  // Rebuilds <user folder>/<name>.ord from the item block with build_order (the old file
-  // replaced whole) and opens it as the order block, all marks 0. 1, or 0: without an item block,
+  // Rebuilds <user folder>/<name>.ord from the item block with write_order_block, else
+  // build_order (the old file replaced whole) and opens it as the order block, all marks 0. 1, or 0: without an item block,
   // a user folder or a block to borrow (an open order block stays), or when the order cannot be
   // built or the file made (then the list has no order block).
   int write_order_file();
@@ -137,6 +141,10 @@ class list_master_abs : public unilist_abs {
   const char* list_note(uint8_t* language) const { return header_.note_for_language(language); }
   bool add_title(uint8_t language, const char* text) { return header_.add_title(language, text); }
   bool add_note(uint8_t language, const char* text) { return header_.add_note(language, text); }
+
+  // The place of a new item at the end of the writable item block (list_item_size() bytes), for a
+  // kind whose on_append takes every item: append without an item object. Null as append refuses.
+  char* append_stored();
 
   list_prms& header() { return header_; }
   const list_prms& header() const { return header_; }

@@ -17,6 +17,7 @@
 #include "model/zeq_database.h"
 #include "storage/coding.h"
 #include "storage/ex_data_block.h"
+#include "storage/fixed_block_image.h"
 #include "text/log_file.h"
 #include "text/str_copy.h"
 #include "users/order_tables.h"
@@ -77,7 +78,7 @@ void brz9_temp_list::load_extra(FileHandle file) {
   if (keywords != nullptr) keywords->load_phrase(file, at);
 }
 
-bool brz9_temp_list::order_by_table(ExDataBlock* order, ExDataBlock* items) {
+bool brz9_temp_list::order_by_table(std::vector<int32_t>* numbers) {
   zeq_map* map = database_ != nullptr ? database_->get_map() : nullptr;
   brz_editions_mgr* editions = database_ != nullptr ? database_->get_editions() : nullptr;
   if (map == nullptr || editions == nullptr) return false;
@@ -85,68 +86,82 @@ bool brz9_temp_list::order_by_table(ExDataBlock* order, ExDataBlock* items) {
   if (count <= 0) return false;
   const std::shared_ptr<const order_ranks> ranks = order_table(editions->cur_edition_folder(), order_kind_, count);
   if (ranks == nullptr) return false;
-  const int32_t last = items->FixGetMaxUsedNum();
-  auto number_at = [&](int32_t i, int32_t* number) {
-    const char* item = items->FixJumpTo(i);
-    if (item == nullptr) return false;
-    *number = DecodeInt32(item);
-    return *number >= 0 && *number < count;
+  for (const int32_t number : *numbers) {
+    if (number < 0 || number >= count) return false;
+  }
+  const int32_t* rank = ranks->rank.data();
+  const size_t n = numbers->size();
+  // The rank table is far larger than a cache: its reads are asked for ahead of their use.
+  constexpr size_t kAhead = 64;
+  auto rank_of = [&](size_t i) {
+    if (i + kAhead < n) __builtin_prefetch(rank + (*numbers)[i + kAhead]);
+    return rank[(*numbers)[i]];
   };
-  auto put = [order](int32_t number) {
-    char* record = order->FixGetMem();
-    if (record == nullptr) return false;
-    record[0] = 0;
-    EncodeInt32(record + 1, number);
-    return true;
-  };
-  const uint32_t record_size = static_cast<uint32_t>(list_item_size()) + 1;
   // The companies in ascending rank; a company listed twice keeps its places in list order.
-  if (place_by_rank_table(static_cast<int64_t>(last) + 1, count)) {
+  if (place_by_rank_table(static_cast<int64_t>(n), count)) {
     // One bit per rank; the companies of the set bits in rank order.
     std::vector<uint64_t> taken(static_cast<size_t>((count + 63) / 64), 0);
     bool placed = true;
-    for (int32_t i = 0; i <= last && placed; ++i) {
-      int32_t number = 0;
-      if (!number_at(i, &number)) return false;
-      const int32_t rank = ranks->rank[static_cast<size_t>(number)];
-      uint64_t& word = taken[static_cast<size_t>(rank / 64)];
-      const uint64_t bit = uint64_t{1} << (rank % 64);
+    for (size_t i = 0; i < n && placed; ++i) {
+      const int32_t r = rank_of(i);
+      uint64_t& word = taken[static_cast<size_t>(r / 64)];
+      const uint64_t bit = uint64_t{1} << (r % 64);
       placed = (word & bit) == 0;
       word |= bit;
     }
     if (placed) {
-      if (order->Reset(record_size) != 0) return false;
+      size_t at = 0;
       for (size_t w = 0; w < taken.size(); ++w) {
         for (uint64_t word = taken[w]; word != 0; word &= word - 1) {
-          if (!put(ranks->company[w * 64 + static_cast<size_t>(__builtin_ctzll(word))])) return false;
+          (*numbers)[at++] = ranks->company[w * 64 + static_cast<size_t>(__builtin_ctzll(word))];
         }
       }
       return true;
     }
   }
-  std::vector<std::pair<int32_t, int32_t>> by_rank;  // rank, company
-  by_rank.reserve(static_cast<size_t>(last + 1));
-  for (int32_t i = 0; i <= last; ++i) {
-    int32_t number = 0;
-    if (!number_at(i, &number)) return false;
-    by_rank.emplace_back(ranks->rank[static_cast<size_t>(number)], number);
-  }
-  std::stable_sort(by_rank.begin(), by_rank.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  if (order->Reset(record_size) != 0) return false;
-  for (const auto& [rank, number] : by_rank) {
-    if (!put(number)) return false;
-  }
+  // Rank and place in the list in one key: sorting the keys keeps the places of equal ranks.
+  std::vector<uint64_t> keys(n);
+  for (size_t i = 0; i < n; ++i) keys[i] = static_cast<uint64_t>(rank_of(i)) << 32 | i;
+  std::sort(keys.begin(), keys.end());
+  const std::vector<int32_t> listed = *numbers;
+  for (size_t i = 0; i < n; ++i) (*numbers)[i] = listed[static_cast<size_t>(keys[i] & 0xFFFFFFFFu)];
   return true;
 }
 
-bool brz9_temp_list::build_order(ExDataBlock* order, ExDataBlock* items) {
-  if (order == nullptr || items == nullptr) return false;
-  if (order_by_table(order, items)) return true;
+bool brz9_temp_list::resorted(ExDataBlock* items, std::vector<int32_t>* numbers) {
+  numbers->clear();
+  if (items == nullptr || items->GetFixStep() != 4) return false;
+  numbers->reserve(static_cast<size_t>(items->FixGetMaxUsedNum() + 1));
+  const bool read = ForEachFixedPage(items, [numbers](const char* page, size_t count) {
+    for (size_t i = 0; i < count; ++i) numbers->push_back(DecodeInt32(page + 4 * i));
+  });
+  if (!read) return false;
+  if (order_by_table(numbers)) return true;
   char message[kOrderKindSize + sizeof kResortProblem];
   std::snprintf(message, sizeof message, kResortProblem, order_kind_);
   Brz_WriteToLogFile(message);
   if (site_ != nullptr && site_->module() != nullptr) site_->module()->add_error_message(2, message);
-  return list_master_abs::build_order(order, items);
+  return true;
+}
+
+bool brz9_temp_list::build_order(ExDataBlock* order, ExDataBlock* items) {
+  std::vector<int32_t> numbers;
+  if (order == nullptr || !resorted(items, &numbers) || order->Reset(5) != 0) return false;
+  for (const int32_t number : numbers) {
+    char* record = order->FixGetMem();
+    if (record == nullptr) return false;
+    record[0] = 0;
+    EncodeInt32(record + 1, number);
+  }
+  return true;
+}
+
+int brz9_temp_list::write_order_block(ExDataBlock* items, uint32_t page_size, FileHandle file) {
+  std::vector<int32_t> numbers;
+  if (!resorted(items, &numbers)) return 0;
+  FixedBlockWriter block(file, page_size, 5, numbers.size());
+  for (size_t i = 0; i < numbers.size() && block.ok(); ++i) EncodeInt32(block.append() + 1, numbers[i]);
+  return block.finish() ? 1 : 0;
 }
 
 int32_t brz9_temp_list::order_count() {
@@ -179,9 +194,11 @@ bool brz9_temp_list::make_writable() {
 }
 
 bool brz9_temp_list::add_number(int32_t number) {
-  brz9_ID_Handler item;
-  item.set_value(number);
-  return make_writable() && append(&item);
+  // A search appends every company it finds through here: the stored number, without an item.
+  char* stored = make_writable() ? append_stored() : nullptr;
+  if (stored == nullptr) return false;
+  EncodeInt32(stored, number);
+  return true;
 }
 
 bool brz9_temp_list::add_item(const void* record) {

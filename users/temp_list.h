@@ -14,6 +14,7 @@
 #define BRZ_USERS_TEMP_LIST_H_
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/site_lists.h"
 #include "users/list_items.h"
@@ -43,6 +44,8 @@ class brz9_temp_list : public brz9_temp_list_id, public list_master_abs, public 
   // The re-sort: the companies in the order of the order table; list order, with the message
   // "Unexpected resort problem: <kind>" queued, when the table does not open or does not hold.
   bool build_order(ExDataBlock* order, ExDataBlock* items) override;
+  // The re-sort's order block, written without a work block.
+  int write_order_block(ExDataBlock* items, uint32_t page_size, FileHandle file) override;
 
   // The site's list. Without an order block the documents are the items in list order, unmarked.
   int32_t order_count() override;
@@ -70,8 +73,12 @@ class brz9_temp_list : public brz9_temp_list_id, public list_master_abs, public 
  private:
   // Begins a new list when it has neither items nor a file.
   bool make_writable();
-  // Fills the order block from the order table; false when the table does not open or hold.
-  bool order_by_table(ExDataBlock* order, ExDataBlock* items);
+  // The company numbers of the item block in the re-sort's order (the message queued when it is
+  // list order); false when the block cannot be read.
+  bool resorted(ExDataBlock* items, std::vector<int32_t>* numbers);
+  // The numbers in the order of the order table; false, the numbers left as they were, when the
+  // table does not open or hold, or a number lies outside the map.
+  bool order_by_table(std::vector<int32_t>* numbers);
 
   brz_abs2* site_;
   zeq_database* database_;

@@ -17,6 +17,8 @@
 #include "model/company_map.h"
 #include "platform/file_system.h"
 #include "storage/coding.h"
+#include "storage/ex_data_block.h"
+#include "storage/file_functions.h"
 #include "users/list_names_processor3.h"
 #include "users/tests/demo_edition_fixture.h"
 #include "users/tests/fake_users_module.h"
@@ -269,6 +271,57 @@ TEST_F(TempListTest, TheReSortFollowsAnOrderTableThatHoldsElseKeepsListOrder) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(Documents(list.get()), c.order);
     EXPECT_EQ(Messages(), c.message ? Strings{std::string("Unexpected resort problem: ") + c.kind} : Strings{});
+  }
+}
+
+TEST_F(TempListTest, TheOrderFileHoldsTheReSortAsABlockOfTheUsersSetSavesIt) {
+  users_test::DemoContext demo(box_.path());
+  ASSERT_NE(demo.database(), nullptr);
+  UseDatabase(demo.database());
+  const int32_t count = static_cast<int32_t>(users_test::kDemoCompanies);
+  std::string reverse;
+  for (int32_t n = 0; n < count; ++n) reverse += users_test::Le32(count - 1 - n);
+  users_test::WriteFile(demo.edition() + "/ord_abc.bin", reverse);
+  Numbers every, repeated;
+  for (int32_t n = 0; n < count; ++n) every.push_back(n);
+  // More records than a page of the set's blocks holds, each company many times.
+  for (int32_t i = 0; i < 20000; ++i) repeated.push_back((i * 13) % count);
+  const struct {
+    const char* name;
+    const char* kind;
+    Numbers numbers;
+  } cases[] = {
+      {"every company once, placed by rank", "abc", every},
+      {"companies repeated over pages, sorted by rank", "abc", repeated},
+      {"no table: list order over pages", "geo", repeated},
+      {"an empty order", "abc", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    site()->order_kind = c.kind;
+    brz_list_abs* made = site_->new_temp_list();
+    for (int32_t n : c.numbers) static_cast<brz9_temp_list*>(made)->add_number(n);
+    char name[32] = {};
+    // An empty list is saved by the list itself (the site saves none).
+    ASSERT_EQ(static_cast<brz9_temp_list*>(made)->save_new_file(owner_.tmp_folder(), name, nullptr, 0, nullptr), 1);
+    delete made;
+    std::unique_ptr<brz_list_abs> shown(site_->open_saved_list(name, true));
+    ASSERT_NE(shown, nullptr);
+    auto* list = static_cast<brz9_temp_list*>(shown.get());
+    ASSERT_NE(list->order_block(), nullptr);
+    const std::string written = users_test::ReadFile(std::string(owner_.user_folder()) + "/" + name + ".ord");
+
+    const int index = owner_.OcupateBlock();
+    ExDataBlock* block = owner_.Block(index);
+    ASSERT_TRUE(list->build_order(block, list->item_block()));
+    const std::string path = box_.path() + "/saved_order.bin";
+    std::filesystem::remove(path);
+    const FileHandle file = FileCreate(path.c_str());
+    EXPECT_EQ(block->Save(file), 0);
+    FileClose(file);
+    owner_.FreeBlock(index);
+    EXPECT_EQ(written, users_test::ReadFile(path));
+    EXPECT_EQ(static_cast<size_t>(list->order_count() + 1), c.numbers.size());
   }
 }
 
