@@ -120,7 +120,7 @@ bool usr_base::write_session_state() {
     if (size > 0 && data != nullptr) bytes.append(reinterpret_cast<const char*>(data), size);
   }
   std::string path = fs::JoinPath(session_folder_, kSessionBinName);
-  return fs::ReplaceFileContents(path.c_str(), bytes.data(), bytes.size());
+  return fs::ReplaceSessionFileContents(path.c_str(), bytes.data(), bytes.size());
 }
 
 bool usr_base::load_session_data() {
@@ -223,7 +223,7 @@ bool usr_base::write_session_key() {
   std::memcpy(bytes, secret_, kSessionSecretSize);
   EncodeInt16(bytes + kSessionSecretSize, level_);
   std::string path = fs::JoinPath(session_folder_, kSessionKeyName);
-  bool written = fs::ReplaceFileContents(path.c_str(), bytes, sizeof bytes);
+  bool written = fs::ReplaceSessionFileContents(path.c_str(), bytes, sizeof bytes);
   std::memset(bytes, 0, sizeof bytes);
   return written;
 }
