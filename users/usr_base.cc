@@ -298,6 +298,8 @@ bool usr_base::open_session(const char* ini_path, int16_t level, int32_t* code) 
   SetString(kUserSection, kKeyTmpFolder, session_folder_);
   ini_open_ = 1;
   level_ = level;
+  // A temporary user's user.ini goes with its session.
+  ini_->SetSessionFile(level_ == kLevelTemp);
   std::string stored = stored_password();
   // The state before the key: a session folder with both files is whole, and a sweep removes one
   // without either that no live request is making (ended_sessions.h).
