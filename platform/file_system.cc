@@ -607,14 +607,16 @@ int32_t TempNameProcess(const std::string& path, const std::string& name) {
   return pid > 0 && pid <= INT32_MAX ? static_cast<int32_t>(pid) : 0;
 }
 
-bool ReplaceFileContents(const char* path, const void* data, size_t size) {
+namespace {
+
+bool Replace(const char* path, const void* data, size_t size, bool synced) {
   std::string target = ResolveForCreate(NormalizePath(path));
   if (target.empty() || StillHeldByAnother(target)) return false;
   std::string temp = TempNameBeside(target);
   int fd = Create(temp.c_str());
   if (fd < 0) return false;
   bool ok = Write(fd, data, size) == static_cast<int64_t>(size);
-  if (ok && Calls().sync(fd) != 0) {
+  if (ok && synced && Calls().sync(fd) != 0) {
     NoteWriteFailure(target.c_str(), -1, errno);
     ok = false;
   }
@@ -623,6 +625,14 @@ bool ReplaceFileContents(const char* path, const void* data, size_t size) {
   if (ok) NoteWriteFailure(target.c_str(), -1, errno);
   Calls().unlink(temp.c_str());
   return false;
+}
+
+}  // namespace
+
+bool ReplaceFileContents(const char* path, const void* data, size_t size) { return Replace(path, data, size, true); }
+
+bool ReplaceSessionFileContents(const char* path, const void* data, size_t size) {
+  return Replace(path, data, size, false);
 }
 
 int CreateUnnamedBeside(const char* path) {

@@ -228,6 +228,10 @@ int32_t TempNameProcess(const std::string& path, const std::string& name);
 // so that a failure leaves the old file whole. Gives true on success (nothing stays on failure).
 // A lock another handle holds on `path` is waited for (kShareWaitMs at the most) and refuses.
 bool ReplaceFileContents(const char* path, const void* data, size_t size);
+// The same replacement without waiting for the disc: the file is whole or old for every reader and
+// after a killed process, but a lost machine may lose it. For what a session keeps for the day
+// (its state and key), which such a loss ends anyway.
+bool ReplaceSessionFileContents(const char* path, const void* data, size_t size);
 
 // --- A file written whole before it has a name ---
 

@@ -40,13 +40,24 @@ void SetPasswordHashCost(int cost) { g_cost.store(cost < 0 || cost > 11 ? 0 : co
 
 namespace {
 
-bool MakeRecordOfCost(const char* password, int cost, std::string* record) {
+// The parameters of the library's lowest cost ("j75": a block of 1 MiB) and of a quick record
+// ("j35": 64 KiB, the same r), which crypt reads back from the record itself.
+constexpr char kLowestCostParameters[] = "$y$j75$";
+constexpr char kQuickParameters[] = "$y$j35$";
+
+// A record of the password at the cost; with `quick`, at the lowest cost with its block made
+// sixteen times smaller.
+bool MakeRecordOfCost(const char* password, int cost, bool quick, std::string* record) {
   record->clear();
   if (password == nullptr) return false;
   char setting[CRYPT_GENSALT_OUTPUT_SIZE];
   if (crypt_gensalt_rn(kYescryptPrefix, cost, nullptr, 0, setting, sizeof setting) ==
       nullptr) {
     return false;
+  }
+  const size_t parameters = sizeof kLowestCostParameters - 1;
+  if (quick && std::strncmp(setting, kLowestCostParameters, parameters) == 0) {
+    std::memcpy(setting, kQuickParameters, parameters);
   }
   auto data = std::make_unique<crypt_data>();
   const char* out = Hash(password, setting, data.get());
@@ -59,11 +70,11 @@ bool MakeRecordOfCost(const char* password, int cost, std::string* record) {
 }  // namespace
 
 bool MakePasswordRecord(const char* password, std::string* record) {
-  return MakeRecordOfCost(password, g_cost.load(), record);
+  return MakeRecordOfCost(password, g_cost.load(), false, record);
 }
 
 bool MakeQuickPasswordRecord(const char* password, std::string* record) {
-  return MakeRecordOfCost(password, 1, record);
+  return MakeRecordOfCost(password, 1, true, record);
 }
 
 bool IsPasswordRecord(const char* text) {

@@ -169,8 +169,9 @@ const char* brz_main_abs::start() {
   DecodInput* fields = site_->user()->request_fields();
   if (fields != nullptr) fields->ReadEnviroment(0, nullptr, "usr_data=HOME");
   site_->parse_request_state();
-  site_->set_start_request(true);
   started_ = true;
+  if (!first_page_) return page_file_;
+  site_->set_start_request(true);
   const std::string address = swap_address(swap_file_);
   UNIPAGE* page = new_page(page_file_, swap_file_, address.c_str(), project_.get());
   bool shown = false;

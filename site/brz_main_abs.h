@@ -88,7 +88,8 @@ class brz_main_abs : public HTM_SWAP_MESSAGE_process_abs {
   virtual void set_user_data_language(uint8_t /*language*/) {}
 
   // --- The road ---
-  // Builds the engine and writes the first page; its path, or null when the engine cannot start.
+  // Builds the engine and writes the first page (unless set_first_page(false)); its path, or null
+  // when the engine cannot start.
   const char* start();
   // Deletes the project, closes the database, destroys the shell, deletes the run-mode object
   // (which removes what its run mode made) and, on the server road, the private numbered folder.
@@ -114,6 +115,9 @@ class brz_main_abs : public HTM_SWAP_MESSAGE_process_abs {
   // nothing shared cleared at stop, the start-up error page on standard output.
   void set_server_road(bool on) { server_road_ = on; }
   bool server_road() const { return server_road_; }
+  // Whether start writes the first page (HOME); off for a process that answers one request of its
+  // own at once, where that page would be written only to be thrown away. On by default.
+  void set_first_page(bool on) { first_page_ = on; }
   // The program path used when no services object gives one.
   void set_program_path(const char* path) { program_path_ = path != nullptr ? path : ""; }
 
@@ -156,6 +160,7 @@ class brz_main_abs : public HTM_SWAP_MESSAGE_process_abs {
   std::string numbered_folder_;
   bool private_folder_ = false;
   bool server_road_ = false;
+  bool first_page_ = true;
   bool started_ = false;
 };
 

@@ -65,6 +65,7 @@ bool engine_front::start(const engine_start_options& options) {
   main_->set_start_request(options.start_request.c_str());
   main_->set_server_road(options.server_road);
   main_->set_window(options.window);
+  main_->set_first_page(options.first_page);
   const char* page = main_->start();
   if (page == nullptr) {
     reason_ = main_->start_error().empty() ? "the engine could not start in " + folder
@@ -72,7 +73,7 @@ bool engine_front::start(const engine_start_options& options) {
     stop();
     return false;
   }
-  first_page_ = page;
+  if (options.first_page) first_page_ = page;
   return true;
 }
 

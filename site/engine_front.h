@@ -27,6 +27,9 @@ struct engine_start_options {
   // The CGI front: run mode 1 (a session's stored mode may make it 2 or 3), numbered files in a
   // private folder, nothing shared cleared at stop.
   bool server_road = false;
+  // Whether start writes the first page (HOME); the CGI front, which answers its one request at
+  // once, starts without it (first_page() is then "").
+  bool first_page = true;
   // The main window's bridge (not owned); null without a window. The window also installs its own
   // services object (set_current_win_service, engine/win_service.h) before start; without one the
   // engine uses a headless stand-in (no dialogs, the start dialog answers off-line).
@@ -40,7 +43,7 @@ class engine_front {
   engine_front(const engine_front&) = delete;
   engine_front& operator=(const engine_front&) = delete;
 
-  // Builds the engine and writes the first page. False, with reason(), when it cannot start.
+  // Builds the engine and writes the first page (unless options.first_page is off). False, with reason(), when it cannot start.
   bool start(const engine_start_options& options);
   // The first page's file (after start).
   const std::string& first_page() const { return first_page_; }

@@ -310,7 +310,9 @@ int32_t PrivIniFile::Save(int32_t backup) {
       return 0;
     }
   }
-  if (!brz::fs::ReplaceFileContents(file_name_, text.data(), text.size())) {
+  const bool written = session_file_ ? brz::fs::ReplaceSessionFileContents(file_name_, text.data(), text.size())
+                                     : brz::fs::ReplaceFileContents(file_name_, text.data(), text.size());
+  if (!written) {
     LogWithName("PrivIniFile::Save -> can't write ", file_name_);
     return 0;
   }

@@ -118,6 +118,9 @@ class PrivIniFile : public PrivIniFile_abs {
   bool SetLong(const char* section, const char* key, int32_t number) override;
   int32_t GetLong(const char* section, const char* key, int32_t default_value) override;
 
+  // A file that lives as long as a session (a temporary user's): Save replaces it whole without
+  // waiting for the disc. Off by default.
+  void SetSessionFile(bool on) { session_file_ = on; }
   // True after a change since the last Load.
   bool modified() const { return modified_; }
   // The name of the loaded file ("" when none).
@@ -137,6 +140,7 @@ class PrivIniFile : public PrivIniFile_abs {
   size_t section_cursor_;
   int32_t key_cursor_;
   bool modified_;
+  bool session_file_ = false;
 };
 
 #endif  // BRZ_STORAGE_PRIV_INI_FILE_H_

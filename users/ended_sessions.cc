@@ -186,9 +186,9 @@ int sweep_ended_sessions(const std::string& day_temp, const std::string& temp_us
   const bool swept = fs::LinkStat(marker.c_str(), &last);
   if (swept && now - last.mtime < kEndedFolderAge) return 0;
   // The folder is made here when no session was made yet: the temporary users may have some.
-  if (!fs::ReplaceFileContents(marker.c_str(), "", 0) &&
+  if (!fs::ReplaceSessionFileContents(marker.c_str(), "", 0) &&
       (make_folder_level(day_temp, 0700) != folder_made::kCreated ||
-       !fs::ReplaceFileContents(marker.c_str(), "", 0))) {
+       !fs::ReplaceSessionFileContents(marker.c_str(), "", 0))) {
     return 0;
   }
   remove_ended_writes(day_temp);

@@ -82,8 +82,9 @@ bool format_user_ini(const char* name, const char* password_record, const char* 
   return true;
 }
 
-bool write_new_user_ini(const char* path, const std::string& text) {
-  return brz::fs::ReplaceFileContents(path, text.data(), text.size());
+bool write_new_user_ini(const char* path, const std::string& text, bool temporary) {
+  return temporary ? brz::fs::ReplaceSessionFileContents(path, text.data(), text.size())
+                   : brz::fs::ReplaceFileContents(path, text.data(), text.size());
 }
 
 bool read_user_ini_keys(const char* path, user_ini_keys* keys) {

@@ -43,8 +43,9 @@ password_match match_password(const char* password, const char* stored);
 bool format_user_ini(const char* name, const char* password_record, const char* region,
                      const char* status, std::string* text);
 
-// Writes a new user.ini at path whole (beside and renamed, no backup); false on failure.
-bool write_new_user_ini(const char* path, const std::string& text);
+// Writes a new user.ini at path whole (beside and renamed, no backup); false on failure. A
+// temporary user's, which lives as long as its session, is not waited for on the disc.
+bool write_new_user_ini(const char* path, const std::string& text, bool temporary = false);
 
 // The keys of user.ini that the logins read.
 struct user_ini_keys {

@@ -37,7 +37,7 @@ bool WriteOwnUserIni(const std::string& path, const char* name, const char* pass
   std::string text;
   return make_password_record(password, &record, temporary) &&
          format_user_ini(name, record.c_str(), region, kStatusConfirm, &text) &&
-         write_new_user_ini(path.c_str(), text);
+         write_new_user_ini(path.c_str(), text, temporary);
 }
 
 }  // namespace

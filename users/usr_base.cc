@@ -120,7 +120,7 @@ bool usr_base::write_session_state() {
     if (size > 0 && data != nullptr) bytes.append(reinterpret_cast<const char*>(data), size);
   }
   std::string path = fs::JoinPath(session_folder_, kSessionBinName);
-  return fs::ReplaceFileContents(path.c_str(), bytes.data(), bytes.size());
+  return fs::ReplaceSessionFileContents(path.c_str(), bytes.data(), bytes.size());
 }
 
 bool usr_base::load_session_data() {
@@ -223,7 +223,7 @@ bool usr_base::write_session_key() {
   std::memcpy(bytes, secret_, kSessionSecretSize);
   EncodeInt16(bytes + kSessionSecretSize, level_);
   std::string path = fs::JoinPath(session_folder_, kSessionKeyName);
-  bool written = fs::ReplaceFileContents(path.c_str(), bytes, sizeof bytes);
+  bool written = fs::ReplaceSessionFileContents(path.c_str(), bytes, sizeof bytes);
   std::memset(bytes, 0, sizeof bytes);
   return written;
 }
@@ -298,6 +298,8 @@ bool usr_base::open_session(const char* ini_path, int16_t level, int32_t* code) 
   SetString(kUserSection, kKeyTmpFolder, session_folder_);
   ini_open_ = 1;
   level_ = level;
+  // A temporary user's user.ini goes with its session.
+  ini_->SetSessionFile(level_ == kLevelTemp);
   std::string stored = stored_password();
   // The state before the key: a session folder with both files is whole, and a sweep removes one
   // without either that no live request is making (ended_sessions.h).

@@ -249,23 +249,38 @@ TEST_F(FileSystemTest, InjectedErrorsAreReported) {
   Close(fd);
 }
 
+// Both replacements leave the old file whole when a write fails and refuse a file another handle
+// holds; only the session files' one goes without waiting for the disc.
 TEST_F(FileSystemTest, ReplaceFileContents) {
-  MakeFile("s.ini", "old");
-  std::string target = Path("s.ini");
-  ASSERT_TRUE(ReplaceFileContents(target.c_str(), "new text", 8));
-  EXPECT_EQ(ReadAll(target), "new text");
+  static int syncs;
+  const struct {
+    bool (*replace)(const char*, const void*, size_t);
+    int syncs;
+  } roads[] = {{&ReplaceFileContents, 1}, {&ReplaceSessionFileContents, 0}};
+  for (const auto& road : roads) {
+    MakeFile("s.ini", "old");
+    std::string target = Path("s.ini");
+    syncs = 0;
+    Calls().sync = [](int fd) {
+      ++syncs;
+      return RealCalls().sync(fd);
+    };
+    ASSERT_TRUE(road.replace(target.c_str(), "new text", 8));
+    EXPECT_EQ(syncs, road.syncs);
+    EXPECT_EQ(ReadAll(target), "new text");
 
-  Calls().write = [](int, const void*, size_t) -> int64_t { return -1; };
-  EXPECT_FALSE(ReplaceFileContents(target.c_str(), "lost", 4));
-  Calls() = RealCalls();
-  EXPECT_EQ(ReadAll(target), "new text");
-  std::vector<FolderEntry> entries;
-  ASSERT_TRUE(ListFolder(dir_.c_str(), &entries));
-  ASSERT_EQ(entries.size(), 1u);  // no temporary file left behind
+    Calls().write = [](int, const void*, size_t) -> int64_t { return -1; };
+    EXPECT_FALSE(road.replace(target.c_str(), "lost", 4));
+    Calls() = RealCalls();
+    EXPECT_EQ(ReadAll(target), "new text");
+    std::vector<FolderEntry> entries;
+    ASSERT_TRUE(ListFolder(dir_.c_str(), &entries));
+    ASSERT_EQ(entries.size(), 1u);  // no temporary file left behind
 
-  int held = OpenExisting(target.c_str(), true, false);
-  EXPECT_FALSE(ReplaceFileContents(target.c_str(), "x", 1));
-  Close(held);
+    int held = OpenExisting(target.c_str(), true, false);
+    EXPECT_FALSE(road.replace(target.c_str(), "x", 1));
+    Close(held);
+  }
 }
 
 // A create that fails leaves no file it made, and an existing file as it was; a new file needs no

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "site/brz9_2007_main.h"
 #include "site/tests/program_fixture.h"
 
 namespace site_test {
@@ -74,6 +76,35 @@ TEST_F(FrontTest, TwoServerRunsNeverShareTheirNumberedFiles) {
   EXPECT_TRUE(sfs::exists(front_.first_page()));
   second.stop();
   EXPECT_TRUE(sfs::exists(front_.first_page()));
+}
+
+// A process that answers its own request at once starts without the first page: nothing is
+// written at start, and the request's page is the one a start with the first page answers.
+TEST_F(FrontTest, AServerStartWithoutTheFirstPageWritesOnlyTheAnswer) {
+  std::string pages[2];
+  for (const bool first_page : {true, false}) {
+    engine_front front;
+    engine_start_options options;
+    options.program_folder = program_;
+    options.probe_drive = false;
+    options.server_road = true;
+    options.start_request = "usr_data=HOME";
+    options.first_page = first_page;
+    ASSERT_TRUE(front.start(options)) << front.reason();
+    const std::string folder = front.application()->numbered_folder();
+    size_t written = 0;
+    for (const auto& entry : sfs::directory_iterator(folder)) written += entry.path().extension() == ".htm";
+    EXPECT_EQ(written, first_page ? 2u : 0u);  // the page and its swap file, or nothing
+    EXPECT_EQ(front.first_page().empty(), !first_page);
+    const std::string answer = front.answer(options.start_request);
+    ASSERT_FALSE(answer.empty());
+    pages[first_page ? 0 : 1] = ReadFile(answer);
+    front.stop();
+  }
+  // The pages differ only by their session's token and user.
+  const std::regex token("([0-9a-f]{40,})?__[0-9a-f]{8}");
+  EXPECT_NE(pages[1].find("</HTML>"), std::string::npos);
+  EXPECT_EQ(std::regex_replace(pages[0], token, "T"), std::regex_replace(pages[1], token, "T"));
 }
 
 TEST_F(FrontTest, DesktopStopEmptiesTheTempFolder) {

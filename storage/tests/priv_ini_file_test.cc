@@ -108,6 +108,27 @@ TEST_F(PrivIniFileTest, SaveWritesTheSectionsInTheirOrder) {
   EXPECT_EQ(Dump(again), "[S]k =changed;n=2;[T]t=1;[New]x=;");
 }
 
+// A session's file is saved with the same bytes, and only a settings file waits for the disc.
+TEST_F(PrivIniFileTest, OnlyASessionFileIsSavedWithoutAFlush) {
+  static int syncs;
+  for (const bool session : {false, true}) {
+    Write("u.ini", "[USER]\r\nName=a\r\n");
+    PrivIniFile ini(&block_);
+    ini.SetSessionFile(session);
+    ASSERT_EQ(ini.Load(Path("u.ini").c_str()), 1);
+    EXPECT_TRUE(ini.SetString("USER", "LastLogin", "24.12.2026"));
+    syncs = 0;
+    brz::fs::Calls().sync = [](int fd) {
+      ++syncs;
+      return brz::fs::RealCalls().sync(fd);
+    };
+    EXPECT_EQ(ini.Save(0), 1);
+    brz::fs::Calls() = brz::fs::RealCalls();
+    EXPECT_EQ(syncs, session ? 0 : 1) << session;
+    EXPECT_EQ(Read("u.ini"), "[USER]\r\nName=a\r\nLastLogin=24.12.2026\r\n\r\n") << session;
+  }
+}
+
 TEST_F(PrivIniFileTest, NullValueDeletesTheKey) {
   Write("a.ini", "[S]\na=1\nb=2\n");
   PrivIniFile ini(&block_);

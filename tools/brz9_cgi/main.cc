@@ -105,6 +105,8 @@ int main() {
   options.probe_drive = false;
   options.drive = brz::DriveKind::kFixed;
   options.server_road = true;
+  // The request is answered at once: the start's own first page would only be thrown away.
+  options.first_page = options.start_request.empty();
 
   brz::OutputDetour detour;
   const bool caught = detour.begin();

@@ -508,8 +508,8 @@ TEST_F(SessionTest, TemporaryUserResumesAsTemporary) {
 
 TEST_F(SessionTest, TemporaryUsersGetQuickRecordsOfTheirSharedPasswordAndOthersTheSlowOnes) {
   // At the library's own cost, as the installed program runs: a temporary user's record is of the
-  // lowest cost ("j75"), each with its own salt, and matches only the shared password; a user of
-  // his own password keeps the library's cost.
+  // lowest cost with the smallest block ("j35"), each with its own salt, and matches only the
+  // shared password; a user of his own password keeps the library's cost.
   SetPasswordHashCost(0);
   std::vector<std::string> records;
   for (int i = 0; i < 2; ++i) {
@@ -523,14 +523,14 @@ TEST_F(SessionTest, TemporaryUsersGetQuickRecordsOfTheirSharedPasswordAndOthersT
     records.push_back(m[1]);
   }
   for (const std::string& record : records) {
-    EXPECT_EQ(record.substr(0, 7), "$y$j75$") << record;
+    EXPECT_EQ(record.substr(0, 7), "$y$j35$") << record;
     EXPECT_TRUE(PasswordMatchesRecord("qzj", record.c_str()));
     EXPECT_FALSE(PasswordMatchesRecord("qzk", record.c_str()));
   }
   EXPECT_NE(records[0], records[1]);
   std::string own;
   ASSERT_TRUE(make_password_record("Secret", &own));
-  EXPECT_NE(own.substr(0, 7), "$y$j75$") << own;
+  EXPECT_NE(own.substr(0, 7), "$y$j35$") << own;
   EXPECT_TRUE(PasswordMatchesRecord("secret", own.c_str()));
   SetPasswordHashCost(1);
 }
