@@ -247,6 +247,14 @@ const Writer kWriters[] = {
            "usr_data=cF_send_form&cF_co_process=1&cmp_region=RU:48&cmp_name=Steel+Ltd&cmp_adr_local=Main+street+1"
            "&cF_ccPh_number=1234&cF_nat_of_bus=steel+pipes"};
      }},
+    // The user's own data, edited on the personal-data form, go into his user.ini.
+    {"personal data", "users",
+     [](DriverSession* session, const std::string&, std::string* list) { return OpenAllCompanies(session, list); },
+     [](const std::string&) {
+       return std::vector<std::string>{
+           "usr_data=UPDATEUDATA&u_Company=Ann+Ltd&u_Person=Ann+Smith&u_Region=RU:48&u_Phone=999"
+           "&u_EMail=ann@example.org"};
+     }},
     // Each request's record goes into the day's log once its page is written.
     {"day log", "day_log",
      [](DriverSession* session, const std::string&, std::string* list) { return OpenAllCompanies(session, list); },
