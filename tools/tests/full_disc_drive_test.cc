@@ -264,11 +264,12 @@ const Writer kWriters[] = {
      true},
     // The first print makes the user's default layouts (an envelope, labels, an address sheet and
     // a form for each language) in his folder; the settings themselves are saved only by the
-    // set-up dialogs of the window.
+    // set-up dialogs of the window. The print has no page: the super guide after it, which writes
+    // nothing in the user's folder, tells.
     {"report layouts", "users",
      [](DriverSession* session, const std::string&, std::string* list) { return OpenAllCompanies(session, list); },
      [](const std::string& list) {
-       return std::vector<std::string>{"usr_data=PRINT2&CHFL=" + list + "&CLPg0=0&SSr=S", "usr_data=HOME"};
+       return std::vector<std::string>{"usr_data=PRINT2&CHFL=" + list + "&CLPg0=0&SSr=S", "usr_data=INITIAL"};
      },
      false, true},
 };
@@ -323,19 +324,13 @@ TEST_P(FullDiscTest, EveryRefusedWriteIsToldAndNoFileIsHalfWritten) {
       const std::string again = session.Ask(requests[0]);
       EXPECT_NE(again.find(kRefused), std::string::npos) << again;
     }
-    bool told = true;
     for (const std::string& request : writer.records_after_page ? std::vector<std::string>{} : writer.after(state)) {
       const std::string page = session.Ask(request);
       ASSERT_FALSE(page.empty()) << request;
-      if (page == kReportRun) {
-        told = false;
-        continue;
-      }
-      if (told) {
-        EXPECT_NE(page.find(kRefused), std::string::npos) << request << "\n" << page;
-        EXPECT_NE(page.find(kNoSpace), std::string::npos) << request;
-      }
-      told = true;
+      // A report's refusal is told by the page after it.
+      if (page == kReportRun) continue;
+      EXPECT_NE(page.find(kRefused), std::string::npos) << request << "\n" << page;
+      EXPECT_NE(page.find(kNoSpace), std::string::npos) << request;
     }
     const std::map<std::string, std::string> after = FolderFiles(folder);
     for (const auto& [name, bytes] : before) {
