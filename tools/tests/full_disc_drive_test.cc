@@ -264,12 +264,12 @@ const Writer kWriters[] = {
      true},
     // The first print makes the user's default layouts (an envelope, labels, an address sheet and
     // a form for each language) in his folder; the settings themselves are saved only by the
-    // set-up dialogs of the window. The print has no page: the super guide after it, which writes
+    // set-up dialogs of the window. The print has no page: the home page after it, which writes
     // nothing in the user's folder, tells.
     {"report layouts", "users",
      [](DriverSession* session, const std::string&, std::string* list) { return OpenAllCompanies(session, list); },
      [](const std::string& list) {
-       return std::vector<std::string>{"usr_data=PRINT2&CHFL=" + list + "&CLPg0=0&SSr=S", "usr_data=INITIAL"};
+       return std::vector<std::string>{"usr_data=PRINT2&CHFL=" + list + "&CLPg0=0&SSr=S", "usr_data=HOME"};
      },
      false, true},
 };
