@@ -85,6 +85,8 @@ bool brz9_2007::show_static_file(const char* name) {
 bool brz9_2007::show_home(int32_t flag, bool reset_region) {
   if (flag == 0) {
     set_static_page_name(index_page_name());
+    // A write refused since the last page is told on this one too.
+    queue_refused_write();
     return true;
   }
   ensure_zones();

@@ -111,7 +111,9 @@ bool update_user_data(const user_command_context& context) {
       user->set_password(fields.password.c_str());
     }
   }
-  return true;
+  // The data reach the disc with the request that sent them: a refusal is told on its answer,
+  // the form with what he typed in.
+  return user->save_user_ini();
 }
 
 bool register_new_user(const user_command_context& context) {

@@ -39,9 +39,10 @@ inline constexpr BuiltInText kErrUsrAlreadyExist{"err_usr_user_Error_AlredyExist
                                                  "Такое имя пользователя уже есть в базе данных"};
 
 // UPDATEUDATA: the checks of the form (passwords only in run mode 1); without errors the [USER]
-// keys are set from the fields and, in run mode 1, a new password is stored; true. With errors
-// nothing is written, the messages are queued ("err_usr_primary" the current error when there
-// is none) and false.
+// keys are set from the fields and, in run mode 1, a new password is stored, and user.ini is
+// saved at once; true, or false when the disc refused it (the old file kept, the refusal noted
+// for the answer). With errors nothing is written, the messages are queued ("err_usr_primary"
+// the current error when there is none) and false.
 bool update_user_data(const user_command_context& context);
 
 // TRYNEWREG: the checks, the registration in the registered users' table, the new user.ini

@@ -143,6 +143,8 @@ bool usr_base::load_session_data() {
   return state_loaded_ = true;
 }
 
+bool usr_base::save_user_ini() { return ini_ != nullptr && ini_open_ != 0 && ini_->Save(0) == 1; }
+
 void usr_base::close_user_ini(bool save) {
   if (ini_ != nullptr) {
     if (save && ini_open_ != 0) {

@@ -126,6 +126,9 @@ class usr_base : private work_file_claims, public user_table, public ExDBSet, pu
   // The session folder; "" when no session is open.
   const char* tmp_folder() const { return session_folder_; }
   bool ini_open() const { return ini_open_ != 0; }
+  // Saves the changes of the open user.ini now, which stays open; true when there was nothing to
+  // save, false when it is not open or was not written (the old file kept).
+  bool save_user_ini();
   session_data_sys& start_time() { return start_; }
 
  protected:

@@ -1,22 +1,38 @@
 // The settings file with its working copy: values carried into the copy, commit of what was set
-// (and nothing when nothing changed), cancel, numbers in the "C" form, and a save that fails.
+// (and nothing when nothing changed), cancel, numbers in the "C" form, and a save that fails or
+// that a full disc refuses.
 #include "reports/rep_params_container.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "platform/file_system.h"
 #include "platform/process.h"
+#include "platform/write_failures.h"
 #include "reports/tests/report_test_support.h"
 
 namespace report_test {
 namespace {
 
-class ContainerTest : public ReportTest {};
+class ContainerTest : public ReportTest {
+ protected:
+  // The names in the test's folder but the log's and the block pool's working pages.
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      const std::string name = entry.path().filename();
+      if (name != "run.log" && name.rfind("bx", 0) != 0) names.insert(name);
+    }
+    return names;
+  }
+};
 
 TEST_F(ContainerTest, OnlyValuesSetReachTheFileOnCommitNotDefaultsRead) {
   rep_params_container container(blocks_.get(), folder_.c_str());
@@ -121,6 +137,33 @@ TEST_F(ContainerTest, AFailedSaveKeepsTheOldFileAndIsReported) {
   EXPECT_FALSE(committed);
   EXPECT_EQ(ReadFile("b.env"), "[rpdata]\r\nlang=ru\r\n\r\n");
   EXPECT_NE(Log().find("cannot save"), std::string::npos);
+}
+
+// A full disc takes none of the new file's bytes: the commit fails, the old settings stay as
+// they were with no working file left beside them, and the refusal is noted for the page that
+// answers the user.
+TEST_F(ContainerTest, AFullDiscKeepsTheOldSettingsAndNotesTheRefusal) {
+  const std::string old_bytes = "[rpdata]\r\nwhat_print=1005\r\n\r\n";
+  WriteFile("reporter.ini", old_bytes);
+  const std::set<std::string> before = Names();
+  rep_params_container container(blocks_.get(), folder_.c_str());
+  ASSERT_TRUE(container.open("reporter.ini"));
+  container.set_long("what_print", 1006);
+  container.set_text("dst_file", "/tmp/export.txt");
+  brz::fs::TakeWriteFailure(nullptr);
+  brz::fs::SysCalls saved = brz::fs::Calls();
+  brz::fs::Calls().write = [](int, const void*, size_t) -> int64_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  const bool committed = container.close(true);
+  brz::fs::Calls() = saved;
+  brz::fs::WriteFailure failure;
+  ASSERT_TRUE(brz::fs::TakeWriteFailure(&failure));
+  EXPECT_EQ(failure.refusal, brz::fs::WriteRefusal::kNoSpace);
+  EXPECT_FALSE(committed);
+  EXPECT_EQ(ReadFile("reporter.ini"), old_bytes);
+  EXPECT_EQ(Names(), before);
 }
 
 }  // namespace

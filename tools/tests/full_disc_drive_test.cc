@@ -2,8 +2,9 @@
 // the user has something there; then the user does what makes the writer write again, through the
 // headless driver as one session. Every page that needed a refused write says so in its
 // information box, and every file that was there keeps its bytes (no file half written, nothing
-// new left; a log the disc still takes a record into grows by whole lines). Mounting needs the super-user: other accounts skip with the reason, and a refused
-// mount fails the test.
+// new left; a log the disc still takes a record into grows by whole lines). A writer that writes
+// after the page (the day log) or a print run without a page tells on the next page. Mounting
+// needs the super-user: other accounts skip with the reason, and a refused mount fails the test.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +27,8 @@ namespace {
 
 constexpr char kRefused[] = "Данные не сохранены!";
 constexpr char kNoSpace[] = "На диске нет места для записи.";
+// The driver's answer line to a print or export it ran (with --reports) instead of a page.
+constexpr char kReportRun[] = "report";
 
 // Runs a command to its end; its exit code, or -1 with its output in *output.
 int RunCommand(const std::string& folder, const std::vector<std::string>& argv, std::string* output) {
@@ -97,7 +100,7 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder) {
 // next click, and the page it writes is read before the next.
 class DriverSession {
  public:
-  DriverSession(const std::string& folder, const std::string& program) {
+  DriverSession(const std::string& folder, const std::string& program, bool reports) {
     input_ = folder + "/drive.in";
     output_ = folder + "/drive.out";
     stdfs::remove(input_);
@@ -109,6 +112,7 @@ class DriverSession {
     const int hold_out = ::open(output_.c_str(), O_RDWR | O_CLOEXEC);
     brz::SpawnRequest request;
     request.argv = {BRZ_DRIVE_PROGRAM, "--drive=fixed", program, "-"};
+    if (reports) request.argv.insert(request.argv.begin() + 2, "--reports");
     request.input_file = input_;
     request.output_file = output_;
     request.error_file = folder + "/drive.err";
@@ -133,12 +137,13 @@ class DriverSession {
   }
   bool running() const { return pid_ > 0; }
 
-  // The page the request answers with; "" when the driver gave none.
+  // The page the request answers with; kReportRun for a report the driver ran in place of a page;
+  // "" when the driver gave none.
   std::string Ask(const std::string& request) {
     to_ << request << '\n' << std::flush;
     std::string path;
     if (!std::getline(from_, path)) return "";
-    return ReadFile(path);
+    return path == kReportRun ? path : ReadFile(path);
   }
 
  private:
@@ -169,6 +174,14 @@ struct Writer {
   bool (*before)(DriverSession* session, const std::string& folder, std::string* state);
   // The requests on the full disc, with the state of before.
   std::vector<std::string> (*after)(const std::string& state);
+  // The writer appends a record after the page is written, into what is left of its file's last
+  // page on the disc too: its requests are sent again and again until a page tells, which must
+  // come after a request whose record the disc refused (nothing below the folder changed); the
+  // disc being still full, the next page tells again.
+  bool records_after_page = false;
+  // The driver runs print and export requests as the window does; a report has no page, and its
+  // refusal is told on the next one.
+  bool reports = false;
 };
 
 bool OpenAllCompanies(DriverSession* session, std::string* list) {
@@ -207,6 +220,58 @@ const Writer kWriters[] = {
      [](const std::string&) {
        return std::vector<std::string>{"CMD=SEARCHNOW&SEARCHTYPE=co_Full&SearchText=qqqzzzxxx"};
      }},
+    // The super guide's conditions live in the session's folder: a word typed for a field, and the
+    // fresh view, which writes them anew.
+    {"super guide", "day_temp",
+     [](DriverSession* session, const std::string&, std::string* list) {
+       if (!OpenAllCompanies(session, list)) return false;
+       const std::string guide = session->Ask("usr_data=INITIAL");
+       EXPECT_NE(guide.find("SGuide_table"), std::string::npos) << guide;
+       return guide.find("SGuide_table") != std::string::npos;
+     },
+     [](const std::string&) {
+       return std::vector<std::string>{"usr_data=SGd_add_KWd&gdKWFld=d.d%5D00000014&gdKWFld_text=steel",
+                                       "usr_data=INITIAL"};
+     }},
+    // The questionnaire of a new company is kept in the user's folder when it is sent; the form's
+    // first view has made it.
+    {"questionnaire", "users",
+     [](DriverSession* session, const std::string&, std::string* list) {
+       if (!OpenAllCompanies(session, list)) return false;
+       const std::string form = session->Ask("usr_data=cF_applyAsIs");
+       EXPECT_NE(form.find("cF_send_form"), std::string::npos) << form;
+       return form.find("cF_send_form") != std::string::npos;
+     },
+     [](const std::string&) {
+       return std::vector<std::string>{
+           "usr_data=cF_send_form&cF_co_process=1&cmp_region=RU:48&cmp_name=Steel+Ltd&cmp_adr_local=Main+street+1"
+           "&cF_ccPh_number=1234&cF_nat_of_bus=steel+pipes"};
+     }},
+    // The user's own data, edited on the personal-data form, go into his user.ini.
+    {"personal data", "users",
+     [](DriverSession* session, const std::string&, std::string* list) { return OpenAllCompanies(session, list); },
+     [](const std::string&) {
+       return std::vector<std::string>{
+           "usr_data=UPDATEUDATA&u_Company=Ann+Ltd&u_Person=Ann+Smith&u_Region=RU:48&u_Phone=999"
+           "&u_EMail=ann@example.org"};
+     }},
+    // Each request's record goes into the day's log once its page is written.
+    {"day log", "day_log",
+     [](DriverSession* session, const std::string&, std::string* list) { return OpenAllCompanies(session, list); },
+     [](const std::string& list) {
+       return std::vector<std::string>{"usr_data=ALL_Cmp", "usr_data=HOME", "usr_data=ALL_Cmp&CHFL=" + list};
+     },
+     true},
+    // The first print makes the user's default layouts (an envelope, labels, an address sheet and
+    // a form for each language) in his folder; the settings themselves are saved only by the
+    // set-up dialogs of the window. The print has no page: the home page after it, which writes
+    // nothing in the user's folder, tells.
+    {"report layouts", "users",
+     [](DriverSession* session, const std::string&, std::string* list) { return OpenAllCompanies(session, list); },
+     [](const std::string& list) {
+       return std::vector<std::string>{"usr_data=PRINT2&CHFL=" + list + "&CLPg0=0&SSr=S", "usr_data=HOME"};
+     },
+     false, true},
 };
 
 class FullDiscTest : public ::testing::TestWithParam<Writer> {
@@ -231,15 +296,39 @@ TEST_P(FullDiscTest, EveryRefusedWriteIsToldAndNoFileIsHalfWritten) {
     for (const char* sub : {"admin", "reg", "temp", "archive"}) stdfs::create_directories(folder + "/" + sub);
   }
   {
-    DriverSession session(folder_.path(), program_);
+    DriverSession session(folder_.path(), program_, writer.reports);
     ASSERT_TRUE(session.running());
     std::string state;
     ASSERT_TRUE(writer.before(&session, folder, &state));
     const std::map<std::string, std::string> before = FolderFiles(folder);
     ASSERT_TRUE(disc.Fill());
-    for (const std::string& request : writer.after(state)) {
+    if (writer.records_after_page) {
+      const std::vector<std::string> requests = writer.after(state);
+      std::map<std::string, std::string> last_before = before;
+      std::map<std::string, std::string> last_after = before;
+      int told_at = -1;
+      for (int n = 0; n < 400 && told_at < 0; ++n) {
+        const std::string& request = requests[n % requests.size()];
+        std::map<std::string, std::string> now = FolderFiles(folder);
+        const std::string page = session.Ask(request);
+        ASSERT_FALSE(page.empty()) << request;
+        if (page.find(kRefused) != std::string::npos) {
+          told_at = n;
+          EXPECT_TRUE(last_before == last_after) << "page " << n << " tells, but the record before it was taken";
+          EXPECT_NE(page.find(kNoSpace), std::string::npos) << request;
+        }
+        last_before = std::move(now);
+        last_after = FolderFiles(folder);
+      }
+      ASSERT_GE(told_at, 1) << "no page told of a refused record";
+      const std::string again = session.Ask(requests[0]);
+      EXPECT_NE(again.find(kRefused), std::string::npos) << again;
+    }
+    for (const std::string& request : writer.records_after_page ? std::vector<std::string>{} : writer.after(state)) {
       const std::string page = session.Ask(request);
       ASSERT_FALSE(page.empty()) << request;
+      // A report's refusal is told by the page after it.
+      if (page == kReportRun) continue;
       EXPECT_NE(page.find(kRefused), std::string::npos) << request << "\n" << page;
       EXPECT_NE(page.find(kNoSpace), std::string::npos) << request;
     }

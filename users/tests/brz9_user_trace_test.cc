@@ -1,11 +1,15 @@
 // Tests of the per-user trace: items in time order across day files, the cache file in the
-// session folder and its rebuilding, names that are no plain file names, the page rules, and
-// day files that are damaged.
+// session folder and its rebuilding, a cache a full disc refuses, names that are no plain file
+// names, the page rules, and day files that are damaged.
 #include "users/brz9_user_trace.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+
+#include "platform/file_system.h"
+#include "platform/write_failures.h"
 
 #include "text/str_copy.h"
 #include "users/lg2_index.h"
@@ -83,6 +87,28 @@ TEST_F(UserTraceTest, ItemsInTimeOrderAcrossDaysAndTheCache) {
       brz9_user_trace(&log_.module, &log_.pool, session_.c_str(), "alice", 2007, 7).last_item(),
       -1);
   EXPECT_EQ(TreeOf(session_), (std::set<std::string>{"alice-05-2007.$$$"}));
+}
+
+// A cache the full disc refuses leaves nothing in the session folder and is noted for the page;
+// with room again it is built.
+TEST_F(UserTraceTest, ACacheTheDiscRefusesLeavesNoFileAndIsNoted) {
+  log_.Record(2007, 5, 3, 9, 0, "alice", {PageEvent("PS")});
+  ASSERT_TRUE(log_.Produce(2007));
+  const auto before = TreeOf(session_);
+  brz::fs::TakeWriteFailure(nullptr);
+  const brz::fs::SysCalls saved = brz::fs::Calls();
+  brz::fs::Calls().write = [](int, const void*, size_t) -> int64_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  const int32_t may = brz9_user_trace(&log_.module, &log_.pool, session_.c_str(), "alice", 2007, 5).last_item();
+  brz::fs::Calls() = saved;
+  brz::fs::WriteFailure failure;
+  ASSERT_TRUE(brz::fs::TakeWriteFailure(&failure));
+  EXPECT_EQ(failure.refusal, brz::fs::WriteRefusal::kNoSpace);
+  EXPECT_EQ(may, -1);
+  EXPECT_EQ(TreeOf(session_), before);
+  EXPECT_EQ(brz9_user_trace(&log_.module, &log_.pool, session_.c_str(), "alice", 2007, 5).last_item(), 0);
 }
 
 TEST_F(UserTraceTest, NamesThatAreNoPlainFileNamesMakeNoFile) {
