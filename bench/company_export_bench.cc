@@ -4,8 +4,9 @@
 // UTF-16LE, beside the bare loads of the same companies through the company map and container
 // stream (the loop of company_load_bench) and, in turns with the exports (bench/paired_rounds.h:
 // median and spread, wall and processor time), through the company facade the export itself
-// uses. Each export is checked untimed to hold one row a company, and the receiver to have seen
-// the whole total.
+// uses. The export reads every company whole, so its figure is over the facade's whole-record
+// loads; its ratio over the sign-only loads is shown beside it. Each export is checked untimed to
+// hold one row a company, and the receiver to have seen the whole total.
 //
 //   company_export_bench [--companies=N] [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -229,11 +230,19 @@ void BM_ExportBesideFacadeLoads(benchmark::State& state) {
     if (!paired_rounds::Run(std::to_string(g_companies) + " companies exported and loaded", 3, &sides)) break;
     if (failed != 0) state.SkipWithError("a load failed");
     if (checked_code != 0 && !ExportChecked(f, state, checked_code)) break;
-    const double loads = paired_rounds::Median(sides[0].wall);
-    std::printf("  export ANSI %.2fx the facade loads, UTF-16LE %.2fx (goal <= 2)\n",
-                paired_rounds::Median(sides[2].wall) / loads, paired_rounds::Median(sides[3].wall) / loads);
-    state.counters["ansi_x_loads"] = paired_rounds::Median(sides[2].wall) / loads;
-    state.counters["utf16_x_loads"] = paired_rounds::Median(sides[3].wall) / loads;
+    // The export loads whole companies: its peer is the whole-record load; the sign-only load is
+    // shown beside it.
+    const double whole = paired_rounds::Median(sides[1].wall);
+    const double signs = paired_rounds::Median(sides[0].wall);
+    const double ansi = paired_rounds::Median(sides[2].wall);
+    const double utf16 = paired_rounds::Median(sides[3].wall);
+    std::printf("  export ANSI %.2fx the whole-record facade loads, UTF-16LE %.2fx (goal <= 2)\n", ansi / whole,
+                utf16 / whole);
+    std::printf("  export ANSI %.2fx the sign-only facade loads, UTF-16LE %.2fx\n", ansi / signs, utf16 / signs);
+    state.counters["ansi_x_whole_loads"] = ansi / whole;
+    state.counters["utf16_x_whole_loads"] = utf16 / whole;
+    state.counters["ansi_x_sign_loads"] = ansi / signs;
+    state.counters["utf16_x_sign_loads"] = utf16 / signs;
   }
 }
 BENCHMARK(BM_ExportBesideFacadeLoads)->Unit(benchmark::kMillisecond)->Iterations(1);

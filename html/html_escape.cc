@@ -1,7 +1,9 @@
 // The escapers of outside text in pages: HTML text, attribute values, JavaScript strings.
 #include "html/html_escape.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -138,24 +140,85 @@ bool html_escape_may_change(HtmlEscape kind, const char* text, size_t length) {
   return text != nullptr && plain_run(kind, text, length) < length;
 }
 
-size_t html_escape_part(char* dst, size_t size, HtmlEscape kind, const char* text, size_t length) {
+namespace {
+
+// The form of each byte in an escape kind, taken from replacement(): its `size` bytes of `text`
+// (the byte itself when it is copied), or kAsked: the lead byte of a sequence that may end a script
+// line, asked of replacement() each time. Every text has room for kFormBytes, so that a form is
+// copied whole wherever the room allows.
+constexpr int32_t kFormBytes = 8;
+constexpr uint8_t kAsked = 0xFF;
+
+struct ByteForm {
+  uint8_t size = 0;
+  char text[kFormBytes] = {};
+};
+
+struct ByteForms {
+  ByteForm forms[4][256];
+  ByteForms() {
+    for (const HtmlEscape kind :
+         {HtmlEscape::kHtmlText, HtmlEscape::kHtmlAttr, HtmlEscape::kJsString, HtmlEscape::kJsChainString}) {
+      for (int c = 0; c < 256; ++c) {
+        ByteForm& form = forms[static_cast<int>(kind)][c];
+        const char byte = static_cast<char>(c);
+        if (c == 0xE2 && is_js(kind)) {
+          form.size = kAsked;
+          continue;
+        }
+        size_t used = 1;
+        const char* r = replacement(kind, &byte, 1, &used);
+        const std::string text = r != nullptr ? r : std::string(1, byte);
+        form.size = static_cast<uint8_t>(text.size());
+        std::memcpy(form.text, text.data(), text.size());
+      }
+    }
+  }
+};
+
+const ByteForm* KindForms(HtmlEscape kind) {
+  static const ByteForms table;
+  return table.forms[static_cast<int>(kind)];
+}
+
+}  // namespace
+
+size_t html_escape_part(char* dst, size_t size, HtmlEscape kind, const char* text, size_t length,
+                        size_t* written) {
+  if (written != nullptr) *written = 0;
   if (size == 0) return 0;
+  const ByteForm* forms = KindForms(kind);
   size_t at = 0;
   size_t i = 0;
+  // One byte after another through the kind's table; the room keeps one byte for the closing NUL.
   while (text != nullptr && i < length) {
-    size_t used = 1;
-    const char* r = replacement(kind, text + i, length - i, &used);
-    const size_t n = r != nullptr ? std::strlen(r) : 1;
-    if (at + n + 1 > size) break;
-    if (r != nullptr) {
-      std::memcpy(dst + at, r, n);
-    } else {
-      dst[at] = text[i];
+    const ByteForm& form = forms[static_cast<unsigned char>(text[i])];
+    if (form.size == kAsked) {
+      size_t used = 1;
+      const char* r = replacement(kind, text + i, length - i, &used);
+      const size_t n = r != nullptr ? std::strlen(r) : 1;
+      if (at + n + 1 > size) break;
+      if (r != nullptr) {
+        std::memcpy(dst + at, r, n);
+      } else {
+        dst[at] = text[i];
+      }
+      at += n;
+      i += used;
+      continue;
     }
-    at += n;
-    i += used;
+    if (at + kFormBytes < size) {
+      // Far from the end of the room: the whole text field goes, the form's size counts.
+      std::memcpy(dst + at, form.text, kFormBytes);
+    } else {
+      if (at + form.size + 1 > size) break;
+      std::memcpy(dst + at, form.text, form.size);
+    }
+    at += form.size;
+    ++i;
   }
   dst[at] = '\0';
+  if (written != nullptr) *written = at;
   return i;
 }
 

@@ -36,8 +36,9 @@ bool html_escape_to(char* dst, size_t size, HtmlEscape kind, const char* text);
 
 // Escapes a leading part of `length` bytes of `text` into dst (size bytes, always NUL-terminated when
 // size > 0): as many characters as fit whole. Gives the number of source bytes used; calling again
-// from there continues the same output.
-size_t html_escape_part(char* dst, size_t size, HtmlEscape kind, const char* text, size_t length);
+// from there continues the same output. The bytes written before the NUL go to *written when given.
+size_t html_escape_part(char* dst, size_t size, HtmlEscape kind, const char* text, size_t length,
+                        size_t* written = nullptr);
 
 // Write the escaped text into a sink as plain text (null counts as empty).
 void html_txt(OutputSream* out, const char* text);

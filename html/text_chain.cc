@@ -10,7 +10,6 @@
 #include "storage/ex_data_block.h"
 #include "storage/ex_db_set.h"
 #include "html/html_escape.h"
-#include "text/big_str.h"
 #include "text/log_file.h"
 
 namespace {
@@ -173,28 +172,55 @@ void text_chain_OutputSream::write_Chain(OutputSream* stream) {
 void text_chain_OutputSream::write_like_JS_strings(OutputSream* stream) {
   Brz_WriteToLogFile(">>> text_chain_OutputSream::write_like_JS_strings");
   if (stream != nullptr) {
-    stream->write("\"", kPlainText);
+    if (!escape_) escape_.reset(new char[kEscapeSize]);
+    // The escaped texts gather in the buffer, which goes to the stream whenever the next part
+    // does not fit and at the end: a few writes for a chain of many small pieces.
+    char* const buffer = escape_.get();
+    const size_t room = kEscapeSize;
+    size_t used = 0;
+    auto flush = [&] {
+      if (used == 0) return;
+      buffer[used] = '\0';
+      stream->write(buffer, kPlainText);
+      used = 0;
+    };
+    // Appends the escaped text; its rest is lost when a replacement does not fit the empty buffer.
+    auto put = [&](const char* text, size_t length) {
+      size_t done = 0;
+      while (done < length) {
+        size_t written = 0;
+        const size_t taken = html_escape_part(buffer + used, room - used, HtmlEscape::kJsChainString, text + done,
+                                              length - done, &written);
+        if (taken == 0) {
+          if (used == 0) return;
+          flush();
+          continue;
+        }
+        used += written;
+        done += taken;
+      }
+    };
+    // The quotes and the joint of the string parts go as they stand.
+    auto put_plain = [&](const char* text) {
+      const size_t length = std::strlen(text);
+      if (used + length + 1 > room) flush();
+      std::memcpy(buffer + used, text, length);
+      used += length;
+    };
+    put_plain("\"");
     int32_t count = 0;
     int32_t length = 0;
     for (const char* text = chain_ != nullptr ? chain_->tch_first(&length) : nullptr; text != nullptr;
          text = chain_->tch_next(&length)) {
       count += length;
       if (count > kChainJsPiece) {
-        stream->write("\"\r\n+\r\n\"", kPlainText);
+        put_plain("\"\r\n+\r\n\"");
         count = 0;
       }
-      if (!escape_) escape_ = std::make_unique<BigStr>(kEscapeSize);
-      size_t done = 0;
-      const size_t total = static_cast<size_t>(length);
-      while (done < total) {
-        const size_t used = html_escape_part(escape_->chars, escape_->capacity(),
-                                             HtmlEscape::kJsChainString, text + done, total - done);
-        if (used == 0) break;
-        stream->write(escape_->chars, kPlainText);
-        done += used;
-      }
+      put(text, static_cast<size_t>(length));
     }
-    stream->write("\"", kPlainText);
+    put_plain("\"");
+    flush();
   }
   Brz_WriteToLogFile("<<< text_chain_OutputSream::write_like_JS_strings");
 }

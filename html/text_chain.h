@@ -12,7 +12,6 @@
 
 #include "html/output_sream.h"
 
-class BigStr;
 class ExDBSet;
 class ExDataBlock;
 
@@ -108,7 +107,7 @@ class text_chain_OutputSream : public OutputSream {
 
  private:
   text_chainA* chain_;
-  std::unique_ptr<BigStr> escape_;
+  std::unique_ptr<char[]> escape_;
 };
 
 #endif  // BRZ_HTML_TEXT_CHAIN_H_

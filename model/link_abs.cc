@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int32_t kRangeSize = 16;
+// Most counts a table keeps; past it the kept ones go and keeping starts again.
+constexpr size_t kMaxKeptCounts = 1 << 16;
 
 // True when file 0 of folder/name.ext exists.
 bool set_exists(const char* folder, const char* name, const char* ext) {
@@ -39,6 +41,7 @@ int link_abs::compare(const void* left, const void* right, void* /*extra*/) {
 int32_t link_abs::size_hint13() { return 256; }
 int32_t link_abs::size_hint14() { return 256; }
 bool link_abs::has_id_list() { return true; }
+bool link_abs::keeps_counts() { return false; }
 void link_abs::delete_record(link_record_abs* record) { delete record; }
 void link_abs::merge_records(uint8_t* /*kept*/, const uint8_t* /*other*/) {}
 void link_abs::merge_ids(uint8_t* /*kept*/, const uint8_t* /*other*/) {}
@@ -90,6 +93,7 @@ void link_abs::close() {
   }
   key_size_ = id_size_ = item_size_ = 0;
   item_copy_.reset();
+  kept_counts_.clear();
   stop();
 }
 
@@ -202,6 +206,16 @@ int64_t link_abs::count_records(link_Key_abs* key) {
 int64_t link_abs::count_ids(link_Key_abs* key) {
   if (!has_id_list()) return count_records(key);
   if (fsa_Mode() == kFileSetClosed || key == nullptr || key->size() != key_size_) return 0;
+  if (!keeps_counts()) return count_linked_ids(key);
+  std::string bytes(reinterpret_cast<const char*>(key->data()), static_cast<size_t>(key_size_));
+  if (const auto kept = kept_counts_.find(bytes); kept != kept_counts_.end()) return kept->second;
+  const int64_t total = count_linked_ids(key);
+  if (kept_counts_.size() >= kMaxKeptCounts) kept_counts_.clear();
+  kept_counts_.emplace(std::move(bytes), total);
+  return total;
+}
+
+int64_t link_abs::count_linked_ids(link_Key_abs* key) {
   int64_t low = -1;
   int64_t high = -1;
   if (!fsa_FindRange(key, nullptr, &low, &high)) return 0;

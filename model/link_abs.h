@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "model/link_keys.h"
 #include "storage/file_set_array_div2.h"
@@ -53,6 +55,10 @@ class link_abs : public FileSet_array_div2 {
   virtual const char* link_name() = 0;
   // True when the table has the ln1 set of IDs; true here.
   virtual bool has_id_list();
+  // True when equal key bytes always match the same items (no prefix searches): count_ids then
+  // keeps each key's count while the table stays open, as pages ask for the same counts again
+  // and again. False here.
+  virtual bool keeps_counts();
   // A record of the table's key and ID types.
   virtual link_record_abs* new_record() = 0;
   virtual void delete_record(link_record_abs* record);
@@ -104,6 +110,8 @@ class link_abs : public FileSet_array_div2 {
   // Copies ln0 item n and takes its range, cut to the ln1 set, and how far the ln1 run may be
   // read ahead; false when it cannot be read.
   bool load_item(int64_t n);
+  // count_ids of an open two-level table, read from the sets.
+  int64_t count_linked_ids(link_Key_abs* key);
   // The step of next that checks the ID, loads ln0 items and ln1 runs, and ends the iteration.
   bool next_step(link_ID* id);
   // Copies the stored ID into the iteration's ID, the common sizes without a call.
@@ -141,6 +149,8 @@ class link_abs : public FileSet_array_div2 {
   int64_t ids_ahead_ = -1;
   const uint8_t* current_item_ = nullptr;
   bool moved_ = false;
+  // The counts count_ids gave, by key bytes (keeps_counts tables; emptied by close).
+  std::unordered_map<std::string, int64_t> kept_counts_;
 };
 
 // The main link table "mlink": zeq_main_link_key -> link_ID (company numbers).
@@ -149,6 +159,7 @@ class zeq_main_link : public link_abs {
   zeq_main_link() { set_name("zeq_main_link"); }
   const char* link_name() override { return "mlink"; }
   link_record_abs* new_record() override { return new zeq_main_link_rec(); }
+  bool keeps_counts() override { return true; }
 };
 
 // The first keyword table "kwd1": zeq_kwd1_link_key -> link_ID.

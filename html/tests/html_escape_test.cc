@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "html/element_writers.h"
 #include "html/field_writers.h"
@@ -118,6 +119,45 @@ TEST(HtmlEscapeTest, BoundedFormsNeverCutAReplacement) {
   EXPECT_EQ(joined, whole);
   EXPECT_EQ(html_escape_part(buffer, 4, HtmlEscape::kJsString, "<", 1), 0u);  // "\x3C" needs 5
   EXPECT_STREQ(buffer, "");
+}
+
+// Every byte value, then long plain runs between special bytes, cut by every room from a few bytes
+// up, in each kind: the parts join to the whole escape, each part fills its room as far as no
+// replacement is cut.
+TEST(HtmlEscapeTest, PartsOfLongTextsJoinToTheWhole) {
+  std::string input;
+  for (int c = 1; c < 256; ++c) input += static_cast<char>(c);
+  for (int i = 0; i < 40; ++i) {
+    input += std::string(static_cast<size_t>(i * 7 % 37), 'a' + i % 26);
+    input += "<&>\"'\\\r\n\xE2\x80\xA9\xE2\x82\xAC"[i % 13];
+  }
+  input += "tail \xE2\x80\xA8";
+  for (const HtmlEscape kind :
+       {HtmlEscape::kHtmlText, HtmlEscape::kHtmlAttr, HtmlEscape::kJsString, HtmlEscape::kJsChainString}) {
+    const std::string whole = html_escape(kind, input.c_str());
+    for (const size_t room : {7u, 8u, 16u, 17u, 33u, 100u, 4096u}) {
+      std::vector<char> buffer(room);
+      std::string joined;
+      size_t done = 0;
+      while (done < input.size()) {
+        size_t written = 0;
+        const size_t used =
+            html_escape_part(buffer.data(), room, kind, input.data() + done, input.size() - done, &written);
+        ASSERT_GT(used, 0u) << "room " << room;
+        const std::string part = buffer.data();
+        ASSERT_LT(part.size(), room);
+        EXPECT_EQ(written, part.size());
+        // A part ends short of its room only where the next byte's form would not fit.
+        if (done + used < input.size() && input[done + used] != '\xE2') {
+          EXPECT_GT(part.size() + html_escape(kind, input.substr(done + used, 1).c_str()).size() + 1, room)
+              << "room " << room << " at " << done + used;
+        }
+        joined += part;
+        done += used;
+      }
+      EXPECT_EQ(joined, whole) << "room " << room;
+    }
+  }
 }
 
 // Markup, both quotes, an ampersand and the end of a script, as outside text.

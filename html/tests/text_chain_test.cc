@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "html/html_escape.h"
 #include "html/tests/test_sinks.h"
 #include "storage/ex_data_block.h"
 #include "storage/ex_db_set.h"
@@ -106,6 +107,29 @@ TEST_F(TextChainTest, JsFormOfEmptyAndEscapedTexts) {
   text_chainB markup(pool_.get());
   markup.chain()->put_text("<b>'&'</b></script><!--\xE2\x80\xA8");
   EXPECT_EQ(js_form(markup.chain()), "\"\\x3Cb\\x3E\\'\\x26\\'\\x3C/b\\x3E\\x3C/script\\x3E\\x3C!--\\u2028\"");
+}
+
+// A page's chain: thousands of small pieces, most with something to escape, whose JavaScript form
+// is many times the size of the writer's buffer; it comes out whole, pieces and separators in
+// order, with nothing lost or doubled where the buffer was written out.
+TEST_F(TextChainTest, JsFormOfAChainFarLongerThanTheBuffer) {
+  text_chainB holder(pool_.get());
+  std::string expected = "\"";
+  int32_t count = 0;
+  for (int i = 0; i < 12000; ++i) {
+    const std::string piece = i % 3 == 0 ? "<TD CLASS=\"c" + std::to_string(i) + "\">"
+                                         : (i % 3 == 1 ? std::string(static_cast<size_t>(i % 50), 'x') : "</TD>\r\n");
+    ASSERT_TRUE(holder.chain()->put_text(piece.c_str()));
+    count += static_cast<int32_t>(piece.size());
+    if (count > kChainJsPiece) {
+      expected += "\"\r\n+\r\n\"";
+      count = 0;
+    }
+    expected += html_escape(HtmlEscape::kJsChainString, piece.c_str());
+  }
+  expected += "\"";
+  ASSERT_GT(expected.size(), 4u * 32768u);
+  EXPECT_EQ(js_form(holder.chain()), expected);
 }
 
 TEST_F(TextChainTest, JsSeparatorGoesBeforeTheTextThatPassesTheCount) {

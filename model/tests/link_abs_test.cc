@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,6 +53,31 @@ std::vector<int32_t> Ids(link_abs* table, link_Key_abs* key, link_ID* id) {
   std::vector<int32_t> out;
   for (bool ok = table->first(id, key); ok; ok = table->next(id)) out.push_back(id->id());
   return out;
+}
+
+// The main table keeps the counts it gave while it stays open: asked again, each key gives its
+// own count, and a table opened on another folder counts its own items, not the kept ones.
+TEST_F(LinkAbsTest, KeptCountsBelongToTheOpenTable) {
+  const std::string other = Path("other");
+  std::filesystem::create_directories(other);
+  WriteTwoLevel(dir_, "mlink", 9, {{MainKey(-1, '2', 7), {0, 2}}, {MainKey(-1, '3', 7), {3, 3}}}, 4);
+  WriteTwoLevel(other, "mlink", 9, {{MainKey(-1, '2', 7), {0, 0}}, {MainKey(-1, '2', 8), {1, 4}}}, 5);
+  zeq_main_link table;
+  ASSERT_TRUE(table.open(dir_.c_str()));
+  zeq_main_link_key all(-1, '2', 7);
+  zeq_main_link_key producers(-1, '3', 7);
+  zeq_main_link_key absent(-1, '2', 8);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(table.count_ids(&all), 3) << round;
+    EXPECT_EQ(table.count_ids(&producers), 1) << round;
+    EXPECT_EQ(table.count_ids(&absent), 0) << round;
+  }
+  ASSERT_TRUE(table.open(other.c_str()));
+  EXPECT_EQ(table.count_ids(&all), 1);
+  EXPECT_EQ(table.count_ids(&producers), 0);
+  EXPECT_EQ(table.count_ids(&absent), 4);
+  table.close();
+  EXPECT_EQ(table.count_ids(&absent), 0);
 }
 
 TEST_F(LinkAbsTest, KeyOverSeveralItemsSkipsEmptyRangesAndStaysAtTheEnd) {

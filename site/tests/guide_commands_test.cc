@@ -16,12 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/editions.h"
 #include "model/geo_guide.h"
 #include "model/integra.h"
 #include "model/integra_scheme.h"
 #include "model/link_abs.h"
 #include "model/zeq_database_ex.h"
 #include "pages/classifier_company_count.h"
+#include "pages/products_guide.h"
 #include "pages/tests/chromium_runner.h"
 #include "pages/zeq_search.h"
 #include "site/tests/search_fixture.h"
@@ -554,6 +556,100 @@ TEST_F(GuideCommandsTest, TheGuidePagesLoadInHeadlessChromiumWithoutAScriptError
         << message;
     EXPECT_TRUE(sfs::exists(shot));
   }
+}
+
+// The text of the JavaScript strings that a partial answer gives the element's innerHTML (the
+// parts joined, the escapes undone; a line end stands there as the space it became).
+std::string InnerHtml(const std::string& answer, const std::string& element) {
+  std::string html;
+  const size_t target = answer.find("getElementById('" + element + "')");
+  size_t at = target == std::string::npos ? target : answer.find("el.innerHTML = \"", target);
+  if (at == std::string::npos) return html;
+  at += 16;
+  while (at < answer.size()) {
+    const char c = answer[at];
+    if (c == '"') {
+      if (answer.compare(at, 7, "\"\r\n+\r\n\"") != 0) break;
+      at += 7;
+    } else if (c == '\\' && answer.compare(at, 2, "\\x") == 0) {
+      html += static_cast<char>(std::stoi(answer.substr(at + 2, 2), nullptr, 16));
+      at += 4;
+    } else if (c == '\\' && answer.compare(at, 6, "\\u2028") == 0) {
+      html += "\xE2\x80\xA8";
+      at += 6;
+    } else if (c == '\\' && answer.compare(at, 6, "\\u2029") == 0) {
+      html += "\xE2\x80\xA9";
+      at += 6;
+    } else if (c == '\\') {
+      html += answer[at + 1];
+      at += 2;
+    } else {
+      html += c;
+      ++at;
+    }
+  }
+  return html;
+}
+
+// A level of more than a thousand lines (every industry group and industry, four count columns a
+// line) page by page through the partial road: each page holds its whole page of rows with the
+// counts the link table's files give (read by a table of the test's own), and a page asked for
+// again comes back byte for byte.
+TEST_F(GuideCommandsTest, EveryPageOfAThousandLineLevelThroughThePartialRoadCountsAsTheLinkFiles) {
+  Answer("usr_data=sbox_to_PS");
+  brz9_integrated_products* products = site()->get_products();
+  ASSERT_NE(products, nullptr);
+  std::string codes;
+  int32_t code_count = 0;
+  for (int32_t item = 0; item <= products->classifier()->last_index(); ++item) {
+    char code[64];
+    const char level = products->level_of_item(item);
+    if ((level != '5' && level != '6') || !products->code(code, sizeof code, item) || code[0] == '\0') continue;
+    codes += (codes.empty() ? "" : ";") + std::string(code);
+    ++code_count;
+  }
+  ASSERT_GT(code_count, 1000);
+  site()->products_scheme()->set_scheme(site()->product_scheme_code());
+  all_products_guide guide(site(), site(), site()->rotation());
+  ASSERT_TRUE(guide.fill_from_codes(codes.c_str()));
+  const int32_t lines = guide.header().last + 1;
+  const int32_t per_page = guide.page_lines();
+  ASSERT_GT(lines, 1000);
+  zeq_main_link files;
+  ASSERT_TRUE(files.open(site()->get_editions()->cur_edition_folder()));
+  char list_id[16];
+  std::snprintf(list_id, sizeof list_id, "%x", static_cast<unsigned>(guide.list_id()));
+  std::set<int32_t> seen;
+  int64_t counted = 0;
+  for (int32_t page = 0; page * per_page < lines; ++page) {
+    const int32_t first = std::min(page * per_page, lines - per_page);
+    char fields[96];
+    std::snprintf(fields, sizeof fields, "&ZONE=PS&LSID=%s&FITM=%x&ITMOP=%x", list_id, static_cast<unsigned>(first),
+                  static_cast<unsigned>(per_page));
+    const std::string request = std::string("procX17=brz&fun_id=brz|brz&usr_data=") + fields;
+    const std::string answer = Answer(request);
+    EXPECT_EQ(Answer(request), answer) << "page " << page;
+    const std::vector<PageLine> rows = Lines(InnerHtml(answer, "sznBody"));
+    ASSERT_EQ(static_cast<int32_t>(rows.size()), per_page) << "page " << page;
+    for (const PageLine& row : rows) {
+      ASSERT_EQ(row.columns.size(), 4u) << row.text;
+      // A line that neither opens nor has companies names no node: it counts none.
+      if (row.node < 0) {
+        EXPECT_EQ(row.columns[0], "0") << row.text;
+        continue;
+      }
+      seen.insert(row.node);
+      const char kinds[] = {'2', '3', '4', '5'};
+      for (size_t column = 0; column < 4; ++column) {
+        zeq_main_link_key key(-1, kinds[column], row.node);
+        const int64_t count = files.count_ids(&key);
+        counted += count;
+        EXPECT_EQ(row.columns[column], std::to_string(count)) << row.text << " column " << column;
+      }
+    }
+  }
+  EXPECT_GT(seen.size(), 100u);
+  EXPECT_GT(counted, 0);
 }
 
 }  // namespace
