@@ -38,7 +38,7 @@ class zeq_atoms_environment : public atoms_environment_abs {
   zeq_atoms_environment(const zeq_atoms_environment&) = delete;
   zeq_atoms_environment& operator=(const zeq_atoms_environment&) = delete;
 
-  // A tag of the table as 0x03 and its index ("%d", in a buffer of the environment); any other
+  // A tag of the table as 0x03 and its index ("%d", in a table kept for the program); any other
   // tag unchanged.
   const char* tag_to_code(const char* tag) override;
   // 0x03 followed by 1 to 3 digits of an index 0..138 becomes that tag (when it fits size);
@@ -78,7 +78,6 @@ class zeq_atoms_environment : public atoms_environment_abs {
   // The last names lang_id answered, by their two letters in lower case (0: none), and ids.
   uint16_t lang_keys_[4] = {};
   uint8_t lang_ids_[4] = {};
-  char tag_code_[8] = {};
 };
 
 // The same positions as an ExDataBlock of variable items of that page size (page * page size +
