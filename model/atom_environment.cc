@@ -196,6 +196,14 @@ int32_t zeq_atoms_environment::bytes_at(int32_t position) {
   return static_cast<int32_t>(page - static_cast<uint32_t>(position) % page);
 }
 
+char* zeq_atoms_environment::at_least(int32_t position, int32_t need) {
+  if (store_ == nullptr || position < 0) return nullptr;
+  char* bytes = store_->JmpTo(position);
+  const uint32_t page = store_->GetPageSize();
+  return bytes != nullptr && static_cast<int64_t>(page - static_cast<uint32_t>(position) % page) >= need ? bytes
+                                                                                                       : nullptr;
+}
+
 // ---- zeq_memory_atoms_environment
 
 zeq_memory_atoms_environment::zeq_memory_atoms_environment(uint32_t page_size)
@@ -240,4 +248,11 @@ int32_t zeq_memory_atoms_environment::bytes_at(int32_t position) {
   if (at(position) == nullptr) return 0;
   const uint32_t p = static_cast<uint32_t>(position);
   return static_cast<int32_t>(page_size_ - (p < page_size_ ? p : p % page_size_));
+}
+
+char* zeq_memory_atoms_environment::at_least(int32_t position, int32_t need) {
+  char* bytes = at(position);
+  if (bytes == nullptr) return nullptr;
+  const uint32_t p = static_cast<uint32_t>(position);
+  return static_cast<int64_t>(page_size_ - (p < page_size_ ? p : p % page_size_)) >= need ? bytes : nullptr;
 }

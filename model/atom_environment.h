@@ -60,6 +60,8 @@ class zeq_atoms_environment : public atoms_environment_abs {
   char* at(int32_t position) override;
   // The rest of the position's page.
   int32_t bytes_at(int32_t position) override;
+  // One JmpTo for both.
+  char* at_least(int32_t position, int32_t need) override;
 
   // The value store; null when a set could lend none (and in a memory environment).
   ExDataBlock* store() const { return store_; }
@@ -93,6 +95,7 @@ class zeq_memory_atoms_environment : public zeq_atoms_environment {
   char* alloc(uint32_t n, int32_t* position) override;
   char* at(int32_t position) override;
   int32_t bytes_at(int32_t position) override;
+  char* at_least(int32_t position, int32_t need) override;
 
  private:
   uint32_t page_size_;
