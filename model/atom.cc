@@ -1,6 +1,7 @@
 // Atoms: leaf atoms of one text or one text per language, and the ordered atom array.
 #include "model/atom.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -20,14 +21,18 @@ void CopyCut(char* out, const char* text, size_t size) {
 }
 
 // Reserves a copy of the text in the store; its position, or -1.
-int32_t StoreText(atoms_environment_abs* environment, const char* text) {
-  size_t n = std::strlen(text);
+int32_t StoreText(atoms_environment_abs* environment, const char* text, size_t n) {
   if (environment == nullptr || n >= 0x7FFFFFFF) return -1;
   int32_t position = -1;
   char* bytes = environment->alloc(static_cast<uint32_t>(n + 1), &position);
   if (bytes == nullptr) return -1;
-  std::memcpy(bytes, text, n + 1);
+  std::memcpy(bytes, text, n);
+  bytes[n] = '\0';
   return position;
+}
+
+int32_t StoreText(atoms_environment_abs* environment, const char* text) {
+  return StoreText(environment, text, std::strlen(text));
 }
 
 constexpr uint8_t kLanguages[29] = {0,  1,  2,  3,  4,  5,  6,  11, 12, 15, 17,  18,  19,  22, 23,
@@ -136,11 +141,17 @@ void SimpleAtom::clear() {
 
 bool SimpleAtom::set_value(const char* text, uint8_t /*language*/) {
   if (text == nullptr) text = "";
+  return set_text(text, std::strlen(text));
+}
+
+bool SimpleAtom::set_text(const char* text, size_t length) {
   if (own_ != nullptr) {
-    CopyCut(own_, text, static_cast<size_t>(capacity_));
+    const size_t n = std::min(length, static_cast<size_t>(capacity_) - 1);
+    if (n > 0) std::memcpy(own_, text, n);
+    own_[n] = '\0';
     return true;
   }
-  position_ = StoreText(environment_, text);
+  position_ = StoreText(environment_, text, length);
   return position_ != -1;
 }
 
@@ -209,9 +220,8 @@ bbe_atom_abs* MLangAtom::next_atom() {
 bool MLangAtom::load_table() {
   table_ = nullptr;
   if (table_position_ == -1 || environment_ == nullptr || last_index_ == 0xFF) return false;
-  char* table = environment_->at(table_position_);
-  int32_t need = (last_index_ + 1) * kMLangEntrySize;
-  if (table == nullptr || environment_->bytes_at(table_position_) < need) return false;
+  char* table = environment_->at_least(table_position_, (last_index_ + 1) * kMLangEntrySize);
+  if (table == nullptr) return false;
   table_ = table;
   return true;
 }
@@ -276,13 +286,17 @@ bool MLangAtom::make_table() {
 }
 
 bool MLangAtom::set_value(const char* text, uint8_t language) {
+  return set_text(text, text == nullptr ? 0 : std::strlen(text), language);
+}
+
+bool MLangAtom::set_text(const char* text, size_t length, uint8_t language) {
   if (table_due_ && (kLanguageIndex.of[language] < 0 || !make_table())) return false;
   if (!load_table()) return false;
   int32_t n = index_of(language);
   if (n < 0) return false;
   int32_t position = -1;
   if (text != nullptr) {
-    position = StoreText(environment_, text);
+    position = StoreText(environment_, text, length);
     if (position == -1) return false;
     if (!load_table()) return false;  // the reservation may have moved the page
   }

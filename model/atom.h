@@ -65,6 +65,12 @@ class atoms_environment_abs : public bbe_tags_abs {
   // How many bytes from a position to the end of its page the caller may read (0 when the
   // position is not held). Texts and tables read from a stored file are checked against it.
   virtual int32_t bytes_at(int32_t position) = 0;
+  // at(position) when at least `need` bytes from it lie inside its page (bytes_at), else null:
+  // one look-up where a store can answer both at once.
+  virtual char* at_least(int32_t position, int32_t need) {
+    char* bytes = at(position);
+    return bytes != nullptr && bytes_at(position) >= need ? bytes : nullptr;
+  }
 
   // The NUL-terminated text at a position: null when the position is not held or no NUL ends the
   // text inside its page.
@@ -173,6 +179,8 @@ class SimpleAtom : public bbe_atom_abs {
   // Copies the text into the own buffer (cut to capacity - 1 characters), or into a new
   // reservation of the store; the language is not kept. False when the store refuses.
   bool set_value(const char* text, uint8_t language) override;
+  // set_value of a text whose length is known: `length` bytes with no NUL among them.
+  bool set_text(const char* text, size_t length);
   // Writes 0 to *language when given; the own buffer (also when empty), the stored text, or null.
   const char* get_value(uint8_t* language) override;
   // get_value.
@@ -248,6 +256,8 @@ class MLangAtom : public bbe_atom_abs, public BrzDiv2 {
   // Stores a copy of the text (null: no text) under a language of the table; false for another
   // language or when the store refuses. A second text for a language replaces the first.
   bool set_value(const char* text, uint8_t language) override;
+  // set_value of a text (not null) whose length is known: `length` bytes with no NUL among them.
+  bool set_text(const char* text, size_t length, uint8_t language);
   // lookup (language, 2, null).
   const char* get_value(uint8_t* language) override;
   // The first stored text in table order and its language; null when none.

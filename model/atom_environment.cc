@@ -91,12 +91,23 @@ zeq_atoms_environment::~zeq_atoms_environment() {
 }
 
 const char* zeq_atoms_environment::tag_to_code(const char* tag) {
-  int32_t index = atom_tag_index(tag);
-  if (index < 0) return tag;
-  tag_code_[0] = kTagCodeByte;
-  std::snprintf(tag_code_ + 1, sizeof tag_code_ - 1, "%u",
-                static_cast<unsigned>(static_cast<uint8_t>(index)));
-  return tag_code_;
+  // Every element of every record written asks: the codes are made once, for the whole table.
+  struct code_table {
+    char codes[kAtomTagCount][5];
+    code_table() {
+      for (int32_t i = 0; i < kAtomTagCount; ++i) {
+        char* c = codes[i];
+        *c++ = kTagCodeByte;
+        if (i >= 100) *c++ = static_cast<char>('0' + i / 100);
+        if (i >= 10) *c++ = static_cast<char>('0' + i / 10 % 10);
+        *c++ = static_cast<char>('0' + i % 10);
+        *c = '\0';
+      }
+    }
+  };
+  static const code_table kCodes;
+  const int32_t index = atom_tag_index(tag);
+  return index < 0 ? tag : kCodes.codes[index];
 }
 
 int32_t atom_tag_code_index(const char* tag) {
@@ -185,6 +196,14 @@ int32_t zeq_atoms_environment::bytes_at(int32_t position) {
   return static_cast<int32_t>(page - static_cast<uint32_t>(position) % page);
 }
 
+char* zeq_atoms_environment::at_least(int32_t position, int32_t need) {
+  if (store_ == nullptr || position < 0) return nullptr;
+  char* bytes = store_->JmpTo(position);
+  const uint32_t page = store_->GetPageSize();
+  return bytes != nullptr && static_cast<int64_t>(page - static_cast<uint32_t>(position) % page) >= need ? bytes
+                                                                                                       : nullptr;
+}
+
 // ---- zeq_memory_atoms_environment
 
 zeq_memory_atoms_environment::zeq_memory_atoms_environment(uint32_t page_size)
@@ -229,4 +248,11 @@ int32_t zeq_memory_atoms_environment::bytes_at(int32_t position) {
   if (at(position) == nullptr) return 0;
   const uint32_t p = static_cast<uint32_t>(position);
   return static_cast<int32_t>(page_size_ - (p < page_size_ ? p : p % page_size_));
+}
+
+char* zeq_memory_atoms_environment::at_least(int32_t position, int32_t need) {
+  char* bytes = at(position);
+  if (bytes == nullptr) return nullptr;
+  const uint32_t p = static_cast<uint32_t>(position);
+  return static_cast<int64_t>(page_size_ - (p < page_size_ ? p : p % page_size_)) >= need ? bytes : nullptr;
 }

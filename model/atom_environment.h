@@ -38,7 +38,7 @@ class zeq_atoms_environment : public atoms_environment_abs {
   zeq_atoms_environment(const zeq_atoms_environment&) = delete;
   zeq_atoms_environment& operator=(const zeq_atoms_environment&) = delete;
 
-  // A tag of the table as 0x03 and its index ("%d", in a buffer of the environment); any other
+  // A tag of the table as 0x03 and its index ("%d", in a table kept for the program); any other
   // tag unchanged.
   const char* tag_to_code(const char* tag) override;
   // 0x03 followed by 1 to 3 digits of an index 0..138 becomes that tag (when it fits size);
@@ -60,6 +60,8 @@ class zeq_atoms_environment : public atoms_environment_abs {
   char* at(int32_t position) override;
   // The rest of the position's page.
   int32_t bytes_at(int32_t position) override;
+  // One JmpTo for both.
+  char* at_least(int32_t position, int32_t need) override;
 
   // The value store; null when a set could lend none (and in a memory environment).
   ExDataBlock* store() const { return store_; }
@@ -78,7 +80,6 @@ class zeq_atoms_environment : public atoms_environment_abs {
   // The last names lang_id answered, by their two letters in lower case (0: none), and ids.
   uint16_t lang_keys_[4] = {};
   uint8_t lang_ids_[4] = {};
-  char tag_code_[8] = {};
 };
 
 // The same positions as an ExDataBlock of variable items of that page size (page * page size +
@@ -94,6 +95,7 @@ class zeq_memory_atoms_environment : public zeq_atoms_environment {
   char* alloc(uint32_t n, int32_t* position) override;
   char* at(int32_t position) override;
   int32_t bytes_at(int32_t position) override;
+  char* at_least(int32_t position, int32_t need) override;
 
  private:
   uint32_t page_size_;

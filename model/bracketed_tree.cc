@@ -1,7 +1,6 @@
 // The bracketed tree format: delimiters, the output stream, the writer and the reader.
 #include "model/bracketed_tree.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "html/local_html_file.h"
@@ -41,21 +40,39 @@ class Writer {
     }
     ++count_;
   }
-  void put_text(const char* text) {
-    for (; *text != '\0'; ++text) put(*text);
+  // n bytes at once.
+  void put_run(const char* bytes, size_t n) {
+    if (failed_ || n == 0) return;
+    if (!out_->put_bytes(bytes, n)) {
+      failed_ = true;
+      return;
+    }
+    count_ += static_cast<int32_t>(n);
   }
+  void put_text(const char* text) { put_run(text, std::strlen(text)); }
+  // The text with a tab as a blank and the other control bytes, the brackets and the angle
+  // brackets as "<code>"; the bytes between those go on in runs.
   void put_escaped(const char* text) {
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
-      unsigned char c = *p;
+    const unsigned char* run = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* p = run;
+    for (;; ++p) {
+      const unsigned char c = *p;
+      if (c >= 0x20 && c != '(' && c != ')' && c != '<' && c != '>') continue;
+      put_run(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
+      run = p + 1;
+      if (c == 0) return;
       if (c == '\t') {
         put(' ');
-      } else if (c < 0x20 || c == '(' || c == ')' || c == '<' || c == '>') {
-        char code[8];
-        std::snprintf(code, sizeof code, "<%u>", static_cast<unsigned>(c));
-        put_text(code);
-      } else {
-        put(static_cast<char>(c));
+        continue;
       }
+      char code[6];
+      size_t n = 0;
+      code[n++] = '<';
+      if (c >= 100) code[n++] = static_cast<char>('0' + c / 100);
+      if (c >= 10) code[n++] = static_cast<char>('0' + c / 10 % 10);
+      code[n++] = static_cast<char>('0' + c % 10);
+      code[n++] = '>';
+      put_run(code, n);
     }
   }
   void new_line(int32_t indentation) {

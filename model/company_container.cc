@@ -22,6 +22,10 @@ class string_out_stream : public bbe_OutStream_abs {
     bytes.push_back(c);
     return true;
   }
+  bool put_bytes(const char* from, size_t n) override {
+    bytes.append(from, n);
+    return true;
+  }
   std::string bytes;
 };
 

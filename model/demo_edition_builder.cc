@@ -165,18 +165,14 @@ std::string leftover_work_file(const std::string& folder) {
 }
 
 bool write_companies(const demo_edition_options& options, const demo_sources& sources,
-                     const demo_geography& geography, const std::string& work, const std::string& edition, int64_t count,
+                     const demo_geography& geography, const std::string& edition, int64_t count,
                      demo_edition_summary* summary, std::string* error) {
-  ExDataBlock store;
-  if (store.Create(nullptr, kStorePageSize, (work + "/atoms.$$$").c_str()) != 1) {
-    *error = work + ": the record store cannot be made";
-    return false;
-  }
   LangManager converter;
   std::vector<zeq_map_record> map;
   map.reserve(static_cast<size_t>(count));
   {
-    zeq_atoms_environment environment(&store, true);
+    // The record is filled and emptied once a company: its store stays in memory.
+    zeq_memory_atoms_environment environment(kStorePageSize);
     zeq_company record(&environment);
     zeq_container_writer writer(edition.c_str(), options.container_bytes);
     const int64_t per_round = static_cast<int64_t>(sources.companies.size());
@@ -203,7 +199,6 @@ bool write_companies(const demo_edition_options& options, const demo_sources& so
     }
     summary->containers = writer.containers();
   }
-  store.FreeAndCloseAll(1);
   if (!write_company_map(edition.c_str(), &map)) {
     *error = edition + ": the company map cannot be written";
     return false;
@@ -492,7 +487,7 @@ bool build_demo_edition(const demo_edition_options& options, demo_edition_summar
       !write_demo_geography(geography, edition, work, &geo_writer, error) ||
       !write_demo_dravent(sources, edition, work, error))
     return false;
-  if (!write_companies(options, sources, geography, work, edition, count, summary, error) ||
+  if (!write_companies(options, sources, geography, edition, count, summary, error) ||
       !write_demo_order_tables(sources, geography, count, edition, error) ||
       !write_reregistrations(sources, edition, count, summary, error))
     return false;

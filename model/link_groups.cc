@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <utility>
 #include <numeric>
 
 #include "storage/coding.h"
@@ -127,11 +129,10 @@ size_t link_groups::find(const uint8_t* key, uint64_t hash) const {
 }
 
 void link_groups::grow() {
-  std::vector<uint8_t> old;
-  old.swap(slots_);
+  brz::LargeBlock old = std::move(slots_);
   const size_t old_count = slot_count_;
   slot_count_ = slot_count_ == 0 ? 1024 : slot_count_ * 2;
-  slots_.assign(slot_count_ * slot_size_, 0);
+  if (!slots_.Allocate(slot_count_ * slot_size_)) throw std::bad_alloc();
   for (size_t n = 0; n < old_count; ++n) {
     const uint8_t* from = old.data() + n * slot_size_;
     if (DecodeFixed32(from) == 0) continue;
@@ -150,8 +151,8 @@ void link_groups::take(size_t n) {
     EncodeFixed32(slot, entry);
     std::memcpy(slot + 4, key, key_size_);
   }
-  if (log_ == nullptr) log_.reset(new uint8_t[memory_bytes_ + 4 + id_size_]);
-  uint8_t* at = log_.get() + log_size_;
+  if (log_.data() == nullptr && !log_.Allocate(memory_bytes_ + 4 + id_size_)) throw std::bad_alloc();
+  uint8_t* at = log_.data() + log_size_;
   EncodeFixed32(at, entry - 1);
   std::memcpy(at + 4, id, id_size_);
   log_size_ += 4 + id_size_;
@@ -204,14 +205,17 @@ bool link_groups::for_each(link_group_merger* merger, const link_group_out& out)
   const size_t record = 4 + id_size_;
   const size_t links = log_size_ / record;
   std::vector<uint64_t> start(entries_ + 1, 0);
-  for (size_t n = 0; n < links; ++n) ++start[DecodeFixed32(log_.get() + n * record) + 1];
+  for (size_t n = 0; n < links; ++n) ++start[DecodeFixed32(log_.data() + n * record) + 1];
   for (size_t e = 0; e < entries_; ++e) start[e + 1] += start[e];
-  std::unique_ptr<uint8_t[]> ids(new uint8_t[links * id_size_ + 1]);
+  // Filled at random places, entry by entry: large pages too.
+  brz::LargeBlock id_block;
+  if (!id_block.Allocate(links * id_size_ + 1)) throw std::bad_alloc();
+  uint8_t* const ids = id_block.data();
   {
     std::vector<uint64_t> next(start.begin(), start.end() - 1);
     for (size_t n = 0; n < links; ++n) {
-      const uint8_t* r = log_.get() + n * record;
-      std::memcpy(ids.get() + next[DecodeFixed32(r)]++ * id_size_, r + 4, id_size_);
+      const uint8_t* r = log_.data() + n * record;
+      std::memcpy(ids + next[DecodeFixed32(r)]++ * id_size_, r + 4, id_size_);
     }
   }
   log_size_ = 0;
@@ -229,7 +233,7 @@ bool link_groups::for_each(link_group_merger* merger, const link_group_out& out)
     pieces.clear();
     for (size_t n = first; n < end; ++n) {
       const uint32_t e = held[n];
-      pieces.push_back({keys[e], ids.get() + start[e] * id_size_, static_cast<int64_t>(start[e + 1] - start[e])});
+      pieces.push_back({keys[e], ids + start[e] * id_size_, static_cast<int64_t>(start[e + 1] - start[e])});
     }
     merger->merge(pieces.data(), pieces.size());
     if (!out(merger->key(), merger->ids(), merger->count())) return false;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/link_abs.h"
+#include "platform/large_block.h"
 
 // Some IDs of one key: `count` IDs of the table's ID size, back to back; `sorted` when they are
 // known to be in the table's order, each once.
@@ -72,7 +73,7 @@ class link_groups {
   bool empty() const { return log_size_ == 0 && queued_ == 0; }
   // True when the links and their keys fill the memory; the keys are given at most half of it, so
   // that many keys leave room for links.
-  bool full() const { return log_size_ + std::min(slots_.size(), memory_bytes_ / 2) >= memory_bytes_; }
+  bool full() const { return log_size_ + std::min(slot_count_ * slot_size_, memory_bytes_ / 2) >= memory_bytes_; }
   // Hands on the groups of the links held in the table's order and forgets the links (the keys
   // stay known, with their order, for the links to come); false as soon as `out` gives false.
   bool for_each(link_group_merger* merger, const link_group_out& out);
@@ -96,10 +97,11 @@ class link_groups {
   size_t slot_size_;   // 4 bytes of entry + 1 (0 for an empty slot), then the key
   size_t slot_count_ = 0;
   size_t entries_ = 0;
-  std::vector<uint8_t> slots_;  // an open hash table of the keys
-  // The links as they came: 4 bytes of entry, then the ID; log_size_ bytes of memory_bytes_ + a
-  // link's.
-  std::unique_ptr<uint8_t[]> log_;
+  // An open hash table of the keys and the links as they came (4 bytes of entry, then the ID;
+  // log_size_ bytes of memory_bytes_ + a link's), both in large pages: they are reached at
+  // random places and written through.
+  brz::LargeBlock slots_;
+  brz::LargeBlock log_;
   size_t log_size_ = 0;
   std::vector<uint32_t> order_;  // the entries in the table's order (equal keys by entry)
   std::vector<uint8_t> queue_;   // kQueue places of a key and an ID

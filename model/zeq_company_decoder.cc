@@ -174,12 +174,16 @@ zeq_company_decoder::plan* zeq_company_decoder::plan_of(bbe_atom_abs* atom) {
 }
 
 uint8_t zeq_company_decoder::language_id(const char* language) {
+  // The name's letters (at most kBbeMaxLanguage) packed into one word.
+  uint32_t key = 0;
+  for (int i = 0; i < kBbeMaxLanguage && language[i] != '\0'; ++i)
+    key |= static_cast<uint32_t>(static_cast<unsigned char>(language[i])) << (8 * i);
   for (int i = 0; i < language_count_; ++i) {
-    if (std::strcmp(language_names_[i], language) == 0) return language_ids_[i];
+    if (language_keys_[i] == key) return language_ids_[i];
   }
   const uint8_t id = environment_->lang_id(language);
   if (language_count_ < 4) {
-    std::strcpy(language_names_[language_count_], language);
+    language_keys_[language_count_] = key;
     language_ids_[language_count_++] = id;
   }
   return id;
@@ -362,6 +366,7 @@ bool zeq_company_decoder::read_value(cursor* in, char c) {
   const char* p = in->at;
   const char* const end = in->end;
   char last = in->last;
+  value_nul_ = false;
   char b = c;  // the first byte, read already
   for (;;) {
     const unsigned char u = static_cast<unsigned char>(b);
@@ -406,6 +411,7 @@ bool zeq_company_decoder::read_value(cursor* in, char c) {
       last = '>';
       if (length == most) break;
       value[length++] = static_cast<char>(code % 256);
+      value_nul_ = value_nul_ || code % 256 == 0;
     } else {
       // A blank (any byte below 0x21 but the delimiters; 0x03 is kept), one of a run.
       if (b != kCode) {
@@ -522,11 +528,11 @@ bool zeq_company_decoder::element(cursor* in, char c, const target& receiver, in
   if (!nested) {
     switch (own.k) {
       case kind::simple:
-        static_cast<SimpleValue*>(own.atom)->SimpleAtom::set_value(value_.get(), 0);
+        static_cast<SimpleValue*>(own.atom)->SimpleAtom::set_text(value_.get(), text_length());
         break;
       case kind::mlang:
-        static_cast<MLangValue*>(own.atom)->MLangAtom::set_value(value_.get(),
-                                                                 language_id(language));
+        static_cast<MLangValue*>(own.atom)->MLangAtom::set_text(value_.get(), text_length(),
+                                                                language_id(language));
         break;
       case kind::calls:
         static_cast<zeq_company_Calls*>(own.atom)->parse_contact_text(value_.get(),

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,11 +82,17 @@ class zeq_company_decoder {
   atoms_environment_abs* environment_;
   plan* root_ = nullptr;
   std::vector<std::unique_ptr<plan>> plans_;
+  // The length of the value read as a text: up to its first NUL when an escape made one.
+  size_t text_length() const {
+    return value_nul_ ? std::strlen(value_.get()) : static_cast<size_t>(value_length_);
+  }
+
   std::unique_ptr<char[]> value_;
   int32_t value_length_ = 0;
+  bool value_nul_ = false;  // an escape put a NUL into the value
   company_decode_result stop_ = company_decode_result::decoded;
   // The language names met in this record and their ids (lang_id asked once a name).
-  char language_names_[4][8] = {};
+  uint32_t language_keys_[4] = {};  // the letters of each name, packed
   uint8_t language_ids_[4] = {};
   int language_count_ = 0;
   std::string bytes_;

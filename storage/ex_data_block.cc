@@ -405,8 +405,10 @@ char* ExDataBlock::FixGetMem() {
 
 char* ExDataBlock::ItemAt(int32_t position) {
   if (page_ == nullptr || position < 0) return nullptr;
-  uint32_t page = static_cast<uint32_t>(position) / page_size_;
-  uint32_t at = static_cast<uint32_t>(position) % page_size_;
+  // Most items of a small block lie on its first page: no division for those.
+  const uint32_t p = static_cast<uint32_t>(position);
+  const uint32_t page = p < page_size_ ? 0 : p / page_size_;
+  const uint32_t at = p < page_size_ ? p : p % page_size_;
   if (page > max_page_ || (page == max_page_ && at >= bytes_on_last_page_)) return nullptr;
   if (RestorePage(static_cast<int32_t>(page)) != 1) return nullptr;
   return page_.get() + at;

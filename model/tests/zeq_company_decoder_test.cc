@@ -158,7 +158,8 @@ std::string Node(int tag, const std::string& children) { return "\x01" + Tag(tag
 
 constexpr int kCmp = 11, kSign = 106, kCountry = 15, kSrcBase = 107, kId = 42, kName = 70,
               kEmail = 29, kWww = 137, kPlace = 83, kLocal = 66, kBanks = 6, kProd = 88,
-              kContacts = 14, kCallsRow = 9, kTitul = 120, kType = 126, kDescr = 23;
+              kContacts = 14, kCallsRow = 9, kTitul = 120, kType = 126, kDescr = 23,
+              kStatus = 111;
 
 std::string Company(const std::string& rest) {
   return Node(kCmp, Node(kSign, Text(kCountry, "RU") + Text(kSrcBase, "DEMO") + Text(kId, "7")) + rest);
@@ -201,6 +202,9 @@ TEST_F(DecoderShapeTest, EveryShapeReadsAsTheTreeReaderReadsIt) {
       {"escapes of the writer", Company(Text(kName, "A <40>B<41> <60>C<62>")), R::decoded},
       {"an escape of no digits ends the text", Company(Text(kName, "AB<>CD")), R::decoded},
       {"an escape of four digits is cut to a byte", Company(Text(kName, "A<1065>B")), R::decoded},
+      {"an escape of a NUL ends the text there",
+       Company(Text(kEmail, "ab<0>cd") + Text(kName, "x<256>y") + Text(kStatus, "<0>")), R::decoded},
+      {"a text longer than its atom's own buffer", Company(Text(kStatus, "123456789")), R::decoded},
       {"five digits are no escape", Company(Text(kName, "A<12345>B")), R::not_handled},
       {"a letter is no escape", Company(Text(kName, "A<4x>B")), R::not_handled},
       {"blank runs, tabs, line ends and NUL bytes",
@@ -261,6 +265,14 @@ TEST_F(DecoderShapeTest, EveryShapeReadsAsTheTreeReaderReadsIt) {
       read = by_reader.parse(&in);
     });
     const std::string expected = RecordText(&by_reader);
+    if (shape.decoder == R::decoded && read) {
+      // The texts lie where the tree reader puts them: both stores end at the same place.
+      int32_t decoded_end = -1;
+      int32_t reader_end = -1;
+      store.alloc(1, &decoded_end);
+      reader_store.alloc(1, &reader_end);
+      EXPECT_EQ(decoded_end, reader_end);
+    }
     for (size_t run : {size_t{1}, size_t{5}, size_t{64}, shape.bytes.size() + 1}) {
       SCOPED_TRACE("runs of " + std::to_string(run));
       zeq_memory_atoms_environment runs_store(32768);
