@@ -26,6 +26,8 @@
 #include "text/debug_mode.h"
 #include "text/log_file.h"
 #include "text/str_copy.h"
+#include "users/form_2008_data.h"
+#include "users/questionnaire_commands.h"
 
 namespace {
 
@@ -322,6 +324,10 @@ std::string brz9_2007::default_setup_path() {
 }
 
 bool brz9_2007::end_request() {
+  // The questionnaire's page shows the user's store of it: the store is made now, before the page,
+  // so that a refusal of the disc is told on this page.
+  brz9_2007_user* user = request_user();
+  if (user != nullptr && std::strcmp(static_page_name_, kQuestionnairePage) == 0) form_2008_data::prepare_store(user);
   // The page tells the user of a write the disc refused, whichever page it is.
   if (queue_refused_write()) infobox_zone();
   if (!is_db_open()) return true;
@@ -340,7 +346,6 @@ bool brz9_2007::end_request() {
   const char* kind = page_kind_ >= 1 && page_kind_ <= 14 ? kKinds[page_kind_]
                      : partial_answer()                   ? "SWAP"
                                                           : "UNDEFINED";
-  brz9_2007_user* user = request_user();
   if (user != nullptr) {
     user->put_event(kEvPg);
     user->put_value(kLgKeyType, kind);

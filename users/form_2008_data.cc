@@ -180,23 +180,49 @@ bool form_2008_data::load_from_request(form_2008_data* list, bool* edited, brz9_
   return true;
 }
 
-bool form_2008_data::fill_from_user(form_2008_data* list, brz9_2007_user* user) {
-  PrivIniFile_Ex ini(user);
-  const std::string path = store_path(user);
-  if (ini.Load(path.c_str()) != 1) {
+namespace {
+
+// Loads the user's form.dat into ini, its questionnaire initialised from the user's own data when
+// it holds no key; false when it cannot be read.
+bool LoadStore(PrivIniFile_Ex* ini, brz9_2007_user* user, const std::string& path) {
+  if (ini->Load(path.c_str()) != 1) {
     Brz_WriteToLogFile(("form.dat not read: " + path).c_str());
     return false;
   }
   char key[kIniKeySize] = {};
   std::vector<char> text(kFormStoreValueMax + 1, '\0');
-  if (!ini.GetFirstKey(kFormSection, key, text.data(), text.size())) initialise_store(&ini, user);
+  if (!ini->GetFirstKey(kFormSection, key, text.data(), text.size())) initialise_store(ini, user);
+  return true;
+}
+
+// Saves what LoadStore changed; false (logged) when the disc refused it.
+bool SaveStore(PrivIniFile_Ex* ini, const std::string& path) {
+  const bool saved = ini->Save(0) == 1;
+  if (!saved) Brz_WriteToLogFile(("form.dat not saved: " + path).c_str());
+  ini->Free();
+  return saved;
+}
+
+}  // namespace
+
+bool form_2008_data::fill_from_user(form_2008_data* list, brz9_2007_user* user) {
+  PrivIniFile_Ex ini(user);
+  const std::string path = store_path(user);
+  if (!LoadStore(&ini, user, path)) return false;
+  char key[kIniKeySize] = {};
+  std::vector<char> text(kFormStoreValueMax + 1, '\0');
   for (bool more = ini.GetFirstKey(kFormSection, key, text.data(), text.size()); more;
        more = ini.GetNextKey(key, text.data(), text.size())) {
     list->set_line(key, text.data());
   }
-  if (ini.Save(0) != 1) Brz_WriteToLogFile(("form.dat not saved: " + path).c_str());
-  ini.Free();
+  SaveStore(&ini, path);
   return true;
+}
+
+bool form_2008_data::prepare_store(brz9_2007_user* user) {
+  PrivIniFile_Ex ini(user);
+  const std::string path = store_path(user);
+  return LoadStore(&ini, user, path) && SaveStore(&ini, path);
 }
 
 bool form_2008_data::save_form_store(const form_2008_data& list, brz9_2007_user* user) {

@@ -75,6 +75,10 @@ class form_2008_data : public tgv_list {
   // Fills a new questionnaire from the user's form.dat, initialised from the user's own data when
   // it holds no key; form.dat is saved again. False when form.dat cannot be read.
   static bool fill_from_user(form_2008_data* list, brz9_2007_user* user);
+  // Makes the user's form.dat hold a questionnaire (initialised from the user's own data when it
+  // holds no key), so that the page that shows it next writes nothing. False when form.dat cannot
+  // be read or the disc refused it.
+  static bool prepare_store(brz9_2007_user* user);
   // Replaces [$FORM] of form.dat by every pair of the list (values cut to kFormStoreValueMax),
   // written beside and renamed; false when it could not be written (the old file stays).
   static bool save_form_store(const form_2008_data& list, brz9_2007_user* user);

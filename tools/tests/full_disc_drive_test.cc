@@ -247,6 +247,13 @@ const Writer kWriters[] = {
            "usr_data=cF_send_form&cF_co_process=1&cmp_region=RU:48&cmp_name=Steel+Ltd&cmp_adr_local=Main+street+1"
            "&cF_ccPh_number=1234&cF_nat_of_bus=steel+pipes"};
      }},
+    // The questionnaire's first view makes the user's store of it from his own data, before the
+    // page shows it: the menu's link and the static page's address.
+    {"questionnaire first view", "users",
+     [](DriverSession* session, const std::string&, std::string* list) { return OpenAllCompanies(session, list); },
+     [](const std::string&) {
+       return std::vector<std::string>{"usr_data=cF_applyAsIs", "usr_data=view_SttPage(pub_ank_ex,B,1)"};
+     }},
     // The user's own data, edited on the personal-data form, go into his user.ini.
     {"personal data", "users",
      [](DriverSession* session, const std::string&, std::string* list) { return OpenAllCompanies(session, list); },
