@@ -50,6 +50,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/paired_rounds.h"
+
 namespace {
 
 namespace stdfs = std::filesystem;
@@ -283,14 +285,8 @@ struct Server {
   }
 };
 
-struct Spread {
-  double median = 0, low = 0, high = 0;
-};
-Spread SpreadOf(std::vector<double> values) {
-  if (values.empty()) return {};
-  std::sort(values.begin(), values.end());
-  return {values[values.size() / 2], values.front(), values.back()};
-}
+using paired_rounds::Spread;
+using paired_rounds::SpreadOf;
 double Median(std::vector<double> values) { return SpreadOf(std::move(values)).median; }
 
 // A case: the body of its request (made for a session) and a mark its page must hold.

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/paired_rounds.h"
 #include "bench/demo_bench_args.h"
 #include "bench/demo_edition_fixture.h"
 #include "bench/demo_program_fixture.h"
@@ -61,15 +62,8 @@ struct Samples {
   std::vector<double> wall, cpu;
 };
 
-struct Spread {
-  double median = 0, low = 0, high = 0;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-  if (values.empty()) return {};
-  std::sort(values.begin(), values.end());
-  return {values[values.size() / 2], values.front(), values.back()};
-}
+using paired_rounds::Spread;
+using paired_rounds::SpreadOf;
 
 // One timed side: false when it did not do its work (no page, no hit).
 using Side = std::function<bool()>;

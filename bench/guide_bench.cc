@@ -358,46 +358,64 @@ void BM_PageDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_PageDirect)->ArgName("level")->Arg(0)->Arg(1)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The first page of a level as its rows are written from memory: the lines' contents, read once,
+// the list's header and the navigator's scripts.
+struct MemoryPage {
+  std::vector<std::unique_ptr<list_item_content>> contents;
+  long_list_header header{};
+  int32_t count = 0;
+  char scripts[2][kGuideScriptSize] = {};
+
+  // Reads the guide's first page; false when it did not load.
+  bool load(all_products_guide* guide) {
+    if (!guide->open_long_list(guide->folder(), guide->list_id()) || !guide->load_page(kPageFirst)) return false;
+    for (int32_t i = 0; i < guide->page_line_count(); ++i) {
+      auto content = std::make_unique<list_item_content>(guide->header().kind);
+      content->reset(guide->page_line(i));
+      if (guide->fill_content(content.get())) contents.push_back(std::move(content));
+    }
+    header = guide->header();
+    count = guide->page_line_count();
+    guide->close_long_list();
+    guide->command_script(scripts[0], kGuideScriptSize, "IpLLNextPg", true, false);
+    guide->command_script(scripts[1], kGuideScriptSize, "IpLLLastPg", true, false);
+    return true;
+  }
+
+  // The page's navigators, table and rows, as the guide writes them.
+  void write(all_products_guide* guide, HTML_Sream* context, StringSink* sink) const {
+    guide->write_navigator(context, sink, true, header.first + 1, header.first + count, header.last + 1, "", "",
+                           scripts[0], scripts[1]);
+    guide->write_table_head(context, sink);
+    for (size_t i = 0; i < contents.size(); ++i) {
+      const guide_row row(guide, *contents[i], i == 0, i + 1 == contents.size());
+      guide->write_row(context, sink, row);
+    }
+    guide->write_table_tail(context, sink);
+    guide->write_navigator(context, sink, false, header.first + 1, header.first + count, header.last + 1, "", "",
+                           scripts[0], scripts[1]);
+  }
+};
+
 void BM_PageFromMemory(benchmark::State& state) {
   Fixture* f = Ready(state);
   if (f == nullptr) return;
   brz9_2007* site = f->program.site();
   all_products_guide& guide = *f->levels[state.range(0)].guide;
-  // The first page's lines and their contents, read once.
-  if (!guide.open_long_list(guide.folder(), guide.list_id()) || !guide.load_page(kPageFirst)) {
+  MemoryPage memory;
+  if (!memory.load(&guide)) {
     state.SkipWithError("the level's first page did not load");
     return;
   }
-  std::vector<std::unique_ptr<list_item_content>> contents;
-  for (int32_t i = 0; i < guide.page_line_count(); ++i) {
-    auto content = std::make_unique<list_item_content>(guide.header().kind);
-    content->reset(guide.page_line(i));
-    if (guide.fill_content(content.get())) contents.push_back(std::move(content));
-  }
-  const long_list_header header = guide.header();
-  const int32_t count = guide.page_line_count();
-  guide.close_long_list();
-  char scripts[2][kGuideScriptSize] = {};
-  guide.command_script(scripts[0], kGuideScriptSize, "IpLLNextPg", true, false);
-  guide.command_script(scripts[1], kGuideScriptSize, "IpLLLastPg", true, false);
   HTML_Sream context(site->module()->text_converter(), "", "", "", nullptr);
   StringSink sink;
   Times times;
   for (auto _ : state) {
     sink.clear();
     const Spent spent = Measure([&] {
-      guide.write_navigator(&context, &sink, true, header.first + 1, header.first + count, header.last + 1, "", "",
-                            scripts[0], scripts[1]);
-      guide.write_table_head(&context, &sink);
-      for (size_t i = 0; i < contents.size(); ++i) {
-        const guide_row row(&guide, *contents[i], i == 0, i + 1 == contents.size());
-        guide.write_row(&context, &sink, row);
-      }
-      guide.write_table_tail(&context, &sink);
-      guide.write_navigator(&context, &sink, false, header.first + 1, header.first + count, header.last + 1, "", "",
-                            scripts[0], scripts[1]);
+      memory.write(&guide, &context, &sink);
     });
-    if (Count(sink.text(), "guide_td_CONTENT") != contents.size()) {
+    if (Count(sink.text(), "guide_td_CONTENT") != memory.contents.size()) {
       state.SkipWithError("the rows were not written");
       return;
     }
@@ -417,22 +435,11 @@ void BM_PageKindsInTurns(benchmark::State& state) {
   const Level& level = f->levels[state.range(0)];
   brz9_2007* site = f->program.site();
   all_products_guide& guide = *level.guide;
-  if (!guide.open_long_list(guide.folder(), guide.list_id()) || !guide.load_page(kPageFirst)) {
+  MemoryPage memory;
+  if (!memory.load(&guide)) {
     state.SkipWithError("the level's first page did not load");
     return;
   }
-  std::vector<std::unique_ptr<list_item_content>> contents;
-  for (int32_t i = 0; i < guide.page_line_count(); ++i) {
-    auto content = std::make_unique<list_item_content>(guide.header().kind);
-    content->reset(guide.page_line(i));
-    if (guide.fill_content(content.get())) contents.push_back(std::move(content));
-  }
-  const long_list_header header = guide.header();
-  const int32_t count = guide.page_line_count();
-  guide.close_long_list();
-  char scripts[2][kGuideScriptSize] = {};
-  guide.command_script(scripts[0], kGuideScriptSize, "IpLLNextPg", true, false);
-  guide.command_script(scripts[1], kGuideScriptSize, "IpLLLastPg", true, false);
   HTML_Sream context(site->module()->text_converter(), "", "", "", nullptr);
   StringSink sink;
   std::string answer_file;
@@ -440,7 +447,7 @@ void BM_PageKindsInTurns(benchmark::State& state) {
   int32_t change_page = 0;
   // Each kind checks what its run before wrote.
   auto memory_check = [&] {
-    const bool ok = sink.text().empty() || Count(sink.text(), "guide_td_CONTENT") == contents.size();
+    const bool ok = sink.text().empty() || Count(sink.text(), "guide_td_CONTENT") == memory.contents.size();
     if (!ok) state.SkipWithError("the rows were not written");
     sink.clear();
     return ok;
@@ -468,16 +475,7 @@ void BM_PageKindsInTurns(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<paired_rounds::Side> sides = {
         {"rows written from memory", [&] {
-           guide.write_navigator(&context, &sink, true, header.first + 1, header.first + count, header.last + 1, "", "",
-                                 scripts[0], scripts[1]);
-           guide.write_table_head(&context, &sink);
-           for (size_t i = 0; i < contents.size(); ++i) {
-             const guide_row row(&guide, *contents[i], i == 0, i + 1 == contents.size());
-             guide.write_row(&context, &sink, row);
-           }
-           guide.write_table_tail(&context, &sink);
-           guide.write_navigator(&context, &sink, false, header.first + 1, header.first + count, header.last + 1, "",
-                                 "", scripts[0], scripts[1]);
+           memory.write(&guide, &context, &sink);
            return true;
          }, memory_check},
         {"the guide's own page writing", [&] {
