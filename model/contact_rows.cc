@@ -2,6 +2,7 @@
 #include "model/contact_rows.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "model/bracketed_tree.h"
 #include "model/phone_text.h"
@@ -23,7 +24,7 @@ bool IsBlank(char c) {
 
 // The kinds of items of a row text, in the order they are merged into the table.
 struct RowPass {
-  const char* prefix;
+  std::string_view prefix;
   char kind;  // 0: a phone-type number (kind by its area code)
   char sub_kind;
 };
@@ -174,10 +175,10 @@ void zeq_company_Calls::parse_contact_text(const char* text, uint8_t language) {
     for (const char* item = row; item <= end; item += std::strlen(item) + 1) {
       const char* p = item;
       while (*p == ' ') ++p;
-      const char* blank = std::strchr(p, ' ');
-      if (blank == nullptr) continue;
-      size_t prefix = static_cast<size_t>(blank - p);
-      if (prefix != std::strlen(pass.prefix) || std::strncmp(p, pass.prefix, prefix) != 0) continue;
+      // The item's first word is the prefix (which holds no blank) when a blank follows it there.
+      const size_t prefix = pass.prefix.size();
+      if (std::strncmp(p, pass.prefix.data(), prefix) != 0 || p[prefix] != ' ') continue;
+      const char* blank = p + prefix;
       char country[kCallCodeSize] = "";
       char area[kCallCodeSize] = "";
       bool coded = false;
