@@ -269,16 +269,48 @@ void MLangAtom::clear() {
   iteration_ = -1;
   empty_ = 1;
   full_table_ = false;
+  one_entry_ = false;
   table_due_ = environment_ != nullptr;
 }
 
-bool MLangAtom::make_table() {
+bool MLangAtom::first_text(const char* text, size_t length, uint8_t language) {
+  int32_t position = -1;
+  if (text != nullptr) {
+    position = StoreText(environment_, text, length);
+    if (position == -1) return false;
+  }
+  // The entry is reserved after the text, so that its pointer stays good for the writing.
+  int32_t at = -1;
+  char* entry = environment_->alloc(kMLangEntrySize, &at);
+  if (entry == nullptr) return false;
+  EncodeFixed8(entry, language);
+  EncodeInt32(entry + 1, position);
+  EncodeInt32(entry + 5, -1);
   table_due_ = false;
+  table_ = entry;
+  table_position_ = at;
+  last_index_ = 0;
+  full_table_ = false;
+  one_entry_ = true;
+  empty_ = 0;
+  return true;
+}
+
+bool MLangAtom::grow_table() {
+  // The one entry is read before the reservation, which may load another page.
+  const uint8_t language = entry_language(0);
+  const int32_t text = entry_position(0);
+  const int32_t extra = entry_extra(0);
   int32_t position = -1;
   char* table = environment_->alloc(kMLangTableSize, &position);
   if (table == nullptr) return false;
+  one_entry_ = false;
   static const FreshTable fresh;
   std::memcpy(table, fresh.bytes, kMLangTableSize);
+  char* entry = table + kLanguageIndex.of[language] * kMLangEntrySize;
+  EncodeInt32(entry + 1, text);
+  EncodeInt32(entry + 5, extra);
+  table_ = table;
   table_position_ = position;
   last_index_ = 28;
   full_table_ = true;
@@ -290,9 +322,13 @@ bool MLangAtom::set_value(const char* text, uint8_t language) {
 }
 
 bool MLangAtom::set_text(const char* text, size_t length, uint8_t language) {
-  if (table_due_ && (kLanguageIndex.of[language] < 0 || !make_table())) return false;
+  if (table_due_) return kLanguageIndex.of[language] >= 0 && first_text(text, length, language);
   if (!load_table()) return false;
   int32_t n = index_of(language);
+  if (n < 0 && one_entry_ && kLanguageIndex.of[language] >= 0) {
+    if (!grow_table()) return false;
+    n = index_of(language);
+  }
   if (n < 0) return false;
   int32_t position = -1;
   if (text != nullptr) {
@@ -439,6 +475,7 @@ bool MLangAtom::attach_table(int32_t header_position) {
   empty_ = 1;
   table_due_ = false;
   full_table_ = false;
+  one_entry_ = false;
   if (environment_ == nullptr) return false;
   char* header = environment_->at(header_position);
   if (header == nullptr || environment_->bytes_at(header_position) < kMLangHeaderSize) return false;
@@ -526,10 +563,6 @@ bbe_atom_abs* atoms_array::first_atom() {
 bbe_atom_abs* atoms_array::next_atom() {
   if (iteration_ >= last_) return nullptr;
   return items_[++iteration_];
-}
-
-bbe_atom_abs* atoms_array::item(int32_t index) const {
-  return index >= 0 && index <= last_ ? items_[index] : nullptr;
 }
 
 void atoms_array::write(bbe_out* node) {

@@ -250,8 +250,8 @@ class MLangAtom : public bbe_atom_abs, public BrzDiv2 {
 
   // A text was stored since the table was made.
   bool is_set() override;
-  // A fresh full table without texts (the old one is abandoned in the store). It is reserved in
-  // the store when the first text is stored: until then the atom answers as that empty table.
+  // A fresh table without texts (the old one is abandoned in the store). It is reserved in the
+  // store when the first text is stored: until then the atom answers as an empty table.
   void clear() override;
   // Stores a copy of the text (null: no text) under a language of the table; false for another
   // language or when the store refuses. A second text for a language replaces the first.
@@ -290,8 +290,12 @@ class MLangAtom : public bbe_atom_abs, public BrzDiv2 {
   uint8_t entry_language(int32_t n) const;
   // Index of the language in the table (table loaded); -1 when absent.
   int32_t index_of(uint8_t language);
-  // Reserves the fresh full table that clear promised; false when the store refuses.
-  bool make_table();
+  // Stores the first text after clear (null: none) and the table clear promised, as the one
+  // entry of its language (most atoms of a record hold one text); false when the store refuses.
+  bool first_text(const char* text, size_t length, uint8_t language);
+  // Replaces that one-entry table by a full table of the 29 languages holding its entry, when a
+  // second language comes (the table loaded); false when the store refuses.
+  bool grow_table();
 
   char* table_ = nullptr;
   uint8_t last_index_ = 28;
@@ -300,6 +304,7 @@ class MLangAtom : public bbe_atom_abs, public BrzDiv2 {
   uint8_t empty_ = 1;
   bool table_due_ = false;  // clear was called: the fresh table is reserved on the first text
   bool full_table_ = false;  // the table is a fresh full one: entry n holds the language code(n)
+  bool one_entry_ = false;   // the table is the one entry of the first text, grown on a second language
 };
 
 // The reader-facing multilingual leaf.
@@ -358,7 +363,7 @@ class atoms_array : public bbe_atom_abs {
   void write_items(bbe_out* node);
   // Index of the last item (-1 when empty) and the item at an index (null outside).
   int32_t last_index() const { return last_; }
-  bbe_atom_abs* item(int32_t index) const;
+  bbe_atom_abs* item(int32_t index) const { return index >= 0 && index <= last_ ? items_[index] : nullptr; }
   // The number of items the array can hold.
   int32_t capacity() const { return max_ + 1; }
 

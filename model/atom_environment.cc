@@ -180,7 +180,9 @@ char* zeq_atoms_environment::alloc(uint32_t n, int32_t* position) {
   if (n > page) overload(page);
   int32_t at = store_->GetMem(n);
   if (at < 0) return nullptr;
-  char* bytes = store_->JmpTo(at);
+  // GetMem left the bytes' page loaded; no bytes (n 0) lie behind the last item, where JmpTo
+  // answers null.
+  char* bytes = n == 0 ? store_->JmpTo(at) : store_->CurItemPtr();
   if (bytes == nullptr) return nullptr;
   *position = at;
   return bytes;

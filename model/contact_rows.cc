@@ -1,7 +1,10 @@
 // The call table of a contact: its entries, the row text parser and the row text writer.
 #include "model/contact_rows.h"
 
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "model/bracketed_tree.h"
 #include "model/phone_text.h"
@@ -23,12 +26,19 @@ bool IsBlank(char c) {
 
 // The kinds of items of a row text, in the order they are merged into the table.
 struct RowPass {
-  const char* prefix;
+  std::string_view prefix;
   char kind;  // 0: a phone-type number (kind by its area code)
   char sub_kind;
 };
 constexpr RowPass kPasses[] = {
     {"t", 0, 'T'}, {"tf", 0, 'B'}, {"f", 0, 'F'}, {"Em", 'E', 'B'}, {"WWW", 'I', 'B'}};
+
+// The pass takes the item whose first word (at p) is its prefix, which holds no blank: a blank
+// follows it there. No item is taken by two passes.
+bool TakesItem(const RowPass& pass, const char* p) {
+  const size_t prefix = pass.prefix.size();
+  return std::strncmp(p, pass.prefix.data(), prefix) == 0 && p[prefix] == ' ';
+}
 
 // Cuts trailing blanks in place.
 void TrimEnd(char* text) {
@@ -170,14 +180,30 @@ void zeq_company_Calls::parse_contact_text(const char* text, uint8_t language) {
   const char* end = row + length;
   char token[kBbeValueSize];
 
-  for (const RowPass& pass : kPasses) {
-    for (const char* item = row; item <= end; item += std::strlen(item) + 1) {
-      const char* p = item;
-      while (*p == ' ') ++p;
-      const char* blank = std::strchr(p, ' ');
-      if (blank == nullptr) continue;
-      size_t prefix = static_cast<size_t>(blank - p);
-      if (prefix != std::strlen(pass.prefix) || std::strncmp(p, pass.prefix, prefix) != 0) continue;
+  // The items that some pass takes, found in one walk: the place of their first word and its pass.
+  // Each holds its prefix and a blank, and all but the last a cut: a third of the row at most.
+  constexpr size_t kMostTaken = sizeof row / 3 + 1;
+  uint16_t taken_at[kMostTaken];
+  uint8_t taken_by[kMostTaken];
+  size_t taken = 0;
+  for (const char* item = row; item <= end && taken < kMostTaken; item += std::strlen(item) + 1) {
+    const char* p = item;
+    while (*p == ' ') ++p;
+    for (size_t n = 0; n < std::size(kPasses); ++n) {
+      if (TakesItem(kPasses[n], p)) {
+        taken_at[taken] = static_cast<uint16_t>(p - row);
+        taken_by[taken++] = static_cast<uint8_t>(n);
+        break;
+      }
+    }
+  }
+
+  for (size_t n = 0; n < std::size(kPasses); ++n) {
+    const RowPass& pass = kPasses[n];
+    for (size_t i = 0; i < taken; ++i) {
+      if (taken_by[i] != n) continue;
+      const char* p = row + taken_at[i];
+      const char* blank = p + pass.prefix.size();
       char country[kCallCodeSize] = "";
       char area[kCallCodeSize] = "";
       bool coded = false;

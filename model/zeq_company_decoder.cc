@@ -2,6 +2,8 @@
 // through it.
 #include "model/zeq_company_decoder.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <typeinfo>
 
@@ -36,6 +38,39 @@ enum class kind : uint8_t {
 
 bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A byte of a value that needs no look: neither a blank nor a delimiter (below 0x21) nor '<'.
+bool IsPlain(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u > 0x20 && u != '<';
+}
+
+// Copies the plain bytes at the start of the n bytes at `from` into `to` (which has room for n,
+// and may get bytes past the plain ones); answers how many. Eight
+// bytes are looked at together: a byte below 0x21 or equal to '<' sets the high bit of its lane,
+// exactly for the lowest such lane (a borrow only reaches the lanes above it).
+size_t CopyPlain(const char* from, size_t n, char* to) {
+  size_t done = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHigh = 0x8080808080808080u;
+    while (n - done >= 8) {
+      uint64_t w;
+      std::memcpy(&w, from + done, 8);
+      const uint64_t lt = w ^ (kOnes * '<');
+      const uint64_t stop = (((w - kOnes * 0x21) & ~w) | ((lt - kOnes) & ~lt)) & kHigh;
+      // All eight are copied (the room is there): the bytes past a stop count for nothing.
+      std::memcpy(to + done, &w, 8);
+      if (stop != 0) return done + static_cast<size_t>(std::countr_zero(stop)) / 8;
+      done += 8;
+    }
+  }
+  while (done < n && IsPlain(from[done])) {
+    to[done] = from[done];
+    ++done;
+  }
+  return done;
 }
 
 // The exact class of an atom as a kind (a subclass that may answer otherwise is bail).
@@ -299,7 +334,7 @@ bool zeq_company_decoder::read_tag(cursor* in, char* c, char* tag, char* languag
       in->at = p + 1;
       in->last = ':';
       *c = ':';
-      *name = atom_tag_name(index);
+      *name = nullptr;  // looked up where it is needed
       *tag_index = index;
       return true;
     }
@@ -375,13 +410,11 @@ bool zeq_company_decoder::read_value(cursor* in, char c) {
       value[length++] = b;
       last = b;
       // The plain bytes that follow, without a look at anything else.
-      while (p != end && length < most) {
-        const unsigned char v = static_cast<unsigned char>(*p);
-        if (v <= 0x20 || v == '<') break;
-        value[length++] = static_cast<char>(v);
-        last = static_cast<char>(v);
-        ++p;
-      }
+      const size_t room = std::min(static_cast<size_t>(end - p), static_cast<size_t>(most - length));
+      const size_t run = CopyPlain(p, room, value + length);
+      p += run;
+      length += static_cast<int32_t>(run);
+      last = value[length - 1];
     } else if (b == kClose) {
       in->at = p;
       in->last = b;
@@ -539,7 +572,8 @@ bool zeq_company_decoder::element(cursor* in, char c, const target& receiver, in
                                                                       language_id(language));
         break;
       case kind::sign: {
-        bbe_frame frame{nullptr, static_cast<uint16_t>(depth), name, false, tag_index};
+        const char* tag_name = name != nullptr ? name : atom_tag_name(tag_index);
+        bbe_frame frame{nullptr, static_cast<uint16_t>(depth), tag_name, false, tag_index};
         static_cast<zeq_company_Sign*>(own.atom)->zeq_company_Sign::on_value(&frame, language,
                                                                             value_.get());
         break;

@@ -65,7 +65,8 @@ class zeq_company_decoder {
   // kind the decoder does not take.
   plan* plan_of(bbe_atom_abs* atom);
   bool element(cursor* in, char c, const target& receiver, int depth);
-  // The tag whose first byte is *c into tag (a plain one) or *name (either); *c becomes ':'.
+  // The tag whose first byte is *c into tag (a plain one) and *name, or (a code of the table)
+  // into *tag_index alone, *name null; *c becomes ':'.
   bool read_tag(cursor* in, char* c, char* tag, char* language, const char** name,
                 int32_t* tag_index);
   bool read_value(cursor* in, char c);

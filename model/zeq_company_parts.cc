@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/atom_environment.h"
 #include "model/bracketed_tree.h"
 #include "text/log_file.h"
 
@@ -48,6 +49,20 @@ bool Filled(SimpleAtom* atom) {
   return text != nullptr && text[0] != '\0';
 }
 
+// The sign's elements, in the order on_value asks them; the index of the frame's tag among them
+// (by its table index when the reader had one), -1 for another tag.
+enum SignTag { kCountryTag, kSrcBaseTag, kInitialBaseTag, kIdTag, kInitialIdTag, kSignTags };
+int SignTagOf(const bbe_frame* frame) {
+  static const char* const kNames[kSignTags] = {"Country", "SrcBase", "InitialBase", "ID", "InitialID"};
+  static const int32_t kIndexes[kSignTags] = {atom_tag_index(kNames[0]), atom_tag_index(kNames[1]),
+                                              atom_tag_index(kNames[2]), atom_tag_index(kNames[3]),
+                                              atom_tag_index(kNames[4])};
+  for (int n = 0; n < kSignTags; ++n) {
+    if (frame->tag_index >= 0 ? frame->tag_index == kIndexes[n] : std::strcmp(frame->tag, kNames[n]) == 0) return n;
+  }
+  return -1;
+}
+
 }  // namespace
 
 // ---- zeq_company_Sign
@@ -63,17 +78,13 @@ void zeq_company_Sign::on_open(bbe_frame* /*frame*/) {
 void zeq_company_Sign::on_close(bbe_frame* /*frame*/) {}
 
 void zeq_company_Sign::on_value(bbe_frame* frame, const char* /*language*/, const char* value) {
-  const char* tag = frame->tag;
-  if (std::strcmp(tag, "Country") == 0) {
-    SetField(Country, sizeof Country, value);
-  } else if (std::strcmp(tag, "SrcBase") == 0) {
-    SetField(SrcBase, sizeof SrcBase, value);
-  } else if (std::strcmp(tag, "InitialBase") == 0) {
-    SetField(InitialBase, sizeof InitialBase, value);
-  } else if (std::strcmp(tag, "ID") == 0) {
-    ID = DecimalValue(value);
-  } else if (std::strcmp(tag, "InitialID") == 0) {
-    InitialID = DecimalValue(value);
+  switch (SignTagOf(frame)) {
+    case kCountryTag: SetField(Country, sizeof Country, value); break;
+    case kSrcBaseTag: SetField(SrcBase, sizeof SrcBase, value); break;
+    case kInitialBaseTag: SetField(InitialBase, sizeof InitialBase, value); break;
+    case kIdTag: ID = DecimalValue(value); break;
+    case kInitialIdTag: InitialID = DecimalValue(value); break;
+    default: break;
   }
 }
 

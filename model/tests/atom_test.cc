@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,6 +182,39 @@ TEST(AtomTest, ClearReservesNoTableUntilATextIsStored) {
   ASSERT_TRUE(atoms[0]->set_value("x", 18));
   EXPECT_STREQ(atoms[0]->find_text(18, nullptr), "x");
   EXPECT_EQ(atoms[0]->find_text(2, nullptr), nullptr);
+}
+
+TEST(AtomTest, FirstTextKeptWhenASecondLanguageComes) {
+  // The first text of a cleared atom, then more languages: each order of arrival, with the
+  // store's page filled so that the larger table lands on the next page.
+  const std::vector<std::vector<uint8_t>> orders = {{18, 2}, {2, 18}, {55, 0, 18}, {0, 255, 2}};
+  for (const std::vector<uint8_t>& order : orders) {
+    zeq_memory_atoms_environment env(1024);
+    MLangValue name(&env, "Name", false);
+    env.reset();
+    name.clear();
+    ASSERT_TRUE(name.set_value("first", order[0]));
+    EXPECT_FALSE(name.set_value("x", 7));  // not one of the 29: the table stays as it is
+    int32_t position = -1;
+    while (env.alloc(64, &position) != nullptr && position % 1024 < 1024 - 128) {
+    }
+    for (size_t i = 1; i < order.size(); ++i) {
+      ASSERT_TRUE(name.set_value(std::to_string(order[i]).c_str(), order[i]));
+    }
+    EXPECT_STREQ(name.find_text(order[0], nullptr), "first");
+    EXPECT_TRUE(name.set_value("again", order[0]));  // replaces the first text in the grown table
+    std::vector<uint8_t> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    std::string walk, want;
+    for (uint8_t language : sorted) {
+      want += std::to_string(language) + "=" + (language == order[0] ? "again" : std::to_string(language)) + ";";
+    }
+    uint8_t language = 0;
+    for (const char* t = name.first_value(&language); t != nullptr; t = name.next_value(&language)) {
+      walk += std::to_string(language) + "=" + t + ";";
+    }
+    EXPECT_EQ(walk, want);
+  }
 }
 
 TEST(AtomTest, TablesStayReachableAcrossStorePages) {

@@ -42,6 +42,7 @@ TEST(ContactRowsTest, RowsParsedIntoEntries) {
       {"WWW www.x.ru; f (1) 3; Em a@b; tf (1) 2; t (1) 1; x 5; t",
        "TT||1|1|\nTB||1|2|\nTF||1|3|\nEB|||a@b|\nIB|||www.x.ru|\n"},
       {"  t   (1)   2  ;   Em   a", "TT||1|2|\nEB|||a|\n"},
+      {"tt (1) 1; Ema a; WWWW w; t(1) 1; Em", ""},  // a first word that only starts with a prefix
       {"WWW https://a.ru/x?y=1,http://b.ru", "IB|||https://a.ru/x?y=1|\nIB|||http://b.ru|\n"},
       {"t (1) 2, (1) 2; Em a,a, a", "TT||1|2|\nEB|||a|\nEB||| a|\n"},  // repeats kept once
   };

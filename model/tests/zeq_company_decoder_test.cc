@@ -178,6 +178,21 @@ std::string Banks(int count) {
   return Node(kBanks, items);
 }
 
+// A text whose blanks, escapes and bytes next to them ('!', ';', '=', 0x7F, 0x80, 0xFF) fall at
+// every place of a run of plain bytes, short and long.
+std::string EveryPlace() {
+  const std::string stops[] = {" ", "\t", "  ", "<60>", "\r\n", "<0>"};
+  const std::string plain = "!;=\x7F\x80\xFFzA";
+  std::string text;
+  for (int length = 0; length <= 19; ++length) {
+    for (const std::string& stop : stops) {
+      for (int i = 0; i < length; ++i) text += plain[static_cast<size_t>(i + length) % plain.size()];
+      text += stop;
+    }
+  }
+  return text;
+}
+
 struct Shape {
   const char* what;
   std::string bytes;
@@ -237,6 +252,8 @@ TEST_F(DecoderShapeTest, EveryShapeReadsAsTheTreeReaderReadsIt) {
       {"a delimiter inside a text", Company(Text(kName, "A\x01" "B\x02")), R::not_handled},
       {"a stray byte between elements", Company(Text(kName, "A") + "x" + Text(kEmail, "e")), R::not_handled},
       {"a bad tag", Company("\x01" "Na me:A\x02"), R::not_handled},
+      {"blanks and escapes at every place of a run", Company(Text(kDescr, EveryPlace()) + Text(kName, EveryPlace())),
+       R::decoded},
       {"a text of 32,767 bytes", Company(Text(kDescr, std::string(32767, 'd'))), R::decoded},
       {"a text of 32,768 bytes", Company(Text(kDescr, std::string(32768, 'd'))), R::not_handled},
       {"the end inside the tree", Company(Text(kName, "A")).substr(0, 30), R::more_bytes},
