@@ -349,33 +349,8 @@ class RoundsReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (int64_t n = demo_bench::ParseCount(std::getenv("BRZ_BENCH_COMPANIES"))) g_companies = n;
-  if (int64_t n = demo_bench::ParseCount(std::getenv("BRZ_BENCH_LOADS"))) demo_bench::g_loads = n;
   int64_t rounds = 5;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    int64_t* target = nullptr;
-    const char* value = nullptr;
-    if (std::strncmp(argv[i], "--companies=", 12) == 0) {
-      target = &g_companies;
-      value = argv[i] + 12;
-    } else if (std::strncmp(argv[i], "--loads=", 8) == 0) {
-      target = &demo_bench::g_loads;
-      value = argv[i] + 8;
-    } else if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
-      target = &rounds;
-      value = argv[i] + 9;
-    }
-    if (target == nullptr) {
-      argv[kept++] = argv[i];
-    } else if (int64_t n = demo_bench::ParseCount(value)) {
-      *target = n;
-    } else {
-      std::fprintf(stderr, "%s: not a whole number of at least 1\n", argv[i]);
-      return 2;
-    }
-  }
-  argc = kept;
+  if (!demo_bench::TakeDemoArguments(&argc, argv, &rounds)) return 2;
   // The two sides take turns, round after round, so that the machine's load falls on both.
   for (int64_t r = 1; r <= rounds; ++r) {
     const std::string round = "/round:" + std::to_string(r);

@@ -51,12 +51,14 @@ inline std::string SourceFolder() {
   return (std::filesystem::path(__FILE__).parent_path().parent_path() / "demo").string();
 }
 
-// Takes --companies=N and --loads=N (and the environment variables), then runs the benchmarks.
-inline int RunDemoBenchmarks(int argc, char** argv) {
+// Takes --companies=N and --loads=N (and the environment variables), and --rounds=N when rounds
+// is given, out of the arguments; false (with a message) when one is not a whole number of at
+// least 1.
+inline bool TakeDemoArguments(int* argc, char** argv, int64_t* rounds = nullptr) {
   if (int64_t n = ParseCount(std::getenv("BRZ_BENCH_COMPANIES"))) g_companies = n;
   if (int64_t n = ParseCount(std::getenv("BRZ_BENCH_LOADS"))) g_loads = n;
   int kept = 1;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < *argc; ++i) {
     int64_t* target = nullptr;
     const char* value = nullptr;
     if (std::strncmp(argv[i], "--companies=", 12) == 0) {
@@ -65,6 +67,9 @@ inline int RunDemoBenchmarks(int argc, char** argv) {
     } else if (std::strncmp(argv[i], "--loads=", 8) == 0) {
       target = &g_loads;
       value = argv[i] + 8;
+    } else if (rounds != nullptr && std::strncmp(argv[i], "--rounds=", 9) == 0) {
+      target = rounds;
+      value = argv[i] + 9;
     }
     if (target == nullptr) {
       argv[kept++] = argv[i];
@@ -72,10 +77,16 @@ inline int RunDemoBenchmarks(int argc, char** argv) {
       *target = n;
     } else {
       std::fprintf(stderr, "%s: not a whole number of at least 1\n", argv[i]);
-      return 2;
+      return false;
     }
   }
-  argc = kept;
+  *argc = kept;
+  return true;
+}
+
+// Takes the demo arguments, then runs the benchmarks.
+inline int RunDemoBenchmarks(int argc, char** argv) {
+  if (!TakeDemoArguments(&argc, argv)) return 2;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
