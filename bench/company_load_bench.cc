@@ -10,6 +10,11 @@
 // gives each side's median and spread (lowest..highest) of loads a second, wall and CPU time a
 // load, and the ratio of the medians.
 //
+// Before the first round each side makes one pass over the same numbers, left out of the summary
+// (the "/warm-up" lines): it reads every page of the containers, the map and the SQLite file that
+// the rounds read, so that the rounds compare warm pages against warm pages, whatever the page
+// cache of the machine held when the run began.
+//
 //   company_load_bench [--companies=N] [--loads=N] [--rounds=R] [benchmark flags]
 //
 // The environment variables BRZ_BENCH_COMPANIES and BRZ_BENCH_LOADS set the same (a flag wins),
@@ -131,7 +136,7 @@ void BM_LoadDirect(benchmark::State& state) {
   Fixture* f = Built(state);
   if (f == nullptr) return;
   // Opened once and kept from round to round, as the SQLite peer keeps its connection (and its
-  // mapped file): the first round also pays for the first reading of each page.
+  // mapped file): the warm-up pass pays for the first reading of each page.
   static DirectEdition e(*f);
   static const bool opened = e.Open(*f);
   if (!opened) {
@@ -351,7 +356,10 @@ class RoundsReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   int64_t rounds = 5;
   if (!demo_bench::TakeDemoArguments(&argc, argv, &rounds)) return 2;
-  // The two sides take turns, round after round, so that the machine's load falls on both.
+  // One unmeasured pass of each side first, then the two sides take turns, round after round,
+  // so that the machine's load falls on both.
+  benchmark::RegisterBenchmark("BM_LoadDirect/warm-up", BM_LoadDirect)->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_SqliteLoad/warm-up", BM_SqliteLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
   for (int64_t r = 1; r <= rounds; ++r) {
     const std::string round = "/round:" + std::to_string(r);
     benchmark::RegisterBenchmark(("BM_LoadDirect" + round).c_str(), BM_LoadDirect)->Unit(benchmark::kMillisecond);
