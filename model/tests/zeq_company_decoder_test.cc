@@ -23,6 +23,7 @@
 #include "model/tests/company_test_support.h"
 #include "model/zeq_company.h"
 #include "platform/file_system.h"
+#include "storage/ex_data_block.h"
 
 namespace {
 
@@ -105,6 +106,75 @@ TEST_F(DecoderEditionTest, EveryCompanyDecodesAsTheTreeReaderReadsIt) {
     if (m.offset / kCompanyCachePageBytes != last / kCompanyCachePageBytes) ++across_pages;
   }
   EXPECT_GT(across_pages, 0) << "no company crossed a cache page: the joining of runs went untested";
+}
+
+// Every atom of the record in tree order: its name, whether it is set, every value it answers
+// (with its language) and its children; the lists with their items.
+void AtomStates(bbe_atom_abs* atom, std::string* out) {
+  *out += atom->atom_name();
+  *out += atom->is_set() ? "+" : "-";
+  uint8_t language = 0;
+  for (const char* v = atom->first_value(&language); v != nullptr; v = atom->next_value(&language)) {
+    *out += "[" + std::to_string(language) + "]" + v;
+  }
+  *out += "{";
+  for (bbe_atom_abs* child = atom->first_atom(); child != nullptr; child = atom->next_atom())
+    AtomStates(child, out);
+  *out += "}";
+}
+
+std::string RecordState(zeq_company* record) {
+  std::string out = RecordText(record);
+  AtomStates(record->parts(), &out);
+  return out;
+}
+
+TEST_F(DecoderEditionTest, ALoadKeepsNothingOfTheRecordLoadedBefore) {
+  // Each company as a record that never held another gives it.
+  std::vector<std::string> expected;
+  std::vector<size_t> written;  // the length of the record written back
+  std::vector<int64_t> by_size;
+  {
+    zeq_container files;
+    ASSERT_TRUE(files.set_folder(edition_.c_str()));
+    for (int64_t n = 0; n < kCompanies; ++n) {
+      zeq_memory_atoms_environment store(32768);
+      zeq_company fresh(&store);
+      ASSERT_TRUE(read_company_at(&fresh, &files, &map_, n)) << n;
+      expected.push_back(RecordState(&fresh));
+      written.push_back(RecordText(&fresh).size());
+      by_size.push_back(n);
+    }
+  }
+  std::stable_sort(by_size.begin(), by_size.end(), [&](int64_t a, int64_t b) {
+    return written[static_cast<size_t>(a)] > written[static_cast<size_t>(b)];
+  });
+  ASSERT_GT(written[static_cast<size_t>(by_size.front())], written[static_cast<size_t>(by_size.back())] * 3 / 2);
+  // The richest, the sparsest, the next richest, the next sparsest, ...; then the same companies
+  // again in the other direction, so that every company follows both a richer and a sparser one.
+  std::vector<int64_t> order;
+  for (size_t i = 0; i < (by_size.size() + 1) / 2; ++i) {
+    const size_t j = by_size.size() - 1 - i;
+    order.push_back(by_size[i]);
+    if (j != i) order.push_back(by_size[j]);
+  }
+  const std::vector<int64_t> forth = order;
+  order.insert(order.end(), forth.rbegin(), forth.rend());
+  // Over the block store the benchmarks and the database use, and over memory pages.
+  ExDataBlock block;
+  block.Create(nullptr, 32768, Path("store.$$$").c_str());
+  zeq_atoms_environment block_store(&block, true);
+  zeq_memory_atoms_environment memory_store(32768);
+  for (atoms_environment_abs* store : {static_cast<atoms_environment_abs*>(&block_store),
+                                       static_cast<atoms_environment_abs*>(&memory_store)}) {
+    zeq_company record(store);
+    zeq_container files;
+    ASSERT_TRUE(files.set_folder(edition_.c_str()));
+    for (int64_t n : order) {
+      ASSERT_TRUE(read_company_at(&record, &files, &map_, n)) << n;
+      ASSERT_EQ(RecordState(&record), expected[static_cast<size_t>(n)]) << n;
+    }
+  }
 }
 
 // Counts the file system calls that read, seek, ask a file's size or open one, while installed.
