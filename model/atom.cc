@@ -145,6 +145,7 @@ bool SimpleAtom::set_value(const char* text, uint8_t /*language*/) {
 }
 
 bool SimpleAtom::set_text(const char* text, size_t length) {
+  clean_ = false;
   if (own_ != nullptr) {
     const size_t n = std::min(length, static_cast<size_t>(capacity_) - 1);
     if (n > 0) std::memcpy(own_, text, n);
@@ -170,6 +171,11 @@ const char* SimpleAtom::next_value(uint8_t* /*language*/) {
 }
 
 // ---- SimpleValue
+
+void SimpleValue::clear() {
+  SimpleAtom::clear();
+  clean_ = true;
+}
 
 void SimpleValue::on_open(bbe_frame* /*frame*/) {}
 void SimpleValue::on_close(bbe_frame* /*frame*/) {}
@@ -322,6 +328,7 @@ bool MLangAtom::set_value(const char* text, uint8_t language) {
 }
 
 bool MLangAtom::set_text(const char* text, size_t length, uint8_t language) {
+  clean_ = false;
   if (table_due_) return kLanguageIndex.of[language] >= 0 && first_text(text, length, language);
   if (!load_table()) return false;
   int32_t n = index_of(language);
@@ -468,6 +475,7 @@ int32_t MLangAtom::copy_out(atoms_environment_abs* target) {
 }
 
 bool MLangAtom::attach_table(int32_t header_position) {
+  clean_ = false;
   table_ = nullptr;
   table_position_ = -1;
   last_index_ = 0xFF;
@@ -495,6 +503,11 @@ bool MLangAtom::attach_table(int32_t header_position) {
 }
 
 // ---- MLangValue
+
+void MLangValue::clear() {
+  MLangAtom::clear();
+  clean_ = true;
+}
 
 void MLangValue::on_open(bbe_frame* /*frame*/) {}
 void MLangValue::on_close(bbe_frame* /*frame*/) {}
@@ -580,7 +593,7 @@ bool atoms_array::is_set() {
 void atoms_array::release_atom(bbe_atom_abs* /*atom*/) {}
 
 void atoms_array::clear() {
-  for (int32_t i = 0; i <= last_; ++i) items_[i]->clear();
+  for (int32_t i = 0; i <= last_; ++i) items_[i]->clear_if_used();
 }
 
 bool atoms_array::set_value(const char* /*text*/, uint8_t /*language*/) {

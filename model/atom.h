@@ -149,10 +149,18 @@ class bbe_atom_abs : public bbe_in_event_abs, public multilang_atom_abs {
   virtual bbe_atom_abs* next_atom() = 0;
   // Adds the atom's elements to a node of a tree being written.
   virtual void write(bbe_out* node) = 0;
+  // clear(), left out when the atom holds nothing since its last clear: records are emptied
+  // for every load, and most of their atoms stay empty.
+  void clear_if_used() {
+    if (!clean_) clear();
+  }
 
  protected:
   char name_[kAtomNameSize];
   int32_t tag_index_;
+  // The atom is as clear() leaves it. Set only by the clear of a leaf class (which no class
+  // extends) and dropped by every call that stores into it.
+  bool clean_ = false;
 };
 
 // A leaf holding one text: in an own buffer of a fixed capacity, or in the store.
@@ -198,9 +206,11 @@ class SimpleAtom : public bbe_atom_abs {
 };
 
 // The reader-facing leaf of one text.
-class SimpleValue : public SimpleAtom {
+class SimpleValue final : public SimpleAtom {
  public:
   using SimpleAtom::SimpleAtom;
+  // SimpleAtom::clear, and the atom is known to be empty.
+  void clear() override;
   void on_open(bbe_frame* frame) override;
   void on_close(bbe_frame* frame) override;
   // Stores the value (the element's language is not kept).
@@ -308,9 +318,11 @@ class MLangAtom : public bbe_atom_abs, public BrzDiv2 {
 };
 
 // The reader-facing multilingual leaf.
-class MLangValue : public MLangAtom {
+class MLangValue final : public MLangAtom {
  public:
   using MLangAtom::MLangAtom;
+  // MLangAtom::clear, and the atom is known to be empty.
+  void clear() override;
   void on_open(bbe_frame* frame) override;
   void on_close(bbe_frame* frame) override;
   // Stores the value under the language of the element's language text (a language outside the
@@ -349,7 +361,7 @@ class atoms_array : public bbe_atom_abs {
   bool is_set() override;
   // Called for every item when the array is emptied by remove_all; nothing here.
   virtual void release_atom(bbe_atom_abs* atom);
-  // clear() of every item.
+  // clear() of every item (clear_if_used).
   void clear() override;
   // Nothing; null.
   bool set_value(const char* text, uint8_t language) override;

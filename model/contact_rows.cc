@@ -74,10 +74,10 @@ zeq_company_Call::zeq_company_Call(atoms_environment_abs* environment)
 
 void zeq_company_Call::clear() {
   set_kinds('U', 'T');
-  CountryCode.clear();
-  LocalCode.clear();
-  Number.clear();
-  Add.clear();
+  CountryCode.clear_if_used();
+  LocalCode.clear_if_used();
+  Number.clear_if_used();
+  Add.clear_if_used();
 }
 
 void zeq_company_Call::set_kinds(char kind, char sub_kind) {
@@ -141,9 +141,8 @@ const char* zeq_company_Calls::next_value(uint8_t* /*language*/) {
 }
 
 void zeq_company_Calls::clear() {
-  for (zeq_company_Call* call : calls_) {
-    if (call != nullptr) call->clear();
-  }
+  // The entries past the last one in use were cleared when the table last shrank.
+  for (int32_t i = 0; i <= last_; ++i) calls_[i]->clear();
   last_ = -1;
 }
 

@@ -265,9 +265,9 @@ bool zeq_ONE_CONTACT::is_set() {
 
 void zeq_ONE_CONTACT::clear() {
   SimpleAtom::clear();
-  Name.clear();
-  Langs.clear();
-  Sex.clear();
+  Name.clear_if_used();
+  Langs.clear_if_used();
+  Sex.clear_if_used();
   Titul.clear();
   CallsRow.clear();
 }
@@ -284,6 +284,7 @@ bbe_atom_abs* zeq_company_list::take_item() {
   if (spare_.empty()) return make_item();
   bbe_atom_abs* item = spare_.back();
   spare_.pop_back();
+  item->clear();
   return item;
 }
 
@@ -300,19 +301,17 @@ bbe_in_event_abs* zeq_company_list::on_child(bbe_frame* frame) {
     }
     return nullptr;
   }
-  bbe_atom_abs* item = take_item();
-  add_atom(item);
-  return item;
+  return add_item();
 }
 
 void zeq_company_list::release_atom(bbe_atom_abs* atom) {
-  if (atom == nullptr) return;
-  atom->clear();
-  spare_.push_back(atom);
+  if (atom != nullptr) spare_.push_back(atom);
 }
 
 void zeq_company_list::clear() {
-  remove_all();
+  // The items are kept as they are and emptied when they are given again (take_item): a record
+  // loaded after a richer one empties only the items it uses.
+  if (last_ >= 0) remove_all();
   full_logged_ = false;
 }
 

@@ -164,7 +164,7 @@ class zeq_ONE_CONTACT : public SimpleAtom {
 };
 
 // A list of "next" items made while reading; clearing it empties the list. The items taken out
-// are kept, emptied, and given again as new items, so that reading one record after another
+// are kept and given again, emptied, as new items, so that reading one record after another
 // makes no item twice.
 class zeq_company_list : public atoms_array {
  public:
@@ -174,15 +174,21 @@ class zeq_company_list : public atoms_array {
   // Itself for its own tag; a new item (added and answered) for "next"; null for other tags and
   // when the list is full (logged once until the list is cleared).
   bbe_in_event_abs* on_child(bbe_frame* frame) override;
-  // Empties the item and keeps it for the next new item.
+  // Keeps the item for a next new item (emptied when it is given again).
   void release_atom(bbe_atom_abs* atom) override;
   // remove_all.
   void clear() override;
   // A new item of the list.
   virtual bbe_atom_abs* make_item() = 0;
+  // Appends an empty item (take_item) and answers it. REQUIRES: the list is not full.
+  bbe_atom_abs* add_item() {
+    bbe_atom_abs* item = take_item();
+    add_atom(item);
+    return item;
+  }
 
  protected:
-  // An empty item: a kept one, else make_item.
+  // An empty item: a kept one, emptied, else make_item.
   bbe_atom_abs* take_item();
 
  private:
