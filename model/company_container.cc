@@ -2,6 +2,8 @@
 #include "model/company_container.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -122,18 +124,38 @@ FileHandle zeq_container::handle(int32_t n) const {
 
 // --- Reading one company ---
 
+namespace {
+
+// Asks the processor for the first bytes of a tree in a mapped container (and the start of the
+// next page when the tree is likely to reach it), so that they come from memory while the record
+// is emptied.
+void FetchAhead(const char* begin, const char* end) {
+  constexpr uintptr_t kPage = 4096;
+  constexpr ptrdiff_t kLines = 4 * 64;
+  for (ptrdiff_t at = 0; at < kLines && at < end - begin; at += 64) __builtin_prefetch(begin + at);
+  const ptrdiff_t to_page = static_cast<ptrdiff_t>(kPage - reinterpret_cast<uintptr_t>(begin) % kPage);
+  if (to_page < 2048 && to_page < end - begin) __builtin_prefetch(begin + to_page);
+}
+
+}  // namespace
+
 bool read_company_at(zeq_company* record, zeq_container* stream, zeq_map* map, int64_t n) {
-  record->reset();
   const char* item = map->record_at(n);
-  if (item == nullptr) return false;
+  if (item == nullptr) {
+    record->reset();
+    return false;
+  }
   const bbe_InStream_position start{DecodeInt32(item + 20), DecodeInt32(item + 24)};
   const char* begin = nullptr;
   const char* end = nullptr;
   if (stream->bytes_at(start, &begin, &end)) {
+    FetchAhead(begin, end);
+    record->reset();
     if (read_company_bytes(record, begin, end)) return true;
     stream->set_position(start);
     return record->parse(stream);
   }
+  record->reset();
   stream->set_position(start);
   if (stream->current() < 0) return record->parse(stream);
   return read_company_file(record, stream, stream->handle(stream->current()), start);

@@ -19,6 +19,9 @@ constexpr char kOpen = 0x01;
 constexpr char kClose = 0x02;
 constexpr char kCode = 0x03;
 constexpr int32_t kCmpIndex = 11;  // "Cmp" in the tag table
+// The tag of a list item, the one plain tag of a stored record; its text is this one wherever the
+// decoder names it, so that it is known by its address.
+constexpr char kNext[] = "next";
 // Deeper trees go to the tree reader, which knows its depth limit.
 constexpr int kMostDepth = kBbeMaxDepth - 4;
 
@@ -117,6 +120,7 @@ struct zeq_company_decoder::plan {
   int32_t self_index = -1;   // the receiver's own tag (an element of it goes to the reader)
   char self_name[kAtomNameSize] = {};
   bool plain_members = false;  // a member whose tag is outside the table
+  bool self_next = false;      // the receiver's own tag is "next"
   int16_t member[kAtomTagCount];
   kind of[kAtomTagCount];
   plan* sub[kAtomTagCount];
@@ -182,6 +186,7 @@ zeq_company_decoder::plan* zeq_company_decoder::plan_of(bbe_atom_abs* atom) {
   p->self = k;
   p->self_index = atom->tag_index();
   std::memcpy(p->self_name, atom->atom_name(), sizeof p->self_name);
+  p->self_next = std::strcmp(p->self_name, kNext) == 0;
   auto take = [&](int32_t n, bbe_atom_abs* member) {
     const int32_t t = member->tag_index();
     if (t < 0) {
@@ -330,6 +335,18 @@ bool zeq_company_decoder::read_tag(cursor* in, char* c, char* tag, char* languag
       index = index * 10 + (*p++ - '0');
       ++digits;
     }
+    if (digits > 0 && index < kAtomTagCount && p != in->end && *p == '[') {
+      // The same with a language straight after the code: "[ru]:".
+      const char* q = p + 1;
+      int letters = 0;
+      while (q != in->end && letters < kBbeMaxLanguage && IsLetter(*q)) language[letters++] = *q++;
+      if (letters > 0 && in->end - q >= 2 && q[0] == ']' && q[1] == ':') {
+        language[letters] = '\0';
+        p = q + 1;
+      } else {
+        language[0] = '\0';  // the loop below reads it again
+      }
+    }
     if (digits > 0 && index < kAtomTagCount && p != in->end && *p == ':') {
       in->at = p + 1;
       in->last = ':';
@@ -338,6 +355,16 @@ bool zeq_company_decoder::read_tag(cursor* in, char* c, char* tag, char* languag
       *tag_index = index;
       return true;
     }
+  }
+  if (b == 'n' && in->end - in->at >= 4 && std::memcmp(in->at, "ext:", 4) == 0) {
+    // "next:", as the loop below reads it.
+    static const int32_t next_index = atom_tag_index(kNext);
+    in->at += 4;
+    in->last = ':';
+    *c = ':';
+    *name = kNext;
+    *tag_index = next_index;
+    return true;
   }
   int32_t length = 0;
   for (;;) {
@@ -492,22 +519,22 @@ bool zeq_company_decoder::child_of(const target& receiver, const char* tag, int3
     stop_ = company_decode_result::not_handled;
     return false;
   }
+  const bool next = tag_index < 0 && (tag == kNext || std::strcmp(tag, kNext) == 0);
   // An element of the receiver's own tag, or of a tag a member may have outside the table.
   if ((tag_index >= 0 && tag_index == p->self_index) ||
-      (tag_index < 0 && (p->plain_members || std::strcmp(tag, p->self_name) == 0))) {
+      (tag_index < 0 &&
+       (p->plain_members || (next ? p->self_next : std::strcmp(tag, p->self_name) == 0)))) {
     stop_ = company_decode_result::not_handled;
     return false;
   }
   if (p->self == kind::list) {
-    if (tag_index >= 0 || std::strcmp(tag, "next") != 0) return true;
+    if (!next) return true;
     zeq_company_list* list = static_cast<zeq_company_list*>(receiver.atom);
     if (list->last_index() + 1 >= p->capacity) {  // full: the reader logs it
       stop_ = company_decode_result::not_handled;
       return false;
     }
-    bbe_frame frame{nullptr, 0, tag, false, tag_index};
-    list->zeq_company_list::on_child(&frame);
-    bbe_atom_abs* item = list->item(list->last_index());
+    bbe_atom_abs* item = list->add_item();
     if (p->item == nullptr) {
       p->item = plan_of(item);
       if (p->item == nullptr) {
@@ -542,7 +569,7 @@ bool zeq_company_decoder::element(cursor* in, char c, const target& receiver, in
   char tag[kBbeTagSize];
   char language[kBbeMaxLanguage + 1];
   language[0] = '\0';
-  const char* name = "next";  // an element without a tag
+  const char* name = kNext;  // an element without a tag
   int32_t tag_index = -1;
   bool nested = c == kOpen;  // without a tag the body is the nested elements that start here
   if (!nested) {
