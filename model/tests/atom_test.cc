@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,6 +162,65 @@ TEST(AtomTest, ResetThenClearEmptiesEveryLeaf) {
   EXPECT_FALSE(ml.is_set() || own.is_set() || stored.is_set());
   EXPECT_TRUE(ml.set_value("again", 18));  // the fresh table works
   EXPECT_STREQ(ml.find_text(18, nullptr), "again");
+}
+
+TEST(AtomTest, ClearIfUsedEmptiesWhatWasStoredSinceTheLastClear) {
+  TestEnvironment source;
+  MLangValue copied(source.get(), "Name", false);
+  copied.set_value("Moskva", 18);
+  TestEnvironment env;
+  const int32_t header = copied.copy_out(env.get());
+  ASSERT_GE(header, 0);
+  // Each way of storing into a leaf, after the leaf was cleared (and left alone by a second
+  // clear_if_used).
+  struct Case {
+    const char* name;
+    std::function<bool(SimpleValue* own, SimpleValue* stored, MLangValue* ml)> store;
+  };
+  const Case cases[] = {
+      {"own set_value", [](SimpleValue* own, SimpleValue*, MLangValue*) { return own->set_value("12", 0); }},
+      {"own set_text", [](SimpleValue* own, SimpleValue*, MLangValue*) { return own->set_text("12", 2); }},
+      {"stored set_value", [](SimpleValue*, SimpleValue* stored, MLangValue*) { return stored->set_value("a@b", 0); }},
+      {"stored on_value",
+       [](SimpleValue*, SimpleValue* stored, MLangValue*) {
+         bbe_frame frame{nullptr, 0, "Email", false};
+         stored->on_value(&frame, "", "a@b");
+         return stored->is_set();
+       }},
+      {"ml set_value", [](SimpleValue*, SimpleValue*, MLangValue* ml) { return ml->set_value("x", 18); }},
+      {"ml set_text", [](SimpleValue*, SimpleValue*, MLangValue* ml) { return ml->set_text("x", 1, 2); }},
+      {"ml second language",
+       [](SimpleValue*, SimpleValue*, MLangValue* ml) { return ml->set_value("x", 18) && ml->set_value("y", 2); }},
+      {"ml attach_table", [&](SimpleValue*, SimpleValue*, MLangValue* ml) { return ml->attach_table(header); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimpleValue own(env.get(), "INN", 32);
+    SimpleValue stored(env.get(), "Email");
+    MLangValue ml(env.get(), "Name", false);
+    for (int round = 0; round < 2; ++round) {
+      own.clear_if_used();
+      stored.clear_if_used();
+      ml.clear_if_used();
+      own.clear_if_used();
+      ASSERT_TRUE(c.store(&own, &stored, &ml));
+      EXPECT_TRUE(own.is_set() || stored.is_set() || ml.is_set());
+      own.clear_if_used();
+      stored.clear_if_used();
+      ml.clear_if_used();
+      uint8_t language = 18;
+      EXPECT_STREQ(own.get_value(nullptr), "");
+      EXPECT_EQ(stored.get_value(nullptr), nullptr);
+      EXPECT_EQ(ml.get_value(&language), nullptr);
+      EXPECT_FALSE(own.is_set() || stored.is_set() || ml.is_set());
+    }
+  }
+  // A leaf made without a table is not as clear leaves it: the first clear_if_used clears it.
+  MLangValue bare(env.get(), "Name", true);
+  EXPECT_FALSE(bare.set_value("x", 18));
+  bare.clear_if_used();
+  EXPECT_TRUE(bare.set_value("x", 18));
+  EXPECT_STREQ(bare.find_text(18, nullptr), "x");
 }
 
 TEST(AtomTest, ClearReservesNoTableUntilATextIsStored) {
