@@ -379,7 +379,7 @@ bool ExDataBlock::StartNewPage() {
   return true;
 }
 
-int32_t ExDataBlock::GetMem(uint32_t n) {
+int32_t ExDataBlock::GetMemOnNewPage(uint32_t n) {
   if (!Writable() || item_size_ != 0 || n > page_size_) return -1;
   if (RestorePage(static_cast<int32_t>(max_page_)) != 1) return -1;
   if (bytes_on_last_page_ + n > page_size_ && !StartNewPage()) return -1;

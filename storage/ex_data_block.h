@@ -96,7 +96,19 @@ class ExDataBlock {
 
   // Reserves a variable item of n bytes behind the last one; gives its position, or -1 (no work
   // file, fixed items, n > page size, a page that cannot be written back, the 2^31-1 limit).
-  int32_t GetMem(uint32_t n);
+  int32_t GetMem(uint32_t n) {
+    // The usual reservation, in place: the last page is loaded and has room for the bytes.
+    if (cur_page_ != static_cast<int32_t>(max_page_) || item_size_ != 0 ||
+        uint64_t{bytes_on_last_page_} + n > page_size_ || !Writable()) {
+      return GetMemOnNewPage(n);
+    }
+    const uint32_t at = bytes_on_last_page_;
+    cur_item_ = page_.get() + at;
+    bytes_on_last_page_ += n;
+    if (bytes_on_last_page_ > page_used_) page_used_ = bytes_on_last_page_;
+    page_changed_ = true;
+    return static_cast<int32_t>(static_cast<int64_t>(cur_page_) * page_size_ + at);
+  }
   // Appends one fixed item; gives a pointer to it (also CurItemPtr), or null as GetMem refuses.
   char* FixGetMem();
   // Pointer to the variable item at `position`, loading its page; null when the position lies
@@ -120,6 +132,8 @@ class ExDataBlock {
   // back first; when that fails the page stays current and 0 is given. A short read asks the
   // error handler; without a retry the page is left unloaded and 0 is given. Else 1.
   int RestorePage(int32_t page);
+  // GetMem where the last page is not loaded or has no room for the bytes.
+  int32_t GetMemOnNewPage(uint32_t n);
   // Writes the current page back: 0 for a joined block outside force-write mode; in force-write
   // mode FlushCurPageEx; else the whole page at its place, 1 when all of it was written.
   int FlushCurPage();
