@@ -435,13 +435,13 @@ bool zeq_company_decoder::read_value(cursor* in, char c) {
     if (u > 0x20 && b != '<') {
       if (length == most) break;
       value[length++] = b;
+      // The plain bytes that follow, without a look at anything else; the last byte is plain
+      // either way, and a plain byte is all that the blanks after it ask of it.
       last = b;
-      // The plain bytes that follow, without a look at anything else.
       const size_t room = std::min(static_cast<size_t>(end - p), static_cast<size_t>(most - length));
       const size_t run = CopyPlain(p, room, value + length);
       p += run;
       length += static_cast<int32_t>(run);
-      last = value[length - 1];
     } else if (b == kClose) {
       in->at = p;
       in->last = b;
