@@ -220,6 +220,7 @@ struct ConverterFastTables {
   // conversion that needs them.
   mutable std::once_flag steps_made;
   mutable std::unique_ptr<uint16_t[]> steps;
+  mutable std::atomic<bool> steps_ready{false};
 };
 
 namespace {
@@ -354,25 +355,35 @@ constexpr uint16_t kLead = 1 << 9;
 constexpr uint16_t kOther = 1 << 10;
 
 const uint16_t* BlockSteps(const ConverterFastTables& tables) {
+  // Made one `next` at a time in plain runs of bytes, so that a short process converting a few
+  // texts pays little for them.
   std::call_once(tables.steps_made, [&tables] {
-    tables.steps = std::make_unique<uint16_t[]>(1 << 16);
-    for (uint32_t b = 0; b < 256; ++b) {
-      for (uint32_t next = 0; next < 256; ++next) {
-        const bool next_continues = IsContinuation(static_cast<uint8_t>(next));
-        uint16_t step = kOther;
-        if (b != 0 && b < 0x80) {
-          step = next_continues ? kOther : static_cast<uint16_t>(kStarts | b);
-        } else if (IsContinuation(static_cast<uint8_t>(b))) {
-          step = next_continues ? kOther : 0;
-        } else if (const int32_t pair = PairIndex(static_cast<uint8_t>(b), static_cast<uint8_t>(next));
-                   pair >= 0 && tables.from_pair[pair] != 0) {
-          step = static_cast<uint16_t>(kStarts | kLead | tables.from_pair[pair]);
-        }
-        tables.steps[b | next << 8] = step;
+    tables.steps = std::make_unique_for_overwrite<uint16_t[]>(1 << 16);
+    for (uint32_t next = 0; next < 256; ++next) {
+      uint16_t* const row = tables.steps.get() + (next << 8);
+      const bool next_continues = IsContinuation(static_cast<uint8_t>(next));
+      row[0] = kOther;
+      for (uint32_t b = 1; b < 0x80; ++b) row[b] = next_continues ? kOther : static_cast<uint16_t>(kStarts | b);
+      for (uint32_t b = 0x80; b < 0xC0; ++b) row[b] = next_continues ? kOther : 0;
+      for (uint32_t b = 0xC0; b < 0x100; ++b) row[b] = kOther;
+      if (!next_continues) continue;
+      for (uint32_t lead = 0xC2; lead <= 0xDF; ++lead) {
+        const uint8_t letter = tables.from_pair[PairIndex(static_cast<uint8_t>(lead), static_cast<uint8_t>(next))];
+        if (letter != 0) row[lead] = static_cast<uint16_t>(kStarts | kLead | letter);
       }
     }
+    tables.steps_ready.store(true, std::memory_order_release);
   });
   return tables.steps.get();
+}
+
+// The length of a text from which the block steps are worth making: below it, a text whose
+// language has none yet goes a sequence at a time (the steps cost about as much as converting
+// some ten thousand letters that way).
+constexpr size_t kStepsWorthMaking = 16 << 10;
+
+bool StepsMade(const ConverterFastTables& tables) {
+  return tables.steps_ready.load(std::memory_order_acquire);
 }
 
 // Converts the eight bytes at p when each is ASCII or part of a two-byte letter form whose lead
@@ -450,11 +461,13 @@ bool LangManager::from_utf8(char* destination, int32_t size, const char* source,
   uint8_t* const last = out + size - 1;  // room for the terminating NUL
   const size_t length = std::strlen(reinterpret_cast<const char*>(p));
   const uint8_t* const end = p + length;
-  if (length <= static_cast<size_t>(last - out)) {
+  const ConverterFastTables& block_tables = tables != nullptr ? *tables : kNoLetters;
+  if (length <= static_cast<size_t>(last - out) &&
+      (length >= kStepsWorthMaking || StepsMade(block_tables))) {
     // No sequence gives more bytes than it has: the whole text fits, so nothing is checked. A
     // step takes an ASCII byte or a two-byte letter form; a form of no letter and every other
     // sequence go the general way.
-    const uint16_t* steps = BlockSteps(tables != nullptr ? *tables : kNoLetters);
+    const uint16_t* steps = BlockSteps(block_tables);
     while (p != end) {
       if (end - p >= 8) {
         if (EightAscii(p)) {
