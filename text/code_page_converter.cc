@@ -26,16 +26,6 @@ int32_t KindWidth(int32_t kind) {
   return GetCodePageKind(kind).width;
 }
 
-// The entry of a form in a built set; null when no letter has it.
-const SymbolSearchEntry* FindForm(const SymbolSet& set, uint16_t form) {
-  auto first = std::lower_bound(set.search.begin(), set.search.end(), form,
-                                [](const SymbolSearchEntry& e, uint16_t f) { return e.form < f; });
-  for (auto it = first; it != set.search.end() && it->form == form; ++it) {
-    if (it->letter >= 0) return &*it;
-  }
-  return nullptr;
-}
-
 bool IsContinuation(uint8_t b) {
   return (b & 0xC0) == 0x80;
 }
@@ -249,13 +239,30 @@ void LangManager::build_fast_tables(uint8_t id) {
   auto tables = std::make_unique<ConverterFastTables>();
   const SymbolSet* windows = language->set_of_kind(kWindowsKind);
   const SymbolSet* utf8 = language->set_of_kind(kUtf8Kind);
+  // The entry of each high byte of the Windows set and of each two-byte form of the UTF-8 set, in
+  // one pass over each set's search entries (sorted by form): the first of the form that belongs
+  // to a letter.
+  const SymbolSearchEntry* of_byte[256] = {};
+  const SymbolSearchEntry* of_pair[32 * 64] = {};
+  if (windows != nullptr) {
+    for (const SymbolSearchEntry& entry : windows->search) {
+      if (entry.letter >= 0 && entry.form >= 0x80 && entry.form <= 0xFF && of_byte[entry.form] == nullptr) {
+        of_byte[entry.form] = &entry;
+      }
+    }
+  }
+  if (utf8 != nullptr) {
+    for (const SymbolSearchEntry& entry : utf8->search) {
+      const int32_t pair = PairIndex(static_cast<uint8_t>(entry.form >> 8), static_cast<uint8_t>(entry.form & 0xFF));
+      if (entry.letter >= 0 && pair >= 0 && of_pair[pair] == nullptr) of_pair[pair] = &entry;
+    }
+  }
   for (int b = 0; b < 256; ++b) {
     uint8_t* out = tables->to_utf8[b];
     out[0] = b < 0x80 ? static_cast<uint8_t>(b) : '?';
     out[1] = 0;
     tables->to_utf8_length[b] = 1;
-    const SymbolSearchEntry* found =
-        b >= 0x80 && windows != nullptr ? FindForm(*windows, static_cast<uint16_t>(b)) : nullptr;
+    const SymbolSearchEntry* found = of_byte[b];
     if (found == nullptr) continue;
     if (utf8 != nullptr) {
       const SymbolPair& pair = utf8->pairs[found->letter];
@@ -273,15 +280,11 @@ void LangManager::build_fast_tables(uint8_t id) {
     }
   }
   std::memset(tables->from_pair, 0, sizeof tables->from_pair);
-  for (int lead = 0xC2; lead <= 0xDF; ++lead) {
-    for (int next = 0x80; next <= 0xBF; ++next) {
-      const SymbolSearchEntry* found =
-          utf8 != nullptr ? FindForm(*utf8, static_cast<uint16_t>(lead << 8 | next)) : nullptr;
-      if (found == nullptr || windows == nullptr) continue;
-      const SymbolPair& pair = windows->pairs[found->letter];
-      tables->from_pair[PairIndex(static_cast<uint8_t>(lead), static_cast<uint8_t>(next))] =
-          static_cast<uint8_t>((found->is_lower ? pair.lower : pair.upper) & 0xFF);
-    }
+  for (int index = 0; index < 32 * 64 && windows != nullptr; ++index) {
+    const SymbolSearchEntry* found = of_pair[index];
+    if (found == nullptr) continue;
+    const SymbolPair& pair = windows->pairs[found->letter];
+    tables->from_pair[index] = static_cast<uint8_t>((found->is_lower ? pair.lower : pair.upper) & 0xFF);
   }
   fast_[id] = std::move(tables);
 }
