@@ -1,8 +1,9 @@
-// The standard-output detour through an unnamed temporary file (O_TMPFILE, else a file unlinked at
-// once), dup and dup2.
+// The standard-output detour through an unnamed file in memory (memfd_create; where the kernel has
+// none, an unnamed temporary file: O_TMPFILE, else a file unlinked at once), dup and dup2.
 #include "platform/output_detour.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +15,13 @@ namespace brz {
 namespace {
 
 int HiddenFile() {
+  // In memory, the file costs no inode of a file system to make and drop: the CGI front makes one
+  // for each request.
+  int fd = ::memfd_create("brz-output", MFD_CLOEXEC);
+  if (fd >= 0) return fd;
   const char* tmp = std::getenv("TMPDIR");
   const std::string folder = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) return fd;
   std::string name = folder + "/brz-output-XXXXXX";
   fd = ::mkostemp(name.data(), O_CLOEXEC);

@@ -26,16 +26,6 @@ int32_t KindWidth(int32_t kind) {
   return GetCodePageKind(kind).width;
 }
 
-// The entry of a form in a built set; null when no letter has it.
-const SymbolSearchEntry* FindForm(const SymbolSet& set, uint16_t form) {
-  auto first = std::lower_bound(set.search.begin(), set.search.end(), form,
-                                [](const SymbolSearchEntry& e, uint16_t f) { return e.form < f; });
-  for (auto it = first; it != set.search.end() && it->form == form; ++it) {
-    if (it->letter >= 0) return &*it;
-  }
-  return nullptr;
-}
-
 bool IsContinuation(uint8_t b) {
   return (b & 0xC0) == 0x80;
 }
@@ -220,6 +210,7 @@ struct ConverterFastTables {
   // conversion that needs them.
   mutable std::once_flag steps_made;
   mutable std::unique_ptr<uint16_t[]> steps;
+  mutable std::atomic<bool> steps_ready{false};
 };
 
 namespace {
@@ -248,13 +239,30 @@ void LangManager::build_fast_tables(uint8_t id) {
   auto tables = std::make_unique<ConverterFastTables>();
   const SymbolSet* windows = language->set_of_kind(kWindowsKind);
   const SymbolSet* utf8 = language->set_of_kind(kUtf8Kind);
+  // The entry of each high byte of the Windows set and of each two-byte form of the UTF-8 set, in
+  // one pass over each set's search entries (sorted by form): the first of the form that belongs
+  // to a letter.
+  const SymbolSearchEntry* of_byte[256] = {};
+  const SymbolSearchEntry* of_pair[32 * 64] = {};
+  if (windows != nullptr) {
+    for (const SymbolSearchEntry& entry : windows->search) {
+      if (entry.letter >= 0 && entry.form >= 0x80 && entry.form <= 0xFF && of_byte[entry.form] == nullptr) {
+        of_byte[entry.form] = &entry;
+      }
+    }
+  }
+  if (utf8 != nullptr) {
+    for (const SymbolSearchEntry& entry : utf8->search) {
+      const int32_t pair = PairIndex(static_cast<uint8_t>(entry.form >> 8), static_cast<uint8_t>(entry.form & 0xFF));
+      if (entry.letter >= 0 && pair >= 0 && of_pair[pair] == nullptr) of_pair[pair] = &entry;
+    }
+  }
   for (int b = 0; b < 256; ++b) {
     uint8_t* out = tables->to_utf8[b];
     out[0] = b < 0x80 ? static_cast<uint8_t>(b) : '?';
     out[1] = 0;
     tables->to_utf8_length[b] = 1;
-    const SymbolSearchEntry* found =
-        b >= 0x80 && windows != nullptr ? FindForm(*windows, static_cast<uint16_t>(b)) : nullptr;
+    const SymbolSearchEntry* found = of_byte[b];
     if (found == nullptr) continue;
     if (utf8 != nullptr) {
       const SymbolPair& pair = utf8->pairs[found->letter];
@@ -272,15 +280,11 @@ void LangManager::build_fast_tables(uint8_t id) {
     }
   }
   std::memset(tables->from_pair, 0, sizeof tables->from_pair);
-  for (int lead = 0xC2; lead <= 0xDF; ++lead) {
-    for (int next = 0x80; next <= 0xBF; ++next) {
-      const SymbolSearchEntry* found =
-          utf8 != nullptr ? FindForm(*utf8, static_cast<uint16_t>(lead << 8 | next)) : nullptr;
-      if (found == nullptr || windows == nullptr) continue;
-      const SymbolPair& pair = windows->pairs[found->letter];
-      tables->from_pair[PairIndex(static_cast<uint8_t>(lead), static_cast<uint8_t>(next))] =
-          static_cast<uint8_t>((found->is_lower ? pair.lower : pair.upper) & 0xFF);
-    }
+  for (int index = 0; index < 32 * 64 && windows != nullptr; ++index) {
+    const SymbolSearchEntry* found = of_pair[index];
+    if (found == nullptr) continue;
+    const SymbolPair& pair = windows->pairs[found->letter];
+    tables->from_pair[index] = static_cast<uint8_t>((found->is_lower ? pair.lower : pair.upper) & 0xFF);
   }
   fast_[id] = std::move(tables);
 }
@@ -354,25 +358,35 @@ constexpr uint16_t kLead = 1 << 9;
 constexpr uint16_t kOther = 1 << 10;
 
 const uint16_t* BlockSteps(const ConverterFastTables& tables) {
+  // Made one `next` at a time in plain runs of bytes, so that a short process converting a few
+  // texts pays little for them.
   std::call_once(tables.steps_made, [&tables] {
-    tables.steps = std::make_unique<uint16_t[]>(1 << 16);
-    for (uint32_t b = 0; b < 256; ++b) {
-      for (uint32_t next = 0; next < 256; ++next) {
-        const bool next_continues = IsContinuation(static_cast<uint8_t>(next));
-        uint16_t step = kOther;
-        if (b != 0 && b < 0x80) {
-          step = next_continues ? kOther : static_cast<uint16_t>(kStarts | b);
-        } else if (IsContinuation(static_cast<uint8_t>(b))) {
-          step = next_continues ? kOther : 0;
-        } else if (const int32_t pair = PairIndex(static_cast<uint8_t>(b), static_cast<uint8_t>(next));
-                   pair >= 0 && tables.from_pair[pair] != 0) {
-          step = static_cast<uint16_t>(kStarts | kLead | tables.from_pair[pair]);
-        }
-        tables.steps[b | next << 8] = step;
+    tables.steps = std::make_unique_for_overwrite<uint16_t[]>(1 << 16);
+    for (uint32_t next = 0; next < 256; ++next) {
+      uint16_t* const row = tables.steps.get() + (next << 8);
+      const bool next_continues = IsContinuation(static_cast<uint8_t>(next));
+      row[0] = kOther;
+      for (uint32_t b = 1; b < 0x80; ++b) row[b] = next_continues ? kOther : static_cast<uint16_t>(kStarts | b);
+      for (uint32_t b = 0x80; b < 0xC0; ++b) row[b] = next_continues ? kOther : 0;
+      for (uint32_t b = 0xC0; b < 0x100; ++b) row[b] = kOther;
+      if (!next_continues) continue;
+      for (uint32_t lead = 0xC2; lead <= 0xDF; ++lead) {
+        const uint8_t letter = tables.from_pair[PairIndex(static_cast<uint8_t>(lead), static_cast<uint8_t>(next))];
+        if (letter != 0) row[lead] = static_cast<uint16_t>(kStarts | kLead | letter);
       }
     }
+    tables.steps_ready.store(true, std::memory_order_release);
   });
   return tables.steps.get();
+}
+
+// The length of a text from which the block steps are worth making: below it, a text whose
+// language has none yet goes a sequence at a time (the steps cost about as much as converting
+// some ten thousand letters that way).
+constexpr size_t kStepsWorthMaking = 16 << 10;
+
+bool StepsMade(const ConverterFastTables& tables) {
+  return tables.steps_ready.load(std::memory_order_acquire);
 }
 
 // Converts the eight bytes at p when each is ASCII or part of a two-byte letter form whose lead
@@ -450,11 +464,13 @@ bool LangManager::from_utf8(char* destination, int32_t size, const char* source,
   uint8_t* const last = out + size - 1;  // room for the terminating NUL
   const size_t length = std::strlen(reinterpret_cast<const char*>(p));
   const uint8_t* const end = p + length;
-  if (length <= static_cast<size_t>(last - out)) {
+  const ConverterFastTables& block_tables = tables != nullptr ? *tables : kNoLetters;
+  if (length <= static_cast<size_t>(last - out) &&
+      (length >= kStepsWorthMaking || StepsMade(block_tables))) {
     // No sequence gives more bytes than it has: the whole text fits, so nothing is checked. A
     // step takes an ASCII byte or a two-byte letter form; a form of no letter and every other
     // sequence go the general way.
-    const uint16_t* steps = BlockSteps(tables != nullptr ? *tables : kNoLetters);
+    const uint16_t* steps = BlockSteps(block_tables);
     while (p != end) {
       if (end - p >= 8) {
         if (EightAscii(p)) {

@@ -2,6 +2,7 @@
 #include "text/lang_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -13,7 +14,7 @@ struct LanguageName {
 };
 
 // The 54 named languages. Two codes occur twice ("hi" 10 and 27, "fa" 44 and 54).
-const LanguageName kLanguages[] = {
+constexpr LanguageName kLanguages[] = {
     {1, "az", "Azerbaijanian"}, {2, "en", "English"},       {3, "ar", "Arabic"},
     {4, "hy", "Armenian"},      {5, "bg", "Bulgarian"},     {6, "hu", "Hungarian"},
     {7, "nl", "Dutch Nederlands"}, {8, "el", "Greek"},      {9, "ka", "Georgian"},
@@ -33,6 +34,20 @@ const LanguageName kLanguages[] = {
     {49, "kk", "Kazakh"},       {50, "ky", "Kirghiz"},      {51, "ro", "Romanian"},
     {53, "bn", "Bengali"},      {54, "fa", "Persian"},      {55, "mo", "Moldovian"},
 };
+
+// The place in kLanguages of each id's name; -1 for an id without a language. The codes and names
+// are answered from here, without building the table's lookups.
+constexpr std::array<int8_t, kLangRows> kNamePlaces = [] {
+  std::array<int8_t, kLangRows> places{};
+  places.fill(-1);
+  for (size_t i = 0; i < std::size(kLanguages); ++i) places[kLanguages[i].id] = static_cast<int8_t>(i);
+  return places;
+}();
+
+const LanguageName* NameOf(uint8_t language) {
+  if (language >= kLangRows || kNamePlaces[language] < 0) return nullptr;
+  return &kLanguages[kNamePlaces[language]];
+}
 
 const CodePageKind kCodePageKinds[kCodePageKindCount] = {
     {"DOS", 1}, {"Windows", 1}, {"Unix", 1}, {"ISO 8859", 1}, {"Unicode - MS", 2}, {"Unicode - Html 8", 3},
@@ -102,13 +117,13 @@ const LangRow* BRZAlphabets::row(uint8_t language) {
 }
 
 const char* BRZAlphabets::short_code(uint8_t language) {
-  const LangRow* r = row(language);
-  return r ? r->short_code : "";
+  const LanguageName* name = NameOf(language);
+  return name != nullptr ? name->code : "";
 }
 
 const char* BRZAlphabets::english_name(uint8_t language) {
-  const LangRow* r = row(language);
-  return r ? r->english_name : "";
+  const LanguageName* name = NameOf(language);
+  return name != nullptr ? name->english : "";
 }
 
 const LetterEntry* BRZAlphabets::alphabet(uint8_t language, int16_t* last_letter) {

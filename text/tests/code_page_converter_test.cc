@@ -311,10 +311,14 @@ std::string WholeToUtf8(const std::string& text, uint8_t language) {
   return out.data();
 }
 
-std::string WholeFromUtf8(const std::string& text, uint8_t language, bool* result) {
+std::string WholeFromUtf8(LangManager& converter, const std::string& text, uint8_t language, bool* result) {
   std::vector<char> out(text.size() + 1);
-  *result = Manager().from_utf8(out.data(), static_cast<int32_t>(out.size()), text.c_str(), language);
+  *result = converter.from_utf8(out.data(), static_cast<int32_t>(out.size()), text.c_str(), language);
   return out.data();
+}
+
+std::string WholeFromUtf8(const std::string& text, uint8_t language, bool* result) {
+  return WholeFromUtf8(Manager(), text, language, result);
 }
 
 std::string IconvWhole(const char* to, const char* from, const std::string& text) {
@@ -371,6 +375,8 @@ TEST(CodePageConverterTest, RussianTextAgreesWithIconvBothWays) {
 // A text of every kind of sequence, at every position against the blocks the conversion takes
 // at a time, converts as its sequences do one by one: a two-byte letter to its byte, a character
 // of no letter copied whole (result false), an ill-formed or cut sequence as one "?" (false).
+// Short texts go by blocks once a long one has made the language's block steps, and a sequence
+// at a time on a converter that never had one: both ways give the same.
 TEST(CodePageConverterTest, FromUtf8OfAWholeTextIsThatOfItsSequences) {
   const struct {
     const char* utf8;
@@ -391,6 +397,10 @@ TEST(CodePageConverterTest, FromUtf8OfAWholeTextIsThatOfItsSequences) {
       {"\xFF", "?", false},
   };
   constexpr int kCount = sizeof tokens / sizeof tokens[0];
+  bool long_result = false;
+  const std::string long_text(64 << 10, 'a');
+  ASSERT_EQ(WholeFromUtf8(long_text, 18, &long_result), long_text);
+  LangManager without_blocks;
   std::mt19937 random(7);
   for (int run = 0; run < 2000; ++run) {
     std::string text, expected;
@@ -403,9 +413,11 @@ TEST(CodePageConverterTest, FromUtf8OfAWholeTextIsThatOfItsSequences) {
       expected += tokens[t].windows;
       expected_result = expected_result && tokens[t].result;
     }
-    bool result = true;
-    ASSERT_EQ(WholeFromUtf8(text, 18, &result), expected) << "run " << run;
-    EXPECT_EQ(result, expected_result) << "run " << run;
+    for (LangManager* converter : {&Manager(), &without_blocks}) {
+      bool result = true;
+      ASSERT_EQ(WholeFromUtf8(*converter, text, 18, &result), expected) << "run " << run;
+      EXPECT_EQ(result, expected_result) << "run " << run;
+    }
   }
 }
 

@@ -27,6 +27,8 @@ TEST(LangTableTest, NamedRowsAndEmptyRows) {
     bool has_language = (id >= 1 && id <= 51) || (id >= 53 && id <= 55);
     EXPECT_EQ(std::strlen(row->short_code), has_language ? 2u : 0u) << id;
     EXPECT_EQ(row->english_name[0] != '\0', has_language) << id;
+    EXPECT_STREQ(BRZAlphabets::short_code(static_cast<uint8_t>(id)), row->short_code) << id;
+    EXPECT_STREQ(BRZAlphabets::english_name(static_cast<uint8_t>(id)), row->english_name) << id;
     EXPECT_EQ(row->alphabet != nullptr, HasAlphabet(id)) << id;
     EXPECT_EQ(row->last_letter >= 0, HasAlphabet(id)) << id;
     EXPECT_EQ(row->last_lookup, row->last_letter < 0 ? -1 : 2 * row->last_letter + 1) << id;
