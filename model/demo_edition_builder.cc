@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/database_info.h"
@@ -487,16 +489,26 @@ bool build_demo_edition(const demo_edition_options& options, demo_edition_summar
       !write_demo_geography(geography, edition, work, &geo_writer, error) ||
       !write_demo_dravent(sources, edition, work, error))
     return false;
-  if (!write_companies(options, sources, geography, edition, count, summary, error) ||
-      !write_demo_order_tables(sources, geography, count, edition, error) ||
-      !write_reregistrations(sources, edition, count, summary, error))
-    return false;
+  // The companies' files and the link tables share nothing but what is read here: they are
+  // written side by side, each by its own thread.
+  std::string companies_error;
+  bool companies_ok = false;
+  std::thread companies([&] {
+    companies_ok = write_companies(options, sources, geography, edition, count, summary, &companies_error) &&
+                   write_demo_order_tables(sources, geography, count, edition, &companies_error) &&
+                   write_reregistrations(sources, edition, count, summary, &companies_error);
+  });
   demo_products_summary products;
-  if (!write_demo_products(sources, count, edition, work, &products, error) ||
-      !write_demo_links(sources, count, header, geography, geo_writer, products, edition, work,
-                        &converter, error) ||
-      !write_demo_free_product_indexes(database, edition, error))
+  std::string links_error;
+  const bool links_ok = write_demo_products(sources, count, edition, work, &products, &links_error) &&
+                        write_demo_links(sources, count, header, geography, geo_writer, products, edition,
+                                         work, &converter, &links_error);
+  companies.join();
+  if (!companies_ok || !links_ok) {
+    *error = !companies_ok ? companies_error : links_error;
     return false;
+  }
+  if (!write_demo_free_product_indexes(database, edition, error)) return false;
   const demo_company_source& last = sources.companies[static_cast<size_t>((count - 1) %
                                                        static_cast<int64_t>(sources.companies.size()))];
   const int32_t region = geo_writer.index_of(geography.region_code(last.country, last.admin1));

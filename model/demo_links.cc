@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/link_table_writer.h"
+#include "model/link_table_thread.h"
 #include "model/range_guides.h"
 #include "storage/coding.h"
 #include "text/code_page_converter.h"
@@ -180,13 +180,16 @@ class demo_link_tables {
     id.set_id(item);
     return kwd1_writer_.add(&key, &id);
   }
-  // The failing table's name, or null when all are written.
+  // The failing table's name, or null when all are written (side by side).
   const char* finish(const char* edition) {
-    if (!main_writer_.finish(edition, nullptr)) return "mlink";
-    if (!kwd1_writer_.finish(edition, nullptr)) return "kwd1";
-    if (!kwd2_writer_.finish(edition, nullptr)) return "kwd2";
-    if (!rlv_writer_.finish(edition, nullptr)) return "rlv";
-    return nullptr;
+    link_table_thread* writers[] = {&main_writer_, &kwd1_writer_, &kwd2_writer_, &rlv_writer_};
+    const char* names[] = {"mlink", "kwd1", "kwd2", "rlv"};
+    for (link_table_thread* w : writers) w->finish(edition, nullptr);
+    const char* failed = nullptr;
+    for (size_t n = 0; n < 4; ++n) {
+      if (!writers[n]->wait() && failed == nullptr) failed = names[n];
+    }
+    return failed;
   }
 
  private:
@@ -194,10 +197,11 @@ class demo_link_tables {
   zeq_kwd1_link kwd1_;
   zeq_kwd2_link kwd2_;
   zeq_rlv_link rlv_;
-  link_table_writer main_writer_;
-  link_table_writer kwd1_writer_;
-  link_table_writer kwd2_writer_;
-  link_table_writer rlv_writer_;
+  // Each table takes its links on a thread of its own.
+  link_table_thread main_writer_;
+  link_table_thread kwd1_writer_;
+  link_table_thread kwd2_writer_;
+  link_table_thread rlv_writer_;
   bool long_keys_;
   std::vector<int32_t> places_ = {-1};
 

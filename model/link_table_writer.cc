@@ -143,7 +143,12 @@ bool link_table_writer::add(link_Key_abs* key, link_ID* id) {
   if (groups_ == nullptr || key == nullptr || id == nullptr || key->size() != table_->key_size() ||
       id->size() != table_->id_size())
     return false;
-  groups_->add(key->data(), id->data());
+  return add_stored(key->data(), id->data());
+}
+
+bool link_table_writer::add_stored(const uint8_t* key, const uint8_t* id) {
+  if (groups_ == nullptr) return false;
+  groups_->add(key, id);
   if (!groups_->full()) return true;
   if (spill()) return true;
   abandon();

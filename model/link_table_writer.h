@@ -47,6 +47,9 @@ class link_table_writer {
   // Adds one link. False when no build is running, the objects are not of the table's sizes or
   // a run cannot be written.
   bool add(link_Key_abs* key, link_ID* id);
+  // Adds one link given as its stored key and ID bytes (of the table's sizes); false when no build
+  // is running or a run cannot be written.
+  bool add_stored(const uint8_t* key, const uint8_t* id);
   // Writes <folder>/<link_name>.ln0 (and .ln1) in the table's order, replacing any earlier sets,
   // then ends the build. False when a step fails; the sets written so far are deleted.
   bool finish(const char* folder, link_table_summary* summary);

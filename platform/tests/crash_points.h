@@ -8,6 +8,8 @@
 // cut in the middle there): what a kill at that moment would leave, without running the writer
 // again for every point. ListPoints runs a writer once and names the call of every point (its kind
 // and the file), so that a test can choose the points of a long writer to kill it at.
+// The points are counted across the threads of a writer: the calls of several threads take the
+// points in the order they come.
 #ifndef BRZ_PLATFORM_TESTS_CRASH_POINTS_H_
 #define BRZ_PLATFORM_TESTS_CRASH_POINTS_H_
 
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -48,9 +51,16 @@ inline PointState& State() {
   return state;
 }
 
+// Held while a point is counted, noted or checked.
+inline std::recursive_mutex& PointMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+
 // True when the call at this point is to die or fail (then it has been handled: killed, or the
 // errno set for the caller to give -1).
 inline bool AtPoint() {
+  std::lock_guard<std::recursive_mutex> lock(PointMutex());
   PointState& s = State();
   if (s.observer != nullptr) {
     // The check reads the disc through the real calls while the writer waits.
@@ -70,6 +80,7 @@ inline bool AtPoint() {
 
 // Records the call of the next point for ListPoints.
 inline void NoteCall(CallKind kind, const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(PointMutex());
   if (State().calls != nullptr) State().calls->push_back({kind, path});
 }
 inline std::string PathOf(int fd) {
@@ -87,8 +98,13 @@ inline int64_t PointWrite(int fd, const void* buffer, size_t count) {
     const int64_t rest = s.real.write(fd, static_cast<const char*>(buffer) + half, count - static_cast<size_t>(half));
     return rest < 0 ? rest : half + rest;
   }
-  if (s.at >= 0 && s.passed == s.at && s.error == 0 && count > 1) s.real.write(fd, buffer, count / 2);
-  return AtPoint() ? -1 : s.real.write(fd, buffer, count);
+  {
+    // The cut write and the kill at the same point, with no other thread's call between them.
+    std::lock_guard<std::recursive_mutex> lock(PointMutex());
+    if (s.at >= 0 && s.passed == s.at && s.error == 0 && count > 1) s.real.write(fd, buffer, count / 2);
+    if (AtPoint()) return -1;
+  }
+  return s.real.write(fd, buffer, count);
 }
 inline int PointTruncate(int fd, int64_t length) {
   if (State().calls != nullptr) NoteCall(CallKind::kTruncate, PathOf(fd));
