@@ -1,9 +1,8 @@
 // The page stream: file, standard output or deferred records replayed at the end of the page.
 #include "html/html_sream.h"
 
-#include <algorithm>
 #include <cinttypes>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,20 +11,16 @@
 #include "html/font_styles.h"
 #include "html/java_manager.h"
 #include "platform/file_system.h"
-#include "storage/coding.h"
-#include "storage/ex_data_block.h"
 #include "text/log_file.h"
 
 namespace {
 
-// The id of a record that continues the text of the record before it (written or skipped with it).
-constexpr int32_t kContinuation = INT32_MIN;
 // Deletions tried when a page file cannot be created.
 constexpr int kDeleteTries = 31;
 // Records shown by log_state.
-constexpr int32_t kLoggedRecords = 4;
-// Bytes the file buffer gathers before it is written.
-constexpr size_t kFileBufferSize = 64 * 1024;
+constexpr size_t kLoggedRecords = 4;
+// Bytes held for a page file at first: most pages fit without growing it.
+constexpr size_t kPageReserve = 64 * 1024;
 
 }  // namespace
 
@@ -43,8 +38,7 @@ HTML_Sream::~HTML_Sream() {
   if (file_ != kNoFile) close_file();
 }
 
-bool HTML_Sream::open(const char* name, ExDataBlock* records, ExDataBlock* strings,
-                      HtmlDeferredCallback callback) {
+bool HTML_Sream::open(const char* name, bool deferred, HtmlDeferredCallback callback) {
   if (name != nullptr && name[0] != '\0') {
     // Page files are named by the engine: a new name is made as it stands (no look for the name
     // in another case through the folder, which grows by a file a page). An existing one (the
@@ -67,19 +61,12 @@ bool HTML_Sream::open(const char* name, ExDataBlock* records, ExDataBlock* strin
     }
     file_ = file;
     file_old_size_ = old_size;
-    file_buffer_.reserve(kFileBufferSize);
+    page_bytes_.reserve(kPageReserve);
   }
   callback_ = callback;
-  if (records != nullptr && strings != nullptr) {
-    if (records->Reset(kDeferredRecordSize) != 0 || strings->Reset(0) != 0 ||
-        strings->GetPageSize() < 2) {
-      Brz_WriteToLogFile("HTML_Sream::open: the deferred blocks cannot be emptied");
-      if (file_ != kNoFile) close_file();
-      return false;
-    }
-    records_ = records;
-    strings_ = strings;
+  if (deferred) {
     deferred_ = 1;
+    deferred_texts_.reserve(kPageReserve);
   }
   return true;
 }
@@ -87,55 +74,29 @@ bool HTML_Sream::open(const char* name, ExDataBlock* records, ExDataBlock* strin
 void HTML_Sream::put_bytes(const char* text, uint32_t length) {
   if (length == 0) return;
   if (file_ != kNoFile) {
-    file_buffer_.append(text, length);
-    if (file_buffer_.size() >= kFileBufferSize) flush_file();
+    page_bytes_.append(text, length);
   } else {
     std::fwrite(text, 1, length, stdout);
   }
 }
 
-void HTML_Sream::flush_file() {
-  if (!file_failed_ && !file_buffer_.empty()) {
-    if (FileWrite(file_, file_buffer_.data(), static_cast<uint32_t>(file_buffer_.size())) ==
-        static_cast<int32_t>(file_buffer_.size())) {
-      file_written_ += static_cast<int64_t>(file_buffer_.size());
+void HTML_Sream::close_file() {
+  const int64_t length = static_cast<int64_t>(page_bytes_.size());
+  int64_t written = 0;
+  if (length > 0) {
+    if (length <= INT32_MAX &&
+        FileWrite(file_, page_bytes_.data(), static_cast<uint32_t>(length)) == static_cast<int32_t>(length)) {
+      written = length;
     } else {
-      file_failed_ = true;
       Brz_WriteToLogFile("HTML_Sream: the page file cannot be written");
     }
   }
-  file_buffer_.clear();
-}
-
-void HTML_Sream::close_file() {
-  flush_file();
+  std::string().swap(page_bytes_);
   // What is left of the file's old bytes behind the new page goes.
-  if (file_old_size_ > file_written_ && !brz::fs::Truncate(file_, file_written_))
+  if (file_old_size_ > written && !brz::fs::Truncate(file_, written))
     Brz_WriteToLogFile("HTML_Sream: the page file cannot be cut to its length");
   FileClose(file_);
   file_ = kNoFile;
-}
-
-bool HTML_Sream::add_record(int32_t id, const char* text, uint32_t length) {
-  // A text longer than a page of the string block goes into several records.
-  const uint32_t piece_max = strings_->GetPageSize() - 1;
-  uint32_t done = 0;
-  int32_t record_id = id;
-  do {
-    const uint32_t n = std::min(length - done, piece_max);
-    const int32_t at = strings_->GetMem(n + 1);
-    if (at < 0) return false;
-    char* stored = strings_->CurItemPtr();
-    std::memcpy(stored, text + done, n);
-    stored[n] = '\0';
-    char* record = records_->FixGetMem();
-    if (record == nullptr) return false;
-    EncodeInt32(record, record_id);
-    EncodeInt32(record + 4, at);
-    done += n;
-    record_id = kContinuation;
-  } while (done < length);
-  return true;
 }
 
 void HTML_Sream::write(const char* text, int32_t deferred_id) {
@@ -146,11 +107,9 @@ void HTML_Sream::write(const char* text, int32_t deferred_id) {
     put_bytes(text, length);
     return;
   }
-  if (!add_record(deferred_id, text, length)) {
-    char line[96];
-    std::snprintf(line, sizeof(line), "HTML_Sream: deferred text of %" PRIu32 " bytes lost", length);
-    Brz_WriteToLogFile(line);
-  }
+  records_.push_back({deferred_id, static_cast<uint32_t>(deferred_texts_.size()), length});
+  deferred_texts_.append(text, length);
+  deferred_texts_.push_back('\0');
 }
 
 void HTML_Sream::write_text(OutputSream* stream, const char* text) {
@@ -165,23 +124,12 @@ void HTML_Sream::write_and_off() {
       put_bytes("Content-type: text/html", 23);
       put_bytes("\n\n", 2);
     }
-    const int32_t last = records_->FixGetMaxUsedNum();
-    bool written = true;
-    for (int32_t i = 0; i <= last; ++i) {
-      const char* record = records_->FixReadAt(i);
-      if (record == nullptr) {
-        Brz_WriteToLogFile("HTML_Sream::write_and_off: a deferred record cannot be read");
-        break;
-      }
-      const int32_t id = DecodeInt32(record);
-      const int32_t at = DecodeInt32(record + 4);
-      if (id != kContinuation) {
-        written = id == kPlainText || callback_ == nullptr || callback_(id, this, page_) == 0;
-      }
-      if (!written) continue;
-      const char* text = strings_->ReadAt(at);
-      if (text != nullptr) put_bytes(text, static_cast<uint32_t>(std::strlen(text)));
+    for (const DeferredRecord& record : records_) {
+      const bool handled = record.id != kPlainText && callback_ != nullptr && callback_(record.id, this, page_) != 0;
+      if (!handled) put_bytes(deferred_texts_.data() + record.at, record.length);
     }
+    std::vector<DeferredRecord>().swap(records_);
+    std::string().swap(deferred_texts_);
   }
   if (file_ != kNoFile) {
     close_file();
@@ -196,16 +144,10 @@ void HTML_Sream::log_state(const char* label) {
   std::string line = "HTML_Sream ";
   line += label != nullptr ? label : "";
   line += ": ";
-  if (records_ != nullptr) {
-    const int32_t last = std::min(records_->FixGetMaxUsedNum(), kLoggedRecords - 1);
-    for (int32_t i = 0; i <= last; ++i) {
-      const char* record = records_->FixReadAt(i);
-      if (record == nullptr) break;
-      char part[48];
-      std::snprintf(part, sizeof(part), " { %" PRId32 ", %" PRId32 " }", DecodeInt32(record),
-                    DecodeInt32(record + 4));
-      line += part;
-    }
+  for (size_t i = 0; i < records_.size() && i < kLoggedRecords; ++i) {
+    char part[48];
+    std::snprintf(part, sizeof(part), " { %" PRId32 ", %" PRIu32 " }", records_[i].id, records_[i].at);
+    line += part;
   }
   Brz_WriteToLogFile(line.c_str());
 }

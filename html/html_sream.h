@@ -1,5 +1,6 @@
 // HTML_Sream: the stream of one page. It writes to a file, to standard output (the CGI form), or holds
-// the page as deferred records (id and text) that it replays when the page ends. It is also the context
+// the page as deferred records (id and text) that it replays when the page ends. A page file gets the
+// whole page in one write when the page ends: the page is gathered in memory. It is also the context
 // that element writers receive: it owns the page's font-style manager and script manager and refers to
 // the module's code-page converter.
 #ifndef BRZ_HTML_HTML_SREAM_H_
@@ -8,12 +9,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "html/output_sream.h"
 #include "storage/file_functions.h"
 
 class ConvertText_abs;
-class ExDataBlock;
 class UNIPAGE;
 class htm_FntStyleMgr;
 class java_Manager;
@@ -22,9 +23,6 @@ class HTML_Sream;
 // Asked at replay for every deferred record whose id is not kPlainText; non-zero: handled (the stored
 // text is not written).
 using HtmlDeferredCallback = int (*)(int32_t id, HTML_Sream* stream, UNIPAGE* page);
-
-// Size of one deferred record: 32-bit id, 32-bit position of its text in the string block.
-inline constexpr uint32_t kDeferredRecordSize = 8;
 
 class HTML_Sream : public OutputSream {
  public:
@@ -42,16 +40,13 @@ class HTML_Sream : public OutputSream {
   // a null or empty name keeps standard output.
   // When creation fails, an existing file of the name is deleted (at most 31 tries) and creation is
   // tried once more; if that fails too, "\nFile creation error!\n" and the name go to standard output
-  // and to the log, and the result is false. With both blocks the stream becomes deferred: the record
-  // block is emptied for 8-byte items and the string block for variable items (false, after a log line,
-  // when either cannot be emptied). The blocks are not owned. REQUIRES: called once, before writing.
-  bool open(const char* name, ExDataBlock* records, ExDataBlock* strings,
-            HtmlDeferredCallback callback);
+  // and to the log, and the result is false. With `deferred` the stream holds its texts as deferred
+  // records. REQUIRES: called once, before writing.
+  bool open(const char* name, bool deferred, HtmlDeferredCallback callback);
 
-  // Deferred: appends a record {id, copy of the text} (ids below -1 are reserved); a text longer than
-  // the string block's page is kept as several records that replay as one. Else the text's bytes go to
-  // the file or to standard output. Null counts as "". Nothing is added. After write_and_off writes are
-  // dropped.
+  // Deferred: appends a record {id, copy of the text}. Else the text's bytes go to the page (written
+  // to its file when the page ends) or to standard output. Null counts as "". After write_and_off
+  // writes are dropped.
   void write(const char* text, int32_t deferred_id) override;
 
   // Writes the text into the sink as plain text; a null sink takes nothing.
@@ -62,7 +57,8 @@ class HTML_Sream : public OutputSream {
   // kPlainText and the callback handles it. Then the file is closed. Logged on entry and exit.
   void write_and_off();
 
-  // One log line: "HTML_Sream <label>: " and " { id, position }" of the first four records.
+  // One log line: "HTML_Sream <label>: " and " { id, position }" of the first four records (the
+  // position of a record's text among the deferred texts, each counted with a terminating NUL).
   void log_state(const char* label);
 
   htm_FntStyleMgr* fnt_style_mgr() const { return fnt_style_mgr_.get(); }
@@ -76,24 +72,27 @@ class HTML_Sream : public OutputSream {
   bool has_file() const { return file_ != kNoFile; }
 
  private:
-  // Stores one deferred record; false (text lost) when a block refuses.
-  bool add_record(int32_t id, const char* text, uint32_t length);
-  // Sends bytes to the file (through the buffer) or to standard output.
+  // A deferred text: its id, and where its bytes start in deferred_texts_ and how many there are.
+  struct DeferredRecord {
+    int32_t id;
+    uint32_t at;
+    uint32_t length;
+  };
+
+  // Sends bytes to the page held for the file or to standard output.
   void put_bytes(const char* text, uint32_t length);
-  // Writes the buffered bytes into the file; after a refused write the rest of the page is dropped.
-  void flush_file();
-  // Flushes the buffer, cuts the file where the written bytes end and closes it.
+  // Writes the held page into the file in one write (logged when refused), cuts the file where the
+  // page ends and closes it.
   void close_file();
 
   FileHandle file_ = kNoFile;
-  // Bytes of the file not written yet: a page goes out in a few writes, not one a text.
-  std::string file_buffer_;
-  bool file_failed_ = false;
-  // The length the file had when it was opened, and the bytes written into it since.
+  // The page for the file, written when the page ends.
+  std::string page_bytes_;
+  // The length the file had when it was opened.
   int64_t file_old_size_ = 0;
-  int64_t file_written_ = 0;
-  ExDataBlock* records_ = nullptr;
-  ExDataBlock* strings_ = nullptr;
+  // The deferred records in order, and their texts, each followed by a NUL.
+  std::vector<DeferredRecord> records_;
+  std::string deferred_texts_;
   HtmlDeferredCallback callback_ = nullptr;
   UNIPAGE* page_;
   uint8_t deferred_ = 0;

@@ -1,13 +1,13 @@
-// Text chains in storage blocks, and the sink that writes into them.
+// Text chains in memory, and the sink that writes into them.
 #include "html/text_chain.h"
 
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "storage/coding.h"
-#include "storage/ex_data_block.h"
 #include "storage/ex_db_set.h"
 #include "html/html_escape.h"
 #include "text/log_file.h"
@@ -27,7 +27,7 @@ text_chainA* trace_chain() { return g_trace_chain; }
 
 void set_trace_chain(text_chainA* chain) { g_trace_chain = chain; }
 
-text_chainA::text_chainA(ExDataBlock* block, int32_t chain_id) : chain_id_(chain_id), block_(block) {}
+text_chainA::text_chainA(int32_t chain_id) : chain_id_(chain_id) {}
 
 bool text_chainA::put_text(const char* text) {
   if (text == nullptr) text = "";
@@ -58,25 +58,23 @@ bool text_chainA::put_piece(const char* text, size_t length) {
     const bool second_half = put_piece(text + cut, length - cut);
     return first_half && second_half;
   }
-  const int32_t text_at = block_ != nullptr ? block_->GetMem(static_cast<uint32_t>(length + 1)) : -1;
-  if (text_at >= 0) {
-    char* stored = block_->CurItemPtr();
-    std::memcpy(stored, text, length);
-    stored[length] = '\0';
-  }
-  const int32_t node_at = text_at >= 0 ? block_->GetMem(kNodeSize) : -1;
-  if (node_at < 0) {
+  if (store_.size() + length + 1 + kNodeSize > static_cast<size_t>(INT32_MAX)) {
     char line[96];
     std::snprintf(line, sizeof(line), "(%" PRId32 ") text_chainA::put_text: text of %zu bytes lost",
                   chain_id_, length);
     Brz_WriteToLogFile(line);
     return false;
   }
+  const int32_t text_at = static_cast<int32_t>(store_.size());
+  store_.append(text, length);
+  store_.push_back('\0');
+  const int32_t node_at = static_cast<int32_t>(store_.size());
   const text_chain_node node{text_at, -1, static_cast<int32_t>(length)};
-  char* stored = block_->CurItemPtr();
+  char stored[kNodeSize];
   EncodeInt32(stored, node.text);
   EncodeInt32(stored + 4, node.next);
   EncodeInt32(stored + 8, node.length);
+  store_.append(stored, kNodeSize);
   if (first_ == -1) {
     first_ = node_at;
     last_ = node_at;
@@ -86,15 +84,14 @@ bool text_chainA::put_piece(const char* text, size_t length) {
     return true;
   }
   total_ += node.length;
-  char* previous = block_->JmpTo(last_);
-  if (previous != nullptr) EncodeInt32(previous + 4, node_at);
+  EncodeInt32(&store_[static_cast<size_t>(last_) + 4], node_at);
   last_ = node_at;
   return true;
 }
 
 bool text_chainA::read_node(int32_t position, text_chain_node* node) const {
-  const char* stored = block_ != nullptr ? block_->JmpTo(position) : nullptr;
-  if (stored == nullptr) return false;
+  if (position < 0 || static_cast<size_t>(position) + kNodeSize > store_.size()) return false;
+  const char* stored = store_.data() + position;
   node->text = DecodeInt32(stored);
   node->next = DecodeInt32(stored + 4);
   node->length = DecodeInt32(stored + 8);
@@ -120,9 +117,7 @@ const char* text_chainA::tch_next(int32_t* length) {
   }
   if (length != nullptr) *length = node.length;
   iterator_ = node.next;
-  const char* text = block_->JmpTo(node.text);
-  if (text == nullptr) iterator_ = -1;
-  return text;
+  return store_.data() + node.text;
 }
 
 void text_chainA::log_node(const text_chain_node& node, const char* label) const {
@@ -134,14 +129,8 @@ void text_chainA::log_node(const text_chain_node& node, const char* label) const
   Brz_WriteToLogFile(line);
 }
 
-text_chainB::text_chainB(ExDBSet* pool) : pool_(pool), index_(pool != nullptr ? pool->OcupateBlock() : -1) {
-  ExDataBlock* block = index_ >= 0 ? pool_->Block(index_) : nullptr;
-  if (block != nullptr && block->Reset(0) != 0) {
-    Brz_WriteToLogFile("text_chainB: the pool block cannot be emptied");
-    block = nullptr;
-  }
-  chain_ = std::make_unique<text_chainA>(block, index_);
-}
+text_chainB::text_chainB(ExDBSet* pool)
+    : pool_(pool), index_(pool != nullptr ? pool->OcupateBlock() : -1), chain_(std::make_unique<text_chainA>(index_)) {}
 
 text_chainB::~text_chainB() {
   chain_.reset();

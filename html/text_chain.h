@@ -1,19 +1,19 @@
-// Text chains: a part of a page rendered alone into a storage block (text_chainA, on a pool block with
+// Text chains: a part of a page rendered alone into memory (text_chainA; named by a pool block with
 // text_chainB) and written back later, plain or as one JavaScript string (text_chain_OutputSream).
 //
-// In the chain's block (variable items): every text is a NUL-terminated item; every node a 12-byte item
-// of three little-endian int32: position of its text, position of the next node (-1 last), text length.
+// In the chain's store: every text is a NUL-terminated item; every node a 12-byte item of three
+// little-endian int32: position of its text, position of the next node (-1 last), text length.
 #ifndef BRZ_HTML_TEXT_CHAIN_H_
 #define BRZ_HTML_TEXT_CHAIN_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "html/output_sream.h"
 
 class ExDBSet;
-class ExDataBlock;
 
 // Longest text one node holds; longer texts are split in halves (on a UTF-8 character boundary).
 inline constexpr int32_t kChainTextMax = 8192;
@@ -29,19 +29,19 @@ struct text_chain_node {
 
 class text_chainA {
  public:
-  // An empty chain on the block (which must hold variable items); chain_id names it in log lines.
-  text_chainA(ExDataBlock* block, int32_t chain_id);
+  // An empty chain; chain_id names it in log lines.
+  explicit text_chainA(int32_t chain_id);
 
   // Appends the text (null counts as empty) as a new node; a text over kChainTextMax bytes is split at
   // half its length (moved back to the start of a UTF-8 character) and each half appended the same way.
-  // The first node of a chain is logged. False (logged) when the block refuses an item.
+  // The first node of a chain is logged. False (logged) when the store would pass 2 GiB.
   bool put_text(const char* text);
   // put_text of a debug text: first the chain's last node is logged with the text as its label, or
   // for an empty chain the line "(<id>) <text>: text_chainA is EMPTY.".
   bool append(const char* text);
   // Starts an iteration; the first text and its length, null when the chain is empty.
   const char* tch_first(int32_t* length);
-  // The next text and its length; null at the end. A text stays valid until the next block access.
+  // The next text and its length; null at the end. A text stays valid until the next text is put.
   const char* tch_next(int32_t* length);
   // Log line "(<id>) <label>: node.text = ..; node.next = ..; node.length = ..;".
   void log_node(const text_chain_node& node, const char* label) const;
@@ -55,7 +55,8 @@ class text_chainA {
   bool read_node(int32_t position, text_chain_node* node) const;
 
   int32_t chain_id_;
-  ExDataBlock* block_;
+  // The texts and nodes, one after another, at the positions the nodes give.
+  std::string store_;
   int32_t first_ = -1;
   int32_t last_ = -1;
   int32_t total_ = 0;
@@ -63,11 +64,11 @@ class text_chainA {
   uint8_t log_first_ = 0;
 };
 
-// A chain on a block lent by a pool, given back when the chain dies.
+// A chain named by a block lent by a pool, given back when the chain dies: chains alive at one time
+// have distinct ids in the log.
 class text_chainB {
  public:
-  // Takes a block of the pool, empties it for variable items and makes the chain on it (the block
-  // index is the chain id). Without a block (-1) the chain takes nothing.
+  // Takes a block of the pool and makes an empty chain whose id is the block index (-1 without one).
   explicit text_chainB(ExDBSet* pool);
   // Deletes the chain, clears the trace chain reference and gives the block back.
   ~text_chainB();

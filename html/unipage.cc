@@ -14,7 +14,6 @@
 #include "html/html_sream.h"
 #include "html/java_manager.h"
 #include "html/page_services.h"
-#include "storage/ex_db_set.h"
 #include "text/code_page_converter.h"
 #include "text/log_file.h"
 #include "text/str_tok.h"
@@ -43,9 +42,6 @@ bool same_name(const char* a, const char* b) {
 UNIPAGE::UNIPAGE(const char* file_name, page_module_abs* module, page_user_abs* user,
                  const char* charset)
     : charset_(charset ? charset : ""), module_(module), user_(user) {
-  ExDBSet* pool = user_->block_pool();
-  record_block_ = pool ? pool->OcupateBlock() : -1;
-  string_block_ = pool ? pool->OcupateBlock() : -1;
   char folder[kPageFolderNameSize] = {};
   char file[kPageFolderNameSize] = {};
   module_->css_file(folder, file);
@@ -53,10 +49,7 @@ UNIPAGE::UNIPAGE(const char* file_name, page_module_abs* module, page_user_abs* 
   file[sizeof file - 1] = '\0';
   ConvertText_abs* converter = charset_.empty() ? module_->text_converter() : nullptr;
   stream_ = std::make_unique<HTML_Sream>(converter, module_->base_url(), folder, file, this);
-  bool ok = record_block_ >= 0 && string_block_ >= 0 &&
-            stream_->open(file_name, pool->Block(record_block_), pool->Block(string_block_),
-                          &UNIPAGE::deferred_callback);
-  if (ok) {
+  if (stream_->open(file_name, true, &UNIPAGE::deferred_callback)) {
     open_ = 1;
     return;
   }
@@ -68,13 +61,6 @@ UNIPAGE::~UNIPAGE() { release(); }
 
 void UNIPAGE::release() {
   stream_.reset();
-  ExDBSet* pool = user_->block_pool();
-  if (pool != nullptr) {
-    if (record_block_ >= 0) pool->FreeBlock(record_block_);
-    if (string_block_ >= 0) pool->FreeBlock(string_block_);
-  }
-  record_block_ = -1;
-  string_block_ = -1;
   open_ = 0;
 }
 

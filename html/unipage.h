@@ -26,13 +26,12 @@ class UNIPAGE {
   static constexpr int kMaxFontSizes = 64;
   static constexpr int kMaxFontSelector = 31;
 
-  // Takes two blocks of the user's pool and opens the page stream deferred on the file: without a
-  // charset (null or empty) the stream converts through the module's converter, with one it writes
-  // texts as stored; the style sheet is the module's base address and css_file. When a block cannot
-  // be had or the file cannot be made, the module's fatal report gets "ON page error!" and the page
-  // writes nothing.
+  // Opens the page stream deferred on the file: without a charset (null or empty) the stream converts
+  // through the module's converter, with one it writes texts as stored; the style sheet is the
+  // module's base address and css_file. When the file cannot be made, the module's fatal report gets
+  // "ON page error!" and the page writes nothing.
   UNIPAGE(const char* file_name, page_module_abs* module, page_user_abs* user, const char* charset);
-  // Deletes the stream and gives the blocks back when the page was never written.
+  // Deletes the stream (its file gets what was written when the page was never ended).
   virtual ~UNIPAGE();
   UNIPAGE(const UNIPAGE&) = delete;
   UNIPAGE& operator=(const UNIPAGE&) = delete;
@@ -113,8 +112,6 @@ class UNIPAGE {
   void write_styles(OutputSream* out);
   void release();
 
-  int32_t record_block_ = -1;
-  int32_t string_block_ = -1;
   std::string charset_;
   page_module_abs* module_;
   page_user_abs* user_;

@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "storage/ex_data_block.h"
-#include "storage/ex_db_set.h"
 #include "storage/file_functions.h"
 #include "text/log_file.h"
 
@@ -42,17 +40,13 @@ class HtmlSreamTest : public ::testing::Test {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     root_ = stdfs::path(::testing::TempDir()) / (std::string("html_sream_") + info->name());
     stdfs::remove_all(root_);
-    stdfs::create_directories(root_ / "pool");
-    pool_ = std::make_unique<ExDBSet>((root_ / "pool").string().c_str());
-    records_ = pool_->Block(pool_->OcupateBlock());
-    strings_ = pool_->Block(pool_->OcupateBlock());
+    stdfs::create_directories(root_);
     g_asked.clear();
     g_stream_seen = nullptr;
     g_page_seen = nullptr;
   }
   void TearDown() override {
     Brz_SetLogFile(nullptr);
-    pool_.reset();
     stdfs::remove_all(root_);
   }
 
@@ -68,16 +62,13 @@ class HtmlSreamTest : public ::testing::Test {
   UNIPAGE* page() { return reinterpret_cast<UNIPAGE*>(&page_marker_); }
 
   stdfs::path root_;
-  std::unique_ptr<ExDBSet> pool_;
-  ExDataBlock* records_ = nullptr;
-  ExDataBlock* strings_ = nullptr;
   int page_marker_ = 0;
 };
 
 TEST_F(HtmlSreamTest, DirectFileGetsTheBytesAsWritten) {
   HTML_Sream stream(nullptr, "", "", "s.css", nullptr);
   const std::string name = path("page.htm");
-  ASSERT_TRUE(stream.open(name.c_str(), nullptr, nullptr, nullptr));
+  ASSERT_TRUE(stream.open(name.c_str(), false, nullptr));
   EXPECT_FALSE(stream.deferred());
   EXPECT_TRUE(stream.has_file());
   stream.write("<HTML>", kPlainText);
@@ -102,7 +93,7 @@ TEST_F(HtmlSreamTest, LargePageFileHoldsEveryTextInOrder) {
     const std::string name = path(ended ? "ended.htm" : "dropped.htm");
     {
       HTML_Sream stream(nullptr, "", "", "s.css", nullptr);
-      ASSERT_TRUE(stream.open(name.c_str(), nullptr, nullptr, nullptr));
+      ASSERT_TRUE(stream.open(name.c_str(), false, nullptr));
       for (const std::string& t : texts) stream.write(t.c_str(), kPlainText);
       if (ended) stream.write_and_off();
     }
@@ -127,8 +118,8 @@ TEST_F(HtmlSreamTest, PageWrittenOverAnOldFileEndsAtItsOwnLength) {
           out << old_page;
         }
         auto stream = std::make_unique<HTML_Sream>(nullptr, "", "", "s.css", nullptr);
-        ASSERT_TRUE(how == 0 ? stream->open(name.c_str(), records_, strings_, nullptr)
-                             : stream->open(name.c_str(), nullptr, nullptr, nullptr));
+        ASSERT_TRUE(how == 0 ? stream->open(name.c_str(), true, nullptr)
+                             : stream->open(name.c_str(), false, nullptr));
         stream->write(page.substr(0, page.size() / 2).c_str(), kPlainText);
         stream->write(page.substr(page.size() / 2).c_str(), kPlainText);
         if (how < 2) stream->write_and_off();
@@ -139,35 +130,49 @@ TEST_F(HtmlSreamTest, PageWrittenOverAnOldFileEndsAtItsOwnLength) {
   }
 }
 
-// Writes that fail after the first: the rest of the page is lost, and nothing of the old file
-// stays behind what was written.
+// The page file gets its page in one write, deferred or direct; when that write is refused nothing of
+// the old file stays behind.
 int g_file_writes = 0;
-int64_t FirstWriteOnly(int fd, const void* buffer, size_t count) {
-  if (++g_file_writes > 1) return -1;
+bool g_refuse_writes = false;
+int64_t CountedWrite(int fd, const void* buffer, size_t count) {
+  ++g_file_writes;
+  if (g_refuse_writes) return -1;
   return brz::fs::RealCalls().write(fd, buffer, count);
 }
 
-TEST_F(HtmlSreamTest, AFailedWriteOverAnOldFileLeavesOnlyWhatWasWritten) {
-  const std::string name = path("swap.htm");
-  {
-    std::ofstream out(name, std::ios::binary);
-    out << std::string(300000, 'x');
+TEST_F(HtmlSreamTest, PageFileGetsOneWriteOrNothingOfTheOldFile) {
+  std::vector<std::string> texts;
+  std::string page;
+  for (int i = 0; i < 2000; ++i) texts.push_back(std::to_string(i) + std::string(i % 131, 'p') + "\r\n");
+  texts.push_back(std::string(150000, 'n'));
+  texts.push_back("</HTML>");
+  for (const std::string& t : texts) page += t;
+  int n = 0;
+  for (bool refuse : {false, true}) {
+    for (bool deferred : {false, true}) {
+      SCOPED_TRACE(std::to_string(refuse) + " " + std::to_string(deferred));
+      const std::string name = path(("swap" + std::to_string(n++) + ".htm").c_str());
+      {
+        std::ofstream out(name, std::ios::binary);
+        out << std::string(300000, 'x');
+      }
+      HTML_Sream stream(nullptr, "", "", "s.css", nullptr);
+      ASSERT_TRUE(stream.open(name.c_str(), deferred, nullptr));
+      g_file_writes = 0;
+      g_refuse_writes = refuse;
+      brz::fs::Calls().write = CountedWrite;
+      for (const std::string& t : texts) stream.write(t.c_str(), kPlainText);
+      stream.write_and_off();
+      brz::fs::Calls() = brz::fs::RealCalls();
+      EXPECT_EQ(g_file_writes, 1);
+      EXPECT_EQ(read_file(name), refuse ? std::string() : page);
+    }
   }
-  const std::string page(200000, 'n');
-  HTML_Sream stream(nullptr, "", "", "s.css", nullptr);
-  ASSERT_TRUE(stream.open(name.c_str(), nullptr, nullptr, nullptr));
-  g_file_writes = 0;
-  brz::fs::Calls().write = FirstWriteOnly;
-  stream.write(page.c_str(), kPlainText);
-  stream.write("</HTML>", kPlainText);
-  stream.write_and_off();
-  brz::fs::Calls() = brz::fs::RealCalls();
-  EXPECT_EQ(read_file(name), page);  // the first write took the whole text; "</HTML>" is lost
 }
 
 TEST_F(HtmlSreamTest, DeferredStandardOutputGetsTheHeaderThenTheRecordsInOrder) {
   HTML_Sream stream(nullptr, "", "", "s.css", page());
-  ASSERT_TRUE(stream.open(nullptr, records_, strings_, odd_ids_replaced));
+  ASSERT_TRUE(stream.open(nullptr, true, odd_ids_replaced));
   EXPECT_TRUE(stream.deferred());
   ::testing::internal::CaptureStdout();
   stream.write("<HTML>", kPlainText);
@@ -175,7 +180,6 @@ TEST_F(HtmlSreamTest, DeferredStandardOutputGetsTheHeaderThenTheRecordsInOrder) 
   stream.write(nullptr, kPlainText);
   stream.write("two", 2);
   stream.write("</HTML>", kPlainText);
-  EXPECT_EQ(records_->FixGetMaxUsedNum(), 4);  // the null text is a record too
   stream.write_and_off();
   stream.write("late", kPlainText);  // after the end nothing more is written
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
@@ -189,7 +193,7 @@ TEST_F(HtmlSreamTest, DeferredStandardOutputGetsTheHeaderThenTheRecordsInOrder) 
 TEST_F(HtmlSreamTest, DeferredFileWithoutCallbackWritesEveryTextAndNoHeader) {
   HTML_Sream stream(nullptr, "", "", "s.css", nullptr);
   const std::string name = path("00000000.htm");
-  ASSERT_TRUE(stream.open(name.c_str(), records_, strings_, nullptr));
+  ASSERT_TRUE(stream.open(name.c_str(), true, nullptr));
   stream.write("a", kPlainText);
   stream.write("b", 3);
   EXPECT_EQ(read_file(name), "");  // held until the end
@@ -197,14 +201,14 @@ TEST_F(HtmlSreamTest, DeferredFileWithoutCallbackWritesEveryTextAndNoHeader) {
   EXPECT_EQ(read_file(name), "ab");
 }
 
-TEST_F(HtmlSreamTest, DeferredTextLongerThanAPageReplaysWholeOrIsSkippedWhole) {
+TEST_F(HtmlSreamTest, LongDeferredTextReplaysWholeOrIsSkippedWhole) {
   HTML_Sream stream(nullptr, "", "", "s.css", nullptr);
   const std::string name = path("long.htm");
-  ASSERT_TRUE(stream.open(name.c_str(), records_, strings_, odd_ids_replaced));
+  ASSERT_TRUE(stream.open(name.c_str(), true, odd_ids_replaced));
   std::string big;
-  for (int i = 0; big.size() < 3 * ExDBSet::kPageSize; ++i) big += std::to_string(i) + ",";
+  for (int i = 0; big.size() < 100000; ++i) big += std::to_string(i) + ",";
   stream.write(big.c_str(), kPlainText);
-  stream.write(big.c_str(), 5);  // handled by the callback: every piece is skipped
+  stream.write(big.c_str(), 5);  // handled by the callback: none of it is written
   stream.write(big.c_str(), 4);  // left to its stored text
   stream.write_and_off();
   EXPECT_EQ(read_file(name), big + "{5}" + big);
@@ -213,7 +217,7 @@ TEST_F(HtmlSreamTest, DeferredTextLongerThanAPageReplaysWholeOrIsSkippedWhole) {
 
 TEST_F(HtmlSreamTest, StandardOutputStreamWritesThroughWithoutHeader) {
   HTML_Sream stream(nullptr, "", "", "s.css", nullptr);
-  ASSERT_TRUE(stream.open("", nullptr, nullptr, nullptr));
+  ASSERT_TRUE(stream.open("", false, nullptr));
   ::testing::internal::CaptureStdout();
   stream.write("x", kPlainText);
   stream.write_and_off();
@@ -224,7 +228,7 @@ TEST_F(HtmlSreamTest, LogStateShowsTheFirstFourRecords) {
   const std::string log = path("brz.log");
   Brz_SetLogFile(log.c_str());
   HTML_Sream stream(nullptr, "", "", "s.css", nullptr);
-  ASSERT_TRUE(stream.open(path("p.htm").c_str(), records_, strings_, nullptr));
+  ASSERT_TRUE(stream.open(path("p.htm").c_str(), true, nullptr));
   for (const char* t : {"aa", "b", "", "cccc", "d"}) stream.write(t, 7);
   stream.log_state("UNIPAGE #0");
   stream.write_and_off();
@@ -245,7 +249,7 @@ TEST_F(HtmlSreamTest, PageFileHeldElsewhereCannotBeCreated) {
   FileWrite(held, "keep", 4);
   HTML_Sream stream(nullptr, "", "", "s.css", nullptr);
   ::testing::internal::CaptureStdout();
-  EXPECT_FALSE(stream.open(name.c_str(), records_, strings_, nullptr));
+  EXPECT_FALSE(stream.open(name.c_str(), true, nullptr));
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\nFile creation error!\n\n" + name + "\n");
   FileClose(held);
   EXPECT_FALSE(stream.deferred());

@@ -119,10 +119,11 @@ TEST_F(PageScriptsTest, SitePageBody) {
             std::string::npos)
       << answer;
   EXPECT_EQ(answer.find("script"), std::string::npos);
-  // The blocks of the page and of the answer are back (the zones' chains stay with the site's items).
+  // The page and the answer hold no blocks once written: the only ones taken are the five zones'
+  // chains, which stay with the site's items.
   int n = user_.pool.OcupateBlock();
   user_.pool.FreeBlock(n);
-  EXPECT_EQ(n, 0);
+  EXPECT_EQ(n, 5);
 }
 
 TEST_F(PageScriptsTest, PageCarriesEveryFunctionItsLinksCall) {

@@ -12,7 +12,6 @@
 
 #include "html/html_escape.h"
 #include "html/tests/test_sinks.h"
-#include "storage/ex_data_block.h"
 #include "storage/ex_db_set.h"
 #include "text/log_file.h"
 
@@ -155,15 +154,17 @@ TEST_F(TextChainTest, BlockGoesBackToThePoolAndTheTraceChainIsCleared) {
   EXPECT_EQ(trace_chain(), nullptr);
   text_chainB again(pool_.get());
   EXPECT_EQ(again.block_index(), index);
-  EXPECT_TRUE(again.chain()->empty());  // the block was emptied for the new chain
+  EXPECT_TRUE(again.chain()->empty());  // a new chain on the same block starts empty
   EXPECT_EQ(again.chain()->tch_first(nullptr), nullptr);
 }
 
-TEST_F(TextChainTest, ChainWithoutABlockRefusesTexts) {
-  text_chainA chain(nullptr, 9);
-  EXPECT_FALSE(chain.put_text("lost"));
-  EXPECT_TRUE(chain.empty());
-  EXPECT_EQ(js_form(&chain), "\"\"");
+TEST_F(TextChainTest, ChainWithoutAPoolBlockStillHoldsItsTexts) {
+  text_chainB holder(nullptr);
+  EXPECT_EQ(holder.block_index(), -1);
+  EXPECT_EQ(holder.chain()->chain_id(), -1);
+  EXPECT_TRUE(holder.chain()->put_text("kept"));
+  EXPECT_EQ(texts(holder.chain()), (std::vector<std::string>{"kept"}));
+  EXPECT_EQ(js_form(holder.chain()), "\"kept\"");
 }
 
 }  // namespace
