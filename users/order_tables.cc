@@ -1,11 +1,14 @@
-// The order tables kept per file path, with the file's identity and stamp at the reading.
+// The order tables' mappings kept per file path, with the file's identity and stamp at the
+// mapping, and the reading of ranks by position.
 #include "users/order_tables.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/mapped_file.h"
 #include "storage/coding.h"
 #include "storage/file_functions.h"
 
@@ -13,51 +16,61 @@ namespace {
 
 struct KeptTable {
   brz::fs::FileStat stamp;
-  int64_t count = 0;
-  std::shared_ptr<const order_ranks> ranks;  // null: the file did not hold
+  std::shared_ptr<const brz::fs::MappedFile> view;
 };
 
 bool SameFile(const brz::fs::FileStat& a, const brz::fs::FileStat& b) {
   return a.device == b.device && a.inode == b.inode && a.size == b.size && a.mtime_ns == b.mtime_ns;
 }
 
-// Reads and checks the whole table of an open file.
-std::shared_ptr<const order_ranks> ReadRanks(FileHandle file, int64_t count) {
-  const uint32_t size = FileGetSize(file);
-  if (count <= 0 || static_cast<int64_t>(size) != 4 * count) return nullptr;
-  std::string bytes(size, '\0');
-  if (FileSeek(file, 0) != 0 || FileRead(file, bytes.data(), size) != static_cast<int32_t>(size)) return nullptr;
-  auto ranks = std::make_shared<order_ranks>();
-  ranks->rank.resize(static_cast<size_t>(count));
-  ranks->company.assign(static_cast<size_t>(count), -1);
-  for (int64_t n = 0; n < count; ++n) {
-    const int32_t rank = DecodeInt32(bytes.data() + 4 * n);
-    if (rank < 0 || rank >= count || ranks->company[static_cast<size_t>(rank)] >= 0) return nullptr;
-    ranks->company[static_cast<size_t>(rank)] = static_cast<int32_t>(n);
-    ranks->rank[static_cast<size_t>(n)] = rank;
-  }
-  return ranks;
-}
-
-}  // namespace
-
-std::shared_ptr<const order_ranks> OrderTableRanks(const char* path, int64_t count, bool* opened) {
+// The kept mapping of the file when it is unchanged; else, when `make`, a new one (kept when the
+// file could be stamped); null when there is none or the mapping fails.
+std::shared_ptr<const brz::fs::MappedFile> TableView(const char* path, FileHandle file, int64_t size, bool make) {
   static std::mutex guard;
   static std::map<std::string, KeptTable> kept;
-  *opened = false;
-  const FileHandle file = FileOpenExisting(path, 1, 1);
-  if (file == kNoFile) return nullptr;
-  *opened = true;
   brz::fs::FileStat stamp;
   const bool stamped = brz::fs::Calls().fstat(file, &stamp) == 0;
   std::lock_guard<std::mutex> lock(guard);
   auto at = kept.find(path);
-  if (stamped && at != kept.end() && at->second.count == count && SameFile(at->second.stamp, stamp)) {
-    FileClose(file);
-    return at->second.ranks;
+  if (stamped && at != kept.end() && SameFile(at->second.stamp, stamp)) return at->second.view;
+  if (!make) return nullptr;
+  auto view = std::make_shared<brz::fs::MappedFile>();
+  if (!view->Map(file, size)) return nullptr;
+  if (stamped) kept[path] = KeptTable{stamp, view};
+  return view;
+}
+
+bool ReadOneByOne(FileHandle file, const std::vector<int32_t>& companies, std::vector<int32_t>* ranks) {
+  for (const int32_t company : companies) {
+    char bytes[4];
+    if (FileSeek(file, 4 * company) != 4 * company || FileRead(file, bytes, 4) != 4) return false;
+    ranks->push_back(DecodeInt32(bytes));
   }
-  std::shared_ptr<const order_ranks> ranks = ReadRanks(file, count);
+  return true;
+}
+
+}  // namespace
+
+bool OrderTableRanks(const char* path, int64_t count, const std::vector<int32_t>& companies,
+                     std::vector<int32_t>* ranks, bool* opened) {
+  ranks->clear();
+  *opened = false;
+  const FileHandle file = FileOpenExisting(path, 1, 1);
+  if (file == kNoFile) return false;
+  *opened = true;
+  const int64_t size = FileGetSize(file);
+  bool read = count > 0 && size == 4 * count;
+  if (read) {
+    ranks->reserve(companies.size());
+    const std::shared_ptr<const brz::fs::MappedFile> view =
+        TableView(path, file, size, companies.size() > kOrderRanksReadOneByOne);
+    if (view != nullptr) {
+      const uint8_t* table = view->data();
+      for (const int32_t company : companies) ranks->push_back(DecodeInt32(table + 4 * int64_t{company}));
+    } else {
+      read = ReadOneByOne(file, companies, ranks);
+    }
+  }
   FileClose(file);
-  if (stamped) kept[path] = KeptTable{stamp, count, ranks};
-  return ranks;
+  return read;
 }
