@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "engine/site_lists.h"
 #include "lexicon/built_in_texts.h"
@@ -178,8 +177,8 @@ bool zeq_search::size_companies() {
           if (masks) company_masks_[company] = 0;
         },
         [this, masks] {
-          company_marks_.zero();
-          if (masks) company_masks_.zero();
+          std::fill(company_marks_.begin(), company_marks_.end(), 0);
+          if (masks) std::fill(company_masks_.begin(), company_masks_.end(), 0);
         });
   }
   company_masks_set_ = false;
@@ -600,7 +599,7 @@ bool zeq_search::field_search(uint8_t language, const char* phrase, int32_t type
     walk_kwd1_entry<link_ID>(table, keywords->entry(i), region_, field, key_language, [&](const link_ID& id, bool) {
       const int32_t company = id.id();
       if (company < 0 || static_cast<size_t>(company) >= company_marks_.size()) return count_outside();
-      if ((std::as_const(company_marks_)[company] & walked) != walked) return;
+      if ((company_marks_[company] & walked) != walked) return;
       company_marks_[company] |= bit;
       company_touched_.add(company);
     });

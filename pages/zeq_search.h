@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "model/integra_classifier.h"
-#include "pages/zeq_sparse_array.h"
 #include "pages/zeq_touched_set.h"
+#include "pages/zeq_zeroed_array.h"
 
 class KeyWord_user;
 class brz_list_abs;
@@ -162,8 +162,8 @@ class zeq_search {
 
   const zeq_map* sized_map_ = nullptr;
   const void* sized_geography_ = nullptr;
-  zeq_sparse_array<uint8_t> company_marks_;
-  zeq_sparse_array<uint32_t> company_masks_;
+  zeq_zeroed_array<uint8_t> company_marks_;
+  zeq_zeroed_array<uint32_t> company_masks_;
   std::vector<uint8_t> product_marks_;
   std::vector<int32_t> product_relevance_;
   std::vector<bool> product_open_;
