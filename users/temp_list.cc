@@ -3,6 +3,7 @@
 #include "users/temp_list.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -35,13 +36,14 @@ const char* table_kind(const char* kind) {
 }
 
 // The ranks of the companies from the order table of the kind in the edition folder: the "pe"
-// folder first. False when neither opens, or when the one that opens does not hold.
+// folder first; for a long list also the company of each rank (OrderTableRanks). False when
+// neither opens, or when the one that opens does not hold.
 bool table_ranks(const char* edition, const char* kind, int64_t count, const std::vector<int32_t>& companies,
-                 std::vector<int32_t>* ranks) {
+                 std::vector<int32_t>* ranks, std::shared_ptr<const std::vector<int32_t>>* placing) {
   for (const char* sub : {"/pe", ""}) {
     const std::string path = std::string(edition) + sub + "/ord_" + table_kind(kind) + ".bin";
     bool opened = false;
-    const bool read = OrderTableRanks(path.c_str(), count, companies, ranks, &opened);
+    const bool read = OrderTableRanks(path.c_str(), count, companies, ranks, &opened, placing);
     if (opened) return read;
   }
   return false;
@@ -85,18 +87,41 @@ bool brz9_temp_list::order_by_table(std::vector<int32_t>* numbers) {
     if (number < 0 || number >= count) return false;
   }
   std::vector<int32_t> ranks;
-  if (!table_ranks(editions->cur_edition_folder(), order_kind_, count, *numbers, &ranks)) return false;
+  std::shared_ptr<const std::vector<int32_t>> placing;
+  if (!table_ranks(editions->cur_edition_folder(), order_kind_, count, *numbers, &ranks, &placing)) return false;
+  const size_t n = numbers->size();
+  if (placing != nullptr) {
+    // The whole table holds: one bit per rank, then the companies of the set bits in rank order
+    // (a company listed twice goes by the sort below).
+    std::vector<uint64_t> taken(static_cast<size_t>((count + 63) / 64), 0);
+    bool placed = true;
+    for (size_t i = 0; i < n && placed; ++i) {
+      const int32_t r = ranks[i];
+      uint64_t& word = taken[static_cast<size_t>(r / 64)];
+      const uint64_t bit = uint64_t{1} << (r % 64);
+      placed = (word & bit) == 0;
+      word |= bit;
+    }
+    if (placed) {
+      size_t at = 0;
+      for (size_t w = 0; w < taken.size(); ++w) {
+        for (uint64_t word = taken[w]; word != 0; word &= word - 1) {
+          (*numbers)[at++] = (*placing)[w * 64 + static_cast<size_t>(std::countr_zero(word))];
+        }
+      }
+      return true;
+    }
+  }
   // Rank and place in the list in one key: sorting the keys keeps the places of equal ranks, so a
   // company listed twice keeps its places in list order. Only the ranks of the listed companies
   // are read, and those are checked: within the table, and no two companies at one rank.
-  const size_t n = numbers->size();
   std::vector<uint64_t> keys(n);
   for (size_t i = 0; i < n; ++i) {
     const int32_t rank = ranks[i];
     if (rank < 0 || rank >= count) return false;
     keys[i] = static_cast<uint64_t>(rank) << 32 | i;
   }
-  std::sort(keys.begin(), keys.end());
+  SortRankKeys(&keys, static_cast<int>(std::bit_width(static_cast<uint64_t>(count - 1))));
   auto listed = [&](size_t i) { return (*numbers)[static_cast<size_t>(keys[i] & 0xFFFFFFFFu)]; };
   for (size_t i = 1; i < n; ++i) {
     if (keys[i] >> 32 == keys[i - 1] >> 32 && listed(i) != listed(i - 1)) return false;

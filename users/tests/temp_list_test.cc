@@ -260,6 +260,7 @@ TEST_F(TempListTest, TheReSortFollowsAnOrderTableThatHoldsElseKeepsListOrder) {
       {"def too short", "def", table([](int32_t n) { return n; }).substr(4), {5, 2}, {5, 2}, true},
       {"def with a rank two listed companies share", "def", duplicate, {5, 1, 0}, {5, 1, 0}, true},
       {"def with a repeated rank the list does not take", "def", duplicate, {5, 2}, {2, 5}, false},
+      {"a list long for the edition and such a table", "def", duplicate, {5, 2, 7, 3}, {2, 3, 5, 7}, false},
       {"def with a listed company's rank outside", "def", outside, {5, 0, 2}, {5, 0, 2}, true},
       {"def with a rank outside the list does not take", "def", outside, {5, 2}, {2, 5}, false},
       {"a number outside the map", "abc", "", {5, count}, {5, count}, true},
@@ -430,9 +431,10 @@ TEST_F(TempListTest, ALongListMapsAnUnchangedOrderTableOnceAndAChangedOneAgain) 
     return order;
   };
   Reading reading{};
-  // Before any mapping a short list reads its ranks from the file, one by one.
-  EXPECT_EQ(resorted({3, 1, 7}, &reading), (Numbers{7, 3, 1}));
-  EXPECT_EQ(reading.reads, 3);
+  // Before any mapping a short list reads its ranks from the file, one by one (a list of more
+  // than a sixteenth of the edition's companies is placed through the mapped table).
+  EXPECT_EQ(resorted({3, 1}, &reading), (Numbers{3, 1}));
+  EXPECT_EQ(reading.reads, 2);
   EXPECT_EQ(reading.maps, 0);
   EXPECT_EQ(resorted(long_list, &reading), nines_then_threes(true));
   EXPECT_EQ(reading.maps, 1);  // the long list maps the table
@@ -456,8 +458,8 @@ TEST_F(TempListTest, ALongListMapsAnUnchangedOrderTableOnceAndAChangedOneAgain) 
   // long one maps the new table.
   users_test::WriteFile(path, table([](int32_t n) { return n; }));
   std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
-  EXPECT_EQ(resorted({7, 2, 5}, &reading), (Numbers{2, 5, 7}));
-  EXPECT_EQ(reading.reads, 3);
+  EXPECT_EQ(resorted({7, 2}, &reading), (Numbers{2, 7}));
+  EXPECT_EQ(reading.reads, 2);
   EXPECT_EQ(reading.maps, 0);
   EXPECT_EQ(resorted(long_list, &reading), nines_then_threes(false));
   EXPECT_EQ(reading.maps, 1);
