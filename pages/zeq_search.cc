@@ -145,11 +145,12 @@ uint32_t zeq_search::company_fields(int32_t company) const {
 void zeq_search::release() {
   sized_map_ = nullptr;
   sized_geography_ = nullptr;
-  for (auto* marks : {&company_marks_, &product_marks_, &geography_marks_}) {
+  for (auto* marks : {&product_marks_, &geography_marks_}) {
     marks->clear();
     marks->shrink_to_fit();
   }
-  company_masks_ = {};
+  company_marks_.reset(0);
+  company_masks_.reset(0);
   sized_products_ = nullptr;
   for (auto* touched : {&company_touched_, &product_touched_, &geography_touched_}) touched->reset(0);
   product_relevance_ = {};
@@ -163,8 +164,8 @@ bool zeq_search::size_companies() {
   if (map == nullptr) return false;
   const size_t count = static_cast<size_t>(map->fsa_LastIndex() + 1);
   if (map != sized_map_ || company_marks_.size() != count) {
-    company_marks_.assign(count, 0);
-    company_masks_.assign(count, 0);
+    company_marks_.reset(count);
+    company_masks_.reset(count);
     company_touched_.reset(count);
     sized_map_ = map;
   } else {

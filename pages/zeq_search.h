@@ -24,6 +24,7 @@
 
 #include "model/integra_classifier.h"
 #include "pages/zeq_touched_set.h"
+#include "pages/zeq_zeroed_array.h"
 
 class KeyWord_user;
 class brz_list_abs;
@@ -161,8 +162,8 @@ class zeq_search {
 
   const zeq_map* sized_map_ = nullptr;
   const void* sized_geography_ = nullptr;
-  std::vector<uint8_t> company_marks_;
-  std::vector<uint32_t> company_masks_;
+  zeq_zeroed_array<uint8_t> company_marks_;
+  zeq_zeroed_array<uint32_t> company_masks_;
   std::vector<uint8_t> product_marks_;
   std::vector<int32_t> product_relevance_;
   std::vector<bool> product_open_;

@@ -4,7 +4,7 @@
 #include <bit>
 
 void zeq_touched_set::reset(size_t size) {
-  words_.assign((size + 63) / 64, 0);
+  words_.reset((size + 63) / 64);
   used_.assign((words_.size() + 63) / 64, 0);
   size_ = size;
   count_ = 0;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pages/zeq_zeroed_array.h"
+
 class zeq_touched_set {
  public:
   // Past this share of the items (1 / kFillShare), clearing whole arrays costs less than
@@ -79,7 +81,7 @@ class zeq_touched_set {
   // The bits above bit n of a word.
   static uint64_t above(int n) { return n == 63 ? 0 : ~uint64_t{0} << (n + 1); }
 
-  std::vector<uint64_t> words_;
+  zeq_zeroed_array<uint64_t> words_;
   std::vector<uint64_t> used_;  // bit w: words_[w] holds a touched item
   size_t size_ = 0;
   size_t count_ = 0;

@@ -3,6 +3,7 @@
 #include "users/temp_list.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -34,21 +35,19 @@ const char* table_kind(const char* kind) {
   return "def";
 }
 
-// The ranks of the order table of the kind in the edition folder: the "pe" folder first. Null
-// when neither opens, or when the one that opens does not hold.
-std::shared_ptr<const order_ranks> order_table(const char* edition, const char* kind, int64_t count) {
+// The ranks of the companies from the order table of the kind in the edition folder: the "pe"
+// folder first; for a long list also the company of each rank (OrderTableRanks). False when
+// neither opens, or when the one that opens does not hold.
+bool table_ranks(const char* edition, const char* kind, int64_t count, const std::vector<int32_t>& companies,
+                 std::vector<int32_t>* ranks, std::shared_ptr<const std::vector<int32_t>>* placing) {
   for (const char* sub : {"/pe", ""}) {
     const std::string path = std::string(edition) + sub + "/ord_" + table_kind(kind) + ".bin";
     bool opened = false;
-    std::shared_ptr<const order_ranks> ranks = OrderTableRanks(path.c_str(), count, &opened);
-    if (opened) return ranks;
+    const bool read = OrderTableRanks(path.c_str(), count, companies, ranks, &opened, placing);
+    if (opened) return read;
   }
-  return nullptr;
+  return false;
 }
-
-// A list of this many items out of count companies is placed by rank through a table of all
-// ranks (linear in the edition) rather than sorted (k log k).
-bool place_by_rank_table(int64_t items, int64_t count) { return items > count / 16; }
 
 }  // namespace
 
@@ -84,26 +83,20 @@ bool brz9_temp_list::order_by_table(std::vector<int32_t>* numbers) {
   if (map == nullptr || editions == nullptr) return false;
   const int64_t count = map->fsa_LastIndex() + 1;
   if (count <= 0) return false;
-  const std::shared_ptr<const order_ranks> ranks = order_table(editions->cur_edition_folder(), order_kind_, count);
-  if (ranks == nullptr) return false;
   for (const int32_t number : *numbers) {
     if (number < 0 || number >= count) return false;
   }
-  const int32_t* rank = ranks->rank.data();
+  std::vector<int32_t> ranks;
+  std::shared_ptr<const std::vector<int32_t>> placing;
+  if (!table_ranks(editions->cur_edition_folder(), order_kind_, count, *numbers, &ranks, &placing)) return false;
   const size_t n = numbers->size();
-  // The rank table is far larger than a cache: its reads are asked for ahead of their use.
-  constexpr size_t kAhead = 64;
-  auto rank_of = [&](size_t i) {
-    if (i + kAhead < n) __builtin_prefetch(rank + (*numbers)[i + kAhead]);
-    return rank[(*numbers)[i]];
-  };
-  // The companies in ascending rank; a company listed twice keeps its places in list order.
-  if (place_by_rank_table(static_cast<int64_t>(n), count)) {
-    // One bit per rank; the companies of the set bits in rank order.
+  if (placing != nullptr) {
+    // The whole table holds: one bit per rank, then the companies of the set bits in rank order
+    // (a company listed twice goes by the sort below).
     std::vector<uint64_t> taken(static_cast<size_t>((count + 63) / 64), 0);
     bool placed = true;
     for (size_t i = 0; i < n && placed; ++i) {
-      const int32_t r = rank_of(i);
+      const int32_t r = ranks[i];
       uint64_t& word = taken[static_cast<size_t>(r / 64)];
       const uint64_t bit = uint64_t{1} << (r % 64);
       placed = (word & bit) == 0;
@@ -113,18 +106,29 @@ bool brz9_temp_list::order_by_table(std::vector<int32_t>* numbers) {
       size_t at = 0;
       for (size_t w = 0; w < taken.size(); ++w) {
         for (uint64_t word = taken[w]; word != 0; word &= word - 1) {
-          (*numbers)[at++] = ranks->company[w * 64 + static_cast<size_t>(__builtin_ctzll(word))];
+          (*numbers)[at++] = (*placing)[w * 64 + static_cast<size_t>(std::countr_zero(word))];
         }
       }
       return true;
     }
   }
-  // Rank and place in the list in one key: sorting the keys keeps the places of equal ranks.
+  // Rank and place in the list in one key: sorting the keys keeps the places of equal ranks, so a
+  // company listed twice keeps its places in list order. Only the ranks of the listed companies
+  // are read, and those are checked: within the table, and no two companies at one rank.
   std::vector<uint64_t> keys(n);
-  for (size_t i = 0; i < n; ++i) keys[i] = static_cast<uint64_t>(rank_of(i)) << 32 | i;
-  std::sort(keys.begin(), keys.end());
-  const std::vector<int32_t> listed = *numbers;
-  for (size_t i = 0; i < n; ++i) (*numbers)[i] = listed[static_cast<size_t>(keys[i] & 0xFFFFFFFFu)];
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t rank = ranks[i];
+    if (rank < 0 || rank >= count) return false;
+    keys[i] = static_cast<uint64_t>(rank) << 32 | i;
+  }
+  SortRankKeys(&keys, static_cast<int>(std::bit_width(static_cast<uint64_t>(count - 1))));
+  auto listed = [&](size_t i) { return (*numbers)[static_cast<size_t>(keys[i] & 0xFFFFFFFFu)]; };
+  for (size_t i = 1; i < n; ++i) {
+    if (keys[i] >> 32 == keys[i - 1] >> 32 && listed(i) != listed(i - 1)) return false;
+  }
+  std::vector<int32_t> ordered(n);
+  for (size_t i = 0; i < n; ++i) ordered[i] = listed(i);
+  *numbers = std::move(ordered);
   return true;
 }
 

@@ -77,7 +77,8 @@ class brz9_temp_list : public brz9_temp_list_id, public list_master_abs, public 
   // list order); false when the block cannot be read.
   bool resorted(ExDataBlock* items, std::vector<int32_t>* numbers);
   // The numbers in the order of the order table; false, the numbers left as they were, when the
-  // table does not open or hold, or a number lies outside the map.
+  // table does not open or hold, a number lies outside the map, or a listed company's rank lies
+  // outside the table or is another listed company's.
   bool order_by_table(std::vector<int32_t>* numbers);
 
   brz_abs2* site_;

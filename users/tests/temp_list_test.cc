@@ -1,10 +1,11 @@
 // Tests of the temporary list: the site's list over list files (items, marks, merges), the
 // phrase and flag that travel with the file, the re-sort by the edition's order tables with every
-// table checked, and the site's list operations (ADD, LIM, EXC) on list files.
+// rank it takes checked, and the site's list operations (ADD, LIM, EXC) on list files.
 #include "users/temp_list.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "storage/ex_data_block.h"
 #include "storage/file_functions.h"
 #include "users/list_names_processor3.h"
+#include "users/order_tables.h"
 #include "users/tests/demo_edition_fixture.h"
 #include "users/tests/fake_users_module.h"
 #include "users/usr_http.h"
@@ -256,8 +258,11 @@ TEST_F(TempListTest, TheReSortFollowsAnOrderTableThatHoldsElseKeepsListOrder) {
       {"geo from the edition", "geo", "", {1, 5, 6}, {6, 1, 5}, false},  // ranks 7, 35, 2
       {"another kind reads def: missing", "xyz", "", {5, 2}, {5, 2}, true},
       {"def too short", "def", table([](int32_t n) { return n; }).substr(4), {5, 2}, {5, 2}, true},
-      {"def with a repeated rank", "def", duplicate, {5, 2}, {5, 2}, true},
-      {"def with a rank outside", "def", outside, {5, 2}, {5, 2}, true},
+      {"def with a rank two listed companies share", "def", duplicate, {5, 1, 0}, {5, 1, 0}, true},
+      {"def with a repeated rank the list does not take", "def", duplicate, {5, 2}, {2, 5}, false},
+      {"a list long for the edition and such a table", "def", duplicate, {5, 2, 7, 3}, {2, 3, 5, 7}, false},
+      {"def with a listed company's rank outside", "def", outside, {5, 0, 2}, {5, 0, 2}, true},
+      {"def with a rank outside the list does not take", "def", outside, {5, 2}, {2, 5}, false},
       {"a number outside the map", "abc", "", {5, count}, {5, count}, true},
   };
   for (const auto& c : cases) {
@@ -271,6 +276,44 @@ TEST_F(TempListTest, TheReSortFollowsAnOrderTableThatHoldsElseKeepsListOrder) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(Documents(list.get()), c.order);
     EXPECT_EQ(Messages(), c.message ? Strings{std::string("Unexpected resort problem: ") + c.kind} : Strings{});
+  }
+}
+
+// Lists of every size, with companies listed several times (equal ranks), re-sorted by a
+// scrambled table: the order is the list sorted by rank, equal ranks in list order.
+TEST_F(TempListTest, TheReSortIsTheListSortedByRankEqualRanksInListOrder) {
+  users_test::DemoContext demo(box_.path());
+  ASSERT_NE(demo.database(), nullptr);
+  UseDatabase(demo.database());
+  const int32_t count = static_cast<int32_t>(users_test::kDemoCompanies);
+  auto rank_of = [count](int32_t n) { return (n * 17 + 11) % count; };  // 17 is prime to count
+  std::string table;
+  for (int32_t n = 0; n < count; ++n) table += users_test::Le32(rank_of(n));
+  users_test::WriteFile(demo.edition() + "/ord_geo.bin", table);
+  site()->order_kind = "geo";
+  Numbers every, each_twice, dense, many;
+  for (int32_t n = 0; n < count; ++n) every.push_back(n);
+  for (int32_t n = count - 1; n >= 0; --n) each_twice.insert(each_twice.end(), {n, (n * 3) % count});
+  for (int32_t i = 0; i < 3 * count; ++i) dense.push_back((i * i + 7) % count);
+  for (int32_t i = 0; i < 5000; ++i) many.push_back((i * 7919 + i / 3) % count);
+  const struct {
+    const char* name;
+    Numbers numbers;
+  } cases[] = {
+      {"one company", {9}}, {"two", {9, 3}}, {"one company three times", {4, 4, 4}},
+      {"every company once", every}, {"every company twice", each_twice},
+      {"ranks many times over", dense}, {"more than a page of the set's blocks", many},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Numbers expected = c.numbers;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](int32_t a, int32_t b) { return rank_of(a) < rank_of(b); });
+    module_->clear_messages(true);
+    std::unique_ptr<brz_list_abs> list(site_->open_saved_list(Save(c.numbers).c_str(), true));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Documents(list.get()), expected);
+    EXPECT_EQ(Messages(), Strings{});
   }
 }
 
@@ -325,9 +368,10 @@ TEST_F(TempListTest, TheOrderFileHoldsTheReSortAsABlockOfTheUsersSetSavesIt) {
   }
 }
 
-// The bytes read from order tables ("ord_*.bin"), through the file layer's system calls.
+// The reads and mappings of order tables ("ord_*.bin"), through the file layer's system calls.
 std::set<int> g_table_fds;
-int64_t g_table_bytes = 0;
+int64_t g_table_reads = 0;
+int64_t g_table_maps = 0;
 int CountingOpen(const char* path, int how) {
   const int fd = brz::fs::RealCalls().open(path, how);
   const std::string name = std::filesystem::path(path).filename().string();
@@ -340,11 +384,16 @@ int CountingClose(int fd) {
 }
 int64_t CountingRead(int fd, void* buffer, size_t count) {
   const int64_t read = brz::fs::RealCalls().read(fd, buffer, count);
-  if (read > 0 && g_table_fds.count(fd) != 0) g_table_bytes += read;
+  if (read > 0 && g_table_fds.count(fd) != 0) ++g_table_reads;
   return read;
 }
+const void* CountingMap(int fd, int64_t size) {
+  const void* data = brz::fs::RealCalls().map(fd, size);
+  if (data != nullptr && g_table_fds.count(fd) != 0) ++g_table_maps;
+  return data;
+}
 
-TEST_F(TempListTest, AnUnchangedOrderTableIsReadOnceAndAChangedOneAgain) {
+TEST_F(TempListTest, ALongListMapsAnUnchangedOrderTableOnceAndAChangedOneAgain) {
   users_test::DemoContext demo(box_.path());
   ASSERT_NE(demo.database(), nullptr);
   UseDatabase(demo.database());
@@ -354,20 +403,43 @@ TEST_F(TempListTest, AnUnchangedOrderTableIsReadOnceAndAChangedOneAgain) {
     for (int32_t n = 0; n < count; ++n) bytes += users_test::Le32(rank_of(n));
     return bytes;
   };
+  // A list longer than those read one by one: companies 9 and 3, alternating.
+  Numbers long_list, long_order;
+  for (size_t i = 0; i <= kOrderRanksReadOneByOne; ++i) long_list.push_back(i % 2 == 0 ? 9 : 3);
+  const size_t nines = (long_list.size() + 1) / 2;
   const std::string path = demo.edition() + "/ord_abc.bin";
   users_test::WriteFile(path, table([count](int32_t n) { return count - 1 - n; }));
   site()->order_kind = "abc";
   brz::fs::Calls().open = CountingOpen;
   brz::fs::Calls().close = CountingClose;
   brz::fs::Calls().read = CountingRead;
-  auto resorted = [&](const Numbers& numbers) {
+  brz::fs::Calls().map = CountingMap;
+  struct Reading {
+    int64_t reads, maps;
+  };
+  auto resorted = [&](const Numbers& numbers, Reading* reading) {
     const std::string name = Save(numbers);
-    g_table_bytes = 0;
+    g_table_reads = g_table_maps = 0;
     std::unique_ptr<brz_list_abs> list(site_->open_saved_list(name.c_str(), true));
+    *reading = Reading{g_table_reads, g_table_maps};
     return list != nullptr ? Documents(list.get()) : Numbers{-1};
   };
-  // A few companies are sorted by rank, many are placed through the ranks of all; a company
-  // listed twice keeps both places either way.
+  auto nines_then_threes = [&](bool nines_first) {
+    Numbers order(long_list.size(), nines_first ? 9 : 3);
+    std::fill(order.begin() + static_cast<std::ptrdiff_t>(nines_first ? nines : long_list.size() - nines), order.end(),
+              nines_first ? 3 : 9);
+    return order;
+  };
+  Reading reading{};
+  // Before any mapping a short list reads its ranks from the file, one by one (a list of more
+  // than a sixteenth of the edition's companies is placed through the mapped table).
+  EXPECT_EQ(resorted({3, 1}, &reading), (Numbers{3, 1}));
+  EXPECT_EQ(reading.reads, 2);
+  EXPECT_EQ(reading.maps, 0);
+  EXPECT_EQ(resorted(long_list, &reading), nines_then_threes(true));
+  EXPECT_EQ(reading.maps, 1);  // the long list maps the table
+  EXPECT_EQ(reading.reads, 0);
+  // Then lists short and long, a company listed twice keeping both places, all from that mapping.
   const struct {
     Numbers numbers;
     Numbers order;
@@ -376,26 +448,31 @@ TEST_F(TempListTest, AnUnchangedOrderTableIsReadOnceAndAChangedOneAgain) {
       {{2, 5, 7, 1, 30}, {30, 7, 5, 2, 1}},
       {{5, 2, 5}, {5, 5, 2}},
       {{5, 2, 5, 9, 30, 1}, {30, 9, 5, 5, 2, 1}},
+      {long_list, nines_then_threes(true)},
   };
-  EXPECT_EQ(resorted({3, 1}), (Numbers{3, 1}));
-  EXPECT_GT(g_table_bytes, 0);  // the first re-sort reads the table
   for (const auto& c : cases) {
-    EXPECT_EQ(resorted(c.numbers), c.order);
-    EXPECT_EQ(g_table_bytes, 0);
+    EXPECT_EQ(resorted(c.numbers, &reading), c.order);
+    EXPECT_EQ(reading.reads + reading.maps, 0);
   }
-  // The table written again (another modification time): read again and followed.
+  // The table written again (another modification time): a short list reads the new ranks, a
+  // long one maps the new table.
   users_test::WriteFile(path, table([](int32_t n) { return n; }));
   std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
-  EXPECT_EQ(resorted({7, 2, 5}), (Numbers{2, 5, 7}));
-  EXPECT_GT(g_table_bytes, 0);
-  // Broken on a later change: list order and the message, as for a table read the first time.
+  EXPECT_EQ(resorted({7, 2}, &reading), (Numbers{2, 7}));
+  EXPECT_EQ(reading.reads, 2);
+  EXPECT_EQ(reading.maps, 0);
+  EXPECT_EQ(resorted(long_list, &reading), nines_then_threes(false));
+  EXPECT_EQ(reading.maps, 1);
+  // Broken on a later change: list order and the message, long and short alike.
   std::string broken = table([](int32_t n) { return n; });
-  EncodeInt32(broken.data() + 4, 0);
+  EncodeInt32(broken.data() + 4 * 9, 3);
   users_test::WriteFile(path, broken);
   std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(10));
-  module_->clear_messages(true);
-  EXPECT_EQ(resorted({7, 2, 5}), (Numbers{7, 2, 5}));
-  EXPECT_EQ(Messages(), Strings{"Unexpected resort problem: abc"});
+  for (const Numbers& numbers : {Numbers{9, 1, 3}, long_list}) {
+    module_->clear_messages(true);
+    EXPECT_EQ(resorted(numbers, &reading), numbers);
+    EXPECT_EQ(Messages(), Strings{"Unexpected resort problem: abc"});
+  }
   brz::fs::Calls() = brz::fs::RealCalls();
 }
 
