@@ -6,13 +6,20 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <mutex>
 
 // An order table: the rank of each company in company-number order (each within 0..count-1 and
-// none repeated), and the company of each rank.
+// none repeated), and the company of each rank, made when first asked for (a list of a few
+// companies needs only their ranks).
 struct order_ranks {
-  std::vector<int32_t> rank;
-  std::vector<int32_t> company;
+  int64_t count = 0;
+  std::unique_ptr<int32_t[]> rank;
+  // The company of each rank (count of them).
+  const int32_t* company() const;
+
+ private:
+  mutable std::once_flag company_made_;
+  mutable std::unique_ptr<int32_t[]> company_;
 };
 
 // The ranks of the order table at the path for an edition of count companies; null when the file

@@ -89,7 +89,7 @@ bool brz9_temp_list::order_by_table(std::vector<int32_t>* numbers) {
   for (const int32_t number : *numbers) {
     if (number < 0 || number >= count) return false;
   }
-  const int32_t* rank = ranks->rank.data();
+  const int32_t* rank = ranks->rank.get();
   const size_t n = numbers->size();
   // The rank table is far larger than a cache: its reads are asked for ahead of their use.
   constexpr size_t kAhead = 64;
@@ -110,10 +110,11 @@ bool brz9_temp_list::order_by_table(std::vector<int32_t>* numbers) {
       word |= bit;
     }
     if (placed) {
+      const int32_t* company = ranks->company();
       size_t at = 0;
       for (size_t w = 0; w < taken.size(); ++w) {
         for (uint64_t word = taken[w]; word != 0; word &= word - 1) {
-          (*numbers)[at++] = ranks->company[w * 64 + static_cast<size_t>(__builtin_ctzll(word))];
+          (*numbers)[at++] = company[w * 64 + static_cast<size_t>(__builtin_ctzll(word))];
         }
       }
       return true;
