@@ -105,15 +105,18 @@ pid_t Start(const std::vector<std::string>& argv, const std::string& log) {
   execvp(args[0], args.data());
   _exit(127);
 }
+// Stops a program started by Start with every process of its group: fcgiwrap's workers outlive
+// their parent unless they are told too.
 void Stop(pid_t pid) {
   if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 200; ++i) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-    usleep(10000);
+  kill(-pid, SIGTERM);
+  bool ended = false;
+  for (int i = 0; i < 200 && !ended; ++i) {
+    ended = waitpid(pid, nullptr, WNOHANG) == pid;
+    if (!ended) usleep(10000);
   }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  kill(-pid, SIGKILL);
+  if (!ended) waitpid(pid, nullptr, 0);
 }
 
 int FreePort() {

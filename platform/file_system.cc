@@ -170,6 +170,54 @@ bool ListSorted(const std::string& folder, std::vector<FolderEntry>* out) {
   return true;
 }
 
+// The listings that the look-up without case has made: a folder whose names did not change since
+// is not listed again. A folder's modification time moves whenever a name in it is made, removed or
+// renamed; a listing is kept only when that time lay well before the listing was made, so that a
+// change right after the listing (within the file system's coarse time step) cannot leave the time
+// as it was. Only with the real calls: a test's table sees every listing it asks for.
+struct KeptListing {
+  std::string folder;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t mtime_ns = 0;
+  std::vector<FolderEntry> entries;
+};
+constexpr int64_t kSettledNs = int64_t{2} * 1000000000;
+constexpr size_t kKeptListings = 16;
+std::mutex g_listing_mutex;
+std::vector<KeptListing> g_listings;
+
+int64_t NowNs() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The sorted entries of a folder for the look-up without case.
+bool ListForLookUp(const std::string& folder, std::vector<FolderEntry>* out) {
+  const std::string shown = folder.empty() ? "." : folder;
+  if (Calls().list != RealCalls().list || Calls().stat != RealCalls().stat) return ListSorted(folder, out);
+  FileStat st;
+  if (Calls().stat(shown.c_str(), &st) != 0) return false;
+  {
+    std::lock_guard<std::mutex> hold(g_listing_mutex);
+    for (const KeptListing& kept : g_listings) {
+      if (kept.folder == shown && kept.device == st.device && kept.inode == st.inode && kept.mtime_ns == st.mtime_ns) {
+        *out = kept.entries;
+        return true;
+      }
+    }
+  }
+  const int64_t started = NowNs();
+  if (!ListSorted(folder, out)) return false;
+  if (st.mtime_ns > started - kSettledNs) return true;
+  std::lock_guard<std::mutex> hold(g_listing_mutex);
+  std::erase_if(g_listings, [&](const KeptListing& kept) { return kept.folder == shown; });
+  if (g_listings.size() >= kKeptListings) g_listings.erase(g_listings.begin());
+  g_listings.push_back({shown, st.device, st.inode, st.mtime_ns, *out});
+  return true;
+}
+
 // Path at which a file named `path` is created or replaced: an existing name (any case), else
 // the bare name in the existing folder (any case); "" when the folder does not exist.
 std::string ResolveForCreate(const std::string& path) {
@@ -319,7 +367,7 @@ std::string ResolveExisting(const char* path) {
       continue;
     }
     std::vector<FolderEntry> entries;
-    if (!ListSorted(current, &entries)) return "";
+    if (!ListForLookUp(current, &entries)) return "";
     auto it = std::find_if(entries.begin(), entries.end(),
                            [&](const FolderEntry& e) { return EqualIgnoringCase(e.name, part); });
     if (it == entries.end()) return "";

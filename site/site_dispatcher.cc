@@ -94,11 +94,11 @@ bool OneOf(const char* value, std::initializer_list<const char*> allowed) {
   return false;
 }
 
-// The command names the chain tests, and those the router and the pre-dispatch answer before it
-// (an empty command is the plain redraw).
+// The command names the chain tests, and those the request road, the router and the pre-dispatch
+// answer before it (an empty command is the plain redraw).
 bool IsKnownCommand(const char* command) {
   static constexpr const char* kKnown[] = {
-      "", "HOME", "EXIT", "cF_send_form", "cF_applyAsIs", "eCO", "NEWREG", "TRYNEWREG", "EDTPDATA", "UPDATEUDATA",
+      "", "ChangeDataLang", "click_SETFONT", "HOME", "EXIT", "cF_send_form", "cF_applyAsIs", "eCO", "NEWREG", "TRYNEWREG", "EDTPDATA", "UPDATEUDATA",
       "user_RQST", "view_SttPage", "ShellLanguage", "Stp_lngs", "choose_stp_path", "BRZ9_SETUP", "run_prior",
       "uninstall", "INSTALL", "MNG_KILL", "MNG_OPEN", "OPENDB", "KILL", "RUN_NO_SETUP", "SGCnt_changed",
       "SGReg_changed", "sbox_to_PS", "SearchZone_changed", "SGd_add_PS", "SGd_add_Geo", "SGd_add_KWd",

@@ -206,13 +206,52 @@ int ExDataBlock::Create(WindowHandle owner, uint32_t page_size, uint32_t item_si
   return 1;
 }
 
+int ExDataBlock::CreateOnSpill(WindowHandle owner, uint32_t page_size, uint32_t item_size, const char* name) {
+  Release(1);
+  const char* shown = name != nullptr ? name : "";
+  if (shown[0] == '\0') {
+    Message(owner, shown);
+    return 0;
+  }
+  work_name_ = shown;
+  file_pending_ = true;
+  pages_in_file_ = false;
+  first_page_pos_ = kExDataBlockHeaderSize;
+  SetStandardLabel(label_);
+  std::memset(reserved_, 0, sizeof reserved_);
+  page_size_ = page_size;
+  if (item_size > page_size_ || !AllocatePage()) {
+    Message(owner, kCreateError);
+    Release(1);
+    return 0;
+  }
+  Reset(item_size);
+  EncodeHeader(pending_header_);
+  return 1;
+}
+
+bool ExDataBlock::MakeWorkFile() {
+  if (!file_pending_) return file_ != kNoFile;
+  file_ = FileCreate(work_name_.c_str());
+  if (file_ == kNoFile) {
+    Message(nullptr, work_name_.c_str());
+    return false;
+  }
+  file_pending_ = false;
+  if (FileWrite(file_, pending_header_, kExDataBlockHeaderSize) != kExDataBlockHeaderSize) {
+    Message(nullptr, work_name_.c_str());
+    return false;
+  }
+  return true;
+}
+
 int ExDataBlock::Restore(WindowHandle owner, const char* name, FileHandle source,
                          int32_t source_offset) {
   return Create(owner, 0, 0, name, source, source_offset);
 }
 
 int ExDataBlock::RestoreData(WindowHandle owner, FileHandle source, int32_t source_offset) {
-  if (!Writable()) return 0;
+  if (!Writable() || !MakeWorkFile()) return 0;
   Header h;
   if (!ReadHeader(source, source_offset, &h) ||
       std::memcmp(h.label, label_, sizeof label_) != 0) {
@@ -239,7 +278,7 @@ int ExDataBlock::RestoreData(WindowHandle owner, FileHandle source, int32_t sour
 
 int32_t ExDataBlock::Save(FileHandle file) {
   if (page_ == nullptr || file == kNoFile) return -1;
-  if (!work_name_.empty() && FlushCurPage() != 1) return -1;
+  if (!work_name_.empty() && !file_pending_ && FlushCurPage() != 1) return -1;
   int32_t start = FileSeekEnd(file);
   if (start < 0) return -1;
   unsigned char b[kExDataBlockHeaderSize];
@@ -349,11 +388,12 @@ void ExDataBlock::FreeAndCloseAll(int delete_file) {
 void ExDataBlock::Release(int delete_file) {
   page_.reset();
   kept_.clear();
-  if (!work_name_.empty()) {
+  if (!work_name_.empty() && !file_pending_) {
     FileClose(file_);
     if (delete_file != 0) FileDelete(work_name_.c_str());
-    work_name_.clear();
   }
+  work_name_.clear();
+  file_pending_ = false;
   file_ = kNoFile;
   cur_page_ = -1;
   cur_item_ = nullptr;
@@ -504,6 +544,7 @@ int ExDataBlock::RestorePage(int32_t page) {
 }
 
 int ExDataBlock::FlushCurPage() {
+  if (page_ != nullptr && file_pending_ && cur_page_ != -1 && !MakeWorkFile()) return 0;
   if (page_ == nullptr || file_ == kNoFile) return 0;
   if (force_write_) return FlushCurPageEx();
   if (work_name_.empty()) return 0;

@@ -66,6 +66,11 @@ class ExDataBlock {
   // header is not a sound block within the source file).
   int Create(WindowHandle owner, uint32_t page_size, uint32_t item_size, const char* name,
              FileHandle source, int32_t source_offset);
+  // Create for a block that may never leave its first page: the work file is made only when a page
+  // must be written to it (the block outgrows its first page, a page is flushed, a saved block is
+  // copied in), with the header Create would have written; until then nothing is on disc. A work
+  // file that cannot be made then is shown as Create shows it, and the write that needed it fails.
+  int CreateOnSpill(WindowHandle owner, uint32_t page_size, uint32_t item_size, const char* name);
   // Create with the saved block's sizes; the label is not checked.
   int Restore(WindowHandle owner, const char* name, FileHandle source, int32_t source_offset);
   // Refills a writable block from a saved block with the same label and page size.
@@ -172,7 +177,9 @@ class ExDataBlock {
   // The item's place in the current page after loading its page; null as JmpTo / FixJumpTo.
   char* ItemAt(int32_t position);
   char* FixItemAt(int32_t n);
-  bool Writable() const { return file_ != kNoFile && !work_name_.empty() && page_ != nullptr; }
+  // Makes the work file of a block created on spill; true when it is there.
+  bool MakeWorkFile();
+  bool Writable() const { return (file_ != kNoFile || file_pending_) && !work_name_.empty() && page_ != nullptr; }
   void Message(WindowHandle owner, const char* text) const;
 
   char label_[kExDataBlockLabelSize];
@@ -202,6 +209,9 @@ class ExDataBlock {
   // Pages were written into the own work file since its header was written.
   bool pages_in_file_ = false;
   bool force_write_ = false;
+  // The own work file is not made yet (CreateOnSpill); its header as it is to be written.
+  bool file_pending_ = false;
+  unsigned char pending_header_[kExDataBlockHeaderSize] = {};
   ExDataBlockProc_RW_Error* handler_ = nullptr;
   std::unique_ptr<std::string> handler_text_;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/sys_message.h"
 #include "storage/ex_data_block.h"
 #include "text/big_str.h"
@@ -42,6 +43,7 @@ void ExDBSet::dbSet_On_hard(const char* folder) {
   }
   delete folder_;
   folder_ = nullptr;
+  folder_seen_ = false;
   dbSet_On(folder);
 }
 
@@ -67,7 +69,13 @@ int ExDBSet::OcupateBlock() {
   char name[kDbSetNameSize];
   dbSet_file_name(name, n);
   ExDataBlock* block = new ExDataBlock();
-  if (name[0] != 0 && block->Create(nullptr, kPageSize, 0, name)) {
+  // Most blocks never outgrow their first page: the work file is made when one does. The folder
+  // is asked for once, so that a pool whose folder is missing still refuses its first block.
+  if (name[0] != 0 && !folder_seen_) {
+    brz::fs::FileStat status;
+    folder_seen_ = brz::fs::Stat(folder_->chars, &status) && status.is_folder;
+  }
+  if (name[0] != 0 && folder_seen_ && block->CreateOnSpill(nullptr, kPageSize, 0, name)) {
     blocks_[n] = block;
     return n;
   }
@@ -112,7 +120,7 @@ TempBlock::TempBlock() : block_(new ExDataBlock()) {
   }
   char name[kTmpNameSize];
   Brz_GetTmpFileName(name, TempBlockFolder().c_str());
-  if (name[0] != 0) block_->Create(nullptr, kPageSize, 0, name);
+  if (name[0] != 0) block_->CreateOnSpill(nullptr, kPageSize, 0, name);
 }
 
 TempBlock::~TempBlock() {

@@ -12,8 +12,9 @@ class ExDataBlock;
 inline constexpr int kDbSetNameSize = 260;
 
 // A pool of scratch blocks. Block n works in the file "<folder>/<prefix><nnnn>.$$$" ("bx0007.$$$" for
-// block 7 with the first prefix). A block is created on first lending and kept, with its work file
-// and its contents, until the pool is destroyed. One thread at a time.
+// block 7 with the first prefix), made only when the block outgrows its first page (a block that
+// stays on one page lives in memory alone). A block is created on first lending and kept, with its
+// work file and its contents, until the pool is destroyed. One thread at a time.
 class ExDBSet {
  public:
   static constexpr int kBlocks = 32;
@@ -36,7 +37,7 @@ class ExDBSet {
   void dbSet_On_hard(const char* folder);
 
   // Lends a block and gives its index 0..31; its contents are what the last borrower left.
-  // Gives -1 (and logs why) when a new block's work file cannot be created. When all 32 blocks are
+  // Gives -1 (and logs why) when the pool's folder is not there. When all 32 blocks are
   // lent, shows "FATAL!\n\nlocate tmp. block!" and ends the process with exit code -1.
   int OcupateBlock();
   // Gives block n back; it keeps its work file and contents for the next borrower.
@@ -55,6 +56,8 @@ class ExDBSet {
   void DestroyBlock(int n);
 
   BigStr* folder_ = nullptr;
+  // The folder was found to be there (asked once, at the first lending that makes a block).
+  bool folder_seen_ = false;
   uint8_t busy_[kBlocks] = {};
   int32_t prefix_count_ = -1;
   char prefix_[16] = "bx";
@@ -68,7 +71,7 @@ void SetTempBlockFolder(const char* folder);
 const char* GetTempBlockFolder();
 
 // One scratch block (page size 8000, variable items) with a temporary work file in the folder of
-// SetTempBlockFolder. A creation failure is shown by ExDataBlock::Create (without a folder it is
+// SetTempBlockFolder, made when the block outgrows its first page. A creation failure is shown by ExDataBlock::Create (without a folder it is
 // logged); the block then stays unusable. The destructor deletes the work file.
 class TempBlock {
  public:

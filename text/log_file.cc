@@ -4,7 +4,8 @@
 // first line before it has its name, so no process ever finds the name without the header and no
 // appender needs a lock. The descriptor is opened again when the name no longer leads to its file
 // (the log was deleted, rotated or redirected): a watch on the file and its folder tells when the
-// name must be looked up again, and without a watch the name is looked up before each line.
+// name must be looked up again. Without a watch (a process that writes a few lines and ends) the
+// file opened first takes every line of the process.
 #include "text/log_file.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ struct LogState {
   int lines_since_end = 0;
   brz::fs::FileWatch watch;
   bool watch_refused = false;
-  // Off: no watch is set, the name is looked up before each line (Brz_SetLogWatch).
+  // Off: no watch is set, the file opened first is kept (Brz_SetLogWatch).
   bool watch_off = false;
 };
 
@@ -81,15 +82,17 @@ void RotationBase(const char* name, char* base) {
 std::string Rotated(const char* base, int n) { return std::string(base) + ".lo" + char('0' + n); }
 
 // Keeps the four previous logs: .lo4 goes, .lo3 .. .lo1 move up one, the log becomes .lo1.
-// Failures are ignored.
+// The engine names its logs itself, so only the exact names are looked at: one call a name, and a
+// name that is not there fails its call. Failures are ignored.
 void Rotate(const char* name, const char* base) {
-  std::string oldest = Rotated(base, 4);
-  if (brz::fs::ExistsExact(oldest.c_str())) brz::fs::Delete(oldest.c_str());
+  brz::fs::SysCalls& calls = brz::fs::Calls();
+  const std::string log = brz::fs::NormalizePath(name);
+  const std::string older_base = brz::fs::NormalizePath(base);
+  calls.unlink(Rotated(older_base.c_str(), 4).c_str());
   for (int n = 3; n >= 1; --n) {
-    std::string from = Rotated(base, n);
-    if (brz::fs::ExistsExact(from.c_str())) brz::fs::Rename(from.c_str(), Rotated(base, n + 1).c_str());
+    calls.rename(Rotated(older_base.c_str(), n).c_str(), Rotated(older_base.c_str(), n + 1).c_str());
   }
-  if (brz::fs::ExistsExact(name)) brz::fs::Rename(name, Rotated(base, 1).c_str());
+  calls.rename(log.c_str(), Rotated(older_base.c_str(), 1).c_str());
 }
 
 // REQUIRES: g_mutex held.
@@ -125,7 +128,9 @@ void WatchKept() {
 bool KeptIsCurrent() {
   if (g_log.fd < 0) return false;
   if (strcmp(g_log.fd_name, g_log.current) == 0) {
-    if (!g_log.watch.Changed()) return true;
+    // Without a watch the process keeps writing to the file it opened: it writes a few lines and
+    // ends (see Brz_SetLogWatch).
+    if (g_log.watch_off || !g_log.watch.Changed()) return true;
     if (NameLeadsToKept()) {
       WatchKept();
       return true;
@@ -189,24 +194,22 @@ bool Keep(int fd, const std::string& path) {
 // a try that finds the name changed under it looks again. REQUIRES: g_mutex held.
 void OpenAndAppend(const char* bytes, size_t size) {
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const std::string path = brz::fs::ResolveExisting(g_log.current);
-    if (path.empty()) {
+    // The engine names its logs itself: the exact name, opened at once.
+    const std::string path = brz::fs::NormalizePath(g_log.current);
+    const int fd = brz::fs::Calls().open(path.c_str(), brz::fs::kOpenAppend);
+    if (fd < 0 && errno != ENOENT) return;
+    if (fd < 0) {
       std::string first = std::string("New log. file created:\r\n") + g_log.current + "\r\nO.K.\r\n" +
                           kHeaderRule + "\r\n\r\n";
       first.append(bytes, size);
       std::string made;
-      const int fd = brz::fs::CreateWhole(g_log.current, first.data(), first.size(), &made);
-      if (fd >= 0) {
+      const int new_fd = brz::fs::CreateWhole(g_log.current, first.data(), first.size(), &made);
+      if (new_fd >= 0) {
         // Its end is asked again at the next line, as for a log found by its name when opened.
-        if (Keep(fd, made)) g_log.known_end = -1;
+        if (Keep(new_fd, made)) g_log.known_end = -1;
         return;
       }
       if (errno != EEXIST) return;
-      continue;
-    }
-    const int fd = brz::fs::Calls().open(path.c_str(), brz::fs::kOpenAppend);
-    if (fd < 0) {
-      if (errno != ENOENT) return;
       continue;
     }
     if (Keep(fd, path)) AppendKept(bytes, size);

@@ -41,14 +41,28 @@ int TakeClaim(const std::string& path, bool make) {
 
 // Removes the work files and the scratch folder of the prefix that stands before the claim file's
 // suffix ("<prefix>.lck").
+// Most blocks never make their work file: the folder is listed once instead of asking for each
+// name.
 void RemoveWorkFiles(const std::string& claim) {
   const std::string prefix = claim.substr(0, claim.size() - kSuffixSize);
   remove_work_scratch_folder(prefix + kWorkScratchSuffix);
-  for (int n = 0; n < ExDBSet::kBlocks; ++n) {
-    char name[kDbSetNameSize];
-    const int length = std::snprintf(name, sizeof name, "%s%.4d.$$$", prefix.c_str(), n);
-    fs::FileStat status;
-    if (length > 0 && length < kDbSetNameSize && fs::LinkStat(name, &status)) fs::Delete(name);
+  const std::string folder = fs::FolderOf(prefix);
+  const std::string stem = fs::BareNameOf(prefix);
+  std::vector<fs::FolderEntry> entries;
+  if (!fs::ListFolder(folder.c_str(), &entries)) return;
+  for (const fs::FolderEntry& entry : entries) {
+    if (entry.is_folder || entry.name.size() != stem.size() + kFirstWorkEndingSize ||
+        entry.name.compare(0, stem.size(), stem) != 0) {
+      continue;
+    }
+    for (int n = 0; n < ExDBSet::kBlocks; ++n) {
+      char name[kDbSetNameSize];
+      const int length = std::snprintf(name, sizeof name, "%s%.4d.$$$", stem.c_str(), n);
+      if (length > 0 && length < kDbSetNameSize && entry.name == name) {
+        fs::Delete(fs::JoinPath(folder, entry.name).c_str());
+        break;
+      }
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -132,6 +133,36 @@ TEST_F(FileSystemTest, BelowAnExactFolderAMissingNameIsMissingWithoutAListing) {
   EXPECT_GT(g_listings, 0);
   ForgetExactNameFolders();
   EXPECT_EQ(ResolveExisting(Path("own/session.bin").c_str()), Path("own/Session.bin"));
+}
+
+TEST_F(FileSystemTest, AFolderListedForTheLookUpWithoutCaseShowsEveryLaterChange) {
+  ASSERT_TRUE(MakeFolder(Path("DISC").c_str()));
+  MakeFile("DISC/ABC.BIN", "a");
+  const std::string disc = Path("DISC");
+  // An edition folder copied from disc long ago, and one made just now.
+  for (bool settled : {true, false}) {
+    SCOPED_TRACE(settled);
+    std::filesystem::last_write_time(disc, std::filesystem::file_time_type::clock::now() -
+                                               std::chrono::hours(settled ? 24 : 0));
+    EXPECT_EQ(ResolveExisting(Path("disc/abc.bin").c_str()), Path("DISC/ABC.BIN"));
+    EXPECT_EQ(ResolveExisting(Path("disc/abc.bin").c_str()), Path("DISC/ABC.BIN"));
+    EXPECT_EQ(ResolveExisting(Path("disc/def.bin").c_str()), "");
+    MakeFile("DISC/DEF.BIN", "d");
+    EXPECT_EQ(ResolveExisting(Path("disc/def.bin").c_str()), Path("DISC/DEF.BIN"));
+    ASSERT_TRUE(Rename(Path("DISC/ABC.BIN").c_str(), Path("DISC/Abc2.bin").c_str()));
+    EXPECT_EQ(ResolveExisting(Path("disc/abc.bin").c_str()), "");
+    EXPECT_EQ(ResolveExisting(Path("disc/ABC2.BIN").c_str()), Path("DISC/Abc2.bin"));
+    ASSERT_TRUE(RemoveEntry(Path("DISC/DEF.BIN").c_str()));
+    EXPECT_EQ(ResolveExisting(Path("disc/def.bin").c_str()), "");
+    ASSERT_TRUE(Rename(Path("DISC/Abc2.bin").c_str(), Path("DISC/ABC.BIN").c_str()));
+  }
+  // The same path made again as another folder is listed again.
+  ASSERT_TRUE(RemoveEntry(Path("DISC/ABC.BIN").c_str()));
+  ASSERT_TRUE(RemoveFolder(disc.c_str()));
+  ASSERT_TRUE(MakeFolder(disc.c_str()));
+  MakeFile("DISC/XYZ.BIN", "x");
+  EXPECT_EQ(ResolveExisting(Path("disc/abc.bin").c_str()), "");
+  EXPECT_EQ(ResolveExisting(Path("disc/xyz.bin").c_str()), Path("DISC/XYZ.BIN"));
 }
 
 TEST_F(FileSystemTest, ShareModes) {

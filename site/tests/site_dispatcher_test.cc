@@ -98,6 +98,17 @@ TEST_F(SiteDispatcherTest, EveryCommandGivesAPageWithTheDemoOpen) {
   }
 }
 
+TEST_F(SiteDispatcherTest, CommandsTheRequestRoadAnswersAreNotLoggedAsUnknown) {
+  if (!has_templates_) GTEST_SKIP() << "no template set in pages/templates";
+  OpenDemo();
+  // The data-language choice and the font-size choice of a page are taken by the road before the
+  // router; the page that follows is redrawn as for any other command.
+  for (const char* request : {"usr_data=ChangeDataLang&DataLanguage=en", "usr_data=click_SETFONT(17px)"}) {
+    EXPECT_NE(Answer(request).find("</HTML>"), std::string::npos) << request;
+  }
+  EXPECT_EQ(Log().find("unknown command"), std::string::npos) << Log();
+}
+
 TEST_F(SiteDispatcherTest, AnUnknownCommandIsLoggedAndAnswersTheHomePage) {
   if (!has_templates_) GTEST_SKIP() << "no template set in pages/templates";
   OpenDemo();

@@ -637,3 +637,68 @@ TEST_F(ExDataBlockTest, ShowStatusText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Puts `count` fixed items of 10 bytes into the block, item i filled with 'a' + i.
+void PutItems(ExDataBlock* block, int count) {
+  for (int i = 0; i < count; ++i) {
+    char* p = block->FixGetMem();
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 'a' + i, 10);
+  }
+}
+
+}  // namespace
+
+TEST_F(ExDataBlockTest, ABlockCreatedOnSpillMakesItsFileOnlyWhenItOutgrowsItsFirstPage) {
+  // Page of 100 bytes, items of 10: 10 items keep to the first page, 11 spill.
+  for (int count : {0, 10, 11, 25}) {
+    SCOPED_TRACE(count);
+    const std::string lazy_name = "lazy.$$$", eager_name = "eager.$$$";
+    {
+      ExDataBlock lazy, eager;
+      ASSERT_EQ(lazy.CreateOnSpill(nullptr, 100, 10, Path(lazy_name).c_str()), 1);
+      ASSERT_EQ(eager.Create(nullptr, 100, 10, Path(eager_name).c_str()), 1);
+      PutItems(&lazy, count);
+      PutItems(&eager, count);
+      const bool spilled = count > 10;
+      EXPECT_EQ(brz::fs::ExistsExact(Path(lazy_name).c_str()), spilled);
+      // A spilled work file holds what the eagerly made one holds.
+      if (spilled) {
+        EXPECT_EQ(Bytes(lazy_name), Bytes(eager_name));
+      }
+      // Saved, both give the same bytes, with or without the file.
+      ASSERT_EQ(SaveInto(&lazy, "lazy.bin", true), 0);
+      ASSERT_EQ(SaveInto(&eager, "eager.bin", true), 0);
+      EXPECT_EQ(Bytes("lazy.bin"), Bytes("eager.bin"));
+      for (int i = 0; i < count; ++i) {
+        const char* item = lazy.FixReadAt(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(std::string(item, 10), std::string(10, static_cast<char>('a' + i)));
+      }
+      // Emptied and filled again within one page, a spilled block keeps its file; one that never
+      // spilled still has none.
+      ASSERT_EQ(lazy.Reset(10), 0);
+      PutItems(&lazy, 3);
+      EXPECT_EQ(brz::fs::ExistsExact(Path(lazy_name).c_str()), spilled);
+      EXPECT_EQ(lazy.FixGetMaxUsedNum(), 2);
+    }
+    EXPECT_FALSE(brz::fs::ExistsExact(Path(lazy_name).c_str()));
+  }
+  EXPECT_TRUE(receiver_.texts.empty());
+}
+
+TEST_F(ExDataBlockTest, ABlockCreatedOnSpillInAMissingFolderFailsWhenItSpills) {
+  ExDataBlock block;
+  const std::string name = Path("no/such/w.$$$");
+  ASSERT_EQ(block.CreateOnSpill(nullptr, 100, 10, name.c_str()), 1);
+  PutItems(&block, 10);
+  EXPECT_TRUE(receiver_.texts.empty());
+  EXPECT_EQ(block.FixGetMem(), nullptr);  // the eleventh item needs the work file
+  EXPECT_EQ(receiver_.texts, std::vector<std::string>{name});
+  EXPECT_EQ(block.FixGetMaxUsedNum(), 9);
+  EXPECT_EQ(std::string(block.FixReadAt(9), 10), std::string(10, 'j'));
+  // Sizes no page can hold are refused at once.
+  EXPECT_EQ(block.CreateOnSpill(nullptr, 100, 101, Path("w.$$$").c_str()), 0);
+}

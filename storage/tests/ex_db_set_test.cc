@@ -55,6 +55,14 @@ class ExDBSetTest : public ::testing::Test {
 
 using Names = std::vector<std::string>;
 
+// Fills the block with one-byte items past its first page, so that it needs its work file; the
+// first item is `first`.
+void Spill(ExDataBlock* block, char first) {
+  ASSERT_EQ(block->Reset(1), 0);
+  *block->FixGetMem() = first;
+  for (int i = 0; i < ExDBSet::kPageSize; ++i) ASSERT_NE(block->FixGetMem(), nullptr);
+}
+
 TEST_F(ExDBSetTest, LendingWithAFreeBetweenMakesOneBlock) {
   {
     ExDBSet pool(Path("pool").c_str());
@@ -64,12 +72,15 @@ TEST_F(ExDBSetTest, LendingWithAFreeBetweenMakesOneBlock) {
       ASSERT_EQ(n, 0);
       pool.FreeBlock(n);
     }
-    EXPECT_EQ(Entries("pool"), Names({"bx0000.$$$"}));
+    // A block that stays on its first page lives in memory alone.
+    EXPECT_TRUE(Entries("pool").empty());
     EXPECT_EQ(pool.Block(0)->GetPageSize(), static_cast<uint32_t>(ExDBSet::kPageSize));
     EXPECT_EQ(pool.Block(0)->GetFixStep(), 0u);
     EXPECT_EQ(pool.Block(1), nullptr);
     EXPECT_EQ(pool.Block(-1), nullptr);
     EXPECT_EQ(pool.Block(ExDBSet::kBlocks), nullptr);
+    Spill(pool.Block(0), 'a');
+    EXPECT_EQ(Entries("pool"), Names({"bx0000.$$$"}));
   }
   EXPECT_TRUE(Entries("pool").empty());  // the pool deletes its work files
 }
@@ -82,13 +93,21 @@ TEST_F(ExDBSetTest, AFreedBlockKeepsItsFileAndContents) {
   ASSERT_EQ(b, 1);
   pool.Block(a)->Reset(4);
   memcpy(pool.Block(a)->FixGetMem(), "abcd", 4);
+  pool.Block(b)->Reset(4);
+  memcpy(pool.Block(b)->FixGetMem(), "efgh", 4);
+  // Block b outgrows its first page: its first page is read back from its work file.
+  for (int i = 0; i < ExDBSet::kPageSize / 4; ++i) ASSERT_NE(pool.Block(b)->FixGetMem(), nullptr);
   pool.FreeBlock(a);
+  pool.FreeBlock(b);
 
   EXPECT_EQ(pool.OcupateBlock(), a);
   EXPECT_EQ(pool.Block(a)->FixGetMaxUsedNum(), 0);
   EXPECT_EQ(memcmp(pool.Block(a)->FixJumpTo(0), "abcd", 4), 0);
+  EXPECT_EQ(pool.OcupateBlock(), b);
+  EXPECT_EQ(pool.Block(b)->FixGetMaxUsedNum(), ExDBSet::kPageSize / 4);
+  EXPECT_EQ(memcmp(pool.Block(b)->FixJumpTo(0), "efgh", 4), 0);
   EXPECT_EQ(pool.OcupateBlock(), 2);
-  EXPECT_EQ(Entries("pool"), Names({"bx0000.$$$", "bx0001.$$$", "bx0002.$$$"}));
+  EXPECT_EQ(Entries("pool"), Names({"bx0001.$$$"}));
 
   char name[kDbSetNameSize];
   EXPECT_EQ(std::string(pool.dbSet_file_name(name, 7)), Path("pool") + "/bx0007.$$$");
@@ -108,6 +127,7 @@ TEST_F(ExDBSetTest, PrefixCounterGivesFalseAt256) {
   EXPECT_FALSE(pool.dbSet_inc_prefix_count());  // counter 256
 
   EXPECT_EQ(pool.OcupateBlock(), 0);
+  Spill(pool.Block(0), 'a');
   EXPECT_EQ(Entries("pool"), Names({"bx256_0000.$$$"}));
 }
 
@@ -121,9 +141,9 @@ TEST_F(ExDBSetTest, FolderIsSetOnceAndMovedHard) {
   pool.dbSet_On(Path("second").c_str());  // ignored: the pool has its folder
   int idle = pool.OcupateBlock();
   int lent = pool.OcupateBlock();
+  Spill(pool.Block(idle), 'i');
   pool.FreeBlock(idle);
-  pool.Block(lent)->Reset(1);
-  *pool.Block(lent)->FixGetMem() = 'x';
+  Spill(pool.Block(lent), 'x');
   EXPECT_EQ(Entries("pool"), Names({"bx0000.$$$", "bx0001.$$$"}));
   EXPECT_TRUE(Entries("second").empty());
 
@@ -132,6 +152,8 @@ TEST_F(ExDBSetTest, FolderIsSetOnceAndMovedHard) {
   EXPECT_EQ(Entries("pool"), Names({"bx0001.$$$"}));
   EXPECT_EQ(*pool.Block(lent)->FixJumpTo(0), 'x');
   EXPECT_EQ(pool.OcupateBlock(), idle);
+  EXPECT_EQ(pool.Block(idle)->FixGetMaxUsedNum(), -1);  // made again, empty
+  Spill(pool.Block(idle), 'i');
   EXPECT_EQ(Entries("second"), Names({"bx0000.$$$"}));
   pool.FreeBlock(lent);
 }
@@ -173,6 +195,8 @@ TEST_F(ExDBSetTest, TempBlockLivesInTheTemporaryFolder) {
     ASSERT_NE(temp.Block(), nullptr);
     EXPECT_EQ(temp.Block()->GetPageSize(), static_cast<uint32_t>(TempBlock::kPageSize));
     EXPECT_GE(temp.Block()->GetMem(100), 0);
+    EXPECT_TRUE(Entries("pool").empty());  // nothing on disc while it keeps to its first page
+    EXPECT_GE(temp.Block()->GetMem(TempBlock::kPageSize), 0);
     Names files = Entries("pool");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].size(), 12u);

@@ -424,7 +424,7 @@ int OpenWatches() {
 
 }  // namespace
 
-TEST_F(LogFileTest, WithoutTheWatchNoWatchIsHeldAndChangesByOthersAreStillFollowed) {
+TEST_F(LogFileTest, WithoutTheWatchNoWatchIsHeldAndTheFileOpenedFirstKeepsTheLines) {
   const std::string log = Path("run.log");
   const std::string s = kStamp;
   for (bool watched : {true, false}) {
@@ -451,8 +451,15 @@ TEST_F(LogFileTest, WithoutTheWatchNoWatchIsHeldAndChangesByOthersAreStillFollow
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     Brz_WriteToLogFile("two");
-    EXPECT_EQ(Get("run.log"), Header(log) + s + "other\r\n" + s + "two\r\n") << watched;
-    EXPECT_EQ(Get("run.lo1"), Header(log) + s + "one\r\n") << watched;
+    // Watched, the writer follows the name to the new log; without the watch the process's lines
+    // stay together in the file it opened, now rotated away.
+    if (watched) {
+      EXPECT_EQ(Get("run.log"), Header(log) + s + "other\r\n" + s + "two\r\n");
+      EXPECT_EQ(Get("run.lo1"), Header(log) + s + "one\r\n");
+    } else {
+      EXPECT_EQ(Get("run.log"), Header(log) + s + "other\r\n");
+      EXPECT_EQ(Get("run.lo1"), Header(log) + s + "one\r\n" + s + "two\r\n");
+    }
   }
   Brz_SetLogWatch(1);
 }

@@ -13,6 +13,8 @@
 
 #include "platform/file_system.h"
 #include "platform/password_hash.h"
+#include "storage/ex_data_block.h"
+#include "storage/ex_db_set.h"
 #include "users/all_users.h"
 #include "users/session_folders.h"
 #include "users/tests/fake_users_module.h"
@@ -194,6 +196,13 @@ TEST_F(SessionTest, AlteredTokensAreRefusedAndTouchNothingOutside) {
   EXPECT_TRUE(user.resume_session(token.c_str(), &code));
 }
 
+// Fills a block past its first page, so that it has its work file.
+void SpillBlock(ExDataBlock* block) {
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(block->Reset(1), 0);
+  for (int i = 0; i <= ExDBSet::kPageSize; ++i) ASSERT_NE(block->FixGetMem(), nullptr);
+}
+
 TEST_F(SessionTest, TwoUsersOfOneSessionKeepTheirWorkFilesApart) {
   std::string token;
   std::string folder;
@@ -209,10 +218,15 @@ TEST_F(SessionTest, TwoUsersOfOneSessionKeepTheirWorkFilesApart) {
   int32_t code = -1;
   ASSERT_TRUE(first.resume_session(token.c_str(), &code));
   ASSERT_TRUE(second.resume_session(token.c_str(), &code));
+  // Each fills a block past its first page, so that its work file is made.
+  const int first_block = first.OcupateBlock();
+  const int second_block = second.OcupateBlock();
+  SpillBlock(first.Block(first_block));
+  SpillBlock(second.Block(second_block));
   char first_file[kDbSetNameSize];
   char second_file[kDbSetNameSize];
-  first.dbSet_file_name(first_file, 0);
-  second.dbSet_file_name(second_file, 0);
+  first.dbSet_file_name(first_file, first_block);
+  second.dbSet_file_name(second_file, second_block);
   EXPECT_STRNE(first_file, second_file);
   EXPECT_TRUE(std::filesystem::exists(first_file));
   EXPECT_TRUE(std::filesystem::exists(second_file));
@@ -260,7 +274,14 @@ TEST_F(SessionTest, ARequestOfTheSessionRunningAlongsideNeverTakesTheSameWorkFil
   char second_file[kDbSetNameSize];
   second.dbSet_file_name(second_file, 0);
   EXPECT_STRNE(first_file, second_file);
-  EXPECT_TRUE(std::filesystem::exists(second_file));
+  // A block of the second that spills makes its file under the second's own prefix.
+  const int block = second.OcupateBlock();
+  SpillBlock(second.Block(block));
+  char spilled[kDbSetNameSize];
+  second.dbSet_file_name(spilled, block);
+  EXPECT_EQ(std::string(spilled).substr(0, std::strlen(second_file) - 8),
+            std::string(second_file).substr(0, std::strlen(second_file) - 8));
+  EXPECT_TRUE(std::filesystem::exists(spilled));
 }
 
 // Holds a lock on a file, as another request reading (shared) or saving (exclusive) it does, and

@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "platform/process.h"
+#include "storage/ex_data_block.h"
+#include "storage/ex_db_set.h"
 #include "users/brz9_2007_user.h"
 #include "users/tests/fake_users_module.h"
 #include "users/usr_http.h"
@@ -34,15 +36,25 @@ class WorkClaimsTest : public ::testing::Test {
     folder_ = user.tmp_folder();
   }
 
-  // A request of the session that takes two blocks besides its settings block, so that their work
-  // files exist; with signal files it says it is ready and waits for "go". Then it dies as a
-  // killed process does.
+  // Fills a block past its first page, so that it has its work file.
+  static bool Spill(ExDataBlock* block) {
+    if (block == nullptr || block->Reset(1) != 0) return false;
+    for (int i = 0; i <= ExDBSet::kPageSize; ++i) {
+      if (block->FixGetMem() == nullptr) return false;
+    }
+    return true;
+  }
+  // A request of the session that takes two blocks besides its settings block and fills them past
+  // their first page, so that their work files exist; with signal files it says it is ready and
+  // waits for "go". Then it dies as a killed process does.
   int32_t StartRequest(const std::string& ready, const std::string& go) {
     return brz::ForkChild([&] {
       Prim_User user(&module_);
       int32_t code = -1;
       if (!user.resume_session(token_.c_str(), &code)) return 1;
-      if (user.OcupateBlock() < 0 || user.OcupateBlock() < 0) return 2;
+      const int a = user.OcupateBlock();
+      const int b = user.OcupateBlock();
+      if (a < 0 || b < 0 || !Spill(user.Block(a)) || !Spill(user.Block(b))) return 2;
       if (go.empty()) brz::KillSelf();
       std::ofstream(ready) << user.tmp_folder();
       while (!stdfs::exists(go)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -92,8 +104,8 @@ TEST_F(WorkClaimsTest, KilledRequestsLeaveNothingOnceALaterRequestRan) {
   ASSERT_GT(second, 0);
   AwaitFile(box_.path("second"));
   const std::set<std::string> live = Scratch();
-  EXPECT_EQ(live, (std::set<std::string>{"bx.lck", "bx0000.$$$", "bx0001.$$$", "bx0002.$$$", "bx00_.lck",
-                                         "bx00_0000.$$$", "bx00_0001.$$$", "bx00_0002.$$$"}));
+  EXPECT_EQ(live, (std::set<std::string>{"bx.lck", "bx0001.$$$", "bx0002.$$$", "bx00_.lck", "bx00_0001.$$$",
+                                         "bx00_0002.$$$"}));
   // A request beside the two live ones takes a prefix of its own and leaves theirs alone.
   EXPECT_EQ(Request(), "bx01_0000.$$$");
   EXPECT_EQ(Scratch(), live);
@@ -111,12 +123,15 @@ TEST_F(WorkClaimsTest, AClosedSessionLetsItsClaimGoWhileItsUserLives) {
   brz9_2007_user user(&module_);
   int32_t code = -1;
   ASSERT_TRUE(user.resume_session(token_.c_str(), &code)) << code;
-  EXPECT_EQ(Scratch(), (std::set<std::string>{"bx.lck", "bx0000.$$$"}));
+  const int block = user.OcupateBlock();
+  ASSERT_TRUE(Spill(user.Block(block)));
+  EXPECT_EQ(Scratch(), (std::set<std::string>{"bx.lck", "bx0001.$$$"}));
+  user.FreeBlock(block);
   user.close_session();
   EXPECT_EQ(Scratch(), std::set<std::string>{});
   // The next session of the same user object claims anew.
   ASSERT_TRUE(user.resume_session(token_.c_str(), &code)) << code;
-  EXPECT_EQ(Scratch(), (std::set<std::string>{"bx.lck", "bx0000.$$$"}));
+  EXPECT_EQ(Scratch(), (std::set<std::string>{"bx.lck"}));
 }
 
 TEST_F(WorkClaimsTest, TheScratchFolderGoesWithItsClaimAndWithAKilledRequest) {
