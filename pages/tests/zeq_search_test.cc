@@ -94,6 +94,10 @@ class BruteForce {
   int32_t companies() const { return companies_; }
   const std::vector<word_of>& words(int32_t company) const { return words_[static_cast<size_t>(company)]; }
   const std::set<int32_t>& places(int32_t company) const { return places_[static_cast<size_t>(company)]; }
+  // The classification items of level 5 or 6 the company is linked to.
+  const std::vector<int32_t>& makers(int32_t company) const { return makers_[static_cast<size_t>(company)]; }
+  // The words of the classification items' names, by item: {language, word}.
+  const std::map<int32_t, std::vector<std::pair<uint8_t, std::string>>>& product_words() const { return product_words_; }
   uint8_t language(int32_t company) const { return languages_[static_cast<size_t>(company)]; }
 
   // The keyword entries of a phrase that take part.
@@ -756,6 +760,63 @@ namespace {
 
 // The company counts of the guides' lines (here, on the searches' demonstration edition): the
 // employee classes of the whole database count every company once.
+// The words most companies hold, in their fields or through the items they make, find every such
+// company once, in ascending order, over all data and in a region, and a word held only through
+// products gives its companies field mask 0.
+TEST_F(ZeqSearchDemoTest, TheCommonestWordsListEveryCompanyOnceInOrder) {
+  BruteForce brute(db());
+  std::string error;
+  ASSERT_TRUE(brute.load(&error)) << error;
+  std::map<std::pair<uint8_t, std::string>, std::set<int32_t>> field_holders;
+  std::map<std::pair<uint8_t, std::string>, std::set<int32_t>> product_holders;
+  for (int32_t c = 0; c < brute.companies(); ++c) {
+    for (const word_of& w : brute.words(c)) {
+      if (w.key_language != 0) field_holders[{w.key_language, w.word}].insert(c);
+    }
+    for (int32_t item : brute.makers(c)) {
+      auto names = brute.product_words().find(item);
+      if (names == brute.product_words().end()) continue;
+      for (const auto& name : names->second) product_holders[name].insert(c);
+    }
+  }
+  auto commonest = [](const auto& holders, size_t n) {
+    std::vector<std::pair<size_t, std::pair<uint8_t, std::string>>> order;
+    for (const auto& [word, companies] : holders) {
+      if (word.second.size() > 2) order.push_back({companies.size(), word});
+    }
+    std::sort(order.rbegin(), order.rend());
+    order.resize(std::min(order.size(), n));
+    return order;
+  };
+  std::vector<std::pair<uint8_t, std::string>> words;
+  for (const auto& [count, word] : commonest(field_holders, 3)) words.push_back(word);
+  for (const auto& [count, word] : commonest(product_holders, 3)) words.push_back(word);
+  ASSERT_EQ(words.size(), 6u);
+  ASSERT_GT(product_holders[words[3]].size(), static_cast<size_t>(kCompanies / 20));
+  const std::set<int32_t>& places = brute.places(0);
+  ASSERT_FALSE(places.empty());
+  zeq_search search(db());
+  for (int32_t region : {-1, *places.begin()}) {
+    for (const auto& [language, word] : words) {
+      search.set_region(region);
+      db()->receiver.clear();
+      int32_t count = 0;
+      search.full_search(language, word.c_str(), &count);
+      const std::set<int32_t> expected = brute.full_search(language, word.c_str(), region);
+      const std::vector<int32_t> listed(expected.begin(), expected.end());
+      EXPECT_EQ(db()->receiver.list.numbers, listed) << word << " region " << region;
+      EXPECT_EQ(count, static_cast<int32_t>(listed.size())) << word;
+      for (int32_t c : listed) {
+        bool in_fields = false;
+        for (const word_of& w : brute.words(c)) in_fields = in_fields || (w.key_language == language && w.word.rfind(word, 0) == 0);
+        if (!in_fields) {
+          ASSERT_EQ(search.company_fields(c), 0u) << word << " company " << c;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ZeqSearchDemoTest, TheCompanyCountsOfTheEmployeeClassesAddUpToTheCompanies) {
   zeq_main_link* link = db()->get_main_link();
   ASSERT_NE(link, nullptr);
