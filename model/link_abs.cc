@@ -166,7 +166,7 @@ bool link_abs::next_step(link_ID* id) {
   return has_id_list() ? next_two_level() : next_one_level(id);
 }
 
-bool link_abs::next_two_level() {
+bool link_abs::reach_next_id() {
   while (range_first_ > range_last_) {
     if (cursor_ >= last_match_) return stop();
     ++cursor_;
@@ -179,9 +179,24 @@ bool link_abs::next_two_level() {
     id_run_ = static_cast<const uint8_t*>(run);
     id_run_first_ = range_first_;
   }
+  return true;
+}
+
+bool link_abs::next_two_level() {
+  if (!reach_next_id()) return false;
   copy_id(id_run_ + (range_first_ - id_run_first_) * id_size_);
   ++range_first_;
   return true;
+}
+
+int64_t link_abs::next_run(const uint8_t** ids) {
+  moved_ = false;
+  if (!active_ || !has_id_list() || ids == nullptr || !reach_next_id()) return 0;
+  const int64_t last = range_last_ < id_run_last_ ? range_last_ : id_run_last_;
+  *ids = id_run_ + (range_first_ - id_run_first_) * id_size_;
+  const int64_t count = last - range_first_ + 1;
+  range_first_ = last + 1;
+  return count;
 }
 
 bool link_abs::next_one_level(link_ID* id) {

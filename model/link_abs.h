@@ -84,6 +84,10 @@ class link_abs : public FileSet_array_div2 {
     ++range_first_;
     return true;
   }
+  // The IDs after the last one first, next or next_run gave, as many as lie in a row in memory:
+  // their stored bytes (id_size() each) from *ids, and their number; 0 at the end (and for a
+  // one-level table). Walks over many IDs read them so, without a step for each.
+  int64_t next_run(const uint8_t** ids);
   // Number of IDs linked to the key in a two-level table (every matching item's range, cut to the
   // ln1 set); for a one-level table count_records. 0 when the key is absent.
   int64_t count_ids(link_Key_abs* key);
@@ -120,6 +124,9 @@ class link_abs : public FileSet_array_div2 {
     else if (id_size_ == 4) std::memcpy(walk_id_bytes_, stored, 4);
     else std::memcpy(walk_id_bytes_, stored, static_cast<size_t>(id_size_));
   }
+  // Goes to the next ID of a two-level iteration, loading ln0 items and the ln1 run it lies in;
+  // false (ended) when there is none.
+  bool reach_next_id();
   // The two-level step of next (into the iteration's ID) and the one-level step.
   bool next_two_level();
   bool next_one_level(link_ID* id);

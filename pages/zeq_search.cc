@@ -2,6 +2,7 @@
 #include "pages/zeq_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -151,6 +152,7 @@ void zeq_search::release() {
   }
   company_marks_.reset(0);
   company_masks_.reset(0);
+  product_companies_ = {};
   sized_products_ = nullptr;
   for (auto* touched : {&company_touched_, &product_touched_, &geography_touched_}) touched->reset(0);
   product_relevance_ = {};
@@ -490,24 +492,47 @@ void zeq_search::mark_product_companies(KeyWord_user* keywords, uint8_t language
   zeq_main_link* links = database_->get_main_link();
   if (products == nullptr || links == nullptr || !size_products()) return;
   mark_products(keywords, language, false);
+  // The items' companies come in runs spread over the whole edition: they go into a bit set
+  // first, which stays in the cache however they come, and the marks are then written in one
+  // ascending pass (marking a company twice leaves what marking it once does).
+  const size_t companies = company_marks_.size();
+  bool linked = false;
   product_touched_.each([&](int32_t item) {
     if (product_marks_[item] != full) return true;
     const char level = products->level_of_item(item);
     if (level != '5' && level != '6') return true;
+    if (!linked) {
+      product_companies_.assign((companies + 63) / 64, 0);
+      linked = true;
+    }
+    uint64_t* bits = product_companies_.data();
+    auto mark = [&](int32_t id) {
+      const uint32_t company = static_cast<uint32_t>(id);
+      if (company >= companies) return count_outside();
+      bits[company >> 6] |= uint64_t{1} << (company & 63u);
+    };
     zeq_main_link_key key(region_, '2', item);
     link_ID id;
-    for (bool more = links->first(&id, &key); more; more = links->next(&id)) {
-      const int32_t company = id.id();
-      if (company < 0 || static_cast<size_t>(company) >= company_marks_.size()) {
-        count_outside();
-        continue;
-      }
-      company_touched_.add(company);
-      if (company_marks_[company] != full) company_masks_[company] = 0;
-      company_marks_[company] = full;
+    if (!links->first(&id, &key)) return true;
+    mark(id.id());
+    const int64_t step = links->id_size();  // the size of a link_ID, as first checked
+    const uint8_t* run = nullptr;
+    for (int64_t count = links->next_run(&run); count > 0; count = links->next_run(&run)) {
+      for (int64_t k = 0; k < count; ++k) mark(DecodeInt32(run + k * step));
     }
     return true;
   });
+  if (!linked) return;
+  for (size_t at = 0; at < product_companies_.size(); ++at) {
+    const uint64_t word = product_companies_[at];
+    if (word == 0) continue;
+    company_touched_.add_word(at, word);
+    for (uint64_t left = word; left != 0; left &= left - 1) {
+      const size_t company = at * 64 + static_cast<size_t>(std::countr_zero(left));
+      if (company_marks_[company] != full) company_masks_[company] = 0;
+      company_marks_[company] = full;
+    }
+  }
 }
 
 int32_t zeq_search::append_full_matches(brz_list_abs* list, uint8_t full, uint32_t* fields) {

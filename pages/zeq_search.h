@@ -170,6 +170,8 @@ class zeq_search {
   std::vector<uint8_t> geography_marks_;
   const void* sized_products_ = nullptr;
   bool company_masks_set_ = false;  // a search since the last clear may have set field masks
+  // The companies the product links of a full search give, one bit a company.
+  std::vector<uint64_t> product_companies_;
   zeq_touched_set company_touched_;
   zeq_touched_set product_touched_;
   zeq_touched_set geography_touched_;

@@ -32,6 +32,13 @@ class zeq_touched_set {
     word |= bit;
     used_[at >> 6] |= uint64_t{1} << (at & 63u);
   }
+  // Notes writes to the items of 64-item word `at` whose bits are set (at < (size() + 63) / 64).
+  void add_word(size_t at, uint64_t bits) {
+    uint64_t& word = words_[at];
+    count_ += static_cast<size_t>(std::popcount(bits & ~word));
+    word |= bits;
+    if (bits != 0) used_[at >> 6] |= uint64_t{1} << (at & 63u);
+  }
   bool touched(int32_t item) const {
     return item >= 0 && static_cast<size_t>(item) < size_ &&
            (words_[static_cast<size_t>(item) >> 6] >> (static_cast<uint32_t>(item) & 63u) & 1u) != 0;

@@ -55,6 +55,19 @@ std::vector<int32_t> Ids(link_abs* table, link_Key_abs* key, link_ID* id) {
   return out;
 }
 
+// The IDs of a walk read in runs: the first, then next_run's runs (after `steps` single steps).
+std::vector<int32_t> RunIds(link_abs* table, link_Key_abs* key, link_ID* id, int steps) {
+  std::vector<int32_t> out;
+  if (!table->first(id, key)) return out;
+  out.push_back(id->id());
+  for (int k = 0; k < steps && table->next(id); ++k) out.push_back(id->id());
+  const uint8_t* run = nullptr;
+  for (int64_t count = table->next_run(&run); count > 0; count = table->next_run(&run)) {
+    for (int64_t i = 0; i < count; ++i) out.push_back(DecodeInt32(run + i * table->id_size()));
+  }
+  return out;
+}
+
 // The main table keeps the counts it gave while it stays open: asked again, each key gives its
 // own count, and a table opened on another folder counts its own items, not the kept ones.
 TEST_F(LinkAbsTest, KeptCountsBelongToTheOpenTable) {
@@ -131,7 +144,8 @@ TEST_F(LinkAbsTest, KeyOverSeveralItemsSkipsEmptyRangesAndStaysAtTheEnd) {
 // item and of 3,000 items (past what is read ahead of ln0), a range of 20,000 IDs (past what is
 // read ahead of ln1), and here and there an empty range, one running back, one past the ln1 set.
 // Every walk and count agrees with a plain scan of the layout: each key, the keys between them,
-// the first and the last, walked in order and backwards, with an ID object changed mid-walk.
+// the first and the last, walked in order and backwards, step by step and in runs, with an ID
+// object changed mid-walk.
 TEST_F(LinkAbsTest, WalksAgreeWithAPlainScan) {
   constexpr int32_t kIds = 100000;
   std::vector<std::pair<std::string, std::pair<int64_t, int64_t>>> items;
@@ -178,6 +192,8 @@ TEST_F(LinkAbsTest, WalksAgreeWithAPlainScan) {
     zeq_main_link_key key(-1, '2', k);
     const std::vector<int32_t> expected = plain(k);
     ASSERT_EQ(Ids(&table, &key, &id), expected) << k;
+    ASSERT_EQ(RunIds(&table, &key, &id, k % 3), expected) << k;
+    EXPECT_EQ(table.next_run(nullptr), 0) << k;
     EXPECT_EQ(table.count_ids(&key), static_cast<int64_t>(expected.size())) << k;
     walked += expected.size();
   }
