@@ -758,11 +758,9 @@ TEST(ZeqSearchFaultsTest, NegativeRelevanceAndIdsOutsideTheirArrays) {
 
 namespace {
 
-// The company counts of the guides' lines (here, on the searches' demonstration edition): the
-// employee classes of the whole database count every company once.
 // The words most companies hold, in their fields or through the items they make, find every such
 // company once, in ascending order, over all data and in a region, and a word held only through
-// products gives its companies field mask 0.
+// products gives its companies field mask 0 (also when they hold a first word in their fields).
 TEST_F(ZeqSearchDemoTest, TheCommonestWordsListEveryCompanyOnceInOrder) {
   BruteForce brute(db());
   std::string error;
@@ -788,35 +786,75 @@ TEST_F(ZeqSearchDemoTest, TheCommonestWordsListEveryCompanyOnceInOrder) {
     order.resize(std::min(order.size(), n));
     return order;
   };
-  std::vector<std::pair<uint8_t, std::string>> words;
-  for (const auto& [count, word] : commonest(field_holders, 3)) words.push_back(word);
-  for (const auto& [count, word] : commonest(product_holders, 3)) words.push_back(word);
-  ASSERT_EQ(words.size(), 6u);
-  ASSERT_GT(product_holders[words[3]].size(), static_cast<size_t>(kCompanies / 20));
+  // Phrases: a word, or two words of one item's name, the first of which a company linked to the
+  // item holds in its fields and the second not (its field mask must not stay that of the first).
+  struct phrase_of {
+    uint8_t language;
+    std::vector<std::string> words;
+  };
+  std::vector<phrase_of> phrases;
+  for (const auto& [count, word] : commonest(field_holders, 3)) phrases.push_back({word.first, {word.second}});
+  for (const auto& [count, word] : commonest(product_holders, 3)) phrases.push_back({word.first, {word.second}});
+  auto holds = [&brute](int32_t c, uint8_t language, const std::string& word) {
+    for (const word_of& w : brute.words(c)) {
+      if (w.key_language == language && w.word.rfind(word, 0) == 0) return true;
+    }
+    return false;
+  };
+  auto two_words = [&](int32_t c) {
+    for (int32_t item : brute.makers(c)) {
+      auto names = brute.product_words().find(item);
+      if (names == brute.product_words().end()) continue;
+      for (const auto& [language, first] : names->second) {
+        if (first.size() <= 2 || !holds(c, language, first)) continue;
+        for (const auto& [other_language, second] : names->second) {
+          if (other_language == language && second.size() > 2 && !holds(c, language, second)) {
+            phrases.push_back({language, {first, second}});
+            return;
+          }
+        }
+      }
+    }
+  };
+  for (int32_t c = 0; c < brute.companies() && phrases.size() < 9; c += 101) two_words(c);
+  ASSERT_EQ(phrases.size(), 9u);
+  const std::pair<uint8_t, std::string> product_word{phrases[3].language, phrases[3].words[0]};
+  ASSERT_GT(product_holders[product_word].size(), static_cast<size_t>(kCompanies / 20));
   const std::set<int32_t>& places = brute.places(0);
   ASSERT_FALSE(places.empty());
   zeq_search search(db());
+  size_t through_products = 0;
   for (int32_t region : {-1, *places.begin()}) {
-    for (const auto& [language, word] : words) {
+    for (const phrase_of& p : phrases) {
+      std::string phrase;
+      for (const std::string& w : p.words) phrase += (phrase.empty() ? "" : " ") + w;
       search.set_region(region);
       db()->receiver.clear();
       int32_t count = 0;
-      search.full_search(language, word.c_str(), &count);
-      const std::set<int32_t> expected = brute.full_search(language, word.c_str(), region);
+      search.full_search(p.language, phrase.c_str(), &count);
+      const std::set<int32_t> expected = brute.full_search(p.language, phrase.c_str(), region);
       const std::vector<int32_t> listed(expected.begin(), expected.end());
-      EXPECT_EQ(db()->receiver.list.numbers, listed) << word << " region " << region;
-      EXPECT_EQ(count, static_cast<int32_t>(listed.size())) << word;
+      EXPECT_EQ(db()->receiver.list.numbers, listed) << phrase << " region " << region;
+      EXPECT_EQ(count, static_cast<int32_t>(listed.size())) << phrase;
       for (int32_t c : listed) {
-        bool in_fields = false;
-        for (const word_of& w : brute.words(c)) in_fields = in_fields || (w.key_language == language && w.word.rfind(word, 0) == 0);
+        bool in_fields = true;
+        for (const std::string& word : p.words) {
+          bool one = false;
+          for (const word_of& w : brute.words(c)) one = one || (w.key_language == p.language && w.word.rfind(word, 0) == 0);
+          in_fields = in_fields && one;
+        }
         if (!in_fields) {
-          ASSERT_EQ(search.company_fields(c), 0u) << word << " company " << c;
+          ++through_products;
+          ASSERT_EQ(search.company_fields(c), 0u) << phrase << " company " << c;
         }
       }
     }
   }
+  EXPECT_GT(through_products, 0u);
 }
 
+// The company counts of the guides' lines (here, on the searches' demonstration edition): the
+// employee classes of the whole database count every company once.
 TEST_F(ZeqSearchDemoTest, TheCompanyCountsOfTheEmployeeClassesAddUpToTheCompanies) {
   zeq_main_link* link = db()->get_main_link();
   ASSERT_NE(link, nullptr);
