@@ -10,6 +10,7 @@
 #include "html/element_writers.h"
 #include "html/font_styles.h"
 #include "html/java_manager.h"
+#include "html/written_page.h"
 #include "platform/file_system.h"
 #include "text/log_file.h"
 
@@ -60,6 +61,7 @@ bool HTML_Sream::open(const char* name, bool deferred, HtmlDeferredCallback call
       return false;
     }
     file_ = file;
+    file_name_ = name;
     file_old_size_ = old_size;
     page_bytes_.reserve(kPageReserve);
   }
@@ -91,12 +93,16 @@ void HTML_Sream::close_file() {
       Brz_WriteToLogFile("HTML_Sream: the page file cannot be written");
     }
   }
-  std::string().swap(page_bytes_);
   // What is left of the file's old bytes behind the new page goes.
-  if (file_old_size_ > written && !brz::fs::Truncate(file_, written))
+  bool whole = written == length;
+  if (file_old_size_ > written && !brz::fs::Truncate(file_, written)) {
     Brz_WriteToLogFile("HTML_Sream: the page file cannot be cut to its length");
+    whole = false;
+  }
   FileClose(file_);
   file_ = kNoFile;
+  if (whole) KeepWrittenPage(file_name_, &page_bytes_);
+  std::string().swap(page_bytes_);
 }
 
 void HTML_Sream::write(const char* text, int32_t deferred_id) {

@@ -86,6 +86,7 @@ class HTML_Sream : public OutputSream {
   void close_file();
 
   FileHandle file_ = kNoFile;
+  std::string file_name_;
   // The page for the file, written when the page ends.
   std::string page_bytes_;
   // The length the file had when it was opened.

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -657,6 +658,20 @@ int32_t TempNameProcess(const std::string& path, const std::string& name) {
 
 namespace {
 
+// Puts `temp` in the place of the existing file `target` and removes the old file. Swapping the
+// two names does not make the file system write the new file's bytes out at once, as a rename over
+// an existing file does on some (ext4 allocates and flushes a file renamed over another, costing a
+// request a disc write it does not wait for otherwise). A process killed between the swap and the
+// removal leaves the whole new file under the name and the old one under the temporary name. False
+// (nothing changed) when the names cannot be swapped (no such file yet, a file system without
+// the swap) or a test's table stands in for the real calls.
+bool SwapIntoPlace(const std::string& temp, const std::string& target) {
+  if (Calls().rename != kRealCalls.rename) return false;
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) return false;
+  Calls().unlink(temp.c_str());
+  return true;
+}
+
 bool Replace(const char* path, const void* data, size_t size, bool synced) {
   std::string target = ResolveForCreate(NormalizePath(path));
   if (target.empty() || StillHeldByAnother(target)) return false;
@@ -669,6 +684,7 @@ bool Replace(const char* path, const void* data, size_t size, bool synced) {
     ok = false;
   }
   ok = Close(fd) && ok;
+  if (ok && !synced && SwapIntoPlace(temp, target)) return true;
   if (ok && Calls().rename(temp.c_str(), target.c_str()) == 0) return true;
   if (ok) NoteWriteFailure(target.c_str(), -1, errno);
   Calls().unlink(temp.c_str());

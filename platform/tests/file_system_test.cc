@@ -2,6 +2,7 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -312,6 +313,29 @@ TEST_F(FileSystemTest, ReplaceFileContents) {
     EXPECT_FALSE(road.replace(target.c_str(), "x", 1));
     Close(held);
   }
+}
+
+// A session file replaced over an old one, again and again, or made anew, holds exactly the new
+// bytes, is a new file (a reader of the old one keeps the old bytes), and nothing is left beside it.
+TEST_F(FileSystemTest, ASessionFileReplacedLeavesOnlyTheNewFile) {
+  const std::string target = Path("session.bin");
+  const std::string texts[] = {"first", std::string(20000, 's'), "", "last state"};
+  for (const std::string& text : texts) {
+    ASSERT_TRUE(ReplaceSessionFileContents(target.c_str(), text.data(), text.size()));
+    EXPECT_EQ(ReadAll(target), text);
+  }
+  const int old_reader = ::open(target.c_str(), O_RDONLY);
+  ASSERT_GE(old_reader, 0);
+  ASSERT_TRUE(ReplaceSessionFileContents(target.c_str(), "next", 4));
+  char bytes[16] = {};
+  EXPECT_EQ(::read(old_reader, bytes, sizeof bytes), 10);
+  EXPECT_STREQ(bytes, "last state");
+  ::close(old_reader);
+  EXPECT_EQ(ReadAll(target), "next");
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(ListFolder(dir_.c_str(), &entries));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "session.bin");
 }
 
 // A create that fails leaves no file it made, and an existing file as it was; a new file needs no

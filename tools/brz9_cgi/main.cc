@@ -12,13 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "engine/decod_input.h"
 #include "engine/multipart.h"
 #include "html/html_escape.h"
+#include "html/written_page.h"
 #include "platform/output_detour.h"
 #include "platform/program_path.h"
 #include "site/engine_front.h"
@@ -34,9 +33,17 @@ void write_out(const std::string& bytes) {
   std::fflush(stdout);
 }
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The page of the file `path`: the one its page stream has just written, else read from the file.
+std::string page_of(const std::string& path) {
+  std::string page;
+  if (TakeWrittenPage(path, &page)) return page;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return page;
+  char buffer[65536];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) page.append(buffer, got);
+  std::fclose(file);
+  return page;
 }
 
 // The folder of this program.
@@ -91,6 +98,8 @@ int main() {
   // One request a process: the log is written without a watch, which would cost more to end than
   // the look-ups of its name.
   Brz_SetLogWatch(0);
+  // The page goes out as its stream wrote it, not read back from its file.
+  HoldWrittenPages(true);
   InstallMultipartUploads();
   engine_start_options options;
   std::string refusal;
@@ -119,7 +128,7 @@ int main() {
   const std::string path = options.start_request.empty() ? engine.first_page() : engine.answer(options.start_request);
   // A remote call or a portal page is answered by the site itself, with its own header.
   const std::string outside = engine.take_outside_answer();
-  const std::string page = path.empty() || !outside.empty() ? std::string() : read_file(path);
+  const std::string page = path.empty() || !outside.empty() ? std::string() : page_of(path);
   if (caught) LogStrayOutput(detour.take());
   engine.stop();
   if (caught) LogStrayOutput(detour.end());
