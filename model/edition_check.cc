@@ -16,7 +16,6 @@
 #include "model/themes.h"
 #include "model/zeq_database.h"
 #include "platform/file_system.h"
-#include "platform/mapped_file.h"
 #include "storage/coding.h"
 #include "storage/ex_data_block.h"
 #include "storage/file_functions.h"
@@ -42,11 +41,7 @@ struct check_run {
 class checked_file {
  public:
   checked_file(check_run* run, const std::string& name) : run_(run), name_(name) {}
-  // The mapping goes first: it holds the file as the handle does.
-  ~checked_file() {
-    view_.Unmap();
-    FileClose(handle_);
-  }
+  ~checked_file() { FileClose(handle_); }
   checked_file(const checked_file&) = delete;
   checked_file& operator=(const checked_file&) = delete;
 
@@ -68,34 +63,23 @@ class checked_file {
     handle_ = FileOpenExisting(path.c_str(), 1, 1);
     if (!run_->note(name_, "opens", handle_ != kNoFile)) return false;
     size_ = static_cast<int64_t>(FileGetSize(handle_));
-    // Read through a read-only mapping where one can be made: a sample of many items then costs
-    // no system call each. Without it the handle reads.
-    view_.Map(handle_, size_);
     return true;
   }
   int64_t size() const { return size_; }
   const std::string& name() const { return name_; }
   // Reads count bytes at offset; false when they are not all inside the file.
   bool read(int64_t offset, void* out, uint32_t count) {
-    if (offset < 0 || offset + count > size_ || offset > kLargestOffset) return false;
-    if (view_.mapped() && offset + count <= view_.size()) {
-      if (count > 0) std::memcpy(out, view_.data() + offset, count);
-      return true;
-    }
+    if (offset < 0 || offset + count > size_) return false;
     if (FileSeek(handle_, static_cast<int32_t>(offset)) != offset) return false;
     return FileRead(handle_, out, count) == static_cast<int32_t>(count);
   }
   bool note(const std::string& check, bool held) { return run_->note(name_, check, held); }
 
  private:
-  // Offsets of a file are signed 32-bit numbers.
-  static constexpr int64_t kLargestOffset = 0x7FFFFFFF;
-
   check_run* run_;
   std::string name_;
   FileHandle handle_ = kNoFile;
   int64_t size_ = 0;
-  brz::fs::MappedFile view_;
 };
 
 std::string at_text(const char* what, int64_t offset) { return std::string(what) + " at " + std::to_string(offset); }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "model/company_map.h"
-#include "platform/file_system.h"
 #include "storage/coding.h"
 #include "storage/ex_data_block.h"
 #include "storage/file_functions.h"
@@ -170,32 +169,6 @@ TEST(EditionDamageTextTest, EachPartHasAMessageWithTheDatabaseName) {
     ASSERT_NE(russian.find("%s"), std::string::npos);
     EXPECT_EQ(russian.find("%s", russian.find("%s") + 1), std::string::npos);
     EXPECT_STRNE(edition_part_name(static_cast<edition_part>(n)), "");
-  }
-}
-
-// The checks read a file through its mapping, or through its handle when it cannot be mapped: both
-// tell the same damage, at the file's last bytes too (a company placed past the container's end,
-// a tree cut at the container's end), and find an intact edition whole.
-TEST_F(EditionCheckTest, ChecksTellTheSameWithAndWithoutAMapping) {
-  for (bool mapped : {true, false}) {
-    SCOPED_TRACE(mapped ? "mapped" : "read");
-    if (!mapped) brz::fs::Calls().map = [](int, int64_t) -> const void* { return nullptr; };
-    WriteCompanies(100);
-    std::vector<edition_finding> findings;
-    EXPECT_TRUE(check_edition_part(folder_.c_str(), edition_part::kContainers, false, &findings)) << Failed(findings);
-    std::string map = Read("map.bin");
-    EncodeInt32(map.data() + 99 * kMapItemSize + 24, 100 * 3);
-    Write("map.bin", map);
-    findings.clear();
-    EXPECT_FALSE(check_edition_part(folder_.c_str(), edition_part::kContainers, false, &findings));
-    EXPECT_NE(Failed(findings).find("item 99"), std::string::npos) << Failed(findings);
-    WriteCompanies(100);
-    Write("cnt[0].bin", Read("cnt[0].bin").substr(0, 299));
-    findings.clear();
-    EXPECT_FALSE(check_edition_part(folder_.c_str(), edition_part::kContainers, true, &findings));
-    EXPECT_NE(Failed(findings).find("cnt[0].bin: ends with the close of a tree"), std::string::npos)
-        << Failed(findings);
-    brz::fs::Calls() = brz::fs::RealCalls();
   }
 }
 
