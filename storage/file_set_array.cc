@@ -46,6 +46,7 @@ FileSet_array::~FileSet_array() {
 int64_t FileSet_array::max_file_bytes() { return 2000000000; }
 int32_t FileSet_array::max_files() { return 128; }
 int32_t FileSet_array::window_items() { return 256; }
+bool FileSet_array::map_read_shared() { return true; }
 int FileSet_array::compare(const void*, const void*, void*) { return 0; }
 
 bool FileSet_array::FileSetFileName(const char* folder, const char* name, const char* ext,
@@ -106,6 +107,7 @@ bool FileSet_array::KeepNames(const char* folder, const char* name, const char* 
 }
 
 void FileSet_array::ResetState() {
+  UnmapFiles();
   for (int32_t i = 0; i < file_count_; ++i) {
     FileClose(files_[i].handle);
     files_[i] = FileEntry();
@@ -120,6 +122,34 @@ void FileSet_array::ResetState() {
   whole_tried_ = false;
   check_offset_ = true;
   mode_ = kFileSetClosed;
+}
+
+void FileSet_array::UnmapFiles() {
+  if (maps_ == nullptr) return;
+  for (int32_t i = 0; i < file_count_; ++i) {
+    maps_[i].Unmap();
+    map_tried_[i] = false;
+  }
+}
+
+const char* FileSet_array::MappedBytes(int64_t file_no) {
+  if (mode_ != kFileSetReadShared || maps_ == nullptr || file_no < 0 || file_no >= file_count_)
+    return nullptr;
+  brz::fs::MappedFile& map = maps_[file_no];
+  if (!map_tried_[file_no]) {
+    map_tried_[file_no] = true;
+    const FileEntry& entry = files_[file_no];
+    if (entry.handle != kNoFile && map_read_shared()) map.Map(entry.handle, entry.size);
+  }
+  return reinterpret_cast<const char*>(map.data());
+}
+
+const char* FileSet_array::MappedItem(int64_t n) {
+  const int64_t file_no = n / items_per_file_;
+  const char* bytes = MappedBytes(file_no);
+  if (bytes == nullptr) return nullptr;
+  const int64_t offset = (n % items_per_file_) * item_size_;
+  return offset + item_size_ <= maps_[file_no].size() ? bytes + offset : nullptr;
 }
 
 const char* FileSet_array::WholeSet() {
@@ -174,6 +204,9 @@ bool FileSet_array::fsa_Init() {
   if (files_ == nullptr || file_count_ != files) {
     ResetState();
     files_.reset(new (std::nothrow) FileEntry[files]);
+    maps_.reset(new (std::nothrow) brz::fs::MappedFile[files]);
+    map_tried_.reset(new (std::nothrow) bool[files]());
+    if (maps_ == nullptr || map_tried_ == nullptr) files_.reset();
     file_count_ = files_ == nullptr ? 0 : files;
   }
   ResetState();
@@ -268,6 +301,8 @@ void FileSet_array::fsa_CloseEx(int delete_files) {
   fsa_Flush();
   for (int32_t n = highest_opened_; n >= 0; --n) {
     if (files_[n].handle == kNoFile) continue;
+    // A mapping holds the file as its handle does: it goes first, or the file could not be deleted.
+    if (maps_ != nullptr) maps_[n].Unmap();
     FileClose(files_[n].handle);
     files_[n] = FileEntry();
     if (delete_files != 0) {
@@ -370,10 +405,15 @@ bool FileSet_array::ReadRange(int64_t from, int64_t count, char* buffer) {
     FileSetPiece pieces[2];
     fsa_SplitRange(from, count, pieces);
     const FileSetPiece& piece = pieces[0];
-    if (fsa_OpenFile(piece.file, piece.offset) < 0) return false;
     const int64_t bytes = piece.items * item_size_;
-    if (FileRead(files_[piece.file].handle, buffer, static_cast<uint32_t>(bytes)) != bytes)
-      return false;
+    const char* mapped = MappedBytes(piece.file);
+    if (mapped != nullptr && piece.offset + bytes <= maps_[piece.file].size()) {
+      std::memcpy(buffer, mapped + piece.offset, static_cast<size_t>(bytes));
+    } else {
+      if (fsa_OpenFile(piece.file, piece.offset) < 0) return false;
+      if (FileRead(files_[piece.file].handle, buffer, static_cast<uint32_t>(bytes)) != bytes)
+        return false;
+    }
     buffer += bytes;
     from += piece.items;
     count -= piece.items;
@@ -456,6 +496,9 @@ void* FileSet_array::fsa_Jmp(int64_t n, int64_t from, int64_t to) {
 }
 
 const void* FileSet_array::fsa_Probe(int64_t n, int64_t from, int64_t to) {
+  if (mode_ == kFileSetReadShared && to <= last_index_ && n >= 0 && n <= last_index_) {
+    if (const char* mapped = MappedItem(n); mapped != nullptr) return mapped;
+  }
   const bool in_window = window_first_ >= 0 && n >= window_first_ && n <= window_last_;
   const bool fits = from <= n && n <= to && to - from + 1 <= window_items_;
   if (mode_ != kFileSetReadShared || in_window || fits || WholeSet() != nullptr)
@@ -489,6 +532,11 @@ const void* FileSet_array::fsa_Run(int64_t n, int64_t last, int64_t* run_last) {
   if (const char* all = WholeSet(); all != nullptr) {
     *run_last = last;
     return all + n * item_size_;
+  }
+  if (const char* mapped = MappedItem(n); mapped != nullptr) {
+    const int64_t file_last = (n / items_per_file_ + 1) * items_per_file_ - 1;
+    *run_last = file_last < last ? file_last : last;
+    return mapped;
   }
   const bool in_window = window_first_ >= 0 && n >= window_first_ && n <= window_last_;
   const bool in_run = run_first_ >= 0 && n >= run_first_ && n <= run_last_;

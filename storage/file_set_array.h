@@ -5,6 +5,8 @@
 // read-shared set of at most FileSetProbeCache::kMaxBytes is read whole at its first access and
 // served from memory; a larger one keeps the items its binary searches read one at a time
 // (fsa_Probe) and reads the runs of a walk forward ahead into a buffer of their own (fsa_Run).
+// A read-shared set reads its files through read-only mappings (made at a file's first read), so
+// that a probe or a run is a memory access; a file that cannot be mapped is read as before.
 #ifndef BRZ_STORAGE_FILE_SET_ARRAY_H_
 #define BRZ_STORAGE_FILE_SET_ARRAY_H_
 
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/mapped_file.h"
 #include "storage/file_functions.h"
 #include "storage/file_set_probe_cache.h"
 #include "storage/log_message.h"
@@ -55,6 +58,8 @@ class FileSet_array : public log_message {
   virtual int32_t max_files();
   // Items of the cached window; 256.
   virtual int32_t window_items();
+  // Whether a read-shared set reads its files through mappings; true.
+  virtual bool map_read_shared();
   // Order of two items for sorting: -1, 0 or 1 (1 puts right first); 0 here.
   virtual int compare(const void* left, const void* right, void* extra);
 
@@ -98,14 +103,16 @@ class FileSet_array : public log_message {
   // Item n for a binary search narrowed to [from, to]: fsa_Jmp when the set is writable, n lies
   // in the window or [from, to] fits the window. Otherwise (a read-shared set, a wide range) the
   // item is read alone into the probe cache and the window stays where it is; the next searches
-  // find it there. Null as for fsa_Jmp. The item is valid until the next read of the set.
+  // find it there. A mapped read-shared set gives the item in its mapping. Null as for fsa_Jmp.
+  // The item is valid until the next read of the set.
   const void* fsa_Probe(int64_t n, int64_t from, int64_t to);
   // fsa_Jmp with a window running forward from n (non-zero `forward`) or back from n.
   void* fsa_Scan(int64_t n, int forward);
   // Items n .. `last` for a walk forward: a pointer to item n, and in *run_last the index of the
   // last item that follows it in memory (n <= *run_last <= last). A read-shared set serves it from
   // the window when n lies there, else reads the items ahead (at most kFileSetRunBytes of them)
-  // with one read into a run buffer of its own: the window and the probes stay. A writable set
+  // with one read into a run buffer of its own: the window and the probes stay (a mapped set gives
+  // the items in its mapping, up to the end of the file that holds n). A writable set
   // serves it through the window (fsa_Scan). Null when last < n and as for fsa_Jmp. The items are
   // valid until the next fsa_Run or window move, and never after a write, close or open.
   const void* fsa_Run(int64_t n, int64_t last, int64_t* run_last);
@@ -175,6 +182,13 @@ class FileSet_array : public log_message {
   bool WriteRange(int64_t from, int64_t count, const char* buffer);
   // Forgets the window's contents (not written back).
   void DropWindow();
+  // The mapped bytes of file n of a read-shared set, mapped at the first call; null when the set
+  // is not read-shared, mappings are off or the file cannot be mapped (it is read then).
+  const char* MappedBytes(int64_t file_no);
+  // Item n of a read-shared set in its file's mapping; null when not mapped.
+  const char* MappedItem(int64_t n);
+  // Gives every mapping back.
+  void UnmapFiles();
   // Forgets what the probe cache and the run buffer hold.
   void DropReadAhead();
   // Allocates the run buffer for the present item size (once); false when memory is short.
@@ -217,6 +231,9 @@ class FileSet_array : public log_message {
   int64_t run_last_ = -1;
   std::unique_ptr<char[]> whole_;
   bool whole_tried_ = false;
+  // Mappings of the files of a read-shared set (file_count_ entries), and whether each was tried.
+  std::unique_ptr<brz::fs::MappedFile[]> maps_;
+  std::unique_ptr<bool[]> map_tried_;
 };
 
 #endif  // BRZ_STORAGE_FILE_SET_ARRAY_H_

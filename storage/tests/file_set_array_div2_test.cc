@@ -119,12 +119,15 @@ TEST_F(FileSetArrayDiv2Test, SearchesAgreeWithAPlainScan) {
       MakeSet(&set, keys);
       std::vector<uint32_t> sought;
       for (uint32_t k = 0; k <= (keys.empty() ? 6 : keys.back() + 1); ++k) sought.push_back(k);
-      for (int pass = 0; pass < 3; ++pass) {
-        if (pass == 1) {
+      // Written, read-shared through reads (keys up, then down), read-shared through mappings.
+      for (int pass = 0; pass < 4; ++pass) {
+        if (pass == 1 || pass == 3) {
           set.fsa_Close();
+          set.mapped = pass == 3;
           ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
         }
         if (pass == 2) std::reverse(sought.begin(), sought.end());
+        SCOPED_TRACE(testing::Message() << "pass " << pass);
         for (uint32_t k : sought) {
           const auto begin = std::lower_bound(keys.begin(), keys.end(), k);
           const auto end = std::upper_bound(keys.begin(), keys.end(), k);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -601,6 +602,89 @@ TEST_F(FileSetArrayTest, CreateDeletesThePriorSetAndCloseCanDelete) {
             (std::vector<std::string>{"[FileSet_array] Can't delete: " + Path("set.dat"),
                                       "[FileSet_array] Error while deleting prior fileset..."}));
   EXPECT_EQ(KeyOf(holder.fsa_Get(1)), 1001u);
+}
+
+int64_t g_maps = 0;
+const void* CountingMap(int fd, int64_t size) {
+  ++g_maps;
+  return brz::fs::RealCalls().map(fd, size);
+}
+
+// Items of a large set (3 files of 1,000 items) through each kind of access, as a mapped
+// read-shared set gives it and as a plain read gives it: the same bytes, including the first and
+// last item of each file. The mapped set maps each file once at its first use and reads nothing;
+// a run ends at its file's end. When a file cannot be mapped it is read, and a set opened for
+// writing is never mapped: its reads see its own writes; a set closed with its files deleted leaves
+// none behind.
+TEST_F(FileSetArrayTest, AMappedReadSharedSetGivesWhatReadsGive) {
+  TestSet set(100, 100000, 128, 4);
+  MakeSet(&set, 3000);
+  std::vector<std::vector<char>> plain(3000, std::vector<char>(100));
+  for (int64_t i = 0; i < 3000; ++i) ASSERT_TRUE(set.fsa_Read(i, plain[i].data()));
+  auto same = [&plain](const void* item, int64_t i) {
+    return item != nullptr && std::memcmp(item, plain[i].data(), 100) == 0;
+  };
+  set.mapped = true;
+  set.fsa_Close();
+  ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
+  brz::fs::Calls().read = CountingRead;
+  brz::fs::Calls().map = CountingMap;
+  g_reads = g_maps = 0;
+  for (int64_t i : {0, 1, 999, 1000, 1001, 1999, 2000, 2999, 1500, 7}) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(same(set.fsa_Probe(i, 0, 2999), i));
+    EXPECT_TRUE(same(set.fsa_Probe(i, i, i), i));
+    EXPECT_TRUE(same(set.fsa_Get(i), i));
+    EXPECT_TRUE(same(set.fsa_Scan(i, 0), i));
+    int64_t run_last = -1;
+    const char* run = static_cast<const char*>(set.fsa_Run(i, 2999, &run_last));
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run_last, i < 1000 ? 999 : (i < 2000 ? 1999 : 2999));
+    for (int64_t j = i; j <= run_last; ++j) EXPECT_TRUE(same(run + (j - i) * 100, j)) << j;
+    char buffer[100];
+    ASSERT_TRUE(set.fsa_Read(i, buffer));
+    EXPECT_TRUE(same(buffer, i));
+  }
+  std::vector<char> items(1100 * 100);
+  ASSERT_TRUE(set.fsa_ReadItems(950, 1100, items.data()));  // across two file ends
+  for (int64_t j = 0; j < 1100; ++j) EXPECT_TRUE(same(items.data() + j * 100, 950 + j)) << j;
+  EXPECT_EQ(set.fsa_Probe(3000, 0, 2999), nullptr);
+  EXPECT_EQ(set.fsa_Probe(5, 0, 3000), nullptr);
+  EXPECT_EQ(set.fsa_Probe(-1, 0, 2999), nullptr);
+  EXPECT_EQ(g_reads, 0);
+  EXPECT_EQ(g_maps, 3);
+  EXPECT_TRUE(recorder_.lines.empty());
+
+  // Mapping fails: the same answers through reads.
+  set.fsa_Close();
+  ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
+  brz::fs::Calls().map = [](int, int64_t) -> const void* { return nullptr; };
+  g_reads = 0;
+  EXPECT_TRUE(same(set.fsa_Probe(1999, 0, 2999), 1999));
+  EXPECT_TRUE(same(set.fsa_Get(2000), 2000));
+  EXPECT_GT(g_reads, 0);
+
+  // A writer is not mapped and sees its writes; a read-shared set opened after them sees them.
+  brz::fs::Calls().map = CountingMap;
+  g_maps = 0;
+  set.fsa_Close();
+  ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadWriteOld), 1);
+  EXPECT_TRUE(same(set.fsa_Probe(1500, 0, 2999), 1500));
+  ASSERT_TRUE(set.fsa_WriteItems(1500, 1, set.Item(7, 7).data()));
+  EXPECT_EQ(KeyOf(set.fsa_Probe(1500, 0, 2999)), 7u);
+  int64_t run_last = -1;
+  EXPECT_EQ(KeyOf(set.fsa_Run(1500, 2999, &run_last)), 7u);
+  EXPECT_EQ(g_maps, 0);
+  set.fsa_Close();
+  ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
+  EXPECT_EQ(KeyOf(set.fsa_Probe(1500, 0, 2999)), 7u);
+  EXPECT_TRUE(same(set.fsa_Probe(1501, 0, 2999), 1501));
+  EXPECT_EQ(g_maps, 1);
+  // Its mappings hold the files as its handles do, and go with them: closed, its files can go.
+  EXPECT_TRUE(same(set.fsa_Probe(0, 0, 2999), 0));
+  EXPECT_TRUE(same(set.fsa_Probe(2999, 0, 2999), 2999));
+  set.fsa_CloseEx(1);
+  EXPECT_TRUE(Entries().empty());
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ class TestSet : public FileSet_array_div2 {
     return a < b ? -1 : (a > b ? 1 : 0);
   }
   bool unique_keys() override { return unique_; }
+  // Read-shared sets of these tests are read through the files unless `mapped` is set.
+  bool map_read_shared() override { return mapped; }
   int on_item(int64_t index, void*, void*) override {
     visited.push_back(index);
     return index == stop_at ? 0 : 1;
@@ -94,6 +96,7 @@ class TestSet : public FileSet_array_div2 {
   std::vector<int64_t> visited;
   int64_t stop_at = -1;
   bool unique_ = false;
+  bool mapped = false;
 
  private:
   int32_t size_;
