@@ -12,11 +12,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "engine/doc_list.h"
 #include "lexicon/built_in_texts.h"
 
 class HTML_Sream;
+class XModule_abs;
 class OutputSream;
 class brz9_PE_db;
 class brz9_co_info;
@@ -112,8 +114,15 @@ class brz9_2007_documents_list : public brz_documents_list_abs {
   void talk(const BuiltInText& text, uint8_t* language, char* out, size_t size);
   // The command's script (partial: through the hidden swap frame); empty when it does not fit.
   void command_script(char* script, size_t size, const char* command, bool partial);
+  // IMG of a picture of the module's "pic" folder, with VSPACE and HSPACE 0 and no size; the tag of
+  // each address is made once for the list's cards.
+  void write_picture(XModule_abs* module, OutputSream* out, const char* file);
+  // A cell holding one picture.
+  void write_picture_cell(XModule_abs* module, OutputSream* out, const char* file);
 
   documents_list_site_abs* list_site_;
+  // The IMG tags written, by picture address.
+  std::unordered_map<std::string, std::string> picture_tags_;
   char style_[kStyleSize] = {};
   char element_id_[kElementIdSize] = {};
 };

@@ -34,18 +34,20 @@ void Put(OutputSream* out, const char* text) {
   if (out != nullptr) out->write(text, -1);
 }
 
-// IMG of a picture of the module's "pic" folder, with VSPACE and HSPACE 0 and no size.
-void Picture(XModule_abs* module, OutputSream* out, const char* file) {
-  gr_image image(module != nullptr ? module->file_url(file, "pic") : file, nullptr, nullptr, "0", "0");
-  image.write(out);
-}
+// Keeps the plain text written through it; a deferred piece makes the whole unkeepable.
+class TagRecorder : public OutputSream {
+ public:
+  void write(const char* text, int32_t deferred_id) override {
+    if (deferred_id != kPlainText) plain_ = false;
+    if (text != nullptr) text_ += text;
+  }
+  bool plain() const { return plain_; }
+  std::string& text() { return text_; }
 
-// A cell holding one picture.
-void PictureCell(XModule_abs* module, OutputSream* out, const char* file) {
-  Put(out, "<TD>");
-  Picture(module, out, file);
-  Put(out, "</TD>");
-}
+ private:
+  std::string text_;
+  bool plain_ = true;
+};
 
 // A check box of the id, checked when marked.
 void CheckBox(OutputSream* out, const char* id, bool marked) {
@@ -57,6 +59,30 @@ void CheckBox(OutputSream* out, const char* id, bool marked) {
 }
 
 }  // namespace
+
+void brz9_2007_documents_list::write_picture(XModule_abs* module, OutputSream* out, const char* file) {
+  const std::string address = module != nullptr ? module->file_url(file, "pic") : file;
+  const auto kept = picture_tags_.find(address);
+  if (kept != picture_tags_.end()) {
+    Put(out, kept->second.c_str());
+    return;
+  }
+  gr_image image(address.c_str(), nullptr, nullptr, "0", "0");
+  TagRecorder tag;
+  image.write(&tag);
+  if (!tag.plain()) {
+    image.write(out);
+    return;
+  }
+  Put(out, tag.text().c_str());
+  picture_tags_.emplace(address, std::move(tag.text()));
+}
+
+void brz9_2007_documents_list::write_picture_cell(XModule_abs* module, OutputSream* out, const char* file) {
+  Put(out, "<TD>");
+  write_picture(module, out, file);
+  Put(out, "</TD>");
+}
 
 void brz9_2007_documents_list::command_script(char* script, size_t size, const char* command, bool partial) {
   script[0] = '\0';
@@ -120,7 +146,7 @@ void brz9_2007_documents_list::write_card_head(HTML_Sream* context, OutputSream*
     if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
   }
   Put(out, "<TD CLASS=\"td_co_Tool\">");
-  Picture(module, out, picture);
+  write_picture(module, out, picture);
   Put(out, "</TD>");
   ++*cells;
 
@@ -158,7 +184,7 @@ void brz9_2007_documents_list::write_card_head(HTML_Sream* context, OutputSream*
     anchor.set("HREF", "#");
     anchor.set("onClick", script);
     anchor.write_open(out);
-    Picture(module, out, "ico_close.png");
+    write_picture(module, out, "ico_close.png");
     anchor.write_close(out);
   }
   Put(out, "</TD>");
@@ -173,7 +199,7 @@ void brz9_2007_documents_list::write_contacts(HTML_Sream* context, OutputSream* 
   std::string text;
   if (company->get_address(&text_language, &text) && !text.empty()) {
     Put(out, "<TR>");
-    PictureCell(module, out, "ico_address.png");
+    write_picture_cell(module, out, "ico_address.png");
     Put(out, "<TD>");
     write_text(context, out, text_language, text.c_str(), true);
     Put(out, "</TD></TR>");
@@ -185,7 +211,7 @@ void brz9_2007_documents_list::write_contacts(HTML_Sream* context, OutputSream* 
   for (bool more = company->first_www(&address, &link, &link_flag); more;
        more = company->next_www(&address, &link, &link_flag)) {
     Put(out, "<TR>");
-    PictureCell(module, out, "ico_url.png");
+    write_picture_cell(module, out, "ico_url.png");
     Put(out, "<TD>");
     html_Operator anchor("A");
     const bool linked = link_flag != 0 && !link.empty();
@@ -207,7 +233,7 @@ void brz9_2007_documents_list::write_contacts(HTML_Sream* context, OutputSream* 
     const bool found = row.phone ? company->phone_numbers(language, &numbers) : company->fax_numbers(language, &numbers);
     if (!found || numbers.empty()) continue;
     Put(out, "<TR>");
-    PictureCell(module, out, row.picture);
+    write_picture_cell(module, out, row.picture);
     Put(out, "<TD>");
     write_text(context, out, language, numbers.c_str(), false);
     Put(out, "</TD></TR>");
