@@ -1,6 +1,7 @@
 // The titles and histories of stored lists.
 #include "users/list_names_processor3.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "lexicon/keyword_user.h"
@@ -83,8 +84,12 @@ void list_names_processor3::set_search_title(KeyWord_user* keywords) {
   char text[kTitleSize] = {};
   LookUpBuiltInText(tables_, kSearchResultTitle, &language, text, sizeof text);
   const char* phrase = keywords->phrase();
-  const std::string title = std::string(text) + " \"" + (phrase != nullptr ? phrase : "") + "\"";
-  set_title(keywords->language(), title.c_str());
+  const std::string quoted = phrase != nullptr ? phrase : "";
+  const std::string title = std::string(text) + " \"" + quoted + "\"";
+  // The title is in the language of the text found for it (the built-in Russian one when the
+  // phrase's language has none), unless the phrase holds letters of its own language's code page.
+  const bool plain = std::all_of(quoted.begin(), quoted.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  set_title(plain ? language : keywords->language(), title.c_str());
   set_state(kStateNew);
 }
 

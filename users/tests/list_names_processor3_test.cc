@@ -104,17 +104,19 @@ TEST_F(ListNamesTest, OperationsBuildTheHistoryAndTheNoteGoesBackIntoAList) {
   EXPECT_STREQ(add.state(), "NEW");
 }
 
-TEST_F(ListNamesTest, TheSearchTitleQuotesThePhraseInItsLanguage) {
+// The title's text comes in Russian when the phrase's language has none of its own: the title is
+// then Russian (its bytes are Windows-1251, which a page of English data wrote as Latin-1).
+TEST_F(ListNamesTest, TheSearchTitleQuotesThePhraseInTheLanguageOfTheTitlesText) {
   KeyWord_user keywords(2, "");
   ASSERT_TRUE(keywords.build_keywords("red brick"));
   list_names_processor3 names(nullptr, nullptr);
   names.set_state("CHN");
   names.set_search_title(&keywords);
   EXPECT_EQ(std::string(names.title()), Cp1251("Результат поиска по:") + " \"red brick\"");
-  EXPECT_EQ(names.language(), 2);
+  EXPECT_EQ(names.language(), 18);
   EXPECT_STREQ(names.state(), "NEW");
   names.set_search_title(nullptr);
-  EXPECT_EQ(names.language(), 2);
+  EXPECT_EQ(names.language(), 18);
   EXPECT_TRUE(BuiltInTextFits(kSearchResultTitle));
   EXPECT_TRUE(BuiltInTextFits(kUnionTitlePrefix));
 }
