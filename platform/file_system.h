@@ -84,6 +84,8 @@ struct SysCalls {
   // when the handle is closed, and goes with unmap.
   const void* (*map)(int fd, int64_t size);
   int (*unmap)(const void* data, int64_t size);
+  // Reads at an absolute offset, leaving the handle's position where it was.
+  int64_t (*read_at)(int fd, void* buffer, size_t count, int64_t offset);
 };
 
 // The table in use (mutable, for tests) and the table of the real calls.
@@ -156,6 +158,11 @@ int64_t SeekEnd(int fd);
 
 // Reads up to `count` bytes (fewer only at the end of the file); gives the number read or -1.
 int64_t Read(int fd, void* buffer, size_t count);
+
+// Reads up to `count` bytes from `offset` on (fewer only at the end of the file), without moving
+// the handle's position: one system call for a read that is not cut short. Gives the number read,
+// or -1 (also for a negative offset).
+int64_t ReadAt(int fd, void* buffer, size_t count, int64_t offset);
 
 // Writes all `count` bytes at the current position; gives `count`, or -1 on failure or when the
 // file would grow past kMaxFileSize (then nothing is written).

@@ -68,10 +68,11 @@ std::shared_ptr<const brz::fs::MappedFile> TableView(const char* path, FileHandl
   return table->view;
 }
 
+// One positioned read a rank.
 bool ReadOneByOne(FileHandle file, const std::vector<int32_t>& companies, std::vector<int32_t>* ranks) {
   for (const int32_t company : companies) {
     char bytes[4];
-    if (FileSeek(file, 4 * company) != 4 * company || FileRead(file, bytes, 4) != 4) return false;
+    if (brz::fs::ReadAt(file, bytes, 4, 4 * int64_t{company}) != 4) return false;
     ranks->push_back(DecodeInt32(bytes));
   }
   return true;

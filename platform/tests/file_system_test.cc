@@ -269,6 +269,40 @@ TEST_F(FileSystemTest, ReadAndWriteGoOnAfterShortTransfers) {
   EXPECT_EQ(ReadAll(Path("f")), "0123456789");
 }
 
+// A positioned read takes its bytes from the offset whatever the position, leaves the position
+// where it was, goes on after short reads and stops at the end of the file.
+TEST_F(FileSystemTest, APositionedReadLeavesThePosition) {
+  static int64_t (*real_read_at)(int, void*, size_t, int64_t);
+  real_read_at = RealCalls().read_at;
+  MakeFile("f", "0123456789");
+  int fd = OpenExisting(Path("f").c_str(), true, true);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(Seek(fd, 2), 2);
+  const struct {
+    int64_t offset;
+    size_t count;
+    int64_t read;
+    std::string bytes;
+  } cases[] = {{6, 3, 3, "678"}, {0, 4, 4, "0123"}, {8, 4, 2, "89"}, {10, 1, 0, ""}, {-1, 1, -1, ""}};
+  for (bool short_reads : {false, true}) {
+    if (short_reads) {
+      Calls().read_at = [](int f, void* b, size_t n, int64_t at) { return real_read_at(f, b, n > 1 ? 1 : n, at); };
+    }
+    for (const auto& c : cases) {
+      char buffer[8] = {};
+      EXPECT_EQ(ReadAt(fd, buffer, c.count, c.offset), c.read) << c.offset;
+      EXPECT_EQ(std::string(buffer), c.bytes) << c.offset;
+    }
+  }
+  char next = 0;
+  EXPECT_EQ(Read(fd, &next, 1), 1);
+  EXPECT_EQ(next, '2');
+  Calls().read_at = [](int, void*, size_t, int64_t) -> int64_t { return -1; };
+  EXPECT_EQ(ReadAt(fd, &next, 1, 0), -1);
+  Close(fd);
+  EXPECT_EQ(ReadAt(-1, &next, 1, 0), -1);
+}
+
 TEST_F(FileSystemTest, InjectedErrorsAreReported) {
   MakeFile("f", "0123456789");
   int fd = OpenExisting(Path("f").c_str(), false, false);

@@ -372,6 +372,7 @@ TEST_F(TempListTest, TheOrderFileHoldsTheReSortAsABlockOfTheUsersSetSavesIt) {
 std::set<int> g_table_fds;
 int64_t g_table_reads = 0;
 int64_t g_table_maps = 0;
+int64_t g_table_seeks = 0;
 int CountingOpen(const char* path, int how) {
   const int fd = brz::fs::RealCalls().open(path, how);
   const std::string name = std::filesystem::path(path).filename().string();
@@ -386,6 +387,15 @@ int64_t CountingRead(int fd, void* buffer, size_t count) {
   const int64_t read = brz::fs::RealCalls().read(fd, buffer, count);
   if (read > 0 && g_table_fds.count(fd) != 0) ++g_table_reads;
   return read;
+}
+int64_t CountingReadAt(int fd, void* buffer, size_t count, int64_t offset) {
+  const int64_t read = brz::fs::RealCalls().read_at(fd, buffer, count, offset);
+  if (read > 0 && g_table_fds.count(fd) != 0) ++g_table_reads;
+  return read;
+}
+int64_t CountingSeek(int fd, int64_t offset, int from) {
+  if (g_table_fds.count(fd) != 0) ++g_table_seeks;
+  return brz::fs::RealCalls().seek(fd, offset, from);
 }
 const void* CountingMap(int fd, int64_t size) {
   const void* data = brz::fs::RealCalls().map(fd, size);
@@ -413,15 +423,17 @@ TEST_F(TempListTest, ALongListMapsAnUnchangedOrderTableOnceAndAChangedOneAgain) 
   brz::fs::Calls().open = CountingOpen;
   brz::fs::Calls().close = CountingClose;
   brz::fs::Calls().read = CountingRead;
+  brz::fs::Calls().read_at = CountingReadAt;
+  brz::fs::Calls().seek = CountingSeek;
   brz::fs::Calls().map = CountingMap;
   struct Reading {
-    int64_t reads, maps;
+    int64_t reads, maps, seeks;
   };
   auto resorted = [&](const Numbers& numbers, Reading* reading) {
     const std::string name = Save(numbers);
-    g_table_reads = g_table_maps = 0;
+    g_table_reads = g_table_maps = g_table_seeks = 0;
     std::unique_ptr<brz_list_abs> list(site_->open_saved_list(name.c_str(), true));
-    *reading = Reading{g_table_reads, g_table_maps};
+    *reading = Reading{g_table_reads, g_table_maps, g_table_seeks};
     return list != nullptr ? Documents(list.get()) : Numbers{-1};
   };
   auto nines_then_threes = [&](bool nines_first) {
@@ -431,11 +443,13 @@ TEST_F(TempListTest, ALongListMapsAnUnchangedOrderTableOnceAndAChangedOneAgain) 
     return order;
   };
   Reading reading{};
-  // Before any mapping a short list reads its ranks from the file, one by one (a list of more
-  // than a sixteenth of the edition's companies is placed through the mapped table).
+  // Before any mapping a short list reads its ranks from the file, one by one, each by one
+  // positioned read (a list of more than a sixteenth of the edition's companies is placed through
+  // the mapped table).
   EXPECT_EQ(resorted({3, 1}, &reading), (Numbers{3, 1}));
   EXPECT_EQ(reading.reads, 2);
   EXPECT_EQ(reading.maps, 0);
+  EXPECT_EQ(reading.seeks, 0);
   EXPECT_EQ(resorted(long_list, &reading), nines_then_threes(true));
   EXPECT_EQ(reading.maps, 1);  // the long list maps the table
   EXPECT_EQ(reading.reads, 0);
@@ -461,6 +475,7 @@ TEST_F(TempListTest, ALongListMapsAnUnchangedOrderTableOnceAndAChangedOneAgain) 
   EXPECT_EQ(resorted({7, 2}, &reading), (Numbers{2, 7}));
   EXPECT_EQ(reading.reads, 2);
   EXPECT_EQ(reading.maps, 0);
+  EXPECT_EQ(reading.seeks, 0);
   EXPECT_EQ(resorted(long_list, &reading), nines_then_threes(false));
   EXPECT_EQ(reading.maps, 1);
   // Broken on a later change: list order and the message, long and short alike.
