@@ -7,6 +7,7 @@
 #include "model/company_map.h"
 #include "model/zeq_company.h"
 #include "model/zeq_company_decoder.h"
+#include "platform/file_system.h"
 
 zeq_company_cache::zeq_company_cache(const char* folder, zeq_map* map, int64_t budget_bytes)
     : map_(map), budget_(std::max<int64_t>(budget_bytes, kCompanyCachePageBytes)) {
@@ -28,13 +29,20 @@ bool zeq_company_cache::position_of(int64_t n, bbe_InStream_position* out) {
 
 bool zeq_company_cache::open_container(int32_t container) {
   container_file& f = files_[container];
-  if (f.size >= 0) return f.handle != kNoFile;
+  if (f.size >= 0) return f.handle != kNoFile || f.view.mapped();
   f.size = 0;
   char path[kContainerPathSize];
   if (!container_file_name(path, folder_, container)) return false;
   f.handle = FileOpenExisting(path, 1, 1);
   if (f.handle == kNoFile) return false;
   f.size = FileGetSize(f.handle);
+  if (f.view.Map(f.handle, f.size)) {
+    // A company is read where it lies: a card or a profile wants its own pages only.
+    f.view.ExpectScatteredReads();
+    FileClose(f.handle);
+    f.handle = kNoFile;
+    return true;
+  }
   f.pages.resize(static_cast<size_t>((f.size + kCompanyCachePageBytes - 1) / kCompanyCachePageBytes));
   return true;
 }
@@ -53,11 +61,10 @@ const uint8_t* zeq_company_cache::page(int32_t container, int64_t offset) {
   const int64_t start = static_cast<int64_t>(n) * kCompanyCachePageBytes;
   const uint32_t length =
       static_cast<uint32_t>(std::min<int64_t>(kCompanyCachePageBytes, f.size - start));
-  auto bytes = std::make_unique<uint8_t[]>(kCompanyCachePageBytes);
-  if (FileSeek(f.handle, static_cast<int32_t>(start)) != start ||
-      FileRead(f.handle, bytes.get(), length) != static_cast<int32_t>(length)) {
-    return nullptr;
-  }
+  // Only the bytes read are ever looked at (a page's end is the container's): the rest of the
+  // buffer stays as it is, and the page costs one positioned read.
+  auto bytes = std::make_unique_for_overwrite<uint8_t[]>(kCompanyCachePageBytes);
+  if (brz::fs::ReadAt(f.handle, bytes.get(), length, start) != static_cast<int64_t>(length)) return nullptr;
   f.pages[n] = std::move(bytes);
   page_order_.emplace_back(container, static_cast<int32_t>(n));
   cached_bytes_ += kCompanyCachePageBytes;
@@ -76,6 +83,14 @@ void zeq_company_cache::set_position(const bbe_InStream_position& position) {
 
 bool zeq_company_cache::next_page() {
   if (container_ < 0 || offset_ >= files_[container_].size) return false;
+  const container_file& f = files_[container_];
+  if (f.view.mapped()) {
+    // The rest of the container is one run.
+    cursor_ = f.view.data() + offset_;
+    end_ = f.view.data() + f.size;
+    offset_ = f.size;
+    return true;
+  }
   const uint8_t* bytes = page(container_, offset_);
   if (bytes == nullptr) {
     container_ = -1;

@@ -1,8 +1,11 @@
 // zeq_company_cache: the container bytes of one edition held in memory, so that reading a company
 // by map index costs no file access once its bytes have been read. A company's position
 // (container number and offset) is its own map item, read by index (the map is never read whole);
-// container files are read in pages of 64 KB on demand and kept while the cache holds less than
-// its byte budget (beyond it the oldest pages make room). The files are only read, never changed.
+// container files are read in place through read-only mappings, made at a container's first use
+// (a company is then one run of bytes, and only the pages of the file that are read are brought
+// in); a container that cannot be mapped is read in pages of 64 KB on demand, kept while the cache
+// holds less than its byte budget (beyond it the oldest pages make room). The files are only
+// read, never changed.
 //
 // Reading a company:  read_company_cached(record, cache, n)  (the same tree as read_company_at).
 #ifndef BRZ_MODEL_COMPANY_CACHE_H_
@@ -15,6 +18,7 @@
 
 #include "html/local_html_file.h"
 #include "model/company_container.h"
+#include "platform/mapped_file.h"
 #include "storage/file_functions.h"
 
 class zeq_company;
@@ -56,14 +60,15 @@ class zeq_company_cache : public bbe_InStream_runs {
     cursor_ += n < static_cast<size_t>(end_ - cursor_) ? n : static_cast<size_t>(end_ - cursor_);
   }
 
-  // Bytes of container pages held.
+  // Bytes of container pages held (a mapped container holds none).
   int64_t cached_bytes() const { return cached_bytes_; }
 
  private:
   struct container_file {
-    FileHandle handle = kNoFile;
-    int64_t size = -1;  // -1: not opened yet
-    std::vector<std::unique_ptr<uint8_t[]>> pages;
+    FileHandle handle = kNoFile;  // kNoFile once mapped
+    int64_t size = -1;            // -1: not opened yet
+    brz::fs::MappedFile view;
+    std::vector<std::unique_ptr<uint8_t[]>> pages;  // when not mapped
   };
   // The page holding the offset of the container, read when not held; null when it cannot be.
   const uint8_t* page(int32_t container, int64_t offset);

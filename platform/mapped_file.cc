@@ -1,6 +1,8 @@
 // The read-only mapping of mapped_file.h over the file system's call table.
 #include "platform/mapped_file.h"
 
+#include <sys/mman.h>
+
 #include "platform/file_system.h"
 
 namespace brz::fs {
@@ -25,6 +27,10 @@ void MappedFile::Unmap() {
   data_ = nullptr;
   size_ = 0;
   mapped_ = false;
+}
+
+void MappedFile::ExpectScatteredReads() const {
+  if (data_ != nullptr) ::madvise(const_cast<uint8_t*>(data_), static_cast<size_t>(size_), MADV_RANDOM);
 }
 
 }  // namespace brz::fs

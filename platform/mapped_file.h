@@ -21,6 +21,9 @@ class MappedFile {
   bool Map(int fd, int64_t size);
   // Gives the mapping back; nothing mapped afterwards.
   void Unmap();
+  // Tells the system that the bytes are read at scattered places: a read of a page not in memory
+  // brings in that page alone, not its neighbours as well. Only a hint (nothing when unmapped).
+  void ExpectScatteredReads() const;
 
   bool mapped() const { return mapped_; }
   // The mapped bytes (null when none) and their number.

@@ -1,6 +1,6 @@
 // Tests of the in-memory company map and container pages: every company read through the cache
-// is the one the container stream reads, also when the budget keeps one page at a time and the
-// companies lie in several containers; positions outside the map or the containers read nothing.
+// is the one the container stream reads, through mapped containers and through pages read, also
+// when the budget keeps one page at a time and the companies lie in several containers; positions outside the map or the containers read nothing.
 #include "model/company_cache.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "model/demo_edition_builder.h"
 #include "model/tests/company_test_support.h"
 #include "model/zeq_company.h"
+#include "platform/file_system.h"
 #include "storage/ex_data_block.h"
 
 namespace {
@@ -92,21 +93,40 @@ class CompanyCacheTest : public company_test::FolderTest {
   std::unique_ptr<zeq_company> cached_;
 };
 
+// Containers that cannot be mapped are read in pages.
+const void* NoMapping(int, int64_t) { return nullptr; }
+
 TEST_F(CompanyCacheTest, EveryCompanyReadsAsFromTheContainers) {
-  zeq_company_cache cache(edition_.c_str(), &map_);
-  for (int64_t n = 0; n < kCompanies; ++n) ExpectSame(&cache, n);
-  EXPECT_GT(cache.cached_bytes(), 0);
-  // Outside the map: nothing.
-  EXPECT_FALSE(read_company_cached(cached_.get(), &cache, kCompanies));
-  EXPECT_FALSE(read_company_cached(cached_.get(), &cache, -1));
+  for (const bool mapped : {true, false}) {
+    if (!mapped) brz::fs::Calls().map = NoMapping;
+    zeq_company_cache cache(edition_.c_str(), &map_);
+    for (int64_t n = 0; n < kCompanies; ++n) ExpectSame(&cache, n);
+    // Companies and their signs alike, read again from what the cache holds (a mapped container
+    // is one run: no sign lies across two pages).
+    for (int64_t n = kCompanies - 1; n >= 0; n -= 7) {
+      ExpectSame(&cache, n);
+      cached_->reset();
+      const bool sign = read_company_sign_cached(cached_.get(), &cache, n);
+      if (mapped) EXPECT_TRUE(sign) << n;
+      if (sign) EXPECT_EQ(cached_->Sign->ID, n + 1) << n;
+    }
+    if (mapped) EXPECT_EQ(cache.cached_bytes(), 0);
+    else EXPECT_GT(cache.cached_bytes(), 0);
+    // Outside the map: nothing.
+    EXPECT_FALSE(read_company_cached(cached_.get(), &cache, kCompanies)) << mapped;
+    EXPECT_FALSE(read_company_cached(cached_.get(), &cache, -1)) << mapped;
+  }
+  brz::fs::Calls() = brz::fs::RealCalls();
 }
 
 TEST_F(CompanyCacheTest, ASmallBudgetKeepsReadingRight) {
+  brz::fs::Calls().map = NoMapping;
   zeq_company_cache cache(edition_.c_str(), &map_, 1);  // one page at a time
   std::mt19937 random(7);
   std::uniform_int_distribution<int64_t> pick(0, kCompanies - 1);
   for (int i = 0; i < 200; ++i) ExpectSame(&cache, pick(random));
   EXPECT_EQ(cache.cached_bytes(), kCompanyCachePageBytes);
+  brz::fs::Calls() = brz::fs::RealCalls();
 }
 
 TEST_F(CompanyCacheTest, PositionsOutsideTheContainersReadNothing) {
