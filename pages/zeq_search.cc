@@ -140,7 +140,7 @@ bool zeq_search::product_open(int32_t item) const {
 }
 
 uint32_t zeq_search::company_fields(int32_t company) const {
-  return company >= 0 && static_cast<size_t>(company) < company_masks_.size() ? company_masks_[company] : 0;
+  return company >= 0 && static_cast<size_t>(company) < company_work_.size() ? company_mask(company) : 0;
 }
 
 void zeq_search::release() {
@@ -150,8 +150,7 @@ void zeq_search::release() {
     marks->clear();
     marks->shrink_to_fit();
   }
-  company_marks_.reset(0);
-  company_masks_.reset(0);
+  company_work_.reset(0);
   product_companies_ = {};
   sized_products_ = nullptr;
   for (auto* touched : {&company_touched_, &product_touched_, &geography_touched_}) touched->reset(0);
@@ -165,9 +164,8 @@ bool zeq_search::size_companies() {
   zeq_map* map = database_->get_map();
   if (map == nullptr) return false;
   const size_t count = static_cast<size_t>(map->fsa_LastIndex() + 1);
-  if (map != sized_map_ || company_marks_.size() != count) {
-    company_marks_.reset(count);
-    company_masks_.reset(count);
+  if (map != sized_map_ || company_work_.size() != count) {
+    company_work_.reset(count);
     company_touched_.reset(count);
     sized_map_ = map;
   } else {
@@ -175,12 +173,11 @@ bool zeq_search::size_companies() {
     const bool masks = company_masks_set_;
     company_touched_.clear(
         [this, masks](int32_t company) {
-          company_marks_[company] = 0;
-          if (masks) company_masks_[company] = 0;
+          company_mark(company) = 0;
+          if (masks) set_company_mask(company, 0);
         },
-        [this, masks] {
-          std::fill(company_marks_.begin(), company_marks_.end(), 0);
-          if (masks) std::fill(company_masks_.begin(), company_masks_.end(), 0);
+        [this] {
+          std::memset(static_cast<void*>(company_work_.begin()), 0, company_work_.size() * sizeof(company_work));
         });
   }
   company_masks_set_ = false;
@@ -495,7 +492,7 @@ void zeq_search::mark_product_companies(KeyWord_user* keywords, uint8_t language
   // The items' companies come in runs spread over the whole edition: they go into a bit set
   // first, which stays in the cache however they come, and the marks are then written in one
   // ascending pass (marking a company twice leaves what marking it once does).
-  const size_t companies = company_marks_.size();
+  const size_t companies = company_work_.size();
   bool linked = false;
   product_touched_.each([&](int32_t item) {
     if (product_marks_[item] != full) return true;
@@ -529,8 +526,9 @@ void zeq_search::mark_product_companies(KeyWord_user* keywords, uint8_t language
     company_touched_.add_word(at, word);
     for (uint64_t left = word; left != 0; left &= left - 1) {
       const size_t company = at * 64 + static_cast<size_t>(std::countr_zero(left));
-      if (company_marks_[company] != full) company_masks_[company] = 0;
-      company_marks_[company] = full;
+      const int32_t n = static_cast<int32_t>(company);
+      if (company_mark(n) != full) set_company_mask(n, 0);
+      company_mark(n) = full;
     }
   }
 }
@@ -539,9 +537,9 @@ int32_t zeq_search::append_full_matches(brz_list_abs* list, uint8_t full, uint32
   int32_t count = 0;
   if (full == 0) return count;
   company_touched_.each([&](int32_t company) {
-    if (company_marks_[company] != full) return true;
+    if (company_mark(company) != full) return true;
     append(list, company);
-    if (fields != nullptr) *fields |= company_masks_[company];
+    if (fields != nullptr) *fields |= company_mask(company);
     ++count;
     return true;
   });
@@ -571,13 +569,12 @@ bool zeq_search::full_search_in(uint8_t language, const char* phrase, int32_t* c
         table, key, &id, kKwd2KeywordAt, keyword_size, entry.keyword, exact,
         [&](const link_ID&, bool, bool first) {
           const int32_t company = id.id();
-          if (company < 0 || static_cast<size_t>(company) >= company_marks_.size()) return count_outside();
+          if (company < 0 || static_cast<size_t>(company) >= company_work_.size()) return count_outside();
           if (!holds_first(i, company)) return;
-          company_marks_[company] |= bit;
+          company_mark(company) |= bit;
           company_touched_.add(company);
           if (!first) return;
-          if (i == 0) company_masks_[company] = id.mask();
-          else company_masks_[company] &= id.mask();
+          set_company_mask(company, i == 0 ? id.mask() : company_mask(company) & id.mask());
         },
         [&](const uint8_t* item) { keywords->add_found_fields(i, DecodeFixed32(item + mask_at)); });
   }
@@ -623,9 +620,9 @@ bool zeq_search::field_search(uint8_t language, const char* phrase, int32_t type
     const uint8_t bit = static_cast<uint8_t>(1u << i);
     walk_kwd1_entry<link_ID>(table, keywords->entry(i), region_, field, key_language, [&](const link_ID& id, bool) {
       const int32_t company = id.id();
-      if (company < 0 || static_cast<size_t>(company) >= company_marks_.size()) return count_outside();
-      if ((company_marks_[company] & walked) != walked) return;
-      company_marks_[company] |= bit;
+      if (company < 0 || static_cast<size_t>(company) >= company_work_.size()) return count_outside();
+      if ((company_mark(company) & walked) != walked) return;
+      company_mark(company) |= bit;
       company_touched_.add(company);
     });
     walked |= bit;
@@ -633,7 +630,7 @@ bool zeq_search::field_search(uint8_t language, const char* phrase, int32_t type
   note_outside_ids("field_search");
   const uint8_t full = zeq_full_mask(taking);
   if (test) {
-    return full != 0 && !company_touched_.each([&](int32_t company) { return company_marks_[company] != full; });
+    return full != 0 && !company_touched_.each([&](int32_t company) { return company_mark(company) != full; });
   }
   if (list == nullptr) {
     Search_res_receiver_abs* receiver = database_->search_receiver();

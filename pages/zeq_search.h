@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "model/integra_classifier.h"
@@ -139,7 +140,22 @@ class zeq_search {
   // first keyword can never hold them all, and its field mask stays 0 whatever the later
   // keywords give, so they pass it by (the walk then touches few companies when a later keyword
   // is frequent).
-  bool holds_first(int32_t i, int32_t company) const { return i == 0 || (company_marks_[company] & 1u) != 0; }
+  bool holds_first(int32_t i, int32_t company) const { return i == 0 || (company_work_[company].mark & 1u) != 0; }
+  // A company's keyword marks and field mask side by side, so that a search writing both for a
+  // company first met touches one fresh page of the work array, not one in each of two arrays.
+  struct company_work {
+    uint8_t mark;
+    uint8_t mask[4];  // the field mask, in the machine's order (read and written whole)
+  };
+  uint8_t& company_mark(int32_t company) { return company_work_[static_cast<size_t>(company)].mark; }
+  uint32_t company_mask(int32_t company) const {
+    uint32_t mask;
+    std::memcpy(&mask, company_work_[static_cast<size_t>(company)].mask, sizeof mask);
+    return mask;
+  }
+  void set_company_mask(int32_t company, uint32_t mask) {
+    std::memcpy(company_work_[static_cast<size_t>(company)].mask, &mask, sizeof mask);
+  }
   // Appends a company number; skips one outside the map.
   bool append(brz_list_abs* list, int32_t company);
   // Counts an ID outside its array; note_outside_ids logs the count once.
@@ -162,8 +178,7 @@ class zeq_search {
 
   const zeq_map* sized_map_ = nullptr;
   const void* sized_geography_ = nullptr;
-  zeq_zeroed_array<uint8_t> company_marks_;
-  zeq_zeroed_array<uint32_t> company_masks_;
+  zeq_zeroed_array<company_work> company_work_;
   std::vector<uint8_t> product_marks_;
   std::vector<int32_t> product_relevance_;
   std::vector<bool> product_open_;
