@@ -1,7 +1,7 @@
 // The server road against a minimal C CGI program, through the same nginx and fcgiwrap on loopback.
 //
 //   cgi_road_bench [--rounds=N] [--requests=N] [--connections=N] [--cold=N] [--cgi=PROGRAM]
-//                  LABEL=DATABASE ...
+//                  [--few=LABEL:PHRASE ...] LABEL=DATABASE ...
 //
 // --cgi runs another build of brz9_cgi (an earlier one, to compare) in place of this build's.
 // Each DATABASE is a database folder as the program folder's db/ holds it (its editions with the
@@ -13,6 +13,12 @@
 //   home_fresh   HOME of a new session (no session field)
 //   home         HOME of a resumed session
 //   rare         a search for a rare word, common: for a very common word (resumed session)
+//   few          with --few for the database's label: a search for its phrase (form-encoded here),
+//                meant to find about as few companies in each database. The demonstration editions
+//                repeat their 5,000 source companies, so a word's hits grow with the edition
+//                ("511893" from 2 at 10k to 200 at 1M), but the names of later copies end in the
+//                copy's number and the words of a phrase are looked for in one field:
+//                --few=10k:АгачСнаб --few="1m:АгачСнаб 22" find 2 and 1
 //   profile      a company's profile page, list: the second page of the common word's result list
 // A row gives the wall time of a request (median of the rounds' medians, and the spread of those
 // medians) and, at one connection, the CPU time of the CGI process (user and system, the median of
@@ -43,6 +49,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -326,6 +333,25 @@ bool MakeSession(Connection* c, Session* s, const std::string& common) {
   return true;
 }
 
+// A form field's value as a browser sends it: a blank as '+', bytes other than letters and digits
+// as %XX.
+std::string FormEncoded(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == ' ') {
+      out += '+';
+    } else if (std::isalnum(byte) != 0 && byte < 0x80) {
+      out += c;
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", byte);
+      out += hex;
+    }
+  }
+  return out;
+}
+
 std::string BodyFor(const Case& c, const Session& s) {
   if (c.fresh) return c.body;
   std::string body = "SSr=" + s.token + "&" + c.body;
@@ -420,7 +446,8 @@ void PrintRow(const std::string& label, const std::string& name, int connections
 }
 
 // Runs every case at one connection and at g_connections, alternating with the peer.
-bool RunDatabase(const std::string& label, const std::string& database, const std::string& root) {
+bool RunDatabase(const std::string& label, const std::string& database, const std::string& few,
+                 const std::string& root) {
   const std::string program = root + "/" + label;
   stdfs::create_directories(program);
   const std::string assemble = std::string(BRZ_CMAKE_COMMAND) + " -DSOURCE_DIR=" BRZ_SOURCE_ROOT " -DPROGRAM=" +
@@ -440,7 +467,7 @@ bool RunDatabase(const std::string& label, const std::string& database, const st
     return false;
   }
   const std::string common = "and";
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"home_fresh", "usr_data=HOME", "</HTML>", true},
       {"home", "usr_data=HOME", "</HTML>", false},
       {"rare", "CMD=SEARCHNOW&SEARCHTYPE=co_Full&SearchText=511893", "VCo(", false},
@@ -449,6 +476,10 @@ bool RunDatabase(const std::string& label, const std::string& database, const st
       {"list", "procX17=brz&fun_id=brz|brz&usr_data=GoToPg&GoToPg=2&ZONE=LIST&CHFL=@LIST@&CLPg0=0", "def_Sticker",
        false},
   };
+  if (!few.empty()) {
+    cases.insert(cases.begin() + 3,
+                 {"few", "CMD=SEARCHNOW&SEARCHTYPE=co_Full&SearchText=" + FormEncoded(few), "VCo(", false});
+  }
   bool ok = true;
   for (int connections : {1, g_connections}) {
     std::vector<Connection*> brz_connections, peer_connections;
@@ -550,9 +581,12 @@ int Number(const char* text) {
 
 int main(int argc, char** argv) {
   std::vector<std::pair<std::string, std::string>> databases;
+  std::map<std::string, std::string> few;  // by label
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg.rfind("--rounds=", 0) == 0) {
+    if (arg.rfind("--few=", 0) == 0 && arg.find(':') != std::string::npos) {
+      few[arg.substr(6, arg.find(':') - 6)] = arg.substr(arg.find(':') + 1);
+    } else if (arg.rfind("--rounds=", 0) == 0) {
       g_rounds = Number(argv[i] + 9);
     } else if (arg.rfind("--requests=", 0) == 0) {
       g_requests = Number(argv[i] + 11);
@@ -566,7 +600,7 @@ int main(int argc, char** argv) {
       databases.emplace_back(arg.substr(0, arg.find('=')), arg.substr(arg.find('=') + 1));
     } else {
       std::fprintf(stderr, "usage: %s [--rounds=N] [--requests=N] [--connections=N] [--cold=N] [--cgi=PROGRAM] "
-                   "LABEL=DATABASE ...\n",
+                   "[--few=LABEL:PHRASE ...] LABEL=DATABASE ...\n",
                    argv[0]);
       return 2;
     }
@@ -579,7 +613,7 @@ int main(int argc, char** argv) {
               "wall ms", "low", "high", "cpu ms", "peer ms", "low", "high", "cpu ms", "wall", "cpu", "req/s",
               "peer/s");
   bool ok = RunCold(root);
-  for (const auto& [label, database] : databases) ok = RunDatabase(label, database, root) && ok;
+  for (const auto& [label, database] : databases) ok = RunDatabase(label, database, few[label], root) && ok;
   std::printf("load %.2f\n", LoadAverage());
   std::error_code ignored;
   stdfs::remove_all(root, ignored);

@@ -8,15 +8,20 @@
 //   phrase to the company numbers in an in-memory list, run_search_into) against the whole
 //   SEARCHNOW request (the search, the result list and its page);
 // - a profile page: the whole VCo request of a company;
-// - a list page: the next page of the common word's result list (a partial answer).
+// - a list page: the next page of the common word's result list (a partial answer);
+// - with --few, the same two sides for a phrase meant to find about as few companies in every
+//   edition: the demonstration editions repeat their 5,000 source companies, so a word's hits
+//   grow with the edition ("Lakin" 48 at 10k, 4,800 at 1M), while the names of later copies end in
+//   the copy's number: --few=Marks at 10k and --few="Marks 22" at 1M find 6 and 3.
 // For each: median, min and max of wall and CPU (thread) milliseconds, the machine's load at start
 // and end, and the hits of the searches. The session's data language is English. A request that
 // writes no page stops the run.
 //
-//   desktop_road_bench [--companies=N] [--rounds=R] [--rare=WORD] [--common=WORD] [--only=CASE]
+//   desktop_road_bench [--companies=N] [--rounds=R] [--rare=WORD] [--common=WORD] [--few=PHRASE]
+//                      [--only=CASE]
 //
 // For profiles: --only keeps the cases whose name begins with CASE ("rare", "common", "profile",
-// "list").
+// "list", "few").
 // BRZ_BENCH_DATABASE names a database folder made by tools/brz_build_demo (else one of N companies
 // is built in the temporary folder); the words default to "Lakin" and "and".
 #include <time.h>
@@ -101,12 +106,15 @@ int main(int argc, char** argv) {
   const std::string rare = ArgValue(&argc, argv, "--rare=", "Lakin");
   const std::string common = ArgValue(&argc, argv, "--common=", "and");
   const std::string only = ArgValue(&argc, argv, "--only=", "");
+  const std::string few = ArgValue(&argc, argv, "--few=", "");
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--companies=", 12) == 0) demo_bench::g_companies = demo_bench::ParseCount(argv[i] + 12);
   }
   if (int64_t n = demo_bench::ParseCount(std::getenv("BRZ_BENCH_COMPANIES"))) demo_bench::g_companies = n;
   if (rounds == 0 || demo_bench::g_companies == 0) {
-    std::fprintf(stderr, "usage: desktop_road_bench [--companies=N] [--rounds=R] [--rare=WORD] [--common=WORD] [--only=CASE]\n");
+    std::fprintf(stderr,
+                 "usage: desktop_road_bench [--companies=N] [--rounds=R] [--rare=WORD] [--common=WORD] "
+                 "[--few=PHRASE] [--only=CASE]\n");
     return 2;
   }
 
@@ -141,22 +149,30 @@ int main(int argc, char** argv) {
   const std::string searchnow = "CMD=SEARCHNOW&SEARCHTYPE=co_Full&SearchText=";
   const std::string profile = "usr_data=VCo(" + std::string(kDemoSourceLabel) + ",";
 
-  size_t hits_rare = 0, hits_common = 0;
+  size_t hits_rare = 0, hits_common = 0, hits_few = 0;
   search_alone(rare)();
   hits_rare = list.numbers.size();
   search_alone(common)();
   hits_common = list.numbers.size();
+  if (!few.empty()) {
+    search_alone(few)();
+    hits_few = list.numbers.size();
+  }
 
   struct Case {
     const char* name;
     Side side;
     Samples samples;
   };
-  std::vector<Case> pairs[4];
+  std::vector<Case> pairs[5];
   pairs[0] = {{"rare word: search alone", search_alone(rare), {}},
               {"rare word: SEARCHNOW", request(searchnow + rare), {}}};
   pairs[1] = {{"common word: search alone", search_alone(common), {}},
               {"common word: SEARCHNOW", request(searchnow + common), {}}};
+  if (!few.empty()) {
+    pairs[4] = {{"few hits: search alone", search_alone(few), {}},
+                {"few hits: SEARCHNOW", request(searchnow + few), {}}};
+  }
   int64_t company = 0;
   pairs[2] = {{"profile: VCo page", [&] {
                  company = (company * 7919 + 1) % demo_bench::g_companies;
@@ -180,7 +196,7 @@ int main(int argc, char** argv) {
   const double load_start = LoadAverage();
   for (int64_t r = 0; r < rounds; ++r) {
     for (auto& pair : pairs) {
-      if (!only.empty() && std::strncmp(pair[0].name, only.c_str(), only.size()) != 0) continue;
+      if (pair.empty() || (!only.empty() && std::strncmp(pair[0].name, only.c_str(), only.size()) != 0)) continue;
       for (size_t k = 0; k < pair.size(); ++k) {
         Case& c = pair[(k + static_cast<size_t>(r)) % pair.size()];
         if (&pair == &pairs[3] && !(request(searchnow + common)() && name_the_list())) {
@@ -196,9 +212,11 @@ int main(int argc, char** argv) {
   }
   const double load_end = LoadAverage();
 
-  std::printf("%lld companies, %lld rounds, alternated; \"%s\" %zu hits, \"%s\" %zu hits; load %.2f -> %.2f\n",
+  std::printf("%lld companies, %lld rounds, alternated; \"%s\" %zu hits, \"%s\" %zu hits",
               static_cast<long long>(demo_bench::g_companies), static_cast<long long>(rounds), rare.c_str(), hits_rare,
-              common.c_str(), hits_common, load_start, load_end);
+              common.c_str(), hits_common);
+  if (!few.empty()) std::printf(", \"%s\" %zu hits", few.c_str(), hits_few);
+  std::printf("; load %.2f -> %.2f\n", load_start, load_end);
   std::printf("%-28s | %-34s | %-34s\n", "ms: median [min max]", "wall", "cpu");
   for (const auto& pair : pairs) {
     for (const Case& c : pair) {
