@@ -119,7 +119,7 @@ bool ExDataBlock::WriteHeader() {
 
 bool ExDataBlock::AllocatePage() {
   if (page_size_ == 0 || page_size_ > kExDataBlockMaxPageSize) return false;
-  page_.reset(new (std::nothrow) char[page_size_]());
+  page_ = ZeroPage::Take(page_size_);
   page_used_ = 0;
   page_changed_ = true;
   return page_ != nullptr;
@@ -386,6 +386,7 @@ void ExDataBlock::FreeAndCloseAll(int delete_file) {
 }
 
 void ExDataBlock::Release(int delete_file) {
+  page_.set_used(page_used_);
   page_.reset();
   kept_.clear();
   if (!work_name_.empty() && !file_pending_) {
@@ -504,19 +505,23 @@ int ExDataBlock::RestorePage(int32_t page) {
   bool held = false;
   if (!kept_.empty()) {
     // The current page's buffer goes back to its slot; a page read before takes its own.
-    if (cur_page_ != -1) std::swap(page_, kept_[static_cast<size_t>(cur_page_)]);
-    std::unique_ptr<char[]>& slot = kept_[static_cast<size_t>(page)];
-    held = slot != nullptr;
+    if (cur_page_ != -1) {
+      page_.set_used(page_used_);
+      std::swap(page_, kept_[static_cast<size_t>(cur_page_)]);
+    }
+    ZeroPage& slot = kept_[static_cast<size_t>(page)];
+    held = static_cast<bool>(slot);
     if (held) {
       page_ = std::move(slot);
+      page_used_ = page_.used();  // as the page was left
     } else if (!page_) {
-      page_.reset(new (std::nothrow) char[page_size_]);
+      page_ = ZeroPage::Take(page_size_);
+      page_used_ = 0;
     }
     if (!page_) {
       cur_page_ = -1;
       return 0;
     }
-    page_used_ = page_size_;  // another buffer
   }
   cur_page_ = page;
   cur_page_pos_ = static_cast<int32_t>(first_page_pos_ + static_cast<int64_t>(page) * page_size_);

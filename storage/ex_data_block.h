@@ -16,6 +16,7 @@
 
 #include "platform/sys_message.h"
 #include "storage/file_functions.h"
+#include "storage/zero_page.h"
 
 // The label of a saved block and the sizes of its header.
 inline constexpr char kExDataBlockLabel[] = "Ex. Data Block Label V.1999\r\n";
@@ -191,10 +192,10 @@ class ExDataBlock {
   uint32_t items_on_last_page_ = 0;
   unsigned char reserved_[kExDataBlockReservedSize];
 
-  std::unique_ptr<char[]> page_;
+  ZeroPage page_;
   // With the pages kept in memory: the buffer of every page read but the current one, whose
   // buffer is page_ (its own slot is empty meanwhile); empty slots for pages not read yet.
-  std::vector<std::unique_ptr<char[]>> kept_;
+  std::vector<ZeroPage> kept_;
   FileHandle file_ = kNoFile;
   std::string work_name_;  // present only for an own work file
   int32_t first_page_pos_ = 0;

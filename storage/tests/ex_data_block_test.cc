@@ -622,6 +622,45 @@ TEST_F(ExDataBlockTest, JoinedBlockKeptInMemoryReadsNoMore) {
   EXPECT_EQ(first[0], 'A');
 }
 
+TEST_F(ExDataBlockTest, APageBufferLeftByAnotherBlockIsZeroBehindWhatIsRead) {
+  // A saved block whose only page holds 10 bytes.
+  ExDataBlock short_block;
+  ASSERT_EQ(short_block.Create(nullptr, 136, Path("s.$$$").c_str()), 1);
+  ASSERT_EQ(short_block.GetMem(10), 0);
+  std::memset(short_block.CurItemPtr(), 's', 10);
+  ASSERT_EQ(SaveInto(&short_block, "s.bin", true), 0);
+  short_block.FreeAndCloseAll();
+  // Blocks of the same page size fill their pages and go: a written page, and pages kept in
+  // memory while read.
+  ExDataBlock full;
+  ASSERT_EQ(full.Create(nullptr, 136, Path("f.$$$").c_str()), 1);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_GE(full.GetMem(136), 0);
+    std::memset(full.CurItemPtr(), 'f', 136);
+  }
+  ASSERT_EQ(SaveInto(&full, "f.bin", true), 0);
+  FileHandle f = FileOpenExisting(Path("f.bin").c_str(), 1, 1);
+  ExDataBlock kept;
+  ASSERT_EQ(kept.Join(nullptr, f, 0), 1);
+  ASSERT_EQ(kept.KeepPagesInMemory(1 << 20), 1);
+  for (int32_t at : {0, 136, 272, 0}) ASSERT_NE(kept.ReadAt(at), nullptr);
+  kept.FreeAndCloseAll();
+  full.FreeAndCloseAll();
+  FileClose(f);
+  for (int round = 0; round < 4; ++round) {
+    f = FileOpenExisting(Path("s.bin").c_str(), 1, 1);
+    ExDataBlock joined;
+    ASSERT_EQ(joined.Join(nullptr, f, 0), 1);
+    if (round % 2 == 1) ASSERT_EQ(joined.KeepPagesInMemory(1 << 20), 1);
+    const char* page = joined.ReadAt(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(std::string(page, 10), std::string(10, 's')) << round;
+    EXPECT_EQ(std::string(page + 10, 126), std::string(126, '\0')) << round;
+    joined.FreeAndCloseAll();
+    FileClose(f);
+  }
+}
+
 TEST_F(ExDataBlockTest, ShowStatusText) {
   ExDataBlock block;
   FillFixed(&block, 100, 30, 4);
