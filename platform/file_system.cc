@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/write_failures.h"
 
@@ -331,6 +332,20 @@ std::mutex g_exact_mutex;
 std::vector<std::string> g_exact_folders;
 
 // True when the path lies below a folder whose names are exact.
+// True when the walk of ResolveExisting would join the parts of the path back as they are written:
+// no empty part but a leading one of an absolute path, no "." or "..", no slash at the end.
+bool IsWalkedAsWritten(const std::string& path) {
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = path.find('/', start);
+    const size_t end = slash == std::string::npos ? path.size() : slash;
+    const std::string_view part(path.data() + start, end - start);
+    if ((part.empty() && start != 0) || part == "." || part == "..") return false;
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
 bool BelowExactFolder(const std::string& path) {
   std::lock_guard<std::mutex> hold(g_exact_mutex);
   for (const std::string& folder : g_exact_folders) {
@@ -361,6 +376,19 @@ std::string ResolveExisting(const char* path) {
   FileStat st;
   if (Calls().stat(p.c_str(), &st) == 0) return p;
   if (BelowExactFolder(p)) return "";
+  // The usual miss: a name in a folder that is there as written. Only that folder is looked in,
+  // not each folder on the way (the walk below would come to the same folder).
+  if (const size_t slash = p.rfind('/'); slash != std::string::npos && IsWalkedAsWritten(p)) {
+    const std::string folder = slash == 0 ? "/" : p.substr(0, slash);
+    if (Calls().stat(folder.c_str(), &st) == 0) {
+      const std::string name = p.substr(slash + 1);
+      std::vector<FolderEntry> entries;
+      if (!ListForLookUp(folder, &entries)) return "";
+      auto it = std::find_if(entries.begin(), entries.end(),
+                             [&](const FolderEntry& e) { return EqualIgnoringCase(e.name, name); });
+      return it == entries.end() ? "" : JoinPath(folder, it->name);
+    }
+  }
   std::string current = p[0] == '/' ? "/" : "";
   size_t start = 0;
   while (start <= p.size()) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "text/converter_forms.h"
 #include "text/lang_table.h"
 #include "text/str_copy.h"
 
@@ -64,8 +65,8 @@ const SymbolSet* BrzLanguage::set_of_kind(int32_t kind) const {
 
 LangManager::LangManager() : current(-1) {}
 
-const ConverterFastTables* LangManager::built(uint8_t id) const {
-  if (ready_[id].load(std::memory_order_acquire)) return fast_[id].get();
+void LangManager::built(uint8_t id) const {
+  if (ready_[id].load(std::memory_order_acquire)) return;
   std::lock_guard<std::mutex> lock(building_);
   if (!ready_[id].load(std::memory_order_relaxed)) {
     // The building steps change the converter: it holds the language from now on.
@@ -87,10 +88,8 @@ const ConverterFastTables* LangManager::built(uint8_t id) const {
       default: break;
     }
     if (self->current != -1) self->finish();
-    self->build_fast_tables(id);
     ready_[id].store(true, std::memory_order_release);
   }
-  return fast_[id].get();
 }
 
 LangManager::~LangManager() = default;
@@ -198,27 +197,21 @@ bool LangManager::spare4() {
   return true;
 }
 
-// The per-byte answers of one built language, worked out once from its symbol sets so that a
-// conversion is one table step a character.
+namespace {
+
+// The per-byte answers of one language, so that a conversion is one table step a character.
 struct ConverterFastTables {
   // to UTF-8: the output of each byte of the Windows page (1 or 2 bytes).
   uint8_t to_utf8[256][2];
   uint8_t to_utf8_length[256];
   // from UTF-8: the Windows byte of each two-byte form C2..DF 80..BF; 0 when no letter has it.
   uint8_t from_pair[32 * 64];
-  // from UTF-8 a block at a time: the step of each two bytes (see BlockSteps), made at the first
-  // conversion that needs them.
-  mutable std::once_flag steps_made;
-  mutable std::unique_ptr<uint16_t[]> steps;
-  mutable std::atomic<bool> steps_ready{false};
 };
-
-namespace {
 
 // The index of a two-byte UTF-8 form in ConverterFastTables::from_pair; -1 when the two bytes are
 // not a well-formed two-byte sequence.
-int32_t PairIndex(uint8_t lead, uint8_t next) {
-  if (lead < 0xC2 || lead > 0xDF || !IsContinuation(next)) return -1;
+constexpr int32_t PairIndex(uint8_t lead, uint8_t next) {
+  if (lead < 0xC2 || lead > 0xDF || (next & 0xC0) != 0x80) return -1;
   return (lead - 0xC0) * 64 + (next & 0x3F);
 }
 
@@ -231,63 +224,41 @@ int32_t SequenceLength(uint8_t lead) {
   return 1;
 }
 
-}  // namespace
-
-void LangManager::build_fast_tables(uint8_t id) {
-  const BrzLanguage* language = languages[id].get();
-  if (language == nullptr) return;
-  auto tables = std::make_unique<ConverterFastTables>();
-  const SymbolSet* windows = language->set_of_kind(kWindowsKind);
-  const SymbolSet* utf8 = language->set_of_kind(kUtf8Kind);
-  // The entry of each high byte of the Windows set and of each two-byte form of the UTF-8 set, in
-  // one pass over each set's search entries (sorted by form): the first of the form that belongs
-  // to a letter.
-  const SymbolSearchEntry* of_byte[256] = {};
-  const SymbolSearchEntry* of_pair[32 * 64] = {};
-  if (windows != nullptr) {
-    for (const SymbolSearchEntry& entry : windows->search) {
-      if (entry.letter >= 0 && entry.form >= 0x80 && entry.form <= 0xFF && of_byte[entry.form] == nullptr) {
-        of_byte[entry.form] = &entry;
-      }
-    }
-  }
-  if (utf8 != nullptr) {
-    for (const SymbolSearchEntry& entry : utf8->search) {
-      const int32_t pair = PairIndex(static_cast<uint8_t>(entry.form >> 8), static_cast<uint8_t>(entry.form & 0xFF));
-      if (entry.letter >= 0 && pair >= 0 && of_pair[pair] == nullptr) of_pair[pair] = &entry;
-    }
-  }
+// The answers of one language from its forms; made by the compiler.
+constexpr ConverterFastTables FastTablesOf(const ConverterForms& forms) {
+  ConverterFastTables tables{};
   for (int b = 0; b < 256; ++b) {
-    uint8_t* out = tables->to_utf8[b];
-    out[0] = b < 0x80 ? static_cast<uint8_t>(b) : '?';
-    out[1] = 0;
-    tables->to_utf8_length[b] = 1;
-    const SymbolSearchEntry* found = of_byte[b];
-    if (found == nullptr) continue;
-    if (utf8 != nullptr) {
-      const SymbolPair& pair = utf8->pairs[found->letter];
-      const uint16_t form = found->is_lower ? pair.lower : pair.upper;
-      if (form >> 8 != 0) {
-        out[0] = static_cast<uint8_t>(form >> 8);
-        out[1] = static_cast<uint8_t>(form & 0xFF);
-        tables->to_utf8_length[b] = 2;
-      } else if (form != 0) {
-        out[0] = static_cast<uint8_t>(form);
-      }
-    } else {
-      const ConverterLetter& letter = language->letters[found->letter];
-      out[0] = found->is_lower ? letter.translit_lower : letter.translit_upper;
+    const uint16_t form = b < 0x80 ? static_cast<uint16_t>(b) : forms.high[b - 0x80];
+    tables.to_utf8[b][0] = static_cast<uint8_t>(form >> 8 != 0 ? form >> 8 : form);
+    tables.to_utf8[b][1] = static_cast<uint8_t>(form >> 8 != 0 ? form & 0xFF : 0);
+    tables.to_utf8_length[b] = form >> 8 != 0 ? 2 : 1;
+    if (const int32_t pair = form >> 8 != 0 ? PairIndex(form >> 8, form & 0xFF) : -1; pair >= 0) {
+      tables.from_pair[pair] = static_cast<uint8_t>(b);
     }
   }
-  std::memset(tables->from_pair, 0, sizeof tables->from_pair);
-  for (int index = 0; index < 32 * 64 && windows != nullptr; ++index) {
-    const SymbolSearchEntry* found = of_pair[index];
-    if (found == nullptr) continue;
-    const SymbolPair& pair = windows->pairs[found->letter];
-    tables->from_pair[index] = static_cast<uint8_t>((found->is_lower ? pair.lower : pair.upper) & 0xFF);
-  }
-  fast_[id] = std::move(tables);
+  return tables;
 }
+
+constexpr std::array<ConverterFastTables, kConverterLanguageCount> kFastTables = [] {
+  std::array<ConverterFastTables, kConverterLanguageCount> all{};
+  for (int i = 0; i < kConverterLanguageCount; ++i) all[i] = FastTablesOf(kConverterForms[i]);
+  return all;
+}();
+
+// The place of each language id in kFastTables; -1 for an id the converter has no language of.
+constexpr std::array<int8_t, 256> kFastIndex = [] {
+  std::array<int8_t, 256> index{};
+  index.fill(-1);
+  for (int i = 0; i < kConverterLanguageCount; ++i) index[kConverterForms[i].language] = static_cast<int8_t>(i);
+  return index;
+}();
+
+// The answers of a language id; null when the converter has no language of that id.
+const ConverterFastTables* FastTables(uint8_t id) {
+  return kFastIndex[id] >= 0 ? &kFastTables[kFastIndex[id]] : nullptr;
+}
+
+}  // namespace
 
 namespace {
 
@@ -357,37 +328,28 @@ constexpr uint16_t kStarts = 1 << 8;
 constexpr uint16_t kLead = 1 << 9;
 constexpr uint16_t kOther = 1 << 10;
 
-const uint16_t* BlockSteps(const ConverterFastTables& tables) {
-  // Made one `next` at a time in plain runs of bytes, so that a short process converting a few
-  // texts pays little for them.
-  std::call_once(tables.steps_made, [&tables] {
-    tables.steps = std::make_unique_for_overwrite<uint16_t[]>(1 << 16);
-    for (uint32_t next = 0; next < 256; ++next) {
-      uint16_t* const row = tables.steps.get() + (next << 8);
-      const bool next_continues = IsContinuation(static_cast<uint8_t>(next));
-      row[0] = kOther;
-      for (uint32_t b = 1; b < 0x80; ++b) row[b] = next_continues ? kOther : static_cast<uint16_t>(kStarts | b);
-      for (uint32_t b = 0x80; b < 0xC0; ++b) row[b] = next_continues ? kOther : 0;
-      for (uint32_t b = 0xC0; b < 0x100; ++b) row[b] = kOther;
-      if (!next_continues) continue;
-      for (uint32_t lead = 0xC2; lead <= 0xDF; ++lead) {
-        const uint8_t letter = tables.from_pair[PairIndex(static_cast<uint8_t>(lead), static_cast<uint8_t>(next))];
-        if (letter != 0) row[lead] = static_cast<uint16_t>(kStarts | kLead | letter);
-      }
+// Fills the steps (1 << 16 of them) of a language's answers. Made one `next` at a time in plain
+// runs of bytes, so that a short process converting a few texts pays little for them.
+void MakeBlockSteps(const ConverterFastTables& tables, uint16_t* steps) {
+  for (uint32_t next = 0; next < 256; ++next) {
+    uint16_t* const row = steps + (next << 8);
+    const bool next_continues = IsContinuation(static_cast<uint8_t>(next));
+    row[0] = kOther;
+    for (uint32_t b = 1; b < 0x80; ++b) row[b] = next_continues ? kOther : static_cast<uint16_t>(kStarts | b);
+    for (uint32_t b = 0x80; b < 0xC0; ++b) row[b] = next_continues ? kOther : 0;
+    for (uint32_t b = 0xC0; b < 0x100; ++b) row[b] = kOther;
+    if (!next_continues) continue;
+    for (uint32_t lead = 0xC2; lead <= 0xDF; ++lead) {
+      const uint8_t letter = tables.from_pair[PairIndex(static_cast<uint8_t>(lead), static_cast<uint8_t>(next))];
+      if (letter != 0) row[lead] = static_cast<uint16_t>(kStarts | kLead | letter);
     }
-    tables.steps_ready.store(true, std::memory_order_release);
-  });
-  return tables.steps.get();
+  }
 }
 
 // The length of a text from which the block steps are worth making: below it, a text whose
 // language has none yet goes a sequence at a time (the steps cost about as much as converting
 // some ten thousand letters that way).
 constexpr size_t kStepsWorthMaking = 16 << 10;
-
-bool StepsMade(const ConverterFastTables& tables) {
-  return tables.steps_ready.load(std::memory_order_acquire);
-}
 
 // Converts the eight bytes at p when each is ASCII or part of a two-byte letter form whose lead
 // lies in the block (the last lead's continuation may be p[8]): one step a byte, written with no
@@ -414,15 +376,37 @@ size_t PairsBlock(const uint16_t* steps, const uint8_t* p, uint8_t** out) {
   return 8 + ((step & kLead) != 0 ? 1 : 0);
 }
 
-// The tables of a language that is not built: no byte is a letter.
-const ConverterFastTables kNoLetters{};
+// The answers for an id the converter has no language of: no byte is a letter.
+constexpr ConverterFastTables kNoLetters{};
+
+// The place of an id's answers among the converter's block steps: its place in kFastTables, or
+// the last place (that of kNoLetters).
+int32_t StepsPlace(uint8_t id) {
+  return kFastIndex[id] >= 0 ? kFastIndex[id] : kConverterLanguageCount;
+}
 
 }  // namespace
+
+const uint16_t* LangManager::block_steps(uint8_t id) const {
+  static_assert(kStepsPlaces == kConverterLanguageCount + 1);
+  const int32_t place = StepsPlace(id);
+  std::call_once(steps_made_[place], [this, id, place] {
+    steps_[place] = std::make_unique_for_overwrite<uint16_t[]>(1 << 16);
+    const ConverterFastTables* tables = FastTables(id);
+    MakeBlockSteps(tables != nullptr ? *tables : kNoLetters, steps_[place].get());
+    steps_ready_[place].store(true, std::memory_order_release);
+  });
+  return steps_[place].get();
+}
+
+bool LangManager::steps_made(uint8_t id) const {
+  return steps_ready_[StepsPlace(id)].load(std::memory_order_acquire);
+}
 
 bool LangManager::to_utf8(char* destination, int32_t size, const char* source,
                           uint8_t language_id) {
   if (destination == nullptr || size <= 0) return true;
-  const ConverterFastTables* tables = built(language_id);
+  const ConverterFastTables* tables = FastTables(language_id);
   const uint8_t* p = reinterpret_cast<const uint8_t*>(source != nullptr ? source : "");
   uint8_t* out = reinterpret_cast<uint8_t*>(destination);
   uint8_t* const last = out + size - 1;  // room for the terminating NUL
@@ -457,20 +441,18 @@ bool LangManager::to_utf8(char* destination, int32_t size, const char* source,
 bool LangManager::from_utf8(char* destination, int32_t size, const char* source,
                             uint8_t language_id) {
   if (destination == nullptr || size <= 0) return true;
-  const ConverterFastTables* tables = built(language_id);
+  const ConverterFastTables* tables = FastTables(language_id);
   bool failed = false;
   const uint8_t* p = reinterpret_cast<const uint8_t*>(source != nullptr ? source : "");
   uint8_t* out = reinterpret_cast<uint8_t*>(destination);
   uint8_t* const last = out + size - 1;  // room for the terminating NUL
   const size_t length = std::strlen(reinterpret_cast<const char*>(p));
   const uint8_t* const end = p + length;
-  const ConverterFastTables& block_tables = tables != nullptr ? *tables : kNoLetters;
-  if (length <= static_cast<size_t>(last - out) &&
-      (length >= kStepsWorthMaking || StepsMade(block_tables))) {
+  if (length <= static_cast<size_t>(last - out) && (length >= kStepsWorthMaking || steps_made(language_id))) {
     // No sequence gives more bytes than it has: the whole text fits, so nothing is checked. A
     // step takes an ASCII byte or a two-byte letter form; a form of no letter and every other
     // sequence go the general way.
-    const uint16_t* steps = BlockSteps(block_tables);
+    const uint16_t* steps = block_steps(language_id);
     while (p != end) {
       if (end - p >= 8) {
         if (EightAscii(p)) {

@@ -1,6 +1,7 @@
 // The code-page converter: ConvertText_abs (single-byte text of a language to UTF-8 and back) and
-// its one implementation LangManager, which builds a letter table for each of 17 languages in up to
-// six code-page kinds from built-in tables and converts character by character through them.
+// its one implementation LangManager, which converts character by character through constant
+// per-byte tables of 17 languages and builds, for a look at a language, its letter table in up to
+// six code-page kinds from built-in tables.
 #ifndef BRZ_TEXT_CODE_PAGE_CONVERTER_H_
 #define BRZ_TEXT_CODE_PAGE_CONVERTER_H_
 
@@ -11,7 +12,6 @@
 #include <vector>
 
 struct SingleBytePage;
-struct ConverterFastTables;
 
 // The converter interface. Both conversions write at most `size` bytes including the terminating
 // NUL; a character whose output does not fit ends the conversion (so no UTF-8 sequence is ever
@@ -99,8 +99,9 @@ struct BrzLanguage {
   const SymbolSet* set_of_kind(int32_t kind) const;
 };
 
-// The converter. Each language is built on its first use (a conversion in it or a look at it) and
-// read-only afterwards; building is guarded, so conversions may run on several threads at once.
+// The converter. A conversion builds nothing; a language's letters are built on the first look at
+// them and read-only afterwards; building is guarded, so the converter may be used on several
+// threads at once.
 class LangManager : public ConvertText_abs {
  public:
   LangManager();
@@ -137,14 +138,20 @@ class LangManager : public ConvertText_abs {
   int32_t current;
 
  private:
-  // Builds the language of the id, when the converter has one and it is not built yet, with its
-  // per-byte answers; gives those answers (null for an id without a language).
-  const ConverterFastTables* built(uint8_t id) const;
-  // Works out the per-byte answers of a built language once its sets are complete.
-  void build_fast_tables(uint8_t id);
-  std::unique_ptr<ConverterFastTables> fast_[256];
+  // The places of the block steps: one a language and one for the ids without a language.
+  static constexpr int kStepsPlaces = 18;
+  // Builds the letters of the id's language, when the converter has one and they are not built yet.
+  void built(uint8_t id) const;
   mutable std::atomic<bool> ready_[256] = {};
   mutable std::mutex building_;
+
+  // The steps of the block conversion from UTF-8 of the id's language, made at the first
+  // conversion that needs them.
+  const uint16_t* block_steps(uint8_t id) const;
+  bool steps_made(uint8_t id) const;
+  mutable std::once_flag steps_made_[kStepsPlaces];
+  mutable std::unique_ptr<uint16_t[]> steps_[kStepsPlaces];
+  mutable std::atomic<bool> steps_ready_[kStepsPlaces] = {};
 
   // Builders of the languages, in the order the constructor calls them.
   void build_russian();

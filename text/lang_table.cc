@@ -73,31 +73,47 @@ BRZAlphabets::BRZAlphabets() {
   for (int id = 1; id < kLangRows; ++id) {
     const Alphabet& alphabet = BuiltInAlphabet(static_cast<uint8_t>(id));
     if (alphabet.count == 0) continue;
-    LangRow& row = rows_[id];
-    row.alphabet = alphabet.letters;
-    row.last_letter = static_cast<int16_t>(alphabet.count - 1);
-    // Both forms of every letter, lower form first, then sorted by code; among equal codes a letter standing
-    // alone comes before a letter of a digraph, then lower before upper, then letter order.
-    LookupEntry* lookup = lookups_[id];
-    int n = 0;
-    for (int letter = 0; letter < alphabet.count; ++letter) {
-      lookup[n++] = {alphabet.letters[letter].lower.win, 0, static_cast<uint8_t>(letter)};
-      lookup[n++] = {alphabet.letters[letter].upper.win, 1, static_cast<uint8_t>(letter)};
-    }
-    std::sort(lookup, lookup + n, [&alphabet](const LookupEntry& a, const LookupEntry& b) {
-      if (a.code != b.code) return a.code < b.code;
-      bool a_part = IsDigraphPart(alphabet, a.letter), b_part = IsDigraphPart(alphabet, b.letter);
-      if (a_part != b_part) return b_part;
-      if (a.upper != b.upper) return a.upper < b.upper;
-      return a.letter < b.letter;
-    });
-    row.lookup = lookup;
-    row.last_lookup = static_cast<int16_t>(n - 1);
+    rows_[id].alphabet = alphabet.letters;
+    rows_[id].last_letter = static_cast<int16_t>(alphabet.count - 1);
   }
 }
 
-const BRZAlphabets& BRZAlphabets::instance() {
-  static const BRZAlphabets table;
+void BRZAlphabets::build_lookup(uint8_t language) {
+  const Alphabet& alphabet = BuiltInAlphabet(language);
+  if (alphabet.count == 0) return;
+  LangRow& row = rows_[language];
+  // Both forms of every letter, lower form first, then sorted by code; among equal codes a letter standing
+  // alone comes before a letter of a digraph, then lower before upper, then letter order.
+  LookupEntry* lookup = lookups_[language];
+  int n = 0;
+  for (int letter = 0; letter < alphabet.count; ++letter) {
+    lookup[n++] = {alphabet.letters[letter].lower.win, 0, static_cast<uint8_t>(letter)};
+    lookup[n++] = {alphabet.letters[letter].upper.win, 1, static_cast<uint8_t>(letter)};
+  }
+  std::sort(lookup, lookup + n, [&alphabet](const LookupEntry& a, const LookupEntry& b) {
+    if (a.code != b.code) return a.code < b.code;
+    bool a_part = IsDigraphPart(alphabet, a.letter), b_part = IsDigraphPart(alphabet, b.letter);
+    if (a_part != b_part) return b_part;
+    if (a.upper != b.upper) return a.upper < b.upper;
+    return a.letter < b.letter;
+  });
+  row.lookup = lookup;
+  row.last_lookup = static_cast<int16_t>(n - 1);
+}
+
+const LangRow& BRZAlphabets::row_with_lookup(uint8_t language) {
+  if (!lookup_ready_[language].load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> lock(building_);
+    if (!lookup_ready_[language].load(std::memory_order_relaxed)) {
+      build_lookup(language);
+      lookup_ready_[language].store(true, std::memory_order_release);
+    }
+  }
+  return rows_[language];
+}
+
+BRZAlphabets& BRZAlphabets::instance() {
+  static BRZAlphabets table;
   return table;
 }
 
@@ -113,7 +129,7 @@ uint16_t BRZAlphabets::find_letter(uint8_t code, uint8_t language) {
 
 const LangRow* BRZAlphabets::row(uint8_t language) {
   if (language >= kLangRows) return nullptr;
-  return &instance().rows_[language];
+  return &instance().row_with_lookup(language);
 }
 
 const char* BRZAlphabets::short_code(uint8_t language) {
@@ -127,7 +143,8 @@ const char* BRZAlphabets::english_name(uint8_t language) {
 }
 
 const LetterEntry* BRZAlphabets::alphabet(uint8_t language, int16_t* last_letter) {
-  const LangRow* r = row(language);
+  // The letters are there from the start; the lookup is not needed for them.
+  const LangRow* r = language < kLangRows ? &instance().rows_[language] : nullptr;
   if (last_letter) *last_letter = r ? r->last_letter : -1;
   return r ? r->alphabet : nullptr;
 }

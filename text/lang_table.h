@@ -4,7 +4,9 @@
 #ifndef BRZ_TEXT_LANG_TABLE_H_
 #define BRZ_TEXT_LANG_TABLE_H_
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "text/alphabets.h"
 
@@ -54,8 +56,9 @@ struct LangRow {
   int16_t last_lookup;             // index of the last lookup entry; -1 without an alphabet
 };
 
-// The language table. Built on first use, complete with every row's lookup, and read-only afterwards, so
-// that any thread may read it once it is built (the first call builds it under the C++ static-init guard).
+// The language table. Its rows are made on first use (under the C++ static-init guard) and a row's
+// letter lookup on the first look at that row (under the table's own guard); both are read-only
+// afterwards, so that any thread may read the table.
 class BRZAlphabets {
  public:
   // (entry index << 8) | upper for the letter of the language whose lower (upper = 0) or upper (upper = 1)
@@ -77,10 +80,15 @@ class BRZAlphabets {
 
  private:
   BRZAlphabets();
-  static const BRZAlphabets& instance();
+  static BRZAlphabets& instance();
+  // The row of an id (below kLangRows) with its lookup, which is sorted now when it was not yet.
+  const LangRow& row_with_lookup(uint8_t language);
+  void build_lookup(uint8_t language);
 
   LangRow rows_[kLangRows];
   LookupEntry lookups_[kLangRows][2 * 64];
+  std::atomic<bool> lookup_ready_[kLangRows] = {};
+  std::mutex building_;
 };
 
 // The Russian name of a language id as Windows-1251 bytes ("русский" for 18); null for ids without one

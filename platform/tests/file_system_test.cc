@@ -105,6 +105,33 @@ TEST_F(FileSystemTest, CaseFallbackAndBackslashes) {
   EXPECT_EQ(st.size, 0);
 }
 
+// A name is found whatever the case of any of its parts, and however the path is written (doubled
+// slashes, "." and ".." parts, a slash at the end); a missing part anywhere finds nothing.
+TEST_F(FileSystemTest, ANameIsFoundInAnyCaseOfEachPartHoweverThePathIsWritten) {
+  ASSERT_TRUE(MakeFolder(Path("Top").c_str()));
+  ASSERT_TRUE(MakeFolder(Path("Top/Mid").c_str()));
+  MakeFile("Top/Mid/Name.Txt", "n");
+  const std::string found = Path("Top/Mid/Name.Txt");
+  const struct {
+    std::string path;
+    std::string expected;
+  } cases[] = {
+      {Path("Top/Mid/Name.Txt"), found},
+      {Path("Top/Mid/name.txt"), found},
+      {Path("top/Mid/Name.Txt"), found},
+      {Path("TOP/mid/NAME.TXT"), found},
+      {Path("Top/Mid/other.txt"), ""},
+      {Path("Top/none/Name.Txt"), ""},
+      {Path("none/Mid/Name.Txt"), ""},
+      {Path("Top//Mid/name.txt"), found},
+      {Path("Top/./Mid/name.txt"), Path("Top/./Mid/Name.Txt")},
+      {Path("Top/Mid/../Mid/name.txt"), Path("Top/Mid/../Mid/Name.Txt")},
+      {Path("top/mid/"), Path("Top/Mid")},
+      {Path("Top/mid"), Path("Top/Mid")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolveExisting(c.path.c_str()), c.expected) << c.path;
+}
+
 // Counts the folder listings the file layer makes.
 int g_listings = 0;
 int CountedList(const char* folder, std::vector<FolderEntry>* out) {

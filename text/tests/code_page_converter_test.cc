@@ -155,6 +155,66 @@ TEST(CodePageConverterTest, EveryWindowsLetterRoundTrips) {
   EXPECT_EQ(built, 17);
 }
 
+// The conversions go through constant tables; a language's letters, built from the code pages,
+// must say the same of every high byte and of every two-byte form: a byte the first letter (by
+// form) of the Windows set has is written as that letter's UTF-8 form (or, without a UTF-8 set,
+// its Latin letter); a two-byte form the first letter of the UTF-8 set has reads back as that
+// letter's Windows byte; anything else is no letter.
+TEST(CodePageConverterTest, ConversionsSayWhatTheBuiltLettersSay) {
+  const auto first_with_form = [](const SymbolSet* set, uint16_t form) -> const SymbolSearchEntry* {
+    if (set == nullptr) return nullptr;
+    for (const SymbolSearchEntry& entry : set->search) {
+      if (entry.letter >= 0 && entry.form == form) return &entry;
+    }
+    return nullptr;
+  };
+  for (int id = 0; id < 256; ++id) {
+    const BrzLanguage* language = Manager().language(static_cast<uint8_t>(id));
+    if (language == nullptr) continue;
+    const SymbolSet* windows = language->set_of_kind(1);
+    const SymbolSet* utf8 = language->set_of_kind(5);
+    for (int b = 0x80; b < 0x100; ++b) {
+      std::string expected = "?";
+      if (const SymbolSearchEntry* entry = first_with_form(windows, static_cast<uint16_t>(b))) {
+        if (utf8 != nullptr) {
+          const SymbolPair& pair = utf8->pairs[entry->letter];
+          const uint16_t form = entry->is_lower ? pair.lower : pair.upper;
+          if (form >> 8 != 0) {
+            expected = {static_cast<char>(form >> 8), static_cast<char>(form & 0xFF)};
+          } else if (form != 0) {
+            expected = std::string(1, static_cast<char>(form));
+          }
+        } else {
+          const ConverterLetter& letter = language->letters[entry->letter];
+          expected = std::string(1, static_cast<char>(entry->is_lower ? letter.translit_lower : letter.translit_upper));
+        }
+      }
+      EXPECT_EQ(ToUtf8(std::string(1, static_cast<char>(b)), static_cast<uint8_t>(id)), expected)
+          << "language " << id << " byte " << b;
+    }
+    for (int lead = 0xC2; lead <= 0xDF; ++lead) {
+      for (int next = 0x80; next < 0xC0; ++next) {
+        const std::string form = {static_cast<char>(lead), static_cast<char>(next)};
+        std::string expected = form;
+        bool expected_result = false;
+        const SymbolSearchEntry* entry = first_with_form(utf8, static_cast<uint16_t>(lead << 8 | next));
+        if (entry != nullptr && windows != nullptr) {
+          const SymbolPair& pair = windows->pairs[entry->letter];
+          const uint8_t byte = static_cast<uint8_t>((entry->is_lower ? pair.lower : pair.upper) & 0xFF);
+          if (byte != 0) {
+            expected = std::string(1, static_cast<char>(byte));
+            expected_result = true;
+          }
+        }
+        bool result = !expected_result;
+        EXPECT_EQ(FromUtf8(form, static_cast<uint8_t>(id), &result), expected)
+            << "language " << id << " form " << lead << " " << next;
+        EXPECT_EQ(result, expected_result) << "language " << id << " form " << lead << " " << next;
+      }
+    }
+  }
+}
+
 // Each language has its number of letters, and every letter has a Windows form (and a UTF-8 form
 // where the language has that table).
 TEST(CodePageConverterTest, EveryLanguageHasAllItsLetters) {

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -111,6 +113,48 @@ TEST(LangTableTest, EveryFormIsFoundBack) {
       }
     }
   }
+}
+
+// Every code of every alphabet gives what the documented rule picks from the letters: among the
+// entries with a form of that code, a letter standing alone before a letter of a digraph, then the
+// lower form, then the earlier entry. Threads ask at once, each language first by several of them
+// (a row's lookup is made on the first look at it), and all get the rule's answers.
+TEST(LangTableTest, EveryCodeFromSeveralThreadsAtOnceFollowsTheRule) {
+  const auto by_rule = [](uint8_t code, uint8_t id) -> uint16_t {
+    const Alphabet& alphabet = BuiltInAlphabet(id);
+    int best = -1;
+    int best_rank = 0;
+    for (int i = 0; i < alphabet.count; ++i) {
+      const bool part = (alphabet.digraph_parts >> i) & 1;
+      for (int upper = 0; upper < 2; ++upper) {
+        const LetterForm& form = upper ? alphabet.letters[i].upper : alphabet.letters[i].lower;
+        if (form.win != code) continue;
+        const int rank = (part ? 1 << 20 : 0) + (upper << 19) + i;
+        if (best < 0 || rank < best_rank) {
+          best = (i << 8) | upper;
+          best_rank = rank;
+        }
+      }
+    }
+    return best < 0 ? kNoLetter : static_cast<uint16_t>(best);
+  };
+  constexpr int kThreads = 8;
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (size_t k = 0; k < std::size(kAlphabetIds); ++k) {
+        const uint8_t id = kAlphabetIds[(k + static_cast<size_t>(t) / 2) % std::size(kAlphabetIds)];
+        for (int code = 0; code < 256; ++code) {
+          if (BRZAlphabets::find_letter(static_cast<uint8_t>(code), id) != by_rule(static_cast<uint8_t>(code), id)) {
+            ++wrong[t];
+          }
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
 TEST(LangTableTest, RussianNamesAreWindows1251) {
