@@ -57,6 +57,13 @@ int64_t RealRead(int fd, void* buffer, size_t count) {
   return r;
 }
 
+int64_t RealReadAt(int fd, void* buffer, size_t count, int64_t offset) {
+  ssize_t r;
+  do r = ::pread(fd, buffer, count, static_cast<off_t>(offset));
+  while (r < 0 && errno == EINTR);
+  return r;
+}
+
 int64_t RealWrite(int fd, const void* buffer, size_t count) {
   ssize_t r;
   do r = ::write(fd, buffer, count);
@@ -149,7 +156,7 @@ int RealUnmap(const void* data, int64_t size) {
 const SysCalls kRealCalls = {RealOpen,  RealClose, RealRead,   RealWrite,  RealSeek,
                              RealTruncate, RealFstat, RealStat, RealLstat, RealLock,
                              RealSync,  RealUnlink, RealRename, RealMkdir, RealRmdir,
-                             RealList,  RealLink,   RealMap,    RealUnmap};
+                             RealList,  RealLink,   RealMap,    RealUnmap, RealReadAt};
 
 SysCalls g_calls = kRealCalls;
 
@@ -487,6 +494,19 @@ int64_t Read(int fd, void* buffer, size_t count) {
   size_t done = 0;
   while (done < count) {
     int64_t r = Calls().read(fd, static_cast<char*>(buffer) + done, count - done);
+    if (r < 0) return -1;
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return static_cast<int64_t>(done);
+}
+
+int64_t ReadAt(int fd, void* buffer, size_t count, int64_t offset) {
+  if (fd < 0 || offset < 0) return -1;
+  size_t done = 0;
+  while (done < count) {
+    int64_t r = Calls().read_at(fd, static_cast<char*>(buffer) + done, count - done,
+                                offset + static_cast<int64_t>(done));
     if (r < 0) return -1;
     if (r == 0) break;
     done += static_cast<size_t>(r);

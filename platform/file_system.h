@@ -84,6 +84,8 @@ struct SysCalls {
   // when the handle is closed, and goes with unmap.
   const void* (*map)(int fd, int64_t size);
   int (*unmap)(const void* data, int64_t size);
+  // Reads at an absolute offset without moving the file position.
+  int64_t (*read_at)(int fd, void* buffer, size_t count, int64_t offset);
 };
 
 // The table in use (mutable, for tests) and the table of the real calls.
@@ -156,6 +158,9 @@ int64_t SeekEnd(int fd);
 
 // Reads up to `count` bytes (fewer only at the end of the file); gives the number read or -1.
 int64_t Read(int fd, void* buffer, size_t count);
+// Reads up to `count` bytes at `offset` (fewer only at the end of the file), leaving the file
+// position where it was; gives the number read or -1.
+int64_t ReadAt(int fd, void* buffer, size_t count, int64_t offset);
 
 // Writes all `count` bytes at the current position; gives `count`, or -1 on failure or when the
 // file would grow past kMaxFileSize (then nothing is written).

@@ -269,6 +269,30 @@ TEST_F(FileSystemTest, ReadAndWriteGoOnAfterShortTransfers) {
   EXPECT_EQ(ReadAll(Path("f")), "0123456789");
 }
 
+// A positioned read gives the bytes at its offset, goes on after short transfers, stops at the end
+// of the file and leaves the file position where it was.
+TEST_F(FileSystemTest, ReadAtLeavesThePositionAndGoesOnAfterShortTransfers) {
+  static int64_t (*real_read_at)(int, void*, size_t, int64_t);
+  real_read_at = RealCalls().read_at;
+  Calls().read_at = [](int fd, void* b, size_t n, int64_t at) { return real_read_at(fd, b, n > 2 ? 2 : n, at); };
+  MakeFile("f", "0123456789");
+  int fd = OpenExisting(Path("f").c_str(), true, true);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(Seek(fd, 1), 1);
+  char buffer[8] = {};
+  EXPECT_EQ(ReadAt(fd, buffer, 5, 3), 5);
+  EXPECT_EQ(std::string(buffer, 5), "34567");
+  EXPECT_EQ(ReadAt(fd, buffer, 8, 7), 3);
+  EXPECT_EQ(std::string(buffer, 3), "789");
+  EXPECT_EQ(ReadAt(fd, buffer, 4, 10), 0);
+  EXPECT_EQ(ReadAt(fd, buffer, 4, -1), -1);
+  EXPECT_EQ(Read(fd, buffer, 2), 2);
+  EXPECT_EQ(std::string(buffer, 2), "12");
+  Calls().read_at = [](int, void*, size_t, int64_t) -> int64_t { return -1; };
+  EXPECT_EQ(ReadAt(fd, buffer, 4, 0), -1);
+  Close(fd);
+}
+
 TEST_F(FileSystemTest, InjectedErrorsAreReported) {
   MakeFile("f", "0123456789");
   int fd = OpenExisting(Path("f").c_str(), false, false);
