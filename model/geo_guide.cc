@@ -455,9 +455,30 @@ MLangValue* brz9_geo::names_of(int32_t item, MLangValue* value) {
 }
 
 bool brz9_geo::name(int32_t item, uint8_t* language, char* text, size_t size) {
+  geo_item it;
+  if (!item_of(item, &it)) {
+    StrCheckCopy(text, "", size);
+    return false;
+  }
+  return name_at(it.names, language, text, size);
+}
+
+bool brz9_geo::walked_name(bool regions, uint8_t* language, char* text, size_t size) {
+  const child_list& list = regions ? regions_ : countries_;
+  if (list.cursor < 0 || list.cursor >= static_cast<int32_t>(list.items.size())) {
+    StrCheckCopy(text, "", size);
+    return false;
+  }
+  const geo_item& it = list.items[static_cast<size_t>(list.cursor)];
+  // A code cut to fit is looked up as name() would find it.
+  if (std::strlen(it.code) + 1 >= kGeoCodeSize) return name(find(it.code), language, text, size);
+  return name_at(it.names, language, text, size);
+}
+
+bool brz9_geo::name_at(int32_t names, uint8_t* language, char* text, size_t size) {
   StrCheckCopy(text, "", size);
-  MLangValue* value = names_of(item, name_value_.get());
-  if (value == nullptr) return false;
+  MLangValue* value = name_value_.get();
+  if (value == nullptr || !value->attach_table(names)) return false;
   uint8_t answered = *language;
   const char* stored = value->get_value(&answered);
   if (stored == nullptr) return false;

@@ -185,6 +185,10 @@ class brz9_geo : public brz_guide_abs {
   // cached parent again restarts the walk without rebuilding or resorting the list).
   bool first_region(const char* country, char* code, size_t size, bool national);
   bool next_region(char* code, size_t size);
+  // The name of the item the last step of the country walk (regions false) or of the region walk
+  // gave, as name() gives it for the item of that code, without looking the code up again. False
+  // (text empty) when the walk gave no item or the item is unnamed.
+  bool walked_name(bool regions, uint8_t* language, char* text, size_t size);
   bool first_locality(const char* region, char* code, size_t size, bool national);
   bool next_locality(char* code, size_t size);
 
@@ -250,6 +254,8 @@ class brz9_geo : public brz_guide_abs {
   enum class child_walk { none, countries, regions, localities };
 
   bool item_of(int32_t item, geo_item* out);
+  // name() over the item's names table (its position in the name block).
+  bool name_at(int32_t names, uint8_t* language, char* text, size_t size);
   // The parent index of an item as stored, -1 when it is no item.
   int32_t parent_of(int32_t item);
   // Builds (unless cached for that parent) the child list of a type and parent code, sorted.
