@@ -117,10 +117,16 @@ bool ExDataBlock::WriteHeader() {
   return FileSeek(file_, 0) == 0 && FileWrite(file_, b, sizeof b) == kExDataBlockHeaderSize;
 }
 
-bool ExDataBlock::AllocatePage() {
+bool ExDataBlock::AllocatePage(bool zeroed) {
   if (page_size_ == 0 || page_size_ > kExDataBlockMaxPageSize) return false;
-  page_.reset(new (std::nothrow) char[page_size_]());
-  page_used_ = 0;
+  if (zeroed) {
+    page_.reset(new (std::nothrow) char[page_size_]());
+    page_used_ = 0;
+  } else {
+    // Every byte counts as used: the page read into it clears what the read leaves.
+    page_.reset(new (std::nothrow) char[page_size_]);
+    page_used_ = page_size_;
+  }
   page_changed_ = true;
   return page_ != nullptr;
 }
@@ -305,7 +311,7 @@ int ExDataBlock::Join(WindowHandle owner, FileHandle file, int32_t offset) {
     return 0;
   }
   TakeHeader(h);
-  if (!AllocatePage()) {
+  if (!AllocatePage(false)) {
     Message(owner, kCreateError);
     return 0;
   }

@@ -168,7 +168,8 @@ class ExDataBlock {
   void EncodeHeader(unsigned char* b) const;
   bool WriteHeader();
   void Release(int delete_file);
-  bool AllocatePage();
+  // A new page buffer, zeroed unless the caller reads a page into it at once.
+  bool AllocatePage(bool zeroed = true);
   bool CopyPagesFrom(FileHandle source, int32_t first_page_pos);
   bool WriteBack();
   bool StartNewPage();
