@@ -162,9 +162,9 @@ class brz9_geo : public brz_guide_abs {
                          int32_t* parent_order);
 
   // Opens "<folder>/geo.bin" read-only and shared (a guide already open is closed first): reads the
-  // header, joins the item, tree-order and name blocks and, when the position at 48 is positive,
-  // both indexes. False when the file is missing or shorter than its header; a block that cannot
-  // be joined is left out without failing.
+  // header and joins the item, tree-order and name blocks; both indexes, when the position at 48 is
+  // positive, are joined on the first search by names. False when the file is missing or shorter
+  // than its header; a block that cannot be joined is left out without failing.
   bool open_folder(const char* folder);
   bool is_open() const { return file_ != kNoFile; }
   // Language mode: 2 Latin order, any other national order.
@@ -265,6 +265,8 @@ class brz9_geo : public brz_guide_abs {
   // The value holding the item's names; null when the item has none.
   MLangValue* names_of(int32_t item, MLangValue* value);
   bool find_in_index(ExDataBlock* index, const char* key, int32_t* item);
+  // Joins both name indexes once after the opening (the first search by names).
+  void join_indexes();
   bool in_list(const std::vector<int32_t>& list, int32_t item);
   bool add_children(ExDataBlock* block, int32_t item);
   bool join(int32_t position, int32_t item_size, std::unique_ptr<ExDataBlock>* block);
@@ -272,6 +274,7 @@ class brz9_geo : public brz_guide_abs {
   unsigned char header_[kGeoHeaderSize] = {};
   FileHandle file_ = kNoFile;
   std::unique_ptr<ExDataBlock> items_, tree_, names_, national_index_, latin_index_;
+  bool indexes_joined_ = false;
   std::unique_ptr<zeq_atoms_environment> environment_;
   std::unique_ptr<MLangValue> name_value_, walk_value_;
   code_view view_;

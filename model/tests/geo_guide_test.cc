@@ -426,6 +426,30 @@ TEST_F(GeoGuideTest, TheRestrictionAndItsScope) {
   EXPECT_FALSE(geo_.add_scope_country(0));
 }
 
+// The name indexes are those of the file opened last: each opening takes them afresh, and a file
+// without them finds nothing by names.
+TEST_F(GeoGuideTest, EachOpeningSearchesTheIndexesOfItsOwnFile) {
+  Write(small_world());
+  const std::string path = Path(kGeoFileName);
+  const std::string sound = guide_test::FileBytes(path);
+  std::string without = sound;
+  EncodeInt32(&without[kGeoNationalIndexAt], 0);
+  int32_t item = -1;
+  Open();
+  EXPECT_TRUE(geo_.find_by_names(&item, "ru]Bayern"));
+  EXPECT_EQ(item, Find("DE001"));
+  guide_test::WriteFile(path, without);
+  Open();
+  item = -1;
+  EXPECT_FALSE(geo_.find_by_names(&item, "ru]Bayern"));
+  EXPECT_EQ(item, -1);
+  guide_test::WriteFile(path, sound);
+  Open();
+  EXPECT_TRUE(geo_.find_by_names(&item, "ru]Bayern"));
+  geo_.close();
+  EXPECT_FALSE(geo_.find_by_names(&item, "ru]Bayern"));
+}
+
 TEST_F(GeoGuideTest, MissingShortAndDamagedFiles) {
   EXPECT_FALSE(geo_.open_folder(dir_.c_str()));
   EXPECT_FALSE(geo_.open(nullptr, false));
