@@ -45,33 +45,38 @@ class checked_file {
   checked_file(const checked_file&) = delete;
   checked_file& operator=(const checked_file&) = delete;
 
-  // Whether the file is there at all (a link counts as there).
-  bool present() const {
-    brz::fs::FileStat stat;
-    return brz::fs::LinkStat(brz::fs::JoinPath(run_->folder, name_).c_str(), &stat);
+  // Whether the file is there at all (a link counts as there). Asked of the file system once.
+  bool present() {
+    if (!looked_) {
+      looked_ = true;
+      there_ = brz::fs::LinkStat(brz::fs::JoinPath(run_->folder, name_).c_str(), &stat_);
+    }
+    return there_;
   }
   // Opens the file: it must be a plain file, not a link, and open read-only; false with a finding.
   bool open() {
-    const std::string path = brz::fs::JoinPath(run_->folder, name_);
-    brz::fs::FileStat stat;
     if (!present()) {
       run_->absent = true;
       return run_->note(name_, "present", false);
     }
-    const bool plain = brz::fs::LinkStat(path.c_str(), &stat) && !stat.is_link && !stat.is_folder;
-    if (!run_->note(name_, "a plain file", plain)) return false;
-    handle_ = FileOpenExisting(path.c_str(), 1, 1);
+    if (!run_->note(name_, "a plain file", !stat_.is_link && !stat_.is_folder)) return false;
+    handle_ = FileOpenExisting(brz::fs::JoinPath(run_->folder, name_).c_str(), 1, 1);
     if (!run_->note(name_, "opens", handle_ != kNoFile)) return false;
     size_ = static_cast<int64_t>(FileGetSize(handle_));
     return true;
   }
+  // The findings of an opened file go to the run from here on, which is told of the opening.
+  void report_to(check_run* run) {
+    run_ = run;
+    note("a plain file", true);
+    note("opens", true);
+  }
   int64_t size() const { return size_; }
   const std::string& name() const { return name_; }
-  // Reads count bytes at offset; false when they are not all inside the file.
+  // Reads count bytes at offset (one positioned read); false when they are not all inside the file.
   bool read(int64_t offset, void* out, uint32_t count) {
     if (offset < 0 || offset + count > size_) return false;
-    if (FileSeek(handle_, static_cast<int32_t>(offset)) != offset) return false;
-    return FileRead(handle_, out, count) == static_cast<int32_t>(count);
+    return brz::fs::ReadAt(handle_, out, count, offset) == static_cast<int64_t>(count);
   }
   bool note(const std::string& check, bool held) { return run_->note(name_, check, held); }
 
@@ -80,6 +85,9 @@ class checked_file {
   std::string name_;
   FileHandle handle_ = kNoFile;
   int64_t size_ = 0;
+  bool looked_ = false;
+  bool there_ = false;
+  brz::fs::FileStat stat_;
 };
 
 std::string at_text(const char* what, int64_t offset) { return std::string(what) + " at " + std::to_string(offset); }
@@ -155,18 +163,18 @@ bool check_description(check_run* run) {
   return whole;
 }
 
-// The number of items of the map, -1 when it is damaged.
-int64_t check_map_file(check_run* run) {
-  checked_file file(run, "map.bin");
-  if (!file.open()) return -1;
-  if (!file.note("length a whole number of 32-byte items", file.size() > 0 && file.size() % kMapItemSize == 0)) {
+// Opens the map and gives its number of items, -1 when it is damaged.
+int64_t check_map_file(checked_file* file) {
+  if (!file->open()) return -1;
+  if (!file->note("length a whole number of 32-byte items", file->size() > 0 && file->size() % kMapItemSize == 0)) {
     return -1;
   }
-  return file.size() / kMapItemSize;
+  return file->size() / kMapItemSize;
 }
 
 bool check_map(check_run* run) {
-  const int64_t count = check_map_file(run);
+  checked_file map(run, "map.bin");
+  const int64_t count = check_map_file(&map);
   if (count < 0) return false;
   bool whole = true;
   for (const char* name : {"ord_def.bin", "ord_abc.bin", "ord_geo.bin"}) {
@@ -207,10 +215,10 @@ bool closes_tree_before(checked_file* file, int64_t start, int64_t end) {
 bool check_containers(check_run* run) {
   // A damaged map is the map's finding; the containers are checked against a whole one.
   check_run map_run{run->folder, false, nullptr, true, false};
-  const int64_t count = check_map_file(&map_run);
+  checked_file map(&map_run, "map.bin");
+  const int64_t count = check_map_file(&map);
   if (count < 0) return true;
-  checked_file map(run, "map.bin");
-  if (!map.open()) return false;
+  map.report_to(run);
   std::map<int32_t, container_state> containers;
   bool whole = true;
   int64_t bad_items = 0;

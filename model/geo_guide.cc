@@ -185,10 +185,6 @@ bool brz9_geo::open_folder(const char* folder) {
   join(DecodeInt32(header_ + kGeoItemsAt), kGeoItemSize, &items_);
   join(DecodeInt32(header_ + kGeoTreeAt), kGeoItemSize, &tree_);
   join(DecodeInt32(header_ + kGeoNamesAt), 0, &names_);
-  if (DecodeInt32(header_ + kGeoNationalIndexAt) > 0) {
-    join(DecodeInt32(header_ + kGeoNationalIndexAt), kGeoIndexItemSize, &national_index_);
-    join(DecodeInt32(header_ + kGeoLatinIndexAt), kGeoIndexItemSize, &latin_index_);
-  }
   if (names_ != nullptr) {
     environment_ = std::make_unique<zeq_atoms_environment>(names_.get(), false);
     name_value_ = std::make_unique<MLangValue>(environment_.get(), kGeoNameTag, true);
@@ -209,6 +205,7 @@ void brz9_geo::close() {
   names_.reset();
   national_index_.reset();
   latin_index_.reset();
+  indexes_joined_ = false;
   countries_ = child_list();
   regions_ = child_list();
   localities_ = child_list();
@@ -455,9 +452,30 @@ MLangValue* brz9_geo::names_of(int32_t item, MLangValue* value) {
 }
 
 bool brz9_geo::name(int32_t item, uint8_t* language, char* text, size_t size) {
+  geo_item it;
+  if (!item_of(item, &it)) {
+    StrCheckCopy(text, "", size);
+    return false;
+  }
+  return name_at(it.names, language, text, size);
+}
+
+bool brz9_geo::walked_name(bool regions, uint8_t* language, char* text, size_t size) {
+  const child_list& list = regions ? regions_ : countries_;
+  if (list.cursor < 0 || list.cursor >= static_cast<int32_t>(list.items.size())) {
+    StrCheckCopy(text, "", size);
+    return false;
+  }
+  const geo_item& it = list.items[static_cast<size_t>(list.cursor)];
+  // A code cut to fit is looked up as name() would find it.
+  if (std::strlen(it.code) + 1 >= kGeoCodeSize) return name(find(it.code), language, text, size);
+  return name_at(it.names, language, text, size);
+}
+
+bool brz9_geo::name_at(int32_t names, uint8_t* language, char* text, size_t size) {
   StrCheckCopy(text, "", size);
-  MLangValue* value = names_of(item, name_value_.get());
-  if (value == nullptr) return false;
+  MLangValue* value = name_value_.get();
+  if (value == nullptr || !value->attach_table(names)) return false;
   uint8_t answered = *language;
   const char* stored = value->get_value(&answered);
   if (stored == nullptr) return false;
@@ -555,8 +573,18 @@ bool brz9_geo::find_in_index(ExDataBlock* index, const char* key, int32_t* item)
   return true;
 }
 
+void brz9_geo::join_indexes() {
+  if (indexes_joined_ || file_ == kNoFile) return;
+  indexes_joined_ = true;
+  if (DecodeInt32(header_ + kGeoNationalIndexAt) <= 0) return;
+  join(DecodeInt32(header_ + kGeoNationalIndexAt), kGeoIndexItemSize, &national_index_);
+  join(DecodeInt32(header_ + kGeoLatinIndexAt), kGeoIndexItemSize, &latin_index_);
+}
+
 bool brz9_geo::find_by_names(int32_t* item, const char* names) {
-  if (names == nullptr || (national_index_ == nullptr && latin_index_ == nullptr)) return false;
+  if (names == nullptr) return false;
+  join_indexes();
+  if (national_index_ == nullptr && latin_index_ == nullptr) return false;
   std::string_view rest(names);
   while (!rest.empty()) {
     const size_t bar = rest.find('|');

@@ -162,9 +162,9 @@ class brz9_geo : public brz_guide_abs {
                          int32_t* parent_order);
 
   // Opens "<folder>/geo.bin" read-only and shared (a guide already open is closed first): reads the
-  // header, joins the item, tree-order and name blocks and, when the position at 48 is positive,
-  // both indexes. False when the file is missing or shorter than its header; a block that cannot
-  // be joined is left out without failing.
+  // header and joins the item, tree-order and name blocks; both indexes, when the position at 48 is
+  // positive, are joined on the first search by names. False when the file is missing or shorter
+  // than its header; a block that cannot be joined is left out without failing.
   bool open_folder(const char* folder);
   bool is_open() const { return file_ != kNoFile; }
   // Language mode: 2 Latin order, any other national order.
@@ -185,6 +185,10 @@ class brz9_geo : public brz_guide_abs {
   // cached parent again restarts the walk without rebuilding or resorting the list).
   bool first_region(const char* country, char* code, size_t size, bool national);
   bool next_region(char* code, size_t size);
+  // The name of the item the last step of the country walk (regions false) or of the region walk
+  // gave, as name() gives it for the item of that code, without looking the code up again. False
+  // (text empty) when the walk gave no item or the item is unnamed.
+  bool walked_name(bool regions, uint8_t* language, char* text, size_t size);
   bool first_locality(const char* region, char* code, size_t size, bool national);
   bool next_locality(char* code, size_t size);
 
@@ -250,6 +254,8 @@ class brz9_geo : public brz_guide_abs {
   enum class child_walk { none, countries, regions, localities };
 
   bool item_of(int32_t item, geo_item* out);
+  // name() over the item's names table (its position in the name block).
+  bool name_at(int32_t names, uint8_t* language, char* text, size_t size);
   // The parent index of an item as stored, -1 when it is no item.
   int32_t parent_of(int32_t item);
   // Builds (unless cached for that parent) the child list of a type and parent code, sorted.
@@ -259,6 +265,8 @@ class brz9_geo : public brz_guide_abs {
   // The value holding the item's names; null when the item has none.
   MLangValue* names_of(int32_t item, MLangValue* value);
   bool find_in_index(ExDataBlock* index, const char* key, int32_t* item);
+  // Joins both name indexes once after the opening (the first search by names).
+  void join_indexes();
   bool in_list(const std::vector<int32_t>& list, int32_t item);
   bool add_children(ExDataBlock* block, int32_t item);
   bool join(int32_t position, int32_t item_size, std::unique_ptr<ExDataBlock>* block);
@@ -266,6 +274,7 @@ class brz9_geo : public brz_guide_abs {
   unsigned char header_[kGeoHeaderSize] = {};
   FileHandle file_ = kNoFile;
   std::unique_ptr<ExDataBlock> items_, tree_, names_, national_index_, latin_index_;
+  bool indexes_joined_ = false;
   std::unique_ptr<zeq_atoms_environment> environment_;
   std::unique_ptr<MLangValue> name_value_, walk_value_;
   code_view view_;

@@ -385,6 +385,8 @@ class brz9j_scheme : public vm_parse_abs, public brz9j_scheme_abs {
   void command(char* buffer, size_t size, const char* command_text, bool direct = false);
   // The name of a geography code in the data language; false when the guide knows none.
   bool geography_name(brz9_geo* geo, const char* code, uint8_t* language, char* name, size_t size);
+  // The same for the item the guide's last country (regions false) or region walk step gave.
+  bool walked_name(brz9_geo* geo, bool regions, uint8_t* language, char* name, size_t size);
   // One option of the search-zone select: the value, the text converted from its language.
   void write_zone_option(OutputSream* out, const char* value, uint8_t language, const char* text, bool selected);
   // Run modes 5 and 6, whose pages come from the edition's folder.

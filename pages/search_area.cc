@@ -73,6 +73,11 @@ bool brz9j_scheme::geography_name(brz9_geo* geo, const char* code, uint8_t* lang
   return item >= 0 && geo->name(item, language, name, size);
 }
 
+bool brz9j_scheme::walked_name(brz9_geo* geo, bool regions, uint8_t* language, char* name, size_t size) {
+  *language = site_->user_data_language();
+  return geo->walked_name(regions, language, name, size);
+}
+
 bool brz9j_scheme::first_country(char* code, uint8_t* language, char* name, size_t size) {
   brz9_geo* geo = database() != nullptr ? database()->get_geo() : nullptr;
   if (geo == nullptr) {
@@ -81,10 +86,11 @@ bool brz9j_scheme::first_country(char* code, uint8_t* language, char* name, size
   }
   if (fixed_country() >= 0) {
     if (!geo->code(code, kCodeSize, fixed_country())) return false;
-  } else if (!geo->first_country(code, kCodeSize, true)) {
-    return false;
+    geography_name(geo, code, language, name, size);
+    return true;
   }
-  geography_name(geo, code, language, name, size);
+  if (!geo->first_country(code, kCodeSize, true)) return false;
+  walked_name(geo, false, language, name, size);
   return true;
 }
 
@@ -99,7 +105,7 @@ bool brz9j_scheme::next_country(char* code, uint8_t* language, char* name, size_
     return true;
   }
   if (fixed_country() >= 0 || !geo->next_country(code, kCodeSize)) return false;
-  geography_name(geo, code, language, name, size);
+  walked_name(geo, false, language, name, size);
   return true;
 }
 
@@ -108,17 +114,18 @@ bool brz9j_scheme::first_region(const char* country, char* region, uint8_t* lang
   if (geo == nullptr) return false;
   if (fixed_region() >= 0) {
     if (!geo->code(region, kCodeSize, fixed_region())) return false;
-  } else if (!geo->first_region(country, region, kCodeSize, true)) {
-    return false;
+    geography_name(geo, region, language, name, size);
+    return true;
   }
-  geography_name(geo, region, language, name, size);
+  if (!geo->first_region(country, region, kCodeSize, true)) return false;
+  walked_name(geo, true, language, name, size);
   return true;
 }
 
 bool brz9j_scheme::next_region(char* region, uint8_t* language, char* name, size_t size) {
   brz9_geo* geo = database() != nullptr ? database()->get_geo() : nullptr;
   if (geo == nullptr || fixed_region() >= 0 || !geo->next_region(region, kCodeSize)) return false;
-  geography_name(geo, region, language, name, size);
+  walked_name(geo, true, language, name, size);
   return true;
 }
 

@@ -214,6 +214,50 @@ TEST_F(GeoGuideTest, ChildListsKeepTheOrderOfTheirFirstBuilding) {
   EXPECT_STREQ(code, "GB");  // still the national order of the first call
 }
 
+// The name of a walk's step is the name of the item of the step's code, in every language asked
+// (fallbacks and transliteration included); before a walk and past its end there is none.
+TEST_F(GeoGuideTest, AWalkStepsNameIsTheNameOfItsCode) {
+  Write(small_world());
+  Open();
+  char code[kGeoCodeSize];
+  char walked[256];
+  char looked_up[256];
+  uint8_t language = kRu;
+  EXPECT_FALSE(geo_.walked_name(false, &language, walked, sizeof walked));
+  EXPECT_FALSE(geo_.walked_name(true, &language, walked, sizeof walked));
+  int steps = 0;
+  for (const uint8_t asked : {kRu, kEn, kLangGerman, kBg}) {
+    for (bool country = geo_.first_country(code, sizeof code, true); country;
+         country = geo_.next_country(code, sizeof code)) {
+      const std::string country_code = code;
+      uint8_t walked_language = asked;
+      uint8_t looked_up_language = asked;
+      ASSERT_EQ(geo_.walked_name(false, &walked_language, walked, sizeof walked),
+                geo_.name(Find(country_code.c_str()), &looked_up_language, looked_up, sizeof looked_up));
+      EXPECT_STREQ(walked, looked_up) << country_code;
+      EXPECT_EQ(walked_language, looked_up_language) << country_code;
+      for (bool region = geo_.first_region(country_code.c_str(), code, sizeof code, true); region;
+           region = geo_.next_region(code, sizeof code)) {
+        walked_language = looked_up_language = asked;
+        ASSERT_EQ(geo_.walked_name(true, &walked_language, walked, sizeof walked),
+                  geo_.name(Find(code), &looked_up_language, looked_up, sizeof looked_up));
+        EXPECT_STREQ(walked, looked_up) << code;
+        EXPECT_EQ(walked_language, looked_up_language) << code;
+        // The region walk leaves the country walk's step where it was.
+        walked_language = looked_up_language = asked;
+        geo_.walked_name(false, &walked_language, walked, sizeof walked);
+        geo_.name(Find(country_code.c_str()), &looked_up_language, looked_up, sizeof looked_up);
+        EXPECT_STREQ(walked, looked_up) << country_code;
+        ++steps;
+      }
+    }
+  }
+  EXPECT_GT(steps, 0);
+  EXPECT_FALSE(geo_.walked_name(false, &language, walked, sizeof walked));
+  EXPECT_STREQ(walked, "");
+  EXPECT_FALSE(geo_.walked_name(true, &language, walked, sizeof walked));
+}
+
 TEST_F(GeoGuideTest, ChildListsAreCutAtTheirCapacity) {
   std::vector<geo_place> places;
   for (int c = 0; c < kGeoMaxCountries + 3; ++c) {
@@ -380,6 +424,30 @@ TEST_F(GeoGuideTest, TheRestrictionAndItsScope) {
   EXPECT_FALSE(geo_.add_scope_region(0));
   for (int i = 0; i < kGeoScopeMaxCountries; ++i) EXPECT_TRUE(geo_.add_scope_country(0));
   EXPECT_FALSE(geo_.add_scope_country(0));
+}
+
+// The name indexes are those of the file opened last: each opening takes them afresh, and a file
+// without them finds nothing by names.
+TEST_F(GeoGuideTest, EachOpeningSearchesTheIndexesOfItsOwnFile) {
+  Write(small_world());
+  const std::string path = Path(kGeoFileName);
+  const std::string sound = guide_test::FileBytes(path);
+  std::string without = sound;
+  EncodeInt32(&without[kGeoNationalIndexAt], 0);
+  int32_t item = -1;
+  Open();
+  EXPECT_TRUE(geo_.find_by_names(&item, "ru]Bayern"));
+  EXPECT_EQ(item, Find("DE001"));
+  guide_test::WriteFile(path, without);
+  Open();
+  item = -1;
+  EXPECT_FALSE(geo_.find_by_names(&item, "ru]Bayern"));
+  EXPECT_EQ(item, -1);
+  guide_test::WriteFile(path, sound);
+  Open();
+  EXPECT_TRUE(geo_.find_by_names(&item, "ru]Bayern"));
+  geo_.close();
+  EXPECT_FALSE(geo_.find_by_names(&item, "ru]Bayern"));
 }
 
 TEST_F(GeoGuideTest, MissingShortAndDamagedFiles) {

@@ -21,6 +21,7 @@
 #include "html/htm_bin_processor.h"
 #include "html/menu_box.h"
 #include "html/tests/test_sinks.h"
+#include "pages/search_area_box.h"
 #include "pages/tests/scheme_fixtures.h"
 
 namespace {
@@ -394,6 +395,39 @@ TEST_F(OpenDatabaseTest, FixedCountryAndRegionFromTheRestriction) {
     EXPECT_EQ(scheme.no_country_selected(), c.fixed_country < 0);
   }
   geo->clear_scope();
+}
+
+// The region script marks the search zone's region; a script kept from a page of another zone
+// does not carry its mark over.
+TEST_F(OpenDatabaseTest, TheRegionScriptMarksTheZonesRegionOnEveryPage) {
+  brz9_geo* geo = database_->get_geo();
+  ASSERT_NE(geo, nullptr);
+  char country[kGeoCodeSize] = {};
+  ASSERT_TRUE(geo->first_country(country, sizeof country, true));
+  char first[kGeoCodeSize] = {};
+  char second[kGeoCodeSize] = {};
+  ASSERT_TRUE(geo->first_region(country, first, sizeof first, true));
+  ASSERT_TRUE(geo->next_region(second, sizeof second));
+  brz_page_abs page((root_ + "/p.htm").c_str(), nullptr, nullptr, scheme_site_.get(), project_.get());
+  const std::string source = "<div id=\"Search_area_box\"><select id=\"select_regn\"></select></div>";
+  auto marked = [&](const std::string& zone) {
+    scheme_site_->zone_code = zone;
+    brz9j_scheme scheme(&page, scheme_site_.get(), false);
+    Search_area_box box(&scheme);
+    const std::string text = RunTemplate(&box, source);
+    const size_t mark = text.find("].selected=true;");
+    if (mark == std::string::npos) return std::string();
+    const size_t option = text.rfind("new Option(", mark);
+    const size_t code = text.rfind(",'", mark);
+    return option == std::string::npos || code == std::string::npos || code < option
+               ? std::string("?")
+               : text.substr(code + 2, text.find('\'', code + 2) - code - 2);
+  };
+  EXPECT_EQ(marked(first), first);
+  EXPECT_EQ(marked(second), second);
+  EXPECT_EQ(marked(first), first);
+  EXPECT_EQ(marked(""), "");
+  scheme_site_->zone_code.clear();
 }
 
 }  // namespace
