@@ -153,8 +153,9 @@ class usr_base : private work_file_claims, public user_table, public ExDBSet, pu
   bool read_session_key(const std::string& folder, uint8_t* secret, int16_t* level);
   void forget_session();
   // Claims a free prefix of the work files in the session folder after the claims of blocks that
-  // are gone have been let go; false when no prefix is left.
-  bool claim_work_files();
+  // are gone have been let go; false when no prefix is left. With `listed`, the session folder's
+  // listing the claim made (listed_folder).
+  bool claim_work_files(listed_folder* listed = nullptr);
   // Lets the work-file claims go when the storage set has no block left.
   void release_idle_claims();
 
