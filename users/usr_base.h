@@ -172,6 +172,10 @@ class usr_base : private work_file_claims, public user_table, public ExDBSet, pu
   std::unique_ptr<PrivIniFile> ini_;
   uint8_t ini_open_ = 0;
   bool state_loaded_ = false;  // session.bin was read (or was not there) for this session
+  // The bytes session.bin holds as this session last read or wrote it whole (stored_state_known_),
+  // so that a state left as it was is not written again.
+  std::string stored_state_;
+  bool stored_state_known_ = false;
   uint8_t secret_[kSessionSecretSize] = {};
 };
 
