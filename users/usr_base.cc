@@ -205,9 +205,9 @@ void usr_base::release_idle_claims() {
   release_claims();
 }
 
-bool usr_base::claim_work_files(listed_folder* listed) {
+bool usr_base::claim_work_files(listed_folder* listed, bool new_folder) {
   release_idle_claims();
-  return claim_free_prefix(this, listed);
+  return claim_free_prefix(this, listed, new_folder);
 }
 
 bool usr_base::open_user_ini(const char* path) {
@@ -298,7 +298,8 @@ bool usr_base::open_session(const char* ini_path, int16_t level, int32_t* code) 
   }
   StrCheckCopy(session_folder_, folder.c_str(), sizeof session_folder_);
   dbSet_On_hard(session_folder_);
-  ini_block_ = claim_work_files() ? OcupateBlock() : -1;
+  // The folder was made just now (made exclusively): nothing of another request can be in it.
+  ini_block_ = claim_work_files(nullptr, true) ? OcupateBlock() : -1;
   if (ini_block_ < 0) {
     report_error(-1, session_folder_);
     session_folder_[0] = '\0';

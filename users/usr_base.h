@@ -154,8 +154,9 @@ class usr_base : private work_file_claims, public user_table, public ExDBSet, pu
   void forget_session();
   // Claims a free prefix of the work files in the session folder after the claims of blocks that
   // are gone have been let go; false when no prefix is left. With `listed`, the session folder's
-  // listing the claim made (listed_folder).
-  bool claim_work_files(listed_folder* listed = nullptr);
+  // listing the claim made (listed_folder); with `new_folder`, for the session folder this process
+  // has just made.
+  bool claim_work_files(listed_folder* listed = nullptr, bool new_folder = false);
   // Lets the work-file claims go when the storage set has no block left.
   void release_idle_claims();
 

@@ -135,15 +135,15 @@ void remove_work_scratch_folder(const std::string& folder) {
 
 work_file_claims::~work_file_claims() { release_claims(); }
 
-bool work_file_claims::claim_free_prefix(ExDBSet* pool, listed_folder* listed) {
+bool work_file_claims::claim_free_prefix(ExDBSet* pool, listed_folder* listed, bool new_folder) {
   std::string claim = ClaimOfCurrentPrefix(*pool);
   if (claim.empty()) return true;
-  remove_abandoned_claims(fs::FolderOf(claim));
+  if (!new_folder) remove_abandoned_claims(fs::FolderOf(claim));
   for (;;) {
     const int fd = TakeClaim(claim, true);
     if (fd >= 0) {
       // Work files left without their claim are ours now.
-      RemoveWorkFiles(claim, listed);
+      if (!new_folder) RemoveWorkFiles(claim, listed);
       held_.push_back({claim, fd});
       return true;
     }
