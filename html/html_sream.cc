@@ -36,11 +36,16 @@ HTML_Sream::HTML_Sream(ConvertText_abs* converter, const char* css_base, const c
 HTML_Sream::~HTML_Sream() {
   fnt_style_mgr_.reset();
   java_manager_.reset();
-  if (file_ != kNoFile) close_file();
+  if (has_file()) close_file();
 }
 
 bool HTML_Sream::open(const char* name, bool deferred, HtmlDeferredCallback callback) {
-  if (name != nullptr && name[0] != '\0') {
+  if (name != nullptr && name[0] != '\0' && PagesHeldInMemory()) {
+    // The page is only held: nothing but its own process's sender reads it.
+    in_memory_ = true;
+    file_name_ = name;
+    page_bytes_.reserve(kPageReserve);
+  } else if (name != nullptr && name[0] != '\0') {
     // Page files are named by the engine: a new name is made as it stands (no look for the name
     // in another case through the folder, which grows by a file a page). An existing one (the
     // swap file, rewritten for every page) is written over and cut to its new length at the
@@ -75,7 +80,7 @@ bool HTML_Sream::open(const char* name, bool deferred, HtmlDeferredCallback call
 
 void HTML_Sream::put_bytes(const char* text, uint32_t length) {
   if (length == 0) return;
-  if (file_ != kNoFile) {
+  if (has_file()) {
     page_bytes_.append(text, length);
   } else {
     std::fwrite(text, 1, length, stdout);
@@ -83,6 +88,12 @@ void HTML_Sream::put_bytes(const char* text, uint32_t length) {
 }
 
 void HTML_Sream::close_file() {
+  if (in_memory_) {
+    in_memory_ = false;
+    KeepWrittenPage(file_name_, &page_bytes_);
+    std::string().swap(page_bytes_);
+    return;
+  }
   const int64_t length = static_cast<int64_t>(page_bytes_.size());
   int64_t written = 0;
   if (length > 0) {
@@ -126,7 +137,7 @@ void HTML_Sream::write_and_off() {
   Brz_WriteToLogFile(">>> HTML_Sream::write_and_off");
   if (deferred_ != 0) {
     deferred_ = 0;
-    if (file_ == kNoFile) {
+    if (!has_file()) {
       put_bytes("Content-type: text/html", 23);
       put_bytes("\n\n", 2);
     }
@@ -137,7 +148,7 @@ void HTML_Sream::write_and_off() {
     std::vector<DeferredRecord>().swap(records_);
     std::string().swap(deferred_texts_);
   }
-  if (file_ != kNoFile) {
+  if (has_file()) {
     close_file();
   } else {
     std::fflush(stdout);

@@ -37,7 +37,8 @@ class HTML_Sream : public OutputSream {
   HTML_Sream& operator=(const HTML_Sream&) = delete;
 
   // Creates the file `name`, exclusive, or writes an existing one anew (it ends where the page ends);
-  // a null or empty name keeps standard output.
+  // a null or empty name keeps standard output. While pages are held in memory only
+  // (PagesHeldInMemory) no file is made: the page is held under the name when it ends.
   // When creation fails, an existing file of the name is deleted (at most 31 tries) and creation is
   // tried once more; if that fails too, "\nFile creation error!\n" and the name go to standard output
   // and to the log, and the result is false. With `deferred` the stream holds its texts as deferred
@@ -69,7 +70,8 @@ class HTML_Sream : public OutputSream {
   ConvertText_abs* converter() const { return converter_; }
   UNIPAGE* page() const { return page_; }
   bool deferred() const { return deferred_ != 0; }
-  bool has_file() const { return file_ != kNoFile; }
+  // True while the page goes to a file (also to one only held in memory, PagesHeldInMemory).
+  bool has_file() const { return file_ != kNoFile || in_memory_; }
 
  private:
   // A deferred text: its id, and where its bytes start in deferred_texts_ and how many there are.
@@ -86,6 +88,8 @@ class HTML_Sream : public OutputSream {
   void close_file();
 
   FileHandle file_ = kNoFile;
+  // The page goes to no file, only to the pages held in memory under file_name_.
+  bool in_memory_ = false;
   std::string file_name_;
   // The page for the file, written when the page ends.
   std::string page_bytes_;

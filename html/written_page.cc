@@ -2,6 +2,7 @@
 #include "html/written_page.h"
 
 #include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -12,6 +13,9 @@ struct HeldPage {
   std::string name;
   std::string bytes;
   brz::fs::FileStat stat;
+  // Pages without files, by name (a request writes a few: its page and its swap answers).
+  bool memory_only = false;
+  std::vector<std::pair<std::string, std::string>> pages;
 };
 
 HeldPage& held() {
@@ -30,10 +34,29 @@ void HoldWrittenPages(bool on) {
   page.on = on;
   page.name.clear();
   std::string().swap(page.bytes);
+  page.memory_only = false;
+  std::vector<std::pair<std::string, std::string>>().swap(page.pages);
 }
+
+void HoldPagesInMemory(bool on) {
+  HoldWrittenPages(on);
+  held().memory_only = on;
+}
+
+bool PagesHeldInMemory() { return held().memory_only; }
 
 void KeepWrittenPage(const std::string& name, std::string* bytes) {
   HeldPage& page = held();
+  if (page.memory_only) {
+    for (auto& [held_name, held_bytes] : page.pages) {
+      if (held_name == name) {
+        held_bytes = std::move(*bytes);
+        return;
+      }
+    }
+    page.pages.emplace_back(name, std::move(*bytes));
+    return;
+  }
   page.name.clear();
   std::string().swap(page.bytes);
   if (!page.on) return;
@@ -49,6 +72,15 @@ void KeepWrittenPage(const std::string& name, std::string* bytes) {
 
 bool TakeWrittenPage(const std::string& name, std::string* bytes) {
   HeldPage& page = held();
+  if (page.memory_only) {
+    for (auto at = page.pages.begin(); at != page.pages.end(); ++at) {
+      if (at->first != name) continue;
+      *bytes = std::move(at->second);
+      page.pages.erase(at);
+      return true;
+    }
+    return false;
+  }
   if (page.name.empty() || page.name != name) return false;
   brz::fs::FileStat now;
   const bool same = brz::fs::LinkStat(name.c_str(), &now) && same_file(now, page.stat);

@@ -778,12 +778,10 @@ bool NameUnnamed(int fd, const char* path) {
   return false;
 }
 
-int CreateWhole(const char* path, const void* data, size_t size, std::string* made) {
-  const std::string target = ResolveForCreate(NormalizePath(path));
-  if (target.empty()) {
-    errno = ENOENT;
-    return -1;
-  }
+namespace {
+
+// CreateWhole under the name `target` as it stands.
+int CreateWholeAt(const std::string& target, const void* data, size_t size, std::string* made) {
   // Unnamed where the file system can make such a file, else under a temporary name that goes
   // again once the file has its own.
   std::string temp;
@@ -808,6 +806,26 @@ int CreateWhole(const char* path, const void* data, size_t size, std::string* ma
   Calls().close(fd);
   errno = error;
   return -1;
+}
+
+}  // namespace
+
+int CreateWhole(const char* path, const void* data, size_t size, std::string* made) {
+  const std::string target = ResolveForCreate(NormalizePath(path));
+  if (target.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  return CreateWholeAt(target, data, size, made);
+}
+
+int CreateWholeExact(const char* path, const void* data, size_t size, std::string* made) {
+  const std::string target = NormalizePath(path);
+  if (target.empty() || target.back() == '/') {
+    errno = ENOENT;
+    return -1;
+  }
+  return CreateWholeAt(target, data, size, made);
 }
 
 }  // namespace brz::fs

@@ -258,6 +258,11 @@ bool NameUnnamed(int fd, const char* path);
 // name exists (also in another case), or -1 when it cannot be made (nothing stays).
 int CreateWhole(const char* path, const void* data, size_t size, std::string* made = nullptr);
 
+// CreateWhole for a name the program makes itself: the name as it stands, nothing looked for in
+// another case (-1 with errno EEXIST only when an entry of exactly that name exists, ENOENT when
+// its folder is not there as named).
+int CreateWholeExact(const char* path, const void* data, size_t size, std::string* made = nullptr);
+
 }  // namespace brz::fs
 
 #endif  // BRZ_PLATFORM_FILE_SYSTEM_H_

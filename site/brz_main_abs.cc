@@ -13,6 +13,7 @@
 #include "engine/localiser.h"
 #include "engine/win_service.h"
 #include "html/unipage.h"
+#include "html/written_page.h"
 #include "lexicon/folder_utils.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -121,6 +122,11 @@ bool brz_main_abs::make_numbered_folder(brz9_2007_module* module) {
     std::snprintf(tail, sizeof tail, "/rq-%d-%.8X", static_cast<int>(brz::CurrentProcessId()), random);
     const std::string name = std::string(temp) + tail;
     if (name.size() >= kNameSize - 16) return false;
+    // Pages held in memory make no file: the folder is only their names' part.
+    if (PagesHeldInMemory()) {
+      numbered_folder_ = name;
+      return true;
+    }
     if (brz::fs::Calls().mkdir(name.c_str(), 0700) == 0 && brz::IsPrivateFolder(name.c_str())) {
       numbered_folder_ = name;
       private_folder_ = true;

@@ -143,7 +143,8 @@ class brz_main_abs : public HTM_SWAP_MESSAGE_process_abs {
   // written; the path.
   const char* rewrite_page(const char* forced);
   // The numbered folder: [DEFAULTS] temp, or on the server road a private folder made there
-  // (after removing those of requests whose process has ended without removing its own).
+  // (after removing those of requests whose process has ended without removing its own); only
+  // named, not made, while pages are held in memory (PagesHeldInMemory).
   bool make_numbered_folder(brz9_2007_module* module);
   // Full page of process_request.
   void answer_full_page();

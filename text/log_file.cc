@@ -83,13 +83,15 @@ std::string Rotated(const char* base, int n) { return std::string(base) + ".lo" 
 
 // Keeps the four previous logs: .lo4 goes, .lo3 .. .lo1 move up one, the log becomes .lo1.
 // The engine names its logs itself, so only the exact names are looked at: one call a name, and a
-// name that is not there fails its call. Failures are ignored.
+// name that is not there fails its call. .lo3 moved over .lo4 replaces it; .lo4 is deleted by
+// itself only when .lo3 could not take its place. Failures are ignored.
 void Rotate(const char* name, const char* base) {
   brz::fs::SysCalls& calls = brz::fs::Calls();
   const std::string log = brz::fs::NormalizePath(name);
   const std::string older_base = brz::fs::NormalizePath(base);
-  calls.unlink(Rotated(older_base.c_str(), 4).c_str());
-  for (int n = 3; n >= 1; --n) {
+  const std::string oldest = Rotated(older_base.c_str(), 4);
+  if (calls.rename(Rotated(older_base.c_str(), 3).c_str(), oldest.c_str()) != 0) calls.unlink(oldest.c_str());
+  for (int n = 2; n >= 1; --n) {
     calls.rename(Rotated(older_base.c_str(), n).c_str(), Rotated(older_base.c_str(), n + 1).c_str());
   }
   calls.rename(log.c_str(), Rotated(older_base.c_str(), 1).c_str());
@@ -203,7 +205,9 @@ void OpenAndAppend(const char* bytes, size_t size) {
                           kHeaderRule + "\r\n\r\n";
       first.append(bytes, size);
       std::string made;
-      const int new_fd = brz::fs::CreateWhole(g_log.current, first.data(), first.size(), &made);
+      // Its own name as it stands; only a folder of the name in another case is looked for.
+      int new_fd = brz::fs::CreateWholeExact(g_log.current, first.data(), first.size(), &made);
+      if (new_fd < 0 && errno == ENOENT) new_fd = brz::fs::CreateWhole(g_log.current, first.data(), first.size(), &made);
       if (new_fd >= 0) {
         // Its end is asked again at the next line, as for a log found by its name when opened.
         if (Keep(new_fd, made)) g_log.known_end = -1;

@@ -65,14 +65,10 @@ folder_made make_folder_level(const std::string& path, int mode) {
 }
 
 bool has_subfolder(const char* folder, const char* name) {
-  if (folder == nullptr || name == nullptr || name[0] == '\0') return false;
-  std::vector<fs::FolderEntry> entries;
-  if (!fs::ListFolder(folder, &entries)) return false;
-  for (const fs::FolderEntry& entry : entries) {
-    if (entry.name[0] == '.') continue;
-    if (entry.is_folder && !entry.is_link && entry.name == name) return true;
-  }
-  return false;
+  if (folder == nullptr || name == nullptr || name[0] == '\0' || name[0] == '.') return false;
+  // A name of the folder, never a path below it; asked of that one name, not found in a listing.
+  if (std::strchr(name, '/') != nullptr || std::strchr(name, '\\') != nullptr) return false;
+  return FolderState(fs::JoinPath(folder, name)) == 1;
 }
 
 bool copy_folder_tree(const char* target, const char* source) {

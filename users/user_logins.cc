@@ -266,11 +266,17 @@ bool usr_base::resume_session(const char* token, int32_t* code) {
   StrCheckCopy(session_folder_, folder.c_str(), sizeof session_folder_);
   dbSet_On_hard(session_folder_);
   // Requests of one session may run side by side: each works under a prefix of its own.
-  if (!claim_work_files()) {
+  listed_folder listed;
+  if (!claim_work_files(&listed)) {
     forget_session();
     return false;
   }
-  remove_ended_writes(session_folder_);
+  // The claim listed the session folder just now: its entries serve the look for ended writes.
+  if (listed.path == fs::NormalizePath(session_folder_)) {
+    remove_ended_writes(session_folder_, listed.entries);
+  } else {
+    remove_ended_writes(session_folder_);
+  }
   std::string user_folder;
   if (stored_level == kLevelTemp) {
     user_folder = fs::JoinPath(fs::JoinPath(fs::JoinPath(users_root(), users_folder()),

@@ -119,17 +119,27 @@ bool usr_base::write_session_state() {
     const uint8_t* data = parts_[i]->data(0);
     if (size > 0 && data != nullptr) bytes.append(reinterpret_cast<const char*>(data), size);
   }
+  // A request that changed nothing of the state leaves the file as it is: the same bytes again
+  // would cost a new file and its swap into place.
+  if (stored_state_known_ && bytes == stored_state_) return true;
   std::string path = fs::JoinPath(session_folder_, kSessionBinName);
-  return fs::ReplaceSessionFileContents(path.c_str(), bytes.data(), bytes.size());
+  stored_state_known_ = false;
+  if (!fs::ReplaceSessionFileContents(path.c_str(), bytes.data(), bytes.size())) return false;
+  stored_state_ = std::move(bytes);
+  stored_state_known_ = true;
+  return true;
 }
 
 bool usr_base::load_session_data() {
   state_loaded_ = false;
+  stored_state_known_ = false;
+  stored_state_.clear();
   if (session_folder_[0] == '\0') return false;
   std::string path = fs::JoinPath(session_folder_, kSessionBinName);
   if (FileExistsExact(path.c_str()) == 0) return state_loaded_ = true;
   FileHandle file = FileOpenExisting(path.c_str(), 1, 1);
   if (file == kNoFile) return false;
+  const uint32_t file_size = FileGetSize(file);
   for (int32_t i = 0; i <= last_part_; ++i) {
     int32_t size = parts_[i]->size();
     if (size <= 0) continue;
@@ -137,9 +147,12 @@ bool usr_base::load_session_data() {
     int32_t got = FileRead(file, bytes.data(), static_cast<uint32_t>(size));
     if (got <= 0) break;
     std::memcpy(parts_[i]->data(1), bytes.data(), static_cast<size_t>(got));
+    stored_state_.append(reinterpret_cast<const char*>(bytes.data()), static_cast<size_t>(got));
     if (got < size) break;
   }
   FileClose(file);
+  // Known only when the file held exactly what was read.
+  stored_state_known_ = file_size == stored_state_.size();
   return state_loaded_ = true;
 }
 
@@ -162,6 +175,8 @@ void usr_base::close_user_ini(bool save) {
 
 void usr_base::forget_session() {
   state_loaded_ = false;
+  stored_state_known_ = false;
+  stored_state_.clear();
   session_folder_[0] = '\0';
   user_folder_[0] = '\0';
 }
@@ -190,9 +205,9 @@ void usr_base::release_idle_claims() {
   release_claims();
 }
 
-bool usr_base::claim_work_files() {
+bool usr_base::claim_work_files(listed_folder* listed, bool new_folder) {
   release_idle_claims();
-  return claim_free_prefix(this);
+  return claim_free_prefix(this, listed, new_folder);
 }
 
 bool usr_base::open_user_ini(const char* path) {
@@ -252,6 +267,7 @@ bool usr_base::open_session(const char* ini_path, int16_t level, int32_t* code) 
   *code = kUsrFileError;
   close_user_ini(true);
   session_folder_[0] = '\0';
+  stored_state_known_ = false;
   char date[32];
   char hour[16];
   char minute[16];
@@ -282,7 +298,8 @@ bool usr_base::open_session(const char* ini_path, int16_t level, int32_t* code) 
   }
   StrCheckCopy(session_folder_, folder.c_str(), sizeof session_folder_);
   dbSet_On_hard(session_folder_);
-  ini_block_ = claim_work_files() ? OcupateBlock() : -1;
+  // The folder was made just now (made exclusively): nothing of another request can be in it.
+  ini_block_ = claim_work_files(nullptr, true) ? OcupateBlock() : -1;
   if (ini_block_ < 0) {
     report_error(-1, session_folder_);
     session_folder_[0] = '\0';

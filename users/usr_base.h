@@ -153,8 +153,10 @@ class usr_base : private work_file_claims, public user_table, public ExDBSet, pu
   bool read_session_key(const std::string& folder, uint8_t* secret, int16_t* level);
   void forget_session();
   // Claims a free prefix of the work files in the session folder after the claims of blocks that
-  // are gone have been let go; false when no prefix is left.
-  bool claim_work_files();
+  // are gone have been let go; false when no prefix is left. With `listed`, the session folder's
+  // listing the claim made (listed_folder); with `new_folder`, for the session folder this process
+  // has just made.
+  bool claim_work_files(listed_folder* listed = nullptr, bool new_folder = false);
   // Lets the work-file claims go when the storage set has no block left.
   void release_idle_claims();
 
@@ -171,6 +173,10 @@ class usr_base : private work_file_claims, public user_table, public ExDBSet, pu
   std::unique_ptr<PrivIniFile> ini_;
   uint8_t ini_open_ = 0;
   bool state_loaded_ = false;  // session.bin was read (or was not there) for this session
+  // The bytes session.bin holds as this session last read or wrote it whole (stored_state_known_),
+  // so that a state left as it was is not written again.
+  std::string stored_state_;
+  bool stored_state_known_ = false;
   uint8_t secret_[kSessionSecretSize] = {};
 };
 

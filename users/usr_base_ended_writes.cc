@@ -10,10 +10,15 @@
 namespace fs = brz::fs;
 
 int remove_ended_writes(const std::string& folder) {
-  static constexpr char kEnding[] = ".new";
-  constexpr size_t kEndingSize = sizeof kEnding - 1;
   std::vector<fs::FolderEntry> entries;
   if (folder.empty() || !fs::ListFolder(folder.c_str(), &entries)) return 0;
+  return remove_ended_writes(folder, entries);
+}
+
+int remove_ended_writes(const std::string& folder, const std::vector<fs::FolderEntry>& entries) {
+  static constexpr char kEnding[] = ".new";
+  constexpr size_t kEndingSize = sizeof kEnding - 1;
+  if (folder.empty()) return 0;
   int removed = 0;
   for (const fs::FolderEntry& entry : entries) {
     const std::string& name = entry.name;

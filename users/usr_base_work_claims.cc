@@ -42,14 +42,19 @@ int TakeClaim(const std::string& path, bool make) {
 // Removes the work files and the scratch folder of the prefix that stands before the claim file's
 // suffix ("<prefix>.lck").
 // Most blocks never make their work file: the folder is listed once instead of asking for each
-// name.
-void RemoveWorkFiles(const std::string& claim) {
+// name; the listing goes to `listed` when it is given.
+void RemoveWorkFiles(const std::string& claim, listed_folder* listed = nullptr) {
   const std::string prefix = claim.substr(0, claim.size() - kSuffixSize);
   remove_work_scratch_folder(prefix + kWorkScratchSuffix);
   const std::string folder = fs::FolderOf(prefix);
   const std::string stem = fs::BareNameOf(prefix);
-  std::vector<fs::FolderEntry> entries;
-  if (!fs::ListFolder(folder.c_str(), &entries)) return;
+  listed_folder own;
+  if (listed == nullptr) listed = &own;
+  listed->path.clear();
+  listed->entries.clear();
+  if (!fs::ListFolder(folder.c_str(), &listed->entries)) return;
+  listed->path = folder;
+  const std::vector<fs::FolderEntry>& entries = listed->entries;
   for (const fs::FolderEntry& entry : entries) {
     if (entry.is_folder || entry.name.size() != stem.size() + kFirstWorkEndingSize ||
         entry.name.compare(0, stem.size(), stem) != 0) {
@@ -130,15 +135,15 @@ void remove_work_scratch_folder(const std::string& folder) {
 
 work_file_claims::~work_file_claims() { release_claims(); }
 
-bool work_file_claims::claim_free_prefix(ExDBSet* pool) {
+bool work_file_claims::claim_free_prefix(ExDBSet* pool, listed_folder* listed, bool new_folder) {
   std::string claim = ClaimOfCurrentPrefix(*pool);
   if (claim.empty()) return true;
-  remove_abandoned_claims(fs::FolderOf(claim));
+  if (!new_folder) remove_abandoned_claims(fs::FolderOf(claim));
   for (;;) {
     const int fd = TakeClaim(claim, true);
     if (fd >= 0) {
       // Work files left without their claim are ours now.
-      RemoveWorkFiles(claim);
+      if (!new_folder) RemoveWorkFiles(claim, listed);
       held_.push_back({claim, fd});
       return true;
     }

@@ -11,7 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 class ExDBSet;
+
+// The entries of a folder as one listing found them ("" path: not listed).
+struct listed_folder {
+  std::string path;
+  std::vector<brz::fs::FolderEntry> entries;
+};
 
 // Name ending of a claim file.
 inline constexpr char kWorkClaimSuffix[] = ".lck";
@@ -40,8 +48,11 @@ class work_file_claims {
   // Removes the work files and the claim file of every claim in the pool's folder that no process
   // holds, then claims the pool's current prefix or, when another holds it, moves the pool on to
   // the next prefix whose claim is free. True with nothing claimed when the pool has no folder;
-  // false (logged) when no prefix is left.
-  bool claim_free_prefix(ExDBSet* pool);
+  // false (logged) when no prefix is left. With `listed`, the listing of the claim's folder made
+  // once the claim was taken is handed out for the caller's own look at that folder. With
+  // `new_folder` (a folder the caller has just made and nobody else knows yet) nothing is looked
+  // for in it: the current prefix is claimed at once.
+  bool claim_free_prefix(ExDBSet* pool, listed_folder* listed = nullptr, bool new_folder = false);
   // Removes the claim files held and lets their locks go. REQUIRES: the blocks of the claimed
   // prefixes are gone.
   void release_claims();

@@ -122,4 +122,43 @@ TEST_F(WrittenPageTest, NoPageIsHandedOverThatTheFileMayNotHold) {
   EXPECT_TRUE(held.empty());
 }
 
+// Held in memory only: no file is made (its folder need not even exist), every page is handed
+// over once under its own name, a name written again gives its newest page, and a direct stream
+// (the CGI form without a file) still writes to standard output rather than being held.
+TEST_F(WrittenPageTest, PagesHeldInMemoryMakeNoFileAndAreHandedOverByName) {
+  HoldPagesInMemory(true);
+  EXPECT_TRUE(PagesHeldInMemory());
+  const std::string page = path("missing/00000002.htm"), swap = path("missing/00000001.htm");
+  write_page(page, "<HTML>first</HTML>", true);
+  write_page(swap, "<HTML>swap</HTML>", false);
+  write_page(page, std::string(150000, 'p') + "</HTML>", true);
+  EXPECT_FALSE(stdfs::exists(path("missing")));
+  std::string held;
+  ASSERT_TRUE(TakeWrittenPage(page, &held));
+  EXPECT_EQ(held, std::string(150000, 'p') + "</HTML>");
+  EXPECT_FALSE(TakeWrittenPage(page, &held));
+  ASSERT_TRUE(TakeWrittenPage(swap, &held));
+  EXPECT_EQ(held, "<HTML>swap</HTML>");
+  EXPECT_FALSE(TakeWrittenPage(path("missing/00000003.htm"), &held));
+
+  // A page stream dropped before its end still leaves its page, as one with a file would.
+  {
+    HTML_Sream stream(nullptr, "", "", "s.css", nullptr);
+    ASSERT_TRUE(stream.open(page.c_str(), false, nullptr));
+    EXPECT_TRUE(stream.has_file());
+    stream.write("<HTML>cut", kPlainText);
+  }
+  ASSERT_TRUE(TakeWrittenPage(page, &held));
+  EXPECT_EQ(held, "<HTML>cut");
+
+  // Turning holding off drops what was held and page files are written again.
+  write_page(page, "<HTML>dropped</HTML>", false);
+  HoldWrittenPages(false);
+  EXPECT_FALSE(PagesHeldInMemory());
+  EXPECT_FALSE(TakeWrittenPage(page, &held));
+  const std::string written = path("written.htm");
+  write_page(written, "<HTML>on disc</HTML>", false);
+  EXPECT_EQ(read_file(written), "<HTML>on disc</HTML>");
+}
+
 }  // namespace

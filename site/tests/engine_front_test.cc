@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "html/written_page.h"
 #include "site/brz9_2007_main.h"
 #include "site/tests/program_fixture.h"
 
@@ -102,6 +103,39 @@ TEST_F(FrontTest, AServerStartWithoutTheFirstPageWritesOnlyTheAnswer) {
     front.stop();
   }
   // The pages differ only by their session's token and user.
+  const std::regex token("([0-9a-f]{40,})?__[0-9a-f]{8}");
+  EXPECT_NE(pages[1].find("</HTML>"), std::string::npos);
+  EXPECT_EQ(std::regex_replace(pages[0], token, "T"), std::regex_replace(pages[1], token, "T"));
+}
+
+// With its pages held in memory (the CGI front) a server run makes neither page files nor their
+// folder, and the page it hands over is the one a run with files writes.
+TEST_F(FrontTest, AServerRunWithPagesInMemoryMakesNoRequestFolder) {
+  std::string pages[2];
+  for (const bool in_memory : {false, true}) {
+    HoldPagesInMemory(in_memory);
+    engine_front front;
+    engine_start_options options;
+    options.program_folder = program_;
+    options.probe_drive = false;
+    options.server_road = true;
+    options.start_request = "usr_data=HOME";
+    options.first_page = false;
+    ASSERT_TRUE(front.start(options)) << front.reason();
+    const std::string answer = front.answer(options.start_request);
+    ASSERT_FALSE(answer.empty());
+    EXPECT_EQ(sfs::path(answer).parent_path().parent_path().string(), Temp());
+    EXPECT_EQ(sfs::exists(answer), !in_memory);
+    EXPECT_EQ(FilesBelow(Temp()).empty(), in_memory);
+    if (in_memory) {
+      ASSERT_TRUE(TakeWrittenPage(answer, &pages[1]));
+    } else {
+      pages[0] = ReadFile(answer);
+    }
+    front.stop();
+    EXPECT_TRUE(FilesBelow(Temp()).empty());
+  }
+  HoldWrittenPages(false);
   const std::regex token("([0-9a-f]{40,})?__[0-9a-f]{8}");
   EXPECT_NE(pages[1].find("</HTML>"), std::string::npos);
   EXPECT_EQ(std::regex_replace(pages[0], token, "T"), std::regex_replace(pages[1], token, "T"));

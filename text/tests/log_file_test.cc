@@ -175,6 +175,14 @@ TEST_F(LogFileTest, SettingTheLogKeepsFourPreviousLogs) {
   EXPECT_EQ(Get("run.lo2"), "L0");
   EXPECT_EQ(Get("run.lo4"), "L2");
   EXPECT_EQ(Names().size(), 4u);
+
+  // The oldest goes also when there is no third log to take its place.
+  for (const char* name : {"run.lo1", "run.lo2", "run.lo3"}) brz::fs::Delete(Path(name).c_str());
+  Put("run.log", "N0");
+  Brz_SetLogFile(log.c_str());
+  EXPECT_EQ(Get("run.lo4"), "<none>");
+  EXPECT_EQ(Get("run.lo1"), "N0");
+  EXPECT_EQ(Names(), std::vector<std::string>{"run.lo1"});
 }
 
 TEST_F(LogFileTest, RotatedNamesCutOnlyTheLastComponentsExtension) {

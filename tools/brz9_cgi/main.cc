@@ -98,8 +98,9 @@ int main() {
   // One request a process: the log is written without a watch, which would cost more to end than
   // the look-ups of its name.
   Brz_SetLogWatch(0);
-  // The page goes out as its stream wrote it, not read back from its file.
-  HoldWrittenPages(true);
+  // The page goes out as its stream wrote it: nothing else reads a page of this process, so none
+  // goes into a file (nor the request's folder of page files).
+  HoldPagesInMemory(true);
   InstallMultipartUploads();
   engine_start_options options;
   std::string refusal;

@@ -71,6 +71,13 @@ TEST(SessionFoldersTest, SubfolderTestAndFolderLevels) {
   EXPECT_FALSE(has_subfolder(box.path("p").c_str(), ".hidden"));
   EXPECT_FALSE(has_subfolder(box.path("p").c_str(), "file"));
   EXPECT_FALSE(has_subfolder(box.path("none").c_str(), "x"));
+  // Only a folder of its own name counts: neither a link to one, nor one further down, nor one
+  // reached through "..".
+  std::filesystem::create_directories(box.path("p/0000abcd/inner"));
+  std::filesystem::create_directory_symlink(box.path("p/0000abcd"), box.path("p/linked"));
+  for (const char* name : {"linked", "0000abcd/inner", "../p", "0000ABCD"}) {
+    EXPECT_FALSE(has_subfolder(box.path("p").c_str(), name)) << name;
+  }
   EXPECT_EQ(make_folder_level(box.path("p/new")), folder_made::kCreated);
   EXPECT_EQ(make_folder_level(box.path("p/new")), folder_made::kExisted);
   EXPECT_EQ(make_folder_level(box.path("p/file")), folder_made::kFailed);

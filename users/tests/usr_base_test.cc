@@ -3,6 +3,7 @@
 #include "users/usr_base.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <regex>
@@ -110,6 +111,53 @@ TEST_F(SessionTest, OpenedSavedAndResumedGivesTheSameUserAndState) {
   char company[32];
   again.GetString(nullptr, "Company", company, sizeof company, "");
   EXPECT_STREQ(company, "Acme");
+}
+
+// The file's number on its disc (0 when it is missing): a state swapped into place is a new file.
+uint64_t FileNumber(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? static_cast<uint64_t>(status.st_ino) : 0;
+}
+
+// A request that leaves the state as it was leaves session.bin as it is; a changed state, and a
+// file that holds more or less than the state, are written.
+TEST_F(SessionTest, OnlyAChangedStateIsWrittenAgain) {
+  Register("alice", "S3cret");
+  std::string token;
+  std::string bin;
+  {
+    TestUser user(&module_);
+    int32_t code = -1;
+    ASSERT_TRUE(user.login("alice", "S3cret", false, &code, false));
+    std::memcpy(user.part.bytes, "PARTDATA", 8);
+    token = user.session_code();
+    bin = std::string(user.tmp_folder()) + "/session.bin";
+  }
+  const std::string stored = ReadFile(bin);
+  ASSERT_EQ(stored.size(), 20u);
+  EXPECT_EQ(stored.substr(12), "PARTDATA");
+  auto request = [&](const char* part) {
+    TestUser user(&module_);
+    int32_t code = -1;
+    ASSERT_TRUE(user.resume_session(token.c_str(), &code)) << code;
+    if (part != nullptr) std::memcpy(user.part.bytes, part, 8);
+  };
+  const uint64_t number = FileNumber(bin);
+  request(nullptr);
+  request("PARTDATA");
+  EXPECT_EQ(FileNumber(bin), number);
+  EXPECT_EQ(ReadFile(bin), stored);
+
+  request("CHANGED!");
+  EXPECT_NE(FileNumber(bin), number);
+  EXPECT_EQ(ReadFile(bin), stored.substr(0, 12) + "CHANGED!");
+
+  for (const std::string& on_disc : {stored + "tail", stored.substr(0, 16)}) {
+    WriteFile(bin, on_disc);
+    request(nullptr);
+    EXPECT_EQ(ReadFile(bin).size(), 20u) << on_disc.size();
+    EXPECT_EQ(ReadFile(bin).substr(0, 16), stored.substr(0, 16)) << on_disc.size();
+  }
 }
 
 // Records every path the file layer is asked about.
