@@ -361,6 +361,26 @@ std::string ResolveExisting(const char* path) {
   FileStat st;
   if (Calls().stat(p.c_str(), &st) == 0) return p;
   if (BelowExactFolder(p)) return "";
+  // The usual miss: a name that is not there as written in a folder that is. Every folder on the
+  // way then exists as written, so only the last name is looked for without case.
+  const size_t last = p.rfind('/');
+  const std::string name = last != std::string::npos ? p.substr(last + 1) : "";
+  if (!name.empty() && name != "." && name != "..") {
+    std::string folder = p[0] == '/' ? "/" : "";
+    for (size_t start = 0; start < last;) {
+      size_t slash = p.find('/', start);
+      if (slash == std::string::npos || slash > last) slash = last;
+      if (slash > start) folder = JoinPath(folder, p.substr(start, slash - start));
+      start = slash + 1;
+    }
+    if (Calls().stat(folder.c_str(), &st) == 0) {
+      std::vector<FolderEntry> entries;
+      if (!ListForLookUp(folder, &entries)) return "";
+      auto it = std::find_if(entries.begin(), entries.end(),
+                             [&](const FolderEntry& e) { return EqualIgnoringCase(e.name, name); });
+      return it != entries.end() ? JoinPath(folder, it->name) : "";
+    }
+  }
   std::string current = p[0] == '/' ? "/" : "";
   size_t start = 0;
   while (start <= p.size()) {

@@ -105,6 +105,32 @@ TEST_F(FileSystemTest, CaseFallbackAndBackslashes) {
   EXPECT_EQ(st.size, 0);
 }
 
+TEST_F(FileSystemTest, ANameMissingAsWrittenIsLookedForWithoutCaseInAFolderOfAnySpelling) {
+  ASSERT_TRUE(MakeFolder(Path("DATA").c_str()));
+  ASSERT_TRUE(MakeFolder(Path("DATA/Sub").c_str()));
+  MakeFile("DATA/ABC.BIN", "a");
+  MakeFile("DATA/Sub/Deep.Txt", "d");
+  struct {
+    const char* asked;
+    const char* found;  // below the test folder; null: not found
+  } cases[] = {
+      {"DATA/abc.bin", "DATA/ABC.BIN"},
+      {"DATA//abc.bin", "DATA/ABC.BIN"},
+      {"DATA/./abc.bin", "DATA/./ABC.BIN"},
+      {"DATA/Sub/../abc.bin", "DATA/Sub/../ABC.BIN"},
+      {"DATA/Sub/deep.txt", "DATA/Sub/Deep.Txt"},
+      {"data/sub/DEEP.TXT", "DATA/Sub/Deep.Txt"},
+      {"DATA/abc.bin/", "DATA/ABC.BIN"},
+      {"DATA/sub", "DATA/Sub"},
+      {"DATA/Sub/missing.txt", nullptr},
+      {"DATA/Nothing/deep.txt", nullptr},
+      {"DATA/ABC.BIN/x", nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ResolveExisting(Path(c.asked).c_str()), c.found != nullptr ? Path(c.found) : "") << c.asked;
+  }
+}
+
 // Counts the folder listings the file layer makes.
 int g_listings = 0;
 int CountedList(const char* folder, std::vector<FolderEntry>* out) {
