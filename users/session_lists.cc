@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -30,7 +31,7 @@ void remove_older_session_lists(const char* session_folder, const char* user_fol
     int64_t mtime_ns;
     std::string name;
   };
-  std::vector<drawn_list> lists;
+  std::vector<std::string> names;
   const size_t suffix = std::strlen(kListFileSuffix);
   for (const fs::FolderEntry& entry : entries) {
     const std::string& file = entry.name;
@@ -38,13 +39,21 @@ void remove_older_session_lists(const char* session_folder, const char* user_fol
         file.compare(file.size() - suffix, suffix, kListFileSuffix) != 0) {
       continue;
     }
-    const std::string name = file.substr(0, file.size() - suffix);
-    fs::FileStat st;
-    if (!is_drawn_list_name(name.c_str()) || std::find(spared.begin(), spared.end(), name) != spared.end() ||
-        !fs::Stat(fs::JoinPath(session_folder, file).c_str(), &st)) {
-      continue;
+    std::string name = file.substr(0, file.size() - suffix);
+    if (is_drawn_list_name(name.c_str()) && std::find(spared.begin(), spared.end(), name) == spared.end()) {
+      names.push_back(std::move(name));
     }
-    lists.push_back({st.mtime_ns, name});
+  }
+  // While no more than the kept number is there, no file's age is asked. The names are the
+  // listing's own, so each is stated as written (a link was passed over above).
+  if (static_cast<int>(names.size()) <= keep) return;
+  std::vector<drawn_list> lists;
+  lists.reserve(names.size());
+  for (std::string& name : names) {
+    fs::FileStat st;
+    if (fs::LinkStat(fs::JoinPath(session_folder, name + kListFileSuffix).c_str(), &st)) {
+      lists.push_back({st.mtime_ns, std::move(name)});
+    }
   }
   if (static_cast<int>(lists.size()) <= keep) return;
   std::sort(lists.begin(), lists.end(), [](const drawn_list& a, const drawn_list& b) {

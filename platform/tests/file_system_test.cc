@@ -128,6 +128,8 @@ TEST_F(FileSystemTest, ANameIsFoundInAnyCaseOfEachPartHoweverThePathIsWritten) {
       {Path("Top/Mid/../Mid/name.txt"), Path("Top/Mid/../Mid/Name.Txt")},
       {Path("top/mid/"), Path("Top/Mid")},
       {Path("Top/mid"), Path("Top/Mid")},
+      {Path("Top/Mid/name.txt/"), found},
+      {Path("Top/Mid/Name.Txt/x"), ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ResolveExisting(c.path.c_str()), c.expected) << c.path;
 }

@@ -63,6 +63,26 @@ TEST(SessionListsTest, TheNewestDrawnListsStayWithTheirOrderFilesAndTheOthersGo)
   EXPECT_EQ(NamesIn(session), kept_session);
 }
 
+TEST(SessionListsTest, TheListsOfTheRequestStayAndAreNotCounted) {
+  Sandbox box;
+  const std::string session = box.path("session");
+  std::filesystem::create_directories(session);
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (int i = 0; i < 10; ++i) {
+    WriteFile(session + "/" + Drawn(i) + "._ux", "list");
+    std::filesystem::last_write_time(session + "/" + Drawn(i) + "._ux", now + std::chrono::seconds(i - 20));
+  }
+  std::set<std::string> all;
+  for (int i = 0; i < 10; ++i) all.insert(Drawn(i) + "._ux");
+  // Two of ten spared: the other eight are the kept number, so none goes, the oldest included.
+  remove_older_session_lists(session.c_str(), "", 8, {Drawn(0), Drawn(9)});
+  EXPECT_EQ(NamesIn(session), all);
+  // One spared of ten: the oldest of the nine counted goes, the spared oldest stays.
+  remove_older_session_lists(session.c_str(), "", 8, {Drawn(0)});
+  all.erase(Drawn(1) + "._ux");
+  EXPECT_EQ(NamesIn(session), all);
+}
+
 TEST(SessionListsTest, OrderFilesOfAnEndedSessionGoAndTheUsersOwnListsKeepTheirs) {
   Sandbox box;
   const std::string user = box.path("user");
