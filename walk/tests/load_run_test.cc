@@ -58,6 +58,7 @@ TEST_F(LoadRunTest, FiftyConnectionsForAMinuteWithKilledProcessesLoseNothing) {
   const int64_t records_before = DayLogRecords(program_);
   ASSERT_GE(records_before, 3 * kSessions) << "the day log does not record the requests";
   const int64_t cancelled_before = AnswersWithStatus(web_.AccessLog(), 499);
+  const int64_t served_before = AnswersWithStatus(web_.AccessLog(), 200);
 
   CgiKiller killer(program_ + "/brz9_cgi", 10);
   killer.Start();
@@ -76,6 +77,8 @@ TEST_F(LoadRunTest, FiftyConnectionsForAMinuteWithKilledProcessesLoseNothing) {
   // by their CGI processes: they end within their timeout.
   std::this_thread::sleep_for(std::chrono::seconds(5));
   const int64_t cancelled = AnswersWithStatus(web_.AccessLog(), 499) - cancelled_before;
+  // nginx also sends the answers that came after wrk had stopped counting.
+  const int64_t served = AnswersWithStatus(web_.AccessLog(), 200) - served_before;
   const int64_t records_during = DayLogRecords(program_) - records_before;
 
   std::map<std::string, std::string> results;
@@ -113,7 +116,9 @@ TEST_F(LoadRunTest, FiftyConnectionsForAMinuteWithKilledProcessesLoseNothing) {
 
   // Every answer is a whole page, but for the processes killed: nginx answers their requests 502.
   EXPECT_GT(killer.killed(), 0);
-  EXPECT_GE(killer.seen(), requests / 2) << "the killer saw too few of the CGI processes";
+  // A process lives a few milliseconds, about as long as a look through /proc takes: the killer
+  // sees a good share of them, not all.
+  EXPECT_GE(killer.seen(), requests / 4) << "the killer saw too few of the CGI processes";
   int64_t answered = 0;
   for (const auto& [status, count] : statuses) {
     if (status == 200) answered = count;
@@ -203,10 +208,11 @@ TEST_F(LoadRunTest, FiftyConnectionsForAMinuteWithKilledProcessesLoseNothing) {
   // The day log holds a whole record for each request answered; a killed process may have
   // written its record before it was killed, and a request wrk gave up may have been answered.
   EXPECT_GE(records_during, answered);
-  EXPECT_LE(records_during, answered + killer.killed() + cancelled);
-  std::printf("[load] day-log records of the run %lld, answered %lld, killed %d, given up by wrk %lld\n",
-              static_cast<long long>(records_during), static_cast<long long>(answered), killer.killed(),
-              static_cast<long long>(cancelled));
+  EXPECT_GE(served, answered);
+  EXPECT_LE(records_during, served + killer.killed() + cancelled);
+  std::printf("[load] day-log records of the run %lld, answered %lld (served %lld), killed %d, given up by wrk %lld\n",
+              static_cast<long long>(records_during), static_cast<long long>(answered),
+              static_cast<long long>(served), killer.killed(), static_cast<long long>(cancelled));
 
   // Nothing is left in the temporary folders but the live sessions' folders and their files.
   std::vector<LiveSession> live;

@@ -3,7 +3,9 @@
 #ifndef BRZ_WALK_TESTS_LOAD_RUN_TOOLS_H_
 #define BRZ_WALK_TESTS_LOAD_RUN_TOOLS_H_
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <random>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -45,44 +48,70 @@ class CgiKiller {
   int killed() const { return killed_; }
 
  private:
-  using Due = std::pair<std::chrono::steady_clock::time_point, int32_t>;
+  using Due = std::pair<std::chrono::steady_clock::time_point, std::pair<int32_t, int64_t>>;
 
   void Look() {
     std::mt19937 random(12345);
-    std::set<int32_t> known;
+    // A process is its pid with its start time: the pids come round again in a long run.
+    std::set<std::pair<int32_t, int64_t>> known;
     while (!stop_) {
       std::error_code error;
       for (const auto& entry : stdfs::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
         const int32_t pid = std::stoi(name);
-        if (known.count(pid) != 0) continue;
+        const int64_t started = StartTime(pid);
+        if (started < 0 || known.count({pid, started}) != 0) continue;
         std::error_code ignored;
         if (stdfs::read_symlink(entry.path() / "exe", ignored).string() != program_) continue;
-        known.insert(pid);
+        known.insert({pid, started});
         if (++seen_ % every_ != 0) continue;
         const auto due = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 30000);
         std::lock_guard<std::mutex> lock(mutex_);
-        pending_.push(Due{due, pid});
+        pending_.push(Due{due, {pid, started}});
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
 
+  // The start time of the process (in clock ticks since boot), or -1 when there is none.
+  static int64_t StartTime(int32_t pid) {
+    // Read with plain calls: a process that ends meanwhile makes the read fail, not throw.
+    char bytes[1024];
+    const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const ssize_t got = ::read(fd, bytes, sizeof bytes);
+    ::close(fd);
+    if (got <= 0) return -1;
+    const std::string stat(bytes, static_cast<size_t>(got));
+    // The name in parentheses may hold blanks; the fields after it are plain.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    for (int n = 3; n <= 22 && fields >> field; ++n) {
+      if (n == 22) return std::stoll(field);
+    }
+    return -1;
+  }
+
   void Kill() {
     while (!stop_) {
-      int32_t pid = 0;
+      std::pair<int32_t, int64_t> process{0, 0};
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!pending_.empty() && pending_.top().first <= std::chrono::steady_clock::now()) {
-          pid = pending_.top().second;
+          process = pending_.top().second;
           pending_.pop();
         }
       }
-      if (pid == 0) {
+      if (process.first == 0) {
         std::this_thread::sleep_for(std::chrono::microseconds(500));
         continue;
       }
+      // A process that ended in the meantime is not killed: its pid may be another's by now.
+      const int32_t pid = process.first;
+      if (StartTime(pid) != process.second) continue;
       brz::SpawnRequest kill;
       kill.argv = {"kill", "-KILL", std::to_string(pid)};
       kill.error_file = "/dev/null";
