@@ -18,6 +18,17 @@ namespace {
 
 using FrontTest = ProgramTest;
 
+// A server run of the program folder that answers HOME as its start request.
+engine_start_options ServerHome(const std::string& program, bool first_page) {
+  engine_start_options options;
+  options.program_folder = program;
+  options.probe_drive = false;
+  options.server_road = true;
+  options.start_request = "usr_data=HOME";
+  options.first_page = first_page;
+  return options;
+}
+
 TEST_F(FrontTest, ServerRoadUsesAPrivateFolderAndClearsNothingShared) {
   WriteFile(Temp() + "/other_request.htm", "x");
   WriteFile(program_ + "/day_temp/other/session.bin", "x");
@@ -85,12 +96,7 @@ TEST_F(FrontTest, AServerStartWithoutTheFirstPageWritesOnlyTheAnswer) {
   std::string pages[2];
   for (const bool first_page : {true, false}) {
     engine_front front;
-    engine_start_options options;
-    options.program_folder = program_;
-    options.probe_drive = false;
-    options.server_road = true;
-    options.start_request = "usr_data=HOME";
-    options.first_page = first_page;
+    const engine_start_options options = ServerHome(program_, first_page);
     ASSERT_TRUE(front.start(options)) << front.reason();
     const std::string folder = front.application()->numbered_folder();
     size_t written = 0;
@@ -115,12 +121,7 @@ TEST_F(FrontTest, AServerRunWithPagesInMemoryMakesNoRequestFolder) {
   for (const bool in_memory : {false, true}) {
     HoldPagesInMemory(in_memory);
     engine_front front;
-    engine_start_options options;
-    options.program_folder = program_;
-    options.probe_drive = false;
-    options.server_road = true;
-    options.start_request = "usr_data=HOME";
-    options.first_page = false;
+    const engine_start_options options = ServerHome(program_, false);
     ASSERT_TRUE(front.start(options)) << front.reason();
     const std::string answer = front.answer(options.start_request);
     ASSERT_FALSE(answer.empty());
