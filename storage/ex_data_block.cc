@@ -120,7 +120,7 @@ bool ExDataBlock::WriteHeader() {
 bool ExDataBlock::AllocatePage() {
   if (page_size_ == 0 || page_size_ > kExDataBlockMaxPageSize) return false;
   page_ = ZeroPage::Take(page_size_);
-  page_used_ = 0;
+  page_.set_used(0);
   page_changed_ = true;
   return page_ != nullptr;
 }
@@ -130,7 +130,7 @@ bool ExDataBlock::AllocatePage() {
 bool ExDataBlock::CopyPagesFrom(FileHandle source, int32_t first_page_pos) {
   cur_page_ = -1;
   cur_item_ = nullptr;
-  page_used_ = page_size_;
+  page_.set_used(page_size_);
   pages_in_file_ = true;
   if (FileSeek(file_, first_page_pos_) != first_page_pos_) return false;
   for (uint32_t p = 0; p <= max_page_; ++p) {
@@ -386,7 +386,6 @@ void ExDataBlock::FreeAndCloseAll(int delete_file) {
 }
 
 void ExDataBlock::Release(int delete_file) {
-  page_.set_used(page_used_);
   page_.reset();
   kept_.clear();
   if (!work_name_.empty() && !file_pending_) {
@@ -402,8 +401,8 @@ void ExDataBlock::Release(int delete_file) {
 
 void ExDataBlock::ClearPage() {
   if (page_ == nullptr) return;
-  std::memset(page_.get(), 0, page_used_);
-  page_used_ = 0;
+  std::memset(page_.get(), 0, page_.used());
+  page_.set_used(0);
   page_changed_ = true;
 }
 
@@ -427,7 +426,7 @@ int32_t ExDataBlock::GetMemOnNewPage(uint32_t n) {
   uint32_t at = bytes_on_last_page_;
   cur_item_ = page_.get() + at;
   bytes_on_last_page_ += n;
-  if (bytes_on_last_page_ > page_used_) page_used_ = bytes_on_last_page_;
+  if (bytes_on_last_page_ > page_.used()) page_.set_used(bytes_on_last_page_);
   page_changed_ = true;
   return static_cast<int32_t>(static_cast<int64_t>(cur_page_) * page_size_ + at);
 }
@@ -439,7 +438,7 @@ char* ExDataBlock::FixGetMem() {
   cur_item_ = page_.get() + static_cast<size_t>(items_on_last_page_) * item_size_;
   ++items_on_last_page_;
   bytes_on_last_page_ = items_on_last_page_ * item_size_;
-  if (bytes_on_last_page_ > page_used_) page_used_ = bytes_on_last_page_;
+  if (bytes_on_last_page_ > page_.used()) page_.set_used(bytes_on_last_page_);
   page_changed_ = true;
   return cur_item_;
 }
@@ -506,17 +505,15 @@ int ExDataBlock::RestorePage(int32_t page) {
   if (!kept_.empty()) {
     // The current page's buffer goes back to its slot; a page read before takes its own.
     if (cur_page_ != -1) {
-      page_.set_used(page_used_);
       std::swap(page_, kept_[static_cast<size_t>(cur_page_)]);
     }
     ZeroPage& slot = kept_[static_cast<size_t>(page)];
     held = static_cast<bool>(slot);
     if (held) {
       page_ = std::move(slot);
-      page_used_ = page_.used();  // as the page was left
     } else if (!page_) {
       page_ = ZeroPage::Take(page_size_);
-      page_used_ = 0;
+      page_.set_used(0);
     }
     if (!page_) {
       cur_page_ = -1;
@@ -532,14 +529,14 @@ int ExDataBlock::RestorePage(int32_t page) {
   for (;;) {
     int32_t got = 0;
     // A read may fill any of its bytes, also when it fails.
-    if (bytes > page_used_) page_used_ = bytes;
+    if (bytes > page_.used()) page_.set_used(bytes);
     if (bytes > 0 && FileSeek(file_, cur_page_pos_) == cur_page_pos_)
       got = FileRead(file_, page_.get(), bytes);
     if (got < 0) got = 0;
     // Behind what was read the page is zero: only what was used before needs clearing.
     const uint32_t read = static_cast<uint32_t>(got);
-    if (page_used_ > read) std::memset(page_.get() + read, 0, page_used_ - read);
-    page_used_ = read;
+    if (page_.used() > read) std::memset(page_.get() + read, 0, page_.used() - read);
+    page_.set_used(read);
     if (read == bytes) return 1;
     if (HError(kExDataBlockShortRead) != kExDataBlockRetry) break;
   }

@@ -111,7 +111,7 @@ class ExDataBlock {
     const uint32_t at = bytes_on_last_page_;
     cur_item_ = page_.get() + at;
     bytes_on_last_page_ += n;
-    if (bytes_on_last_page_ > page_used_) page_used_ = bytes_on_last_page_;
+    if (bytes_on_last_page_ > page_.used()) page_.set_used(bytes_on_last_page_);
     page_changed_ = true;
     return static_cast<int32_t>(static_cast<int64_t>(cur_page_) * page_size_ + at);
   }
@@ -192,6 +192,8 @@ class ExDataBlock {
   uint32_t items_on_last_page_ = 0;
   unsigned char reserved_[kExDataBlockReservedSize];
 
+  // The current page's buffer; its used bytes are those that may be non-zero (every byte behind
+  // them is zero).
   ZeroPage page_;
   // With the pages kept in memory: the buffer of every page read but the current one, whose
   // buffer is page_ (its own slot is empty meanwhile); empty slots for pages not read yet.
@@ -202,8 +204,6 @@ class ExDataBlock {
   int32_t cur_page_ = -1;
   int32_t cur_page_pos_ = 0;
   char* cur_item_ = nullptr;
-  // Bytes at the start of the page buffer that may be non-zero: every byte behind is zero.
-  uint32_t page_used_ = 0;
   // The page buffer may differ from the page in the file (it was handed out for changes, or was
   // never written): it is written back when another page is loaded.
   bool page_changed_ = true;
