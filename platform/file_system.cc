@@ -331,7 +331,6 @@ namespace {
 std::mutex g_exact_mutex;
 std::vector<std::string> g_exact_folders;
 
-// True when the path lies below a folder whose names are exact.
 // True when the walk of ResolveExisting would join the parts of the path back as they are written:
 // no empty part but a leading one of an absolute path, no "." or "..", no slash at the end.
 bool IsWalkedAsWritten(const std::string& path) {
@@ -346,6 +345,7 @@ bool IsWalkedAsWritten(const std::string& path) {
   }
 }
 
+// True when the path lies below a folder whose names are exact.
 bool BelowExactFolder(const std::string& path) {
   std::lock_guard<std::mutex> hold(g_exact_mutex);
   for (const std::string& folder : g_exact_folders) {
@@ -517,11 +517,15 @@ int64_t SeekEnd(int fd) {
   return Calls().seek(fd, 0, kFromEnd);
 }
 
-int64_t Read(int fd, void* buffer, size_t count) {
-  if (fd < 0) return -1;
+namespace {
+
+// Reads until `count` bytes are in or the file ends: `step(into, done, n)` reads up to n bytes
+// into `into` (= buffer + done) and gives how many, 0 at the end, or -1.
+template <typename Step>
+int64_t ReadWhole(void* buffer, size_t count, Step step) {
   size_t done = 0;
   while (done < count) {
-    int64_t r = Calls().read(fd, static_cast<char*>(buffer) + done, count - done);
+    const int64_t r = step(static_cast<char*>(buffer) + done, done, count - done);
     if (r < 0) return -1;
     if (r == 0) break;
     done += static_cast<size_t>(r);
@@ -529,17 +533,18 @@ int64_t Read(int fd, void* buffer, size_t count) {
   return static_cast<int64_t>(done);
 }
 
+}  // namespace
+
+int64_t Read(int fd, void* buffer, size_t count) {
+  if (fd < 0) return -1;
+  return ReadWhole(buffer, count, [fd](char* into, size_t, size_t n) { return Calls().read(fd, into, n); });
+}
+
 int64_t ReadAt(int fd, void* buffer, size_t count, int64_t offset) {
   if (fd < 0 || offset < 0) return -1;
-  size_t done = 0;
-  while (done < count) {
-    int64_t r = Calls().read_at(fd, static_cast<char*>(buffer) + done, count - done,
-                                offset + static_cast<int64_t>(done));
-    if (r < 0) return -1;
-    if (r == 0) break;
-    done += static_cast<size_t>(r);
-  }
-  return static_cast<int64_t>(done);
+  return ReadWhole(buffer, count, [fd, offset](char* into, size_t done, size_t n) {
+    return Calls().read_at(fd, into, n, offset + static_cast<int64_t>(done));
+  });
 }
 
 int64_t Write(int fd, const void* buffer, size_t count) {
