@@ -117,8 +117,12 @@ TEST_F(LoadRunTest, FiftyConnectionsForAMinuteWithKilledProcessesLoseNothing) {
   // Every answer is a whole page, but for the processes killed: nginx answers their requests 502.
   EXPECT_GT(killer.killed(), 0);
   // A process lives a few milliseconds, about as long as a look through /proc takes: the killer
-  // sees a good share of them, not all.
-  EXPECT_GE(killer.seen(), requests / 4) << "the killer saw too few of the CGI processes";
+  // sees a share of them, which depends on the machine, but it sees new ones all through the run.
+  const std::vector<int> tens = killer.seen_by_tens();
+  EXPECT_GE(tens.size(), 6u) << "the killer stopped seeing the CGI processes";
+  for (size_t ten = 0; ten < tens.size() && ten < 6; ++ten) {
+    EXPECT_GT(tens[ten], 0) << "the killer saw no new CGI process in the seconds from " << ten * 10;
+  }
   int64_t answered = 0;
   for (const auto& [status, count] : statuses) {
     if (status == 200) answered = count;

@@ -28,7 +28,7 @@
 namespace brz_test {
 
 // Kills every n-th process of the program it sees, after a random delay of up to 30 ms; counts
-// the processes seen and killed. One thread looks for the processes, another kills them when
+// the processes seen (in all and in each ten seconds since its start) and killed. One thread looks for the processes, another kills them when
 // their delay is over, so that the look goes on while a kill waits.
 class CgiKiller {
  public:
@@ -36,6 +36,7 @@ class CgiKiller {
   ~CgiKiller() { Stop(); }
 
   void Start() {
+    started_ = std::chrono::steady_clock::now();
     looking_ = std::thread([this] { Look(); });
     killing_ = std::thread([this] { Kill(); });
   }
@@ -46,6 +47,11 @@ class CgiKiller {
   }
   int seen() const { return seen_; }
   int killed() const { return killed_; }
+  // The processes first seen in each ten seconds since the start, the last ten seconds the last.
+  std::vector<int> seen_by_tens() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return by_tens_;
+  }
 
  private:
   using Due = std::pair<std::chrono::steady_clock::time_point, std::pair<int32_t, int64_t>>;
@@ -65,10 +71,13 @@ class CgiKiller {
         std::error_code ignored;
         if (stdfs::read_symlink(entry.path() / "exe", ignored).string() != program_) continue;
         known.insert({pid, started});
-        if (++seen_ % every_ != 0) continue;
-        const auto due = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 30000);
+        const auto now = std::chrono::steady_clock::now();
         std::lock_guard<std::mutex> lock(mutex_);
-        pending_.push(Due{due, {pid, started}});
+        const size_t ten = static_cast<size_t>((now - started_) / std::chrono::seconds(10));
+        if (by_tens_.size() <= ten) by_tens_.resize(ten + 1);
+        ++by_tens_[ten];
+        if (++seen_ % every_ != 0) continue;
+        pending_.push(Due{now + std::chrono::microseconds(random() % 30000), {pid, started}});
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -124,7 +133,9 @@ class CgiKiller {
   int every_;
   std::thread looking_;
   std::thread killing_;
-  std::mutex mutex_;
+  std::chrono::steady_clock::time_point started_;
+  mutable std::mutex mutex_;
+  std::vector<int> by_tens_;
   std::priority_queue<Due, std::vector<Due>, std::greater<Due>> pending_;
   std::atomic<bool> stop_{false};
   std::atomic<int> seen_{0};
