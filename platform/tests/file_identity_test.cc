@@ -1,0 +1,43 @@
+// Tests of a path's file identity.
+#include "platform/file_identity.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace {
+
+// The identity of a name is that of the file a descriptor opened by it has, for the exact name
+// only, and it follows the name when another file takes it.
+TEST(FileIdentityTest, IsThatOfTheFileTheExactNameNames) {
+  const std::string dir = "/tmp/brz-file-identity-" + std::to_string(getpid());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/b");
+  std::ofstream(dir + "/a") << "1";
+  std::ofstream(dir + "/c") << "2";
+  const int fd = brz::fs::OpenExisting((dir + "/a").c_str(), true, true);
+  ASSERT_GE(fd, 0);
+  brz::fs::FileStat opened;
+  ASSERT_EQ(brz::fs::Calls().fstat(fd, &opened), 0);
+  brz::fs::FileIdentity id;
+  ASSERT_TRUE(brz::fs::Identity((dir + "/a").c_str(), &id));
+  EXPECT_EQ(id.device, opened.device);
+  EXPECT_EQ(id.inode, opened.inode);
+  EXPECT_FALSE(id.is_folder);
+  ASSERT_TRUE(brz::fs::Identity((dir + "/b").c_str(), &id));
+  EXPECT_TRUE(id.is_folder);
+  EXPECT_FALSE(brz::fs::Identity((dir + "/A").c_str(), &id));
+  EXPECT_FALSE(brz::fs::Identity((dir + "/missing").c_str(), &id));
+  std::filesystem::rename(dir + "/c", dir + "/a");
+  ASSERT_TRUE(brz::fs::Identity((dir + "/a").c_str(), &id));
+  EXPECT_NE(id.inode, opened.inode);
+  brz::fs::Close(fd);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
