@@ -175,8 +175,10 @@ void AppendKept(const char* bytes, size_t size) {
 // Keeps a descriptor open for appending to the file found at `path` for the current name; false,
 // the descriptor closed, when it is not open on a file. REQUIRES: g_mutex held.
 bool Keep(int fd, const std::string& path) {
-  brz::fs::FileStat st;
-  if (brz::fs::Calls().fstat(fd, &st) != 0 || st.is_folder) {
+  // Its times are not asked (see Identity): a process taking up the log would otherwise make the
+  // next write to it, by whichever writer, put the file's times into the journal.
+  brz::fs::FileIdentity st;
+  if (!brz::fs::IdentityOfOpen(fd, &st) || st.is_folder) {
     brz::fs::Close(fd);
     return false;
   }
