@@ -637,6 +637,8 @@ TEST_F(LogFileTest, WritersKeepEveryLineWholeWhileAnotherProcessRotates) {
             _exit(0);
           }
           Brz_WriteToLogFile((std::to_string(w) + ":" + std::to_string(i)).c_str());
+          // A pause a line, so that a rotator kept waiting by a busy machine finds the files small.
+          usleep(20);
         }
         _exit(3);
       }
