@@ -5,7 +5,7 @@
 // appender needs a lock. The descriptor is opened again when the name no longer leads to its file
 // (the log was deleted, rotated or redirected): a watch on the file and its folder tells when the
 // name must be looked up again. Without a watch (a process that writes a few lines and ends) the
-// file opened first takes every line of the process.
+// name is looked up before every line, for the file's identity alone.
 #include "text/log_file.h"
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/file_identity.h"
 #include "platform/file_system.h"
 #include "platform/file_watch.h"
 #include "platform/write_failures.h"
@@ -45,7 +46,7 @@ struct LogState {
   int lines_since_end = 0;
   brz::fs::FileWatch watch;
   bool watch_refused = false;
-  // Off: no watch is set, the file opened first is kept (Brz_SetLogWatch).
+  // Off: no watch is set, the name is looked up at every line (Brz_SetLogWatch).
   bool watch_off = false;
 };
 
@@ -83,15 +84,16 @@ std::string Rotated(const char* base, int n) { return std::string(base) + ".lo" 
 
 // Keeps the four previous logs: .lo4 goes, .lo3 .. .lo1 move up one, the log becomes .lo1.
 // The engine names its logs itself, so only the exact names are looked at: one call a name, and a
-// name that is not there fails its call. .lo3 moved over .lo4 replaces it; .lo4 is deleted by
-// itself only when .lo3 could not take its place. Failures are ignored.
+// name that is not there fails its call. .lo4 is deleted before .lo3 takes its name, so that no
+// log is moved over another: ext4 writes out the data of a file renamed over an existing one
+// at once (a rotation then takes some four times as long), and a log is a file just written.
+// Failures are ignored.
 void Rotate(const char* name, const char* base) {
   brz::fs::SysCalls& calls = brz::fs::Calls();
   const std::string log = brz::fs::NormalizePath(name);
   const std::string older_base = brz::fs::NormalizePath(base);
-  const std::string oldest = Rotated(older_base.c_str(), 4);
-  if (calls.rename(Rotated(older_base.c_str(), 3).c_str(), oldest.c_str()) != 0) calls.unlink(oldest.c_str());
-  for (int n = 2; n >= 1; --n) {
+  calls.unlink(Rotated(older_base.c_str(), 4).c_str());
+  for (int n = 3; n >= 1; --n) {
     calls.rename(Rotated(older_base.c_str(), n).c_str(), Rotated(older_base.c_str(), n + 1).c_str());
   }
   calls.rename(log.c_str(), Rotated(older_base.c_str(), 1).c_str());
@@ -109,9 +111,9 @@ void CloseKept() {
 // True when the kept descriptor is open on the file the current log name leads to.
 // REQUIRES: g_mutex held.
 bool NameLeadsToKept() {
-  brz::fs::FileStat st;
-  return brz::fs::Calls().stat(g_log.fd_path.c_str(), &st) == 0 && !st.is_folder &&
-         st.device == g_log.device && st.inode == g_log.inode;
+  brz::fs::FileIdentity id;
+  return brz::fs::Identity(g_log.fd_path.c_str(), &id) && !id.is_folder && id.device == g_log.device &&
+         id.inode == g_log.inode;
 }
 
 // Watches the kept file (from a name found to lead to it after the watch was set), unless a watch
@@ -130,9 +132,7 @@ void WatchKept() {
 bool KeptIsCurrent() {
   if (g_log.fd < 0) return false;
   if (strcmp(g_log.fd_name, g_log.current) == 0) {
-    // Without a watch the process keeps writing to the file it opened: it writes a few lines and
-    // ends (see Brz_SetLogWatch).
-    if (g_log.watch_off || !g_log.watch.Changed()) return true;
+    if (!g_log.watch_off && !g_log.watch.Changed()) return true;
     if (NameLeadsToKept()) {
       WatchKept();
       return true;
@@ -175,8 +175,10 @@ void AppendKept(const char* bytes, size_t size) {
 // Keeps a descriptor open for appending to the file found at `path` for the current name; false,
 // the descriptor closed, when it is not open on a file. REQUIRES: g_mutex held.
 bool Keep(int fd, const std::string& path) {
-  brz::fs::FileStat st;
-  if (brz::fs::Calls().fstat(fd, &st) != 0 || st.is_folder) {
+  // Its times are not asked (see Identity): a process taking up the log would otherwise make the
+  // next write to it, by whichever writer, put the file's times into the journal.
+  brz::fs::FileIdentity st;
+  if (!brz::fs::IdentityOfOpen(fd, &st) || st.is_folder) {
     brz::fs::Close(fd);
     return false;
   }

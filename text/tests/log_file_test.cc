@@ -1,9 +1,11 @@
 // Tests of the log file: header and line bytes, rotation, the switch, redirection, bad names, the
-// file changed under a writer (also by another process), several processes making and appending
-// to one log, and the calls a line costs.
+// file changed under a writer (also by another process), several processes making, appending to
+// and rotating one log, a writer killed, and the calls a line costs.
 #include "text/log_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -432,7 +434,9 @@ int OpenWatches() {
 
 }  // namespace
 
-TEST_F(LogFileTest, WithoutTheWatchNoWatchIsHeldAndTheFileOpenedFirstKeepsTheLines) {
+// Either way a line goes to the file that has the log's name when it is written; only the watch
+// holds a watch, which makes the process wait for the kernel as it ends.
+TEST_F(LogFileTest, WithOrWithoutTheWatchALineFollowsTheNameAndOnlyTheWatchHoldsOne) {
   const std::string log = Path("run.log");
   const std::string s = kStamp;
   for (bool watched : {true, false}) {
@@ -443,7 +447,6 @@ TEST_F(LogFileTest, WithoutTheWatchNoWatchIsHeldAndTheFileOpenedFirstKeepsTheLin
     Brz_SetLogWatch(watched ? 1 : 0);
     Brz_SetLogFile(log.c_str());
     Brz_WriteToLogFile("one");
-    // Ending a watch makes the process wait for the kernel: without the watch there is none to end.
     if (watched) {
       EXPECT_GT(OpenWatches(), before);
     } else {
@@ -459,15 +462,12 @@ TEST_F(LogFileTest, WithoutTheWatchNoWatchIsHeldAndTheFileOpenedFirstKeepsTheLin
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     Brz_WriteToLogFile("two");
-    // Watched, the writer follows the name to the new log; without the watch the process's lines
-    // stay together in the file it opened, now rotated away.
-    if (watched) {
-      EXPECT_EQ(Get("run.log"), Header(log) + s + "other\r\n" + s + "two\r\n");
-      EXPECT_EQ(Get("run.lo1"), Header(log) + s + "one\r\n");
-    } else {
-      EXPECT_EQ(Get("run.log"), Header(log) + s + "other\r\n");
-      EXPECT_EQ(Get("run.lo1"), Header(log) + s + "one\r\n" + s + "two\r\n");
-    }
+    EXPECT_EQ(Get("run.log"), Header(log) + s + "other\r\n" + s + "two\r\n") << watched;
+    EXPECT_EQ(Get("run.lo1"), Header(log) + s + "one\r\n") << watched;
+    // Deleted by another: the next line starts the log again.
+    ASSERT_TRUE(brz::fs::Delete(log.c_str()));
+    Brz_WriteToLogFile("three");
+    EXPECT_EQ(Get("run.log"), Header(log) + s + "three\r\n") << watched;
   }
   Brz_SetLogWatch(1);
 }
@@ -563,3 +563,171 @@ TEST_F(LogFileLimitTest, AFileGrownByAnotherHandleStopsTheLinesSoon) {
 }
 
 }  // namespace
+
+namespace {
+
+// The texts of a log's lines; a fault when the log does not start with its one header or a line
+// is not whole (stamp, text, CR LF). A log that does not exist has no lines.
+std::vector<std::string> Texts(const std::string& bytes, const std::string& log, const std::string& name) {
+  std::vector<std::string> texts;
+  if (bytes == "<none>") return texts;
+  const std::string header = Header(log);
+  if (bytes.compare(0, header.size(), header) != 0 || bytes.find("New log.", 1) != std::string::npos) {
+    ADD_FAILURE() << name << ": not one header at the start";
+    return texts;
+  }
+  const std::string stamp = kStamp;
+  size_t at = header.size();
+  while (at < bytes.size()) {
+    const size_t end = bytes.find("\r\n", at);
+    if (end == std::string::npos || bytes.compare(at, stamp.size(), stamp) != 0) {
+      ADD_FAILURE() << name << ": a broken line at byte " << at;
+      break;
+    }
+    texts.push_back(bytes.substr(at + stamp.size(), end - at - stamp.size()));
+    at = end + 2;
+  }
+  return texts;
+}
+
+}  // namespace
+
+TEST_F(LogFileTest, AfterManyRunsTheLastFourStayNewestFirst) {
+  const std::string log = Path("run.log");
+  for (int run = 1; run <= 7; ++run) {
+    Brz_SetLogFile(log.c_str());
+    Brz_WriteToLogFile(("run " + std::to_string(run)).c_str());
+  }
+  Brz_SetLogFile(log.c_str());
+  EXPECT_EQ(Get("run.log"), "<none>");
+  for (int n = 1; n <= 4; ++n) {
+    const std::string name = "run.lo" + std::to_string(n);
+    EXPECT_EQ(Texts(Get(name), log, name), std::vector<std::string>{"run " + std::to_string(8 - n)}) << name;
+  }
+  EXPECT_EQ(Names().size(), 4u);
+}
+
+// Processes append to the log while another rotates it three times. Every line stays whole, each
+// file has one header, a writer's lines run on from each file into the next newer one, and a line
+// written after the last rotation is in the log of the name, with or without the watch.
+TEST_F(LogFileTest, WritersKeepEveryLineWholeWhileAnotherProcessRotates) {
+  const std::string log = Path("run.log");
+  constexpr int kWriters = 4;
+  for (bool watched : {true, false}) {
+    Brz_SetLogFile(nullptr);
+    RemoveTree(dir_);
+    ASSERT_TRUE(brz::fs::MakeFolder(dir_.c_str()));
+    Brz_SetLogWatch(watched ? 1 : 0);
+    Brz_SetLogFile(log.c_str());
+    Brz_WriteToLogFile("parent");
+    // The rotator's end of the pipe closes when it is done; the writers see it and stop.
+    int done[2];
+    ASSERT_EQ(pipe(done), 0);
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        close(done[1]);
+        fcntl(done[0], F_SETFL, O_NONBLOCK);
+        for (int i = 0; i < 1000000; ++i) {
+          char byte;
+          if (read(done[0], &byte, 1) == 0) {
+            Brz_WriteToLogFile((std::to_string(w) + ":last").c_str());
+            _exit(0);
+          }
+          Brz_WriteToLogFile((std::to_string(w) + ":" + std::to_string(i)).c_str());
+          // A pause a line, so that a rotator kept waiting by a busy machine finds the files small.
+          usleep(20);
+        }
+        _exit(3);
+      }
+      children.push_back(pid);
+    }
+    const pid_t rotator = fork();
+    ASSERT_GE(rotator, 0);
+    if (rotator == 0) {
+      close(done[0]);
+      for (int k = 1; k <= 3; ++k) {
+        usleep(3000);
+        Brz_SetLogFile(log.c_str());
+        Brz_WriteToLogFile(("rotated " + std::to_string(k)).c_str());
+      }
+      usleep(3000);
+      _exit(0);
+    }
+    children.push_back(rotator);
+    close(done[0]);
+    close(done[1]);
+    for (pid_t pid : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << watched;
+    }
+    EXPECT_EQ(Get("run.lo4"), "<none>") << watched;
+    // Oldest first: the first line of each file and each writer's lines in turn.
+    const char* names[] = {"run.lo3", "run.lo2", "run.lo1", "run.log"};
+    const char* first[] = {"parent", "rotated 1", "rotated 2", "rotated 3"};
+    std::vector<std::vector<std::string>> lines(kWriters);
+    std::vector<std::string> last_in_log;
+    for (int f = 0; f < 4; ++f) {
+      const std::vector<std::string> texts = Texts(Get(names[f]), log, names[f]);
+      bool has_first = false;
+      for (const std::string& text : texts) {
+        if (text == first[f]) {
+          has_first = true;
+          continue;
+        }
+        const size_t colon = text.find(':');
+        ASSERT_TRUE(colon == 1 && text[0] >= '0' && text[0] < '0' + kWriters) << names[f] << ": " << text;
+        lines[static_cast<size_t>(text[0] - '0')].push_back(text.substr(2));
+        if (f == 3 && text.substr(2) == "last") last_in_log.push_back(text);
+      }
+      EXPECT_TRUE(has_first) << names[f] << " lacks " << first[f] << ", " << watched;
+    }
+    for (int w = 0; w < kWriters; ++w) {
+      const std::vector<std::string>& got = lines[static_cast<size_t>(w)];
+      ASSERT_FALSE(got.empty()) << w;
+      std::vector<std::string> expected;
+      for (size_t i = 0; i + 1 < got.size(); ++i) expected.push_back(std::to_string(i));
+      expected.push_back("last");
+      EXPECT_EQ(got, expected) << "writer " << w << ", " << watched;
+    }
+    EXPECT_EQ(last_in_log.size(), static_cast<size_t>(kWriters)) << watched;
+  }
+  Brz_SetLogWatch(1);
+}
+
+// A process killed while it writes keeps in the log every line it had written, each whole.
+TEST_F(LogFileTest, AKilledWriterLeavesEveryLineItWrote) {
+  const std::string log = Path("run.log");
+  for (bool watched : {true, false}) {
+    Brz_SetLogFile(nullptr);
+    RemoveTree(dir_);
+    ASSERT_TRUE(brz::fs::MakeFolder(dir_.c_str()));
+    int written[2];
+    ASSERT_EQ(pipe(written), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(written[0]);
+      Brz_SetLogWatch(watched ? 1 : 0);
+      Brz_SetLogFile(log.c_str());
+      for (int i = 0;; ++i) {
+        Brz_WriteToLogFile(("line " + std::to_string(i)).c_str());
+        if (write(written[1], &i, sizeof i) != sizeof i) _exit(3);
+      }
+    }
+    close(written[1]);
+    int told = -1;
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(read(written[0], &told, sizeof told), static_cast<ssize_t>(sizeof told));
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(written[0]);
+    EXPECT_TRUE(WIFSIGNALED(status)) << watched;
+    const std::vector<std::string> texts = Texts(Get("run.log"), log, "run.log");
+    ASSERT_GT(texts.size(), static_cast<size_t>(told)) << watched;
+    for (size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(texts[i], "line " + std::to_string(i)) << watched;
+  }
+}
