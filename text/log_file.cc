@@ -5,7 +5,7 @@
 // appender needs a lock. The descriptor is opened again when the name no longer leads to its file
 // (the log was deleted, rotated or redirected): a watch on the file and its folder tells when the
 // name must be looked up again. Without a watch (a process that writes a few lines and ends) the
-// name is looked up before every line, for the file's identity alone.
+// file opened first takes every line of the process.
 #include "text/log_file.h"
 
 #include <algorithm>
@@ -46,7 +46,7 @@ struct LogState {
   int lines_since_end = 0;
   brz::fs::FileWatch watch;
   bool watch_refused = false;
-  // Off: no watch is set, the name is looked up at every line (Brz_SetLogWatch).
+  // Off: no watch is set, the file opened first is kept (Brz_SetLogWatch).
   bool watch_off = false;
 };
 
@@ -132,7 +132,9 @@ void WatchKept() {
 bool KeptIsCurrent() {
   if (g_log.fd < 0) return false;
   if (strcmp(g_log.fd_name, g_log.current) == 0) {
-    if (!g_log.watch_off && !g_log.watch.Changed()) return true;
+    // Without a watch the process keeps writing to the file it opened: it writes a few lines and
+    // ends (see Brz_SetLogWatch).
+    if (g_log.watch_off || !g_log.watch.Changed()) return true;
     if (NameLeadsToKept()) {
       WatchKept();
       return true;

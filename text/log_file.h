@@ -19,10 +19,10 @@ void Brz_GetCurDateAndTime(uint16_t* year, uint16_t* month, uint16_t* day, uint1
 void Brz_SetLogFile(const char* name);
 
 // Whether the kept log file is watched for being deleted, rotated or renamed (on by default).
-// Either way a line goes to the file that has the log's name when the line is written. Off, the
-// name is looked up before every line (one call, some 0.5 microseconds): a process that writes a
-// few lines and ends (the CGI front, one process a request) turns it off, because ending a watch
-// makes the process wait for the kernel (some milliseconds) as it closes.
+// Off, the file opened for the first line takes every later line of the process, whatever happens
+// to its name meanwhile: a process that writes a few lines and ends (the CGI front, one process a
+// request) turns it off, because ending a watch makes the process wait for the kernel (some
+// milliseconds) as it closes, and looking the name up again costs a call a line.
 void Brz_SetLogWatch(int on);
 
 // Notes the redirection in the current log, then writes to `name` until Brz_RestoreLogFile; the

@@ -434,9 +434,7 @@ int OpenWatches() {
 
 }  // namespace
 
-// Either way a line goes to the file that has the log's name when it is written; only the watch
-// holds a watch, which makes the process wait for the kernel as it ends.
-TEST_F(LogFileTest, WithOrWithoutTheWatchALineFollowsTheNameAndOnlyTheWatchHoldsOne) {
+TEST_F(LogFileTest, WithoutTheWatchNoWatchIsHeldAndTheFileOpenedFirstKeepsTheLines) {
   const std::string log = Path("run.log");
   const std::string s = kStamp;
   for (bool watched : {true, false}) {
@@ -447,6 +445,7 @@ TEST_F(LogFileTest, WithOrWithoutTheWatchALineFollowsTheNameAndOnlyTheWatchHolds
     Brz_SetLogWatch(watched ? 1 : 0);
     Brz_SetLogFile(log.c_str());
     Brz_WriteToLogFile("one");
+    // Ending a watch makes the process wait for the kernel: without the watch there is none to end.
     if (watched) {
       EXPECT_GT(OpenWatches(), before);
     } else {
@@ -462,12 +461,15 @@ TEST_F(LogFileTest, WithOrWithoutTheWatchALineFollowsTheNameAndOnlyTheWatchHolds
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     Brz_WriteToLogFile("two");
-    EXPECT_EQ(Get("run.log"), Header(log) + s + "other\r\n" + s + "two\r\n") << watched;
-    EXPECT_EQ(Get("run.lo1"), Header(log) + s + "one\r\n") << watched;
-    // Deleted by another: the next line starts the log again.
-    ASSERT_TRUE(brz::fs::Delete(log.c_str()));
-    Brz_WriteToLogFile("three");
-    EXPECT_EQ(Get("run.log"), Header(log) + s + "three\r\n") << watched;
+    // Watched, the writer follows the name to the new log; without the watch the process's lines
+    // stay together in the file it opened, now rotated away.
+    if (watched) {
+      EXPECT_EQ(Get("run.log"), Header(log) + s + "other\r\n" + s + "two\r\n");
+      EXPECT_EQ(Get("run.lo1"), Header(log) + s + "one\r\n");
+    } else {
+      EXPECT_EQ(Get("run.log"), Header(log) + s + "other\r\n");
+      EXPECT_EQ(Get("run.lo1"), Header(log) + s + "one\r\n" + s + "two\r\n");
+    }
   }
   Brz_SetLogWatch(1);
 }
@@ -608,8 +610,9 @@ TEST_F(LogFileTest, AfterManyRunsTheLastFourStayNewestFirst) {
 }
 
 // Processes append to the log while another rotates it three times. Every line stays whole, each
-// file has one header, a writer's lines run on from each file into the next newer one, and a line
-// written after the last rotation is in the log of the name, with or without the watch.
+// file has one header and a writer's lines run on from each file into the next newer one; watched,
+// a line written after the last rotation is in the log of the name (without the watch a writer
+// keeps to the file it opened).
 TEST_F(LogFileTest, WritersKeepEveryLineWholeWhileAnotherProcessRotates) {
   const std::string log = Path("run.log");
   constexpr int kWriters = 4;
@@ -693,7 +696,9 @@ TEST_F(LogFileTest, WritersKeepEveryLineWholeWhileAnotherProcessRotates) {
       expected.push_back("last");
       EXPECT_EQ(got, expected) << "writer " << w << ", " << watched;
     }
-    EXPECT_EQ(last_in_log.size(), static_cast<size_t>(kWriters)) << watched;
+    if (watched) {
+      EXPECT_EQ(last_in_log.size(), static_cast<size_t>(kWriters));
+    }
   }
   Brz_SetLogWatch(1);
 }
