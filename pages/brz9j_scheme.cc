@@ -2,10 +2,12 @@
 // page kind and run mode, the footer and the page frame's blocks.
 #include "pages/brz9j_scheme.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/brz9_2007_module.h"
@@ -33,6 +35,8 @@
 #include "pages/scheme_site.h"
 #include "pages/site_helpers.h"
 #include "platform/file_system.h"
+#include "platform/program_path.h"
+#include "text/code_page_converter.h"
 #include "text/str_copy.h"
 
 namespace {
@@ -135,6 +139,46 @@ bool brz9j_scheme::region_script_key(std::string* key) {
   key->append(file);
   key->push_back('|');
   key->append(site_->search_zone_code());
+  return true;
+}
+
+bool brz9j_scheme::region_script_file_key(std::string* key, std::string* folder) {
+  zeq_database* db = database();
+  if (db == nullptr || db->get_geo() == nullptr || engine_ == nullptr || engine_->bin_path().empty()) return false;
+  page_user_abs* user = page() != nullptr ? page()->user() : nullptr;
+  HTML_Sream* stream = page() != nullptr ? page()->page_stream() : nullptr;
+  const ConvertText_abs* converter = stream != nullptr ? stream->converter() : nullptr;
+  // The one converter there is converts through constant tables: any one of it converts alike.
+  if (converter != nullptr && typeid(*converter) != typeid(LangManager)) return false;
+  char program[brz_abs2::kPathSize] = {};
+  std::string program_identity;
+  if (GetProgramPath(program, sizeof program) == 0 || !settled_file_identity(program, &program_identity)) return false;
+  const char* edition = db->get_editions()->cur_edition_folder();
+  const std::string file = std::string(edition != nullptr ? edition : "") + "/" + kGeoFileName;
+  std::string geo_identity;
+  if (!settled_file_identity(file, &geo_identity)) return false;
+  char text[128];
+  std::snprintf(text, sizeof text, "|%u %d %d %u %u %d %d|", db->data_language(), fixed_country(), fixed_region(),
+                data_language(), site_->user_data_language(), converter != nullptr ? 1 : 0,
+                user != nullptr && user->non_utf8_requests() != nullptr ? 1 : 0);
+  key->assign(program_identity);
+  key->push_back('|');
+  key->append(geo_identity);
+  key->append(text);
+  key->append(file);
+  key->push_back('|');
+  // The current region counts by the letters is_current_region compares alone, and only letters
+  // and digits are kept: no other text of a request reaches the file.
+  const char* zone = site_->search_zone_code();
+  if (std::strlen(zone) < 5) {
+    key->push_back('-');
+  } else {
+    for (const char c : {zone[0], zone[1], zone[3], zone[4]}) {
+      if (std::isalnum(static_cast<unsigned char>(c)) == 0) return false;
+      key->push_back(c);
+    }
+  }
+  *folder = brz::fs::FolderOf(engine_->bin_path());
   return true;
 }
 

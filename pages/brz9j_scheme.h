@@ -117,6 +117,11 @@ class brz9j_scheme_abs : public htm_bin_corrector, public html_element_abs {
   // texts for the page), so that the script may be kept between pages; false when it must be made
   // afresh each time (here: always).
   virtual bool region_script_key(std::string* /*key*/) { return false; }
+  // The same for a script kept in a file between processes: a key whose every part reads the same
+  // in another process of the same program (the program's and the geography's files by their
+  // identity, the conversion of texts by its kind), and the folder of that file (the one of the
+  // compiled templates); false when the script is not kept in a file (here: never).
+  virtual bool region_script_file_key(std::string* /*key*/, std::string* /*folder*/) { return false; }
   virtual langs_collection* data_languages() { return nullptr; }
   virtual void data_language_script(char* /*buffer*/, size_t /*size*/) {}
   virtual bool search_zone_caption(uint8_t* /*language*/, char* /*text*/, size_t /*size*/) { return false; }
@@ -312,6 +317,9 @@ class brz9j_scheme : public vm_parse_abs, public brz9j_scheme_abs {
   bool is_current_region(const char* code) override;
   // With a geography guide whose file "geo.bin" is found as named.
   bool region_script_key(std::string* key) override;
+  // With the same geography guide and file, settled on disc, as is the program's file, an open
+  // template set, and a current region of letters and digits (or none).
+  bool region_script_file_key(std::string* key, std::string* folder) override;
   bool search_zone_caption(uint8_t* language, char* text, size_t size) override;
   bool fill_search_zone_options(OutputSream* out) override;
   bool write_search_options(OutputSream* out) override;

@@ -12,6 +12,7 @@
 #include "html/html_sream.h"
 #include "lexicon/built_in_texts.h"
 #include "pages/brz9j_scheme.h"
+#include "pages/region_script_file.h"
 
 namespace {
 
@@ -143,6 +144,21 @@ void Search_area_box::write_region_script(OutputSream* out) {
       return;
     }
   }
+  // A process that has not made it yet finds it in the file an earlier process left.
+  std::string file_key;
+  std::string folder;
+  std::string file;
+  if (scheme_->region_script_file_key(&file_key, &folder)) {
+    file_key += '\n';
+    file_key += script;
+    file = region_script_file_path(folder, file_key);
+    std::string kept;
+    if (read_region_script_file(file, file_key, &kept)) {
+      HTML_Sream::write_text(out, kept.c_str());
+      if (keep) keep_region_script(key, kept);
+      return;
+    }
+  }
   // The countries are walked again here; the region walk belongs to each country.
   std::vector<std::string> countries;
   char code[kCodeSize] = {};
@@ -171,4 +187,5 @@ void Search_area_box::write_region_script(OutputSream* out) {
   script += "}\r\n</script>";
   HTML_Sream::write_text(out, script.c_str());
   if (keep) keep_region_script(key, script);
+  if (!file.empty()) write_region_script_file(file, file_key, script);
 }

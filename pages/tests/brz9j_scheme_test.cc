@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -427,6 +429,50 @@ TEST_F(OpenDatabaseTest, TheRegionScriptMarksTheZonesRegionOnEveryPage) {
   EXPECT_EQ(marked(second), second);
   EXPECT_EQ(marked(first), first);
   EXPECT_EQ(marked(""), "");
+  scheme_site_->zone_code.clear();
+}
+
+// The key of the region script kept between processes names the geography's file by its identity
+// and the current region by the letters that mark it; without a settled file, an open template
+// set or with other letters in the region there is none.
+TEST_F(OpenDatabaseTest, TheRegionScriptFileKeyFollowsTheGeographyAndTheRegion) {
+  const std::string geo_file = std::string(database_->get_editions()->cur_edition_folder()) + "/" + kGeoFileName;
+  const auto an_hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(geo_file, an_hour_ago);
+  // A program file written in the last two seconds (a test built just now) is waited for.
+  const auto built = std::filesystem::last_write_time(std::filesystem::read_symlink("/proc/self/exe"));
+  const auto settled = built + std::chrono::milliseconds(2100);
+  const auto now = std::filesystem::file_time_type::clock::now();
+  if (settled > now) std::this_thread::sleep_for(settled - now);
+  brz_page_abs page((root_ + "/p.htm").c_str(), nullptr, nullptr, scheme_site_.get(), project_.get());
+  auto key_of = [&](const std::string& zone, bool with_templates, std::string* folder) {
+    scheme_site_->zone_code = zone;
+    brz9j_scheme scheme(&page, scheme_site_.get(), false);
+    if (with_templates && scheme.template_processor(nullptr) == nullptr) return std::string("no templates");
+    std::string key;
+    return scheme.region_script_file_key(&key, folder) ? key : std::string();
+  };
+  std::string folder;
+  const std::string first = key_of("RU:77", true, &folder);
+  ASSERT_FALSE(first.empty());
+  ASSERT_NE(first, "no templates");
+  EXPECT_TRUE(std::filesystem::exists(folder + "/brz_image.bin")) << folder;
+  EXPECT_EQ(key_of("RU:77", true, &folder), first);
+  EXPECT_NE(key_of("RU:78", true, &folder), first);
+  // Only the letters the mark compares count; a region of fewer letters is no region.
+  EXPECT_EQ(key_of("RU-77", true, &folder), first);
+  EXPECT_EQ(key_of("--", true, &folder), key_of("", true, &folder));
+  EXPECT_NE(key_of("--", true, &folder), first);
+  for (const char* zone : {"RU:7'", "R<:77", "RU:7\x01"}) EXPECT_EQ(key_of(zone, true, &folder), "") << zone;
+  EXPECT_EQ(key_of("RU:77", false, &folder), "");
+  // Another geography file is another key; one changed just now gives none.
+  std::string bytes = ReadFile(geo_file);
+  WriteFile(geo_file, bytes + '\0');
+  EXPECT_EQ(key_of("RU:77", true, &folder), "");
+  std::filesystem::last_write_time(geo_file, an_hour_ago);
+  const std::string other = key_of("RU:77", true, &folder);
+  EXPECT_FALSE(other.empty());
+  EXPECT_NE(other, first);
   scheme_site_->zone_code.clear();
 }
 

@@ -1,9 +1,11 @@
 // Tests of the search area's country and region selector: the region script is kept between pages
-// under the scheme's key, made afresh when the key changes or when the scheme gives none.
+// under the scheme's key, and between processes in a file under the scheme's file key, made afresh
+// when the key changes or when the scheme gives none.
 #include "pages/search_area_box.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,8 +54,16 @@ class GeographyScheme : public brz9j_scheme {
     return true;
   }
 
+  bool region_script_file_key(std::string* key, std::string* folder) override {
+    if (file_folder.empty()) return false;
+    *key = "file " + current;
+    *folder = file_folder;
+    return true;
+  }
+
   std::string current = "RU:77";
   bool keyed = true;
+  std::string file_folder;
   int walks = 0;
 
  private:
@@ -99,6 +109,43 @@ TEST_F(SearchAreaBoxTest, TheRegionScriptIsKeptUnderItsKeyAndMadeAgainForAnother
   EXPECT_EQ(Run(again.get()), first);
   EXPECT_EQ(Run(again.get()), first);
   EXPECT_EQ(again->walks, 6);
+}
+
+TEST_F(SearchAreaBoxTest, TheRegionScriptIsKeptInAFileForTheNextProcess) {
+  brz_page_abs page((root_ + "/p.htm").c_str(), nullptr, nullptr, scheme_site_.get(), project_.get());
+  const std::string folder = root_ + "/kept";
+  std::filesystem::create_directories(folder);
+  // Without a key of this process, as a process that answers one page.
+  auto scheme = Scheme(&page);
+  scheme->keyed = false;
+  scheme->file_folder = folder;
+  const std::string first = Run(scheme.get());
+  EXPECT_EQ(scheme->walks, 2);
+  EXPECT_NE(first.find("el_Regn.options[1]=new Option('Moscow','RU:77');"
+                       "\r\nel_Regn.options[1].selected=true;"),
+            std::string::npos)
+      << first;
+  auto next = Scheme(&page);
+  next->keyed = false;
+  next->file_folder = folder;
+  EXPECT_EQ(Run(next.get()), first);
+  EXPECT_EQ(next->walks, 0);
+  // Another current region is another key: walked, and the mark moves; then both are found.
+  next->current = "RU:78";
+  const std::string other = Run(next.get());
+  EXPECT_EQ(next->walks, 2);
+  EXPECT_NE(other.find("el_Regn.options[2].selected=true;"), std::string::npos) << other;
+  next->current = "RU:77";
+  EXPECT_EQ(Run(next.get()), first);
+  next->current = "RU:78";
+  EXPECT_EQ(Run(next.get()), other);
+  EXPECT_EQ(next->walks, 2);
+  // A folder the file cannot be written into leaves every page walking, with the same bytes.
+  next->file_folder = root_ + "/no such folder";
+  next->current = "RU:77";
+  EXPECT_EQ(Run(next.get()), first);
+  EXPECT_EQ(Run(next.get()), first);
+  EXPECT_EQ(next->walks, 6);
 }
 
 }  // namespace

@@ -76,8 +76,9 @@ class HostileWalkFixture : public site_test::ProgramTest {
     sfs::remove_all(canary_, ignored);
   }
 
-  // The writable folders, the list of missing talk texts (talk/<module>_<language>.txt) and the
-  // templates compiled beside their sources (patrns/<name>.bin beside <name>.htm).
+  // The writable folders, the list of missing talk texts (talk/<module>_<language>.txt), the
+  // templates compiled beside their sources (patrns/<name>.bin beside <name>.htm) and the region
+  // scripts kept beside those (patrns/region_script_<n>.kept).
   std::vector<std::string> WritableNow() const {
     std::vector<std::string> writable = kWritable;
     for (const std::string& name : site_test::FilesBelow(program_ + "/talk")) {
@@ -88,6 +89,9 @@ class HostileWalkFixture : public site_test::ProgramTest {
     for (const std::string& name : site_test::FilesBelow(program_ + "/patrns")) {
       if (name.size() > 4 && name.substr(name.size() - 4) == ".bin" &&
           sfs::exists(program_ + "/patrns/" + name.substr(0, name.size() - 4) + ".htm")) {
+        writable.push_back("program/patrns/" + name);
+      }
+      if (name.rfind("region_script_", 0) == 0 && name.size() > 5 && name.substr(name.size() - 5) == ".kept") {
         writable.push_back("program/patrns/" + name);
       }
     }
