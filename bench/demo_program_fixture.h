@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 
@@ -25,9 +24,16 @@ inline std::string SourceRoot() {
   return stdfs::path(__FILE__).parent_path().parent_path().string();
 }
 
+// The file's bytes in one read of its size (a page is read as the window reads it, not a byte a
+// step through a stream iterator, which cost a search page some tenth of a millisecond).
 inline std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return std::string();
+  std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
 }
 
 // The program folder "program" inside the database's temporary folder, and the engine on it.

@@ -524,7 +524,9 @@ bbe_in_event_abs* MLangValue::on_child(bbe_frame* frame) {
 
 atoms_array::atoms_array(atoms_environment_abs* environment, const char* name, int32_t capacity)
     : bbe_atom_abs(environment, name),
-      items_(new bbe_atom_abs*[static_cast<size_t>(capacity > 0 ? capacity : 0)]()),
+      // Only the slots up to last_ are ever read, each written first: the others stay untouched
+      // (a company's product list holds thousands of them, which a record of a few never uses).
+      items_(new bbe_atom_abs*[static_cast<size_t>(capacity > 0 ? capacity : 0)]),
       max_(capacity > 0 ? capacity - 1 : -1) {}
 
 atoms_array::~atoms_array() {

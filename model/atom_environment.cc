@@ -210,7 +210,15 @@ char* zeq_atoms_environment::at_least(int32_t position, int32_t need) {
 
 zeq_memory_atoms_environment::zeq_memory_atoms_environment(uint32_t page_size)
     : page_size_(page_size < 1024 ? 1024 : (page_size > (16u << 20) ? (16u << 20) : page_size)) {
-  pages_.push_back(std::make_unique<char[]>(page_size_));
+  add_page();
+}
+
+bool zeq_memory_atoms_environment::add_page() {
+  ZeroPage page = ZeroPage::Take(page_size_);
+  if (!page) return false;
+  page.set_used(0);
+  pages_.push_back(std::move(page));
+  return true;
 }
 
 void zeq_memory_atoms_environment::reset() {
@@ -221,15 +229,18 @@ void zeq_memory_atoms_environment::reset() {
 char* zeq_memory_atoms_environment::alloc(uint32_t n, int32_t* position) {
   *position = -1;
   if (n > page_size_) overload(page_size_);
+  if (pages_.empty() && !add_page()) return nullptr;
   if (used_ + n > page_size_) {
     const uint64_t next = static_cast<uint64_t>(last_page_ + 1) * page_size_;
     if (next + n > 0x7FFFFFFFu) return nullptr;
-    if (last_page_ + 1 == pages_.size()) pages_.push_back(std::make_unique<char[]>(page_size_));
+    if (last_page_ + 1 == pages_.size() && !add_page()) return nullptr;
     ++last_page_;
     used_ = 0;
   }
   const uint32_t offset = used_;
   used_ += n;
+  ZeroPage& page = pages_[last_page_];
+  if (used_ > page.used()) page.set_used(used_);
   // As in the block store: an item of no bytes at the end is not held.
   if (offset >= used_) return nullptr;
   *position = static_cast<int32_t>(static_cast<uint64_t>(last_page_) * page_size_ + offset);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/atom.h"
+#include "storage/zero_page.h"
 
 class ExDataBlock;
 class ExDBSet;
@@ -98,8 +99,13 @@ class zeq_memory_atoms_environment : public zeq_atoms_environment {
   char* at_least(int32_t position, int32_t need) override;
 
  private:
+  // A zero page more at the end (none when memory is short).
+  bool add_page();
+
   uint32_t page_size_;
-  std::vector<std::unique_ptr<char[]>> pages_;  // pages_[0 .. last_page_] in use
+  // pages_[0 .. last_page_] in use; each page tells how far it was ever written, so that giving it
+  // back clears only that part, and a page of a small record is touched only where it is written.
+  std::vector<ZeroPage> pages_;
   uint32_t last_page_ = 0;
   uint32_t used_ = 0;  // bytes used on the last page
 };

@@ -486,19 +486,22 @@ bool zeq_search::geo_search(uint8_t language, const char* phrase, bool test) {
 
 void zeq_search::mark_product_companies(KeyWord_user* keywords, uint8_t language, uint8_t full) {
   brz9_integrated_products* products = database_->get_products();
-  zeq_main_link* links = database_->get_main_link();
-  if (products == nullptr || links == nullptr || !size_products()) return;
+  if (products == nullptr || !size_products()) return;
   mark_products(keywords, language, false);
   // The items' companies come in runs spread over the whole edition: they go into a bit set
   // first, which stays in the cache however they come, and the marks are then written in one
-  // ascending pass (marking a company twice leaves what marking it once does).
+  // ascending pass (marking a company twice leaves what marking it once does). The link table is
+  // opened for the first item that takes part: a phrase that no product holds never reads it.
   const size_t companies = company_work_.size();
+  zeq_main_link* links = nullptr;
   bool linked = false;
   product_touched_.each([&](int32_t item) {
     if (product_marks_[item] != full) return true;
     const char level = products->level_of_item(item);
     if (level != '5' && level != '6') return true;
     if (!linked) {
+      links = database_->get_main_link();
+      if (links == nullptr) return false;
       product_companies_.assign((companies + 63) / 64, 0);
       linked = true;
     }

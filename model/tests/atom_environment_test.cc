@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "model/tests/atom_test_env.h"
 #include "storage/ex_db_set.h"
@@ -143,6 +144,32 @@ TEST(AtomEnvironmentTest, MemoryStoreGivesTheBlockStorePositions) {
     memory.reset();
     EXPECT_EQ(memory.at(0), nullptr);
     EXPECT_EQ(memory.bytes_at(0), 0);
+  }
+}
+
+// The memory store's pages come from the process's zero pages and go back to them: what a record
+// wrote, on any page and after any reset, is cleared for the next store, whose items start zero.
+TEST(AtomEnvironmentTest, MemoryStorePagesGoBackClean) {
+  {
+    zeq_memory_atoms_environment memory(1024);
+    // A short record, then one reaching further on the first page and onto two more pages.
+    for (const std::vector<uint32_t>& record : {std::vector<uint32_t>{10u, 20u},
+                                                std::vector<uint32_t>{1000u, 1024u, 700u, 900u}}) {
+      for (uint32_t n : record) {
+        int32_t position = -1;
+        char* bytes = memory.alloc(n, &position);
+        ASSERT_NE(bytes, nullptr) << n;
+        std::memset(bytes, 'x', n);
+      }
+      memory.reset();
+    }
+  }
+  zeq_memory_atoms_environment next(1024);
+  for (uint32_t n : {1024u, 1024u, 1024u, 1024u}) {
+    int32_t position = -1;
+    const char* bytes = next.alloc(n, &position);
+    ASSERT_NE(bytes, nullptr) << position;
+    EXPECT_EQ(std::string(bytes, n), std::string(n, '\0')) << position;
   }
 }
 
