@@ -107,8 +107,12 @@ TEST_F(CompanyCacheTest, EveryCompanyReadsAsFromTheContainers) {
       ExpectSame(&cache, n);
       cached_->reset();
       const bool sign = read_company_sign_cached(cached_.get(), &cache, n);
-      if (mapped) EXPECT_TRUE(sign) << n;
-      if (sign) EXPECT_EQ(cached_->Sign->ID, n + 1) << n;
+      if (mapped) {
+        EXPECT_TRUE(sign) << n;
+      }
+      if (sign) {
+        EXPECT_EQ(cached_->Sign->ID, n + 1) << n;
+      }
     }
     if (mapped) EXPECT_EQ(cache.cached_bytes(), 0);
     else EXPECT_GT(cache.cached_bytes(), 0);
