@@ -687,10 +687,10 @@ class MappedJoinTest : public ExDataBlockTest {
       std::memset(p, 'A' + i, 7);
       p[7] = '\0';
     }
-    // Two items of four bytes whose header is made to claim five.
+    // Two items of four bytes, each a text, whose header is made to claim five.
     ExDataBlock damaged;
     ASSERT_EQ(damaged.Create(nullptr, 64, 4, Path("d.$$$").c_str()), 1);
-    for (int i = 0; i < 2; ++i) std::memset(damaged.FixGetMem(), 'd', 4);
+    for (int i = 0; i < 2; ++i) std::memcpy(damaged.FixGetMem(), "ddd", 4);
     texts_at_ = SaveInto(&texts, "m.bin", true);
     items_at_ = SaveInto(&items, "m.bin", false);
     damaged_at_ = SaveInto(&damaged, "m.bin", false);
