@@ -26,13 +26,6 @@ constexpr int kItemsOnLastPageAt = 52;
 constexpr int kReservedAt = 56;
 static_assert(kReservedAt + kExDataBlockReservedSize == kExDataBlockHeaderSize);
 
-// The bytes of a header as it is stored.
-void DecodeHeaderBytes(const unsigned char* b, char* label, uint32_t* numbers, unsigned char* reserved) {
-  std::memcpy(label, b + kLabelAt, kExDataBlockLabelSize);
-  for (int i = 0; i < 6; ++i) numbers[i] = DecodeFixed32(b + kPageSizeAt + 4 * i);
-  std::memcpy(reserved, b + kReservedAt, kExDataBlockReservedSize);
-}
-
 void SetStandardLabel(char* label) {
   std::memset(label, 0, kExDataBlockLabelSize);
   std::memcpy(label, kExDataBlockLabel, sizeof kExDataBlockLabel - 1);
@@ -46,15 +39,16 @@ struct ExDataBlock::Header {
   uint32_t page_size, item_size, items_on_page, max_page, bytes_on_last_page, items_on_last_page;
   unsigned char reserved[kExDataBlockReservedSize];
 
+  // Takes the header from its 120 stored bytes.
   void Decode(const unsigned char* b) {
-    uint32_t n[6];
-    DecodeHeaderBytes(b, label, n, reserved);
-    page_size = n[0];
-    item_size = n[1];
-    items_on_page = n[2];
-    max_page = n[3];
-    bytes_on_last_page = n[4];
-    items_on_last_page = n[5];
+    std::memcpy(label, b + kLabelAt, kExDataBlockLabelSize);
+    page_size = DecodeFixed32(b + kPageSizeAt);
+    item_size = DecodeFixed32(b + kItemSizeAt);
+    items_on_page = DecodeFixed32(b + kItemsOnPageAt);
+    max_page = DecodeFixed32(b + kMaxPageAt);
+    bytes_on_last_page = DecodeFixed32(b + kBytesOnLastPageAt);
+    items_on_last_page = DecodeFixed32(b + kItemsOnLastPageAt);
+    std::memcpy(reserved, b + kReservedAt, kExDataBlockReservedSize);
   }
 
   bool HasStandardLabel() const {
