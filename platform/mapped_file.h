@@ -5,6 +5,7 @@
 #define BRZ_PLATFORM_MAPPED_FILE_H_
 
 #include <cstdint>
+#include <memory>
 
 namespace brz::fs {
 
@@ -35,6 +36,13 @@ class MappedFile {
   int64_t size_ = 0;
   bool mapped_ = false;
 };
+
+// A mapping of the whole file open as `fd`, shared by every caller in the process that asks for
+// the same file (device and file number) at the same size; it goes when its last holder lets it
+// go. Null when the handle is not open for reading only (a file this process may write or cut is
+// read through its handle) or the file cannot be mapped. A file grown since gets a new mapping of
+// its new size; older holders keep theirs.
+std::shared_ptr<const MappedFile> SharedReadOnlyMapping(int fd);
 
 }  // namespace brz::fs
 

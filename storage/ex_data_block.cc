@@ -39,6 +39,18 @@ struct ExDataBlock::Header {
   uint32_t page_size, item_size, items_on_page, max_page, bytes_on_last_page, items_on_last_page;
   unsigned char reserved[kExDataBlockReservedSize];
 
+  // Takes the header from its 120 stored bytes.
+  void Decode(const unsigned char* b) {
+    std::memcpy(label, b + kLabelAt, kExDataBlockLabelSize);
+    page_size = DecodeFixed32(b + kPageSizeAt);
+    item_size = DecodeFixed32(b + kItemSizeAt);
+    items_on_page = DecodeFixed32(b + kItemsOnPageAt);
+    max_page = DecodeFixed32(b + kMaxPageAt);
+    bytes_on_last_page = DecodeFixed32(b + kBytesOnLastPageAt);
+    items_on_last_page = DecodeFixed32(b + kItemsOnLastPageAt);
+    std::memcpy(reserved, b + kReservedAt, kExDataBlockReservedSize);
+  }
+
   bool HasStandardLabel() const {
     char standard[kExDataBlockLabelSize];
     SetStandardLabel(standard);
@@ -77,14 +89,7 @@ bool ExDataBlock::ReadHeader(FileHandle file, int32_t offset, Header* out) const
   if (file == kNoFile || offset < 0 || FileSeek(file, offset) != offset ||
       FileRead(file, b, sizeof b) != kExDataBlockHeaderSize)
     return false;
-  std::memcpy(out->label, b + kLabelAt, kExDataBlockLabelSize);
-  out->page_size = DecodeFixed32(b + kPageSizeAt);
-  out->item_size = DecodeFixed32(b + kItemSizeAt);
-  out->items_on_page = DecodeFixed32(b + kItemsOnPageAt);
-  out->max_page = DecodeFixed32(b + kMaxPageAt);
-  out->bytes_on_last_page = DecodeFixed32(b + kBytesOnLastPageAt);
-  out->items_on_last_page = DecodeFixed32(b + kItemsOnLastPageAt);
-  std::memcpy(out->reserved, b + kReservedAt, kExDataBlockReservedSize);
+  out->Decode(b);
   return true;
 }
 
@@ -277,7 +282,7 @@ int ExDataBlock::RestoreData(WindowHandle owner, FileHandle source, int32_t sour
 }
 
 int32_t ExDataBlock::Save(FileHandle file) {
-  if (page_ == nullptr || file == kNoFile) return -1;
+  if (!Usable() || file == kNoFile) return -1;
   if (!work_name_.empty() && !file_pending_ && FlushCurPage() != 1) return -1;
   int32_t start = FileSeekEnd(file);
   if (start < 0) return -1;
@@ -289,7 +294,7 @@ int32_t ExDataBlock::Save(FileHandle file) {
     uint32_t bytes = p == max_page_ ? bytes_on_last_page_ : page_size_;
     // The file may be shared with readers (a block joined to it): seek to the end each time.
     if (ok && bytes > 0)
-      ok = FileSeekEnd(file) >= 0 && FileWrite(file, page_.get(), bytes) == static_cast<int32_t>(bytes);
+      ok = FileSeekEnd(file) >= 0 && FileWrite(file, PageBytes(), bytes) == static_cast<int32_t>(bytes);
   }
   if (ok) return start;
   brz::fs::Truncate(file, start);  // no half-written block stays behind
@@ -299,13 +304,28 @@ int32_t ExDataBlock::Save(FileHandle file) {
 int ExDataBlock::Join(WindowHandle owner, FileHandle file, int32_t offset) {
   FreeAndCloseAll(1);
   Header h;
-  if (!ReadHeader(file, offset, &h) || !h.HasStandardLabel() ||
-      !h.Sound(offset, FileGetSize(file))) {
+  // A stand-in for the system's reads (one that fails or counts them) sees the header read too.
+  std::shared_ptr<const brz::fs::MappedFile> map =
+      offset >= 0 && brz::fs::Calls().read == brz::fs::RealCalls().read ? brz::fs::SharedReadOnlyMapping(file)
+                                                                         : nullptr;
+  bool read = false;
+  int64_t file_size = 0;
+  if (map != nullptr) {
+    file_size = map->size();
+    read = offset + int64_t{kExDataBlockHeaderSize} <= file_size;
+    if (read) h.Decode(map->data() + offset);
+  } else {
+    read = ReadHeader(file, offset, &h);
+    if (read) file_size = FileGetSize(file);
+  }
+  if (!read || !h.HasStandardLabel() || !h.Sound(offset, file_size)) {
     Message(owner, kJoinError);
     return 0;
   }
   TakeHeader(h);
-  if (!AllocatePage()) {
+  map_ = std::move(map);
+  // With a mapping the page buffer is taken when a page is first copied into it.
+  if (map_ == nullptr && !AllocatePage()) {
     Message(owner, kCreateError);
     return 0;
   }
@@ -388,6 +408,8 @@ void ExDataBlock::FreeAndCloseAll(int delete_file) {
 void ExDataBlock::Release(int delete_file) {
   page_.reset();
   kept_.clear();
+  map_.reset();
+  view_ = nullptr;
   if (!work_name_.empty() && !file_pending_) {
     FileClose(file_);
     if (delete_file != 0) FileDelete(work_name_.c_str());
@@ -444,21 +466,21 @@ char* ExDataBlock::FixGetMem() {
 }
 
 char* ExDataBlock::ItemAt(int32_t position) {
-  if (page_ == nullptr || position < 0) return nullptr;
+  if (!Usable() || position < 0) return nullptr;
   // Most items of a small block lie on its first page: no division for those.
   const uint32_t p = static_cast<uint32_t>(position);
   const uint32_t page = p < page_size_ ? 0 : p / page_size_;
   const uint32_t at = p < page_size_ ? p : p % page_size_;
   if (page > max_page_ || (page == max_page_ && at >= bytes_on_last_page_)) return nullptr;
   if (RestorePage(static_cast<int32_t>(page)) != 1) return nullptr;
-  return page_.get() + at;
+  return PageBytes() + at;
 }
 
 char* ExDataBlock::FixItemAt(int32_t n) {
-  if (page_ == nullptr || n < 0 || items_on_page_ == 0 || n > FixGetMaxUsedNum()) return nullptr;
+  if (!Usable() || n < 0 || items_on_page_ == 0 || n > FixGetMaxUsedNum()) return nullptr;
   uint32_t page = static_cast<uint32_t>(n) / items_on_page_;
   if (RestorePage(static_cast<int32_t>(page)) != 1) return nullptr;
-  return page_.get() + static_cast<size_t>(static_cast<uint32_t>(n) % items_on_page_) * item_size_;
+  return PageBytes() + static_cast<size_t>(static_cast<uint32_t>(n) % items_on_page_) * item_size_;
 }
 
 char* ExDataBlock::JmpTo(int32_t position) {
@@ -493,30 +515,55 @@ bool ExDataBlock::WriteBack() {
   return FlushCurPage() == 1;
 }
 
+const brz::fs::MappedFile* ExDataBlock::Mapping() const {
+  // A stand-in for the system's reads (one that fails or counts them) sees every page read.
+  if (map_ == nullptr || brz::fs::Calls().read != brz::fs::RealCalls().read) return nullptr;
+  return map_.get();
+}
+
+// A page is read in place when nothing that reads its items can tell it from the page buffer:
+// the block is only read, every fixed item it claims lies within the page's bytes, and its last
+// byte is zero, so that a text starting in the page also ends in it (behind the last page's bytes
+// the buffer holds zeros, the mapping whatever follows in the file).
+const char* ExDataBlock::InPlace(uint32_t page) const {
+  const brz::fs::MappedFile* map = Mapping();
+  if (map == nullptr || force_write_ || !work_name_.empty()) return nullptr;
+  const uint32_t bytes = page == max_page_ ? bytes_on_last_page_ : page_size_;
+  if (bytes == 0) return nullptr;
+  if (item_size_ != 0 && page == max_page_ && uint64_t{items_on_last_page_} * item_size_ > bytes) return nullptr;
+  const int64_t at = first_page_pos_ + static_cast<int64_t>(page) * page_size_;
+  if (at + bytes > map->size()) return nullptr;
+  const char* first = reinterpret_cast<const char*>(map->data()) + at;
+  return first[bytes - 1] == '\0' ? first : nullptr;
+}
+
 int ExDataBlock::RestorePage(int32_t page) {
-  if (page == -1 || (page == cur_page_ && page_ != nullptr)) return 1;
-  if (page_ == nullptr || page < -1 || static_cast<uint32_t>(page) > max_page_) return 0;
+  if (page == -1 || (page == cur_page_ && (page_ != nullptr || view_ != nullptr))) return 1;
+  if (!Usable() || page < -1 || static_cast<uint32_t>(page) > max_page_) return 0;
   // A page read and not handed out for changes since is as the file holds it.
-  if (cur_page_ != -1 && page_changed_ && !WriteBack()) {
+  if (cur_page_ != -1 && view_ == nullptr && page_changed_ && !WriteBack()) {
     Brz_WriteToLogFile("ExDataBlock: a page could not be written back; the page stays loaded");
     return 0;
   }
+  const char* in_place = InPlace(static_cast<uint32_t>(page));
   bool held = false;
   if (!kept_.empty()) {
     // The current page's buffer goes back to its slot; a page read before takes its own.
-    if (cur_page_ != -1) {
+    if (cur_page_ != -1 && view_ == nullptr) {
       std::swap(page_, kept_[static_cast<size_t>(cur_page_)]);
     }
-    ZeroPage& slot = kept_[static_cast<size_t>(page)];
-    held = static_cast<bool>(slot);
-    if (held) {
-      page_ = std::move(slot);
-    } else if (!page_) {
-      page_ = ZeroPage::Take(page_size_);
-      page_.set_used(0);
+    if (in_place == nullptr) {
+      ZeroPage& slot = kept_[static_cast<size_t>(page)];
+      held = static_cast<bool>(slot);
+      if (held) page_ = std::move(slot);
     }
+  }
+  if (in_place == nullptr && !page_) {
+    page_ = ZeroPage::Take(page_size_);
+    page_.set_used(0);
     if (!page_) {
       cur_page_ = -1;
+      view_ = nullptr;
       return 0;
     }
   }
@@ -524,8 +571,16 @@ int ExDataBlock::RestorePage(int32_t page) {
   cur_page_pos_ = static_cast<int32_t>(first_page_pos_ + static_cast<int64_t>(page) * page_size_);
   cur_item_ = nullptr;
   page_changed_ = false;
-  if (held) return 1;
+  view_ = in_place;
+  if (in_place != nullptr || held) return 1;
   uint32_t bytes = static_cast<uint32_t>(page) == max_page_ ? bytes_on_last_page_ : page_size_;
+  const brz::fs::MappedFile* map = Mapping();
+  if (map != nullptr && cur_page_pos_ + int64_t{bytes} <= map->size()) {
+    if (page_.used() > bytes) std::memset(page_.get() + bytes, 0, page_.used() - bytes);
+    std::memcpy(page_.get(), map->data() + cur_page_pos_, bytes);
+    page_.set_used(bytes);
+    return 1;
+  }
   for (;;) {
     int32_t got = 0;
     // A read may fill any of its bytes, also when it fails.
@@ -545,9 +600,21 @@ int ExDataBlock::RestorePage(int32_t page) {
   return 0;
 }
 
+void ExDataBlock::SetForceWriteMode(int flag) {
+  force_write_ = flag != 0;
+  if (!force_write_ || view_ == nullptr) return;
+  // Pages written back live in the page buffer: the current page is copied there.
+  const int32_t page = cur_page_;
+  const char* item = cur_item_;
+  const ptrdiff_t item_at = item != nullptr ? item - view_ : 0;
+  view_ = nullptr;
+  cur_page_ = -1;
+  if (RestorePage(page) == 1 && item != nullptr) cur_item_ = page_.get() + item_at;
+}
+
 int ExDataBlock::FlushCurPage() {
   if (page_ != nullptr && file_pending_ && cur_page_ != -1 && !MakeWorkFile()) return 0;
-  if (page_ == nullptr || file_ == kNoFile) return 0;
+  if (!Usable() || file_ == kNoFile) return 0;
   if (force_write_) return FlushCurPageEx();
   if (work_name_.empty()) return 0;
   if (cur_page_ == -1) return 1;
@@ -559,8 +626,8 @@ int ExDataBlock::FlushCurPage() {
 }
 
 int ExDataBlock::FlushCurPageEx() {
-  if (page_ == nullptr || file_ == kNoFile) return 0;
-  if (cur_page_ == -1) return 1;
+  if (!Usable() || file_ == kNoFile) return 0;
+  if (cur_page_ == -1 || view_ != nullptr) return 1;  // a page read in place is as the file holds it
   uint32_t bytes = static_cast<uint32_t>(cur_page_) == max_page_ ? bytes_on_last_page_ : page_size_;
   if (bytes == 0) return 1;
   pages_in_file_ = true;
@@ -572,7 +639,7 @@ int ExDataBlock::FlushCurPageEx() {
 
 int ExDataBlock::KeepPagesInMemory(uint32_t max_bytes) {
   if (!kept_.empty()) return 1;
-  if (!work_name_.empty() || file_ == kNoFile || page_ == nullptr) return 0;
+  if (!work_name_.empty() || file_ == kNoFile || !Usable()) return 0;
   const uint64_t pages = static_cast<uint64_t>(max_page_) + 1;
   if (pages * page_size_ > max_bytes) return 0;
   kept_.resize(static_cast<size_t>(pages));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/mapped_file.h"
 #include "platform/sys_message.h"
 #include "storage/file_functions.h"
 #include "storage/zero_page.h"
@@ -85,6 +86,11 @@ class ExDataBlock {
   // Attaches read-only to the block saved at `offset` of the open file (the caller keeps and
   // closes the file). Gives 1, or 0 after "ExDataBlock::Join -> Label not found in defined
   // position" (also for a header whose sizes do not fit the block or the file).
+  // A file open for reading only is read through a mapping of it shared within the process: a
+  // page is then read in place where that is safe (below), else copied from the mapping into the
+  // page buffer; either way without a system call. An item pointer into a page read in place must
+  // not be written through (outside force-write mode a change to a joined block's item is not
+  // kept anyway).
   int Join(WindowHandle owner, FileHandle file, int32_t offset);
   // Reopens an existing work file (read/write, shared) with the state its header holds (as it was
   // at Create or at the last Reset that followed written pages). A block in use is released first
@@ -145,8 +151,9 @@ class ExDataBlock {
   int FlushCurPage();
   // Writes the current page in place (BytesOnLastPage bytes for the last page); 1 when written.
   int FlushCurPageEx();
-  // Non-zero lets a joined block write its pages back in place.
-  void SetForceWriteMode(int flag) { force_write_ = flag != 0; }
+  // Non-zero lets a joined block write its pages back in place (the current page is then held in
+  // the page buffer, CurItemPtr pointing at the same item there).
+  void SetForceWriteMode(int flag);
   // A joined block of at most max_bytes of pages keeps every page it reads, each in a buffer of
   // its own: a page read once is not read again, and an item pointer stays valid until the block
   // is released (a change made to an item without force-write then stays in memory). Gives 1
@@ -181,6 +188,14 @@ class ExDataBlock {
   // Makes the work file of a block created on spill; true when it is there.
   bool MakeWorkFile();
   bool Writable() const { return (file_ != kNoFile || file_pending_) && !work_name_.empty() && page_ != nullptr; }
+  // A page buffer or a mapping to read pages from.
+  bool Usable() const { return page_ != nullptr || map_ != nullptr; }
+  // The current page's bytes: in place in the mapping, or in the page buffer.
+  char* PageBytes() const { return view_ != nullptr ? const_cast<char*>(view_) : page_.get(); }
+  // The mapping when pages may be taken from it.
+  const brz::fs::MappedFile* Mapping() const;
+  // Page p's bytes in the mapping when it may be read in place, else null.
+  const char* InPlace(uint32_t page) const;
   void Message(WindowHandle owner, const char* text) const;
 
   char label_[kExDataBlockLabelSize];
@@ -198,6 +213,10 @@ class ExDataBlock {
   // With the pages kept in memory: the buffer of every page read but the current one, whose
   // buffer is page_ (its own slot is empty meanwhile); empty slots for pages not read yet.
   std::vector<ZeroPage> kept_;
+  // A joined file's mapping, and the current page's bytes in it when the page is read in place
+  // (null when the page is in the page buffer).
+  std::shared_ptr<const brz::fs::MappedFile> map_;
+  const char* view_ = nullptr;
   FileHandle file_ = kNoFile;
   std::string work_name_;  // present only for an own work file
   int32_t first_page_pos_ = 0;

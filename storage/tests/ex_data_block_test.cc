@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/mapped_file.h"
 #include "platform/sys_message.h"
 #include "storage/coding.h"
 #include "storage/file_functions.h"
@@ -659,6 +660,157 @@ TEST_F(ExDataBlockTest, APageBufferLeftByAnotherBlockIsZeroBehindWhatIsRead) {
     joined.FreeAndCloseAll();
     FileClose(f);
   }
+}
+
+// A file of three saved blocks and bytes behind them, joined through a handle open for reading
+// only (read through the file's mapping) and through one open for writing as well (read through
+// the handle).
+class MappedJoinTest : public ExDataBlockTest {
+ protected:
+  void SetUp() override {
+    ExDataBlockTest::SetUp();
+    // Texts: page 0 full and ending in a zero byte, page 1 holding "xyz" without one.
+    ExDataBlock texts;
+    ASSERT_EQ(texts.Create(nullptr, 64, Path("t.$$$").c_str()), 1);
+    ASSERT_EQ(texts.GetMem(4), 0);
+    std::memcpy(texts.CurItemPtr(), "abc", 4);
+    ASSERT_EQ(texts.GetMem(60), 4);
+    std::memset(texts.CurItemPtr(), 'p', 59);
+    texts.CurItemPtr()[59] = '\0';
+    ASSERT_EQ(texts.GetMem(3), 64);
+    std::memcpy(texts.CurItemPtr(), "xyz", 3);
+    // Fixed items of eight bytes, seven letters and a zero: a full page and one item.
+    ExDataBlock items;
+    ASSERT_EQ(items.Create(nullptr, 64, 8, Path("i.$$$").c_str()), 1);
+    for (int i = 0; i < 9; ++i) {
+      char* p = items.FixGetMem();
+      std::memset(p, 'A' + i, 7);
+      p[7] = '\0';
+    }
+    // Two items of four bytes, each a text, whose header is made to claim five.
+    ExDataBlock damaged;
+    ASSERT_EQ(damaged.Create(nullptr, 64, 4, Path("d.$$$").c_str()), 1);
+    for (int i = 0; i < 2; ++i) std::memcpy(damaged.FixGetMem(), "ddd", 4);
+    texts_at_ = SaveInto(&texts, "m.bin", true);
+    items_at_ = SaveInto(&items, "m.bin", false);
+    damaged_at_ = SaveInto(&damaged, "m.bin", false);
+    FileHandle f = FileOpenExisting(Path("m.bin").c_str(), 0, 0);
+    unsigned char five[4];
+    EncodeFixed32(five, 5);
+    ASSERT_EQ(FileSeek(f, damaged_at_ + 52), damaged_at_ + 52);
+    ASSERT_EQ(FileWrite(f, five, 4), 4);
+    ASSERT_GE(FileSeekEnd(f), 0);
+    const std::string tail(200, 'z');
+    ASSERT_EQ(FileWrite(f, tail.data(), 200), 200);
+    FileClose(f);
+    read_only_ = FileOpenExisting(Path("m.bin").c_str(), 1, 1);
+    read_write_ = FileOpenExisting(Path("m.bin").c_str(), 0, 1);
+    ASSERT_NE(read_only_, kNoFile);
+    ASSERT_NE(read_write_, kNoFile);
+  }
+  void TearDown() override {
+    FileClose(read_only_);
+    FileClose(read_write_);
+    ExDataBlockTest::TearDown();
+  }
+  // True when the pointer lies in the mapping of the read-only handle's file.
+  bool InMapping(const char* p) {
+    auto map = brz::fs::SharedReadOnlyMapping(read_only_);
+    const char* first = reinterpret_cast<const char*>(map->data());
+    return p >= first && p < first + map->size();
+  }
+
+  int32_t texts_at_ = 0, items_at_ = 0, damaged_at_ = 0;
+  FileHandle read_only_ = kNoFile, read_write_ = kNoFile;
+};
+
+TEST_F(MappedJoinTest, ItemsFromTheMappingAreThoseReadThroughTheHandle) {
+  ExDataBlock mapped, read;
+  // Texts: each position read up to its page's end, and as a text.
+  ASSERT_EQ(mapped.Join(nullptr, read_only_, texts_at_), 1);
+  ASSERT_EQ(read.Join(nullptr, read_write_, texts_at_), 1);
+  for (int32_t at : {64, 0, 4, 66, 64}) {
+    const char* m = mapped.JmpTo(at);
+    const char* r = read.JmpTo(at);
+    ASSERT_NE(m, nullptr) << at;
+    ASSERT_NE(r, nullptr) << at;
+    EXPECT_EQ(std::string(m, 64 - at % 64), std::string(r, 64 - at % 64)) << at;
+    EXPECT_EQ(std::string(m), std::string(r)) << at;
+  }
+  EXPECT_EQ(std::string(mapped.JmpTo(64)), "xyz");  // zeros behind the last page's bytes, not the file's next
+  EXPECT_TRUE(InMapping(mapped.JmpTo(4)));           // a page ending in a zero is read in place
+  EXPECT_FALSE(InMapping(mapped.JmpTo(64)));
+  EXPECT_EQ(mapped.JmpTo(67), nullptr);
+  // Fixed items, and items a damaged header claims behind the page's bytes.
+  for (int32_t at : {items_at_, damaged_at_}) {
+    ASSERT_EQ(mapped.Join(nullptr, read_only_, at), 1);
+    ASSERT_EQ(read.Join(nullptr, read_write_, at), 1);
+    const uint32_t size = mapped.GetFixStep();
+    ASSERT_EQ(mapped.FixGetMaxUsedNum(), read.FixGetMaxUsedNum());
+    for (int32_t n = mapped.FixGetMaxUsedNum(); n >= 0; --n) {
+      ASSERT_NE(mapped.FixJumpTo(n), nullptr) << at << " " << n;
+      EXPECT_EQ(std::string(mapped.FixJumpTo(n), size), std::string(read.FixJumpTo(n), size)) << at << " " << n;
+    }
+  }
+  EXPECT_EQ(std::string(mapped.FixJumpTo(4), 4), std::string(4, '\0'));
+  ASSERT_EQ(mapped.Join(nullptr, read_only_, items_at_), 1);
+  EXPECT_TRUE(InMapping(mapped.FixJumpTo(3)));
+  EXPECT_TRUE(InMapping(mapped.FixJumpTo(8)));
+  // A joined block saved into another file gives the bytes it was saved with.
+  ASSERT_EQ(SaveInto(&mapped, "copy.bin", true), 0);
+  EXPECT_EQ(Bytes("copy.bin"), Bytes("m.bin").substr(items_at_, damaged_at_ - items_at_));
+  EXPECT_TRUE(receiver_.texts.empty());
+}
+
+TEST_F(MappedJoinTest, KeptPagesAndForceWriteHoldTheirItems) {
+  ExDataBlock kept;
+  ASSERT_EQ(kept.Join(nullptr, read_only_, texts_at_), 1);
+  ASSERT_EQ(kept.KeepPagesInMemory(1 << 20), 1);
+  const char* in_place = kept.ReadAt(4);
+  const char* copied = kept.ReadAt(64);
+  EXPECT_EQ(kept.ReadAt(4), in_place);
+  EXPECT_EQ(kept.ReadAt(64), copied);
+  EXPECT_EQ(std::string(in_place), std::string(59, 'p'));
+  EXPECT_EQ(std::string(copied), "xyz");
+  // In force-write mode the current page is in the page buffer, the item pointer following it:
+  // a change through it is the block's, not a write into the mapping.
+  ExDataBlock joined;
+  ASSERT_EQ(joined.Join(nullptr, read_only_, items_at_), 1);
+  ASSERT_TRUE(InMapping(joined.FixJumpTo(2)));
+  joined.SetForceWriteMode(1);
+  char* item = joined.CurItemPtr();
+  ASSERT_NE(item, nullptr);
+  EXPECT_FALSE(InMapping(item));
+  EXPECT_EQ(std::string(item), std::string(7, 'C'));
+  std::memset(item, 'w', 7);
+  EXPECT_EQ(std::string(joined.FixJumpTo(2)), std::string(7, 'w'));
+  // Out of force-write mode pages are read in place again; the change, never written, is gone.
+  joined.SetForceWriteMode(0);
+  EXPECT_TRUE(InMapping(joined.FixJumpTo(8)));
+  EXPECT_EQ(std::string(joined.FixJumpTo(2)), std::string(7, 'C'));
+}
+
+// Reads fail while set, through the file system's call table.
+bool g_mapped_reads_fail = false;
+int64_t FailingReadWhileSet(int fd, void* buffer, size_t count) {
+  return g_mapped_reads_fail ? -1 : brz::fs::RealCalls().read(fd, buffer, count);
+}
+
+TEST_F(MappedJoinTest, AStandInForReadsSeesEveryPageRead) {
+  ExDataBlock joined;
+  ASSERT_EQ(joined.Join(nullptr, read_only_, items_at_), 1);
+  brz::fs::Calls().read = FailingReadWhileSet;
+  g_mapped_reads_fail = true;
+  EXPECT_EQ(joined.FixJumpTo(8), nullptr);  // page 1 cannot be read
+  g_mapped_reads_fail = false;
+  ASSERT_NE(joined.FixJumpTo(8), nullptr);
+  EXPECT_EQ(std::string(joined.FixJumpTo(8)), std::string(7, 'I'));
+  EXPECT_FALSE(InMapping(joined.FixJumpTo(0)));
+  ExDataBlock late;
+  g_mapped_reads_fail = true;
+  EXPECT_EQ(late.Join(nullptr, read_only_, items_at_), 0);  // nor its header
+  g_mapped_reads_fail = false;
+  brz::fs::Calls() = brz::fs::RealCalls();
 }
 
 TEST_F(ExDataBlockTest, ShowStatusText) {
