@@ -196,6 +196,23 @@ bool Stat(const char* path, FileStat* out);
 // Status of the exact path itself, a link not followed (no case fallback).
 bool LinkStat(const char* path, FileStat* out);
 
+// The identity of a file for keeping what was read of it: its device, inode, length and
+// modification time. A later change of the file gives it another identity only when its time
+// moves, and the file system's clock moves in coarse steps.
+struct SettledIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t mtime_ns = 0;
+  bool operator==(const SettledIdentity&) const = default;
+};
+
+// The identity of the plain file at the exact path (no case fallback), when its last change lies
+// well before now (two seconds), so that a change after this call cannot leave its time as it was.
+// False for a file changed more recently, a folder, a missing path, and under a test's table of
+// system calls (which sees every read it asks for).
+bool SettledIdentityOf(const char* path, SettledIdentity* out);
+
 // User id of this process (to check that a folder is ours).
 uint32_t CurrentUserId();
 
