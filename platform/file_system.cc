@@ -571,6 +571,11 @@ int64_t ReadAt(int fd, void* buffer, size_t count, int64_t offset) {
   });
 }
 
+int64_t ReadSomeAt(int fd, void* buffer, size_t count, int64_t offset) {
+  if (fd < 0 || offset < 0) return -1;
+  return Calls().read_at(fd, buffer, count, offset);
+}
+
 int64_t Write(int fd, const void* buffer, size_t count) {
   if (fd < 0) return -1;
   int64_t position = Calls().seek(fd, 0, kFromCurrent);

@@ -164,6 +164,10 @@ int64_t Read(int fd, void* buffer, size_t count);
 // or -1 (also for a negative offset).
 int64_t ReadAt(int fd, void* buffer, size_t count, int64_t offset);
 
+// One positioned read of up to `count` bytes from `offset` on, the handle's position left alone:
+// fewer bytes than asked are no sign of the end (0 is); -1 on failure or for a negative offset.
+int64_t ReadSomeAt(int fd, void* buffer, size_t count, int64_t offset);
+
 // Writes all `count` bytes at the current position; gives `count`, or -1 on failure or when the
 // file would grow past kMaxFileSize (then nothing is written).
 int64_t Write(int fd, const void* buffer, size_t count);
