@@ -114,14 +114,16 @@ bool brz_editions_mgr::take_kept_values(const std::string& path, const brz::fs::
   cur_edition_ = g_kept->cur_edition;
   next_edition_ = g_kept->next_edition;
   pe_open_count_ = g_kept->pe_open_count;
-  std::memcpy(cur_short_, g_kept->cur_short, sizeof cur_short_);
+  // A short folder name the file does not give leaves the manager's as it was, as a reading does.
+  if (g_kept->cur_short[0] != '\0') std::memcpy(cur_short_, g_kept->cur_short, sizeof cur_short_);
   std::memcpy(cur_full_, g_kept->cur_full, sizeof cur_full_);
-  std::memcpy(next_short_, g_kept->next_short, sizeof next_short_);
+  if (g_kept->next_short[0] != '\0') std::memcpy(next_short_, g_kept->next_short, sizeof next_short_);
   std::memcpy(next_full_, g_kept->next_full, sizeof next_full_);
   return true;
 }
 
-void brz_editions_mgr::keep_values(const std::string& path, const brz::fs::SettledIdentity& identity) const {
+void brz_editions_mgr::keep_values(const std::string& path, const brz::fs::SettledIdentity& identity,
+                                   PrivIniFile_abs* ini) const {
   KeptEditionsFile kept;
   kept.path = path;
   kept.identity = identity;
@@ -129,9 +131,10 @@ void brz_editions_mgr::keep_values(const std::string& path, const brz::fs::Settl
   kept.cur_edition = cur_edition_;
   kept.next_edition = next_edition_;
   kept.pe_open_count = pe_open_count_;
-  std::memcpy(kept.cur_short, cur_short_, sizeof kept.cur_short);
+  // The short names as the file gives them (plain names or none: the reading refused none).
+  ini->GetString(kEditionsSection, "CurEdtFolderShort", kept.cur_short, sizeof kept.cur_short, "");
   std::memcpy(kept.cur_full, cur_full_, sizeof kept.cur_full);
-  std::memcpy(kept.next_short, next_short_, sizeof kept.next_short);
+  ini->GetString(kEditionsSection, "NextEdtFolderShort", kept.next_short, sizeof kept.next_short, "");
   std::memcpy(kept.next_full, next_full_, sizeof kept.next_full);
   std::lock_guard<std::mutex> hold(g_kept_mutex);
   g_kept = std::move(kept);
@@ -152,7 +155,7 @@ void brz_editions_mgr::load_efolders() {
     clean = read_short_folder(&ini, "NextEdtFolderShort", next_short_) && clean;
     ini.GetString(kEditionsSection, "NextEdtFolderFull", next_full_, sizeof next_full_, "");
     pe_open_count_ = ini.GetLong(kEditionsSection, "PE_OPEN_count", 0);
-    if (settled && clean) keep_values(path, identity);
+    if (settled && clean) keep_values(path, identity, &ini);
   }
   if (next_edition_ == -1) {
     next_edition_ = 1;

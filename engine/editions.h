@@ -102,8 +102,8 @@ class brz_editions_mgr : public DATABASE_INFO_abs {
   // The values of the editions file at the path as this process read it last, when the file has
   // the same identity still; false when they are not kept.
   bool take_kept_values(const std::string& path, const brz::fs::SettledIdentity& identity);
-  // Keeps the values just read from the file at the path, of that identity.
-  void keep_values(const std::string& path, const brz::fs::SettledIdentity& identity) const;
+  // Keeps the values just read from the file at the path (loaded into ini), of that identity.
+  void keep_values(const std::string& path, const brz::fs::SettledIdentity& identity, PrivIniFile_abs* ini) const;
 
   page_module_abs* module_;
   page_user_abs* user_;

@@ -120,6 +120,18 @@ TEST_F(EditionsTest, EachManagerGivesTheEditionsFileAsItIsAtItsMaking) {
   // Written just now.
   WriteFile(db_ + "/efolders.ini", "[EDITION]\r\ncur_edition=5\r\nCurEdtFolderShort=e00000005\r\n");
   EXPECT_EQ(current(db_), 5);
+  // Read again by a manager whose current edition was set since: a file without the short names
+  // leaves the manager's as they are, however often it was read before.
+  WriteFile(db_ + "/efolders.ini", "[EDITION]\r\ncur_edition=6\r\n");
+  sfs::last_write_time(db_ + "/efolders.ini", five);
+  for (int pass = 0; pass < 2; ++pass) {
+    brz_editions_mgr editions(nullptr, &user_, nullptr, nullptr, db_.c_str(), nullptr);
+    EXPECT_STREQ(editions.cur_edition_short(), "");
+    editions.set_current_folder("e00000009", nullptr);
+    editions.load_efolders();
+    EXPECT_EQ(editions.cur_edition(), 6);
+    EXPECT_STREQ(editions.cur_edition_short(), "e00000009") << pass;
+  }
 }
 
 TEST_F(EditionsTest, TheDatabaseFolderComesFromTheSetupSectionWhenNotGiven) {
