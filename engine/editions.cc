@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "html/page_services.h"
@@ -70,30 +72,90 @@ brz_editions_mgr::brz_editions_mgr(page_module_abs* module, page_user_abs* user,
 
 brz_editions_mgr::~brz_editions_mgr() { delete[] folder_list_; }
 
-void brz_editions_mgr::read_short_folder(PrivIniFile_abs* ini, const char* key, char* out) {
+bool brz_editions_mgr::read_short_folder(PrivIniFile_abs* ini, const char* key, char* out) {
   char value[kFolderSize] = {};
   ini->GetString(kEditionsSection, key, value, sizeof value, "");
-  if (value[0] == '\0') return;
+  if (value[0] == '\0') return true;
   if (!brz::fs::IsPlainName(value) || std::strlen(value) >= kShortFolderSize) {
     Brz_WriteToLogFile("efolders.ini - not a plain folder name:");
     Brz_WriteToLogFile(key);
-    return;
+    return false;
   }
   StrCheckCopy(out, value, kShortFolderSize);
+  return true;
+}
+
+namespace {
+
+// The editions file as this process read it last, and the file's identity then: a request makes
+// several managers over the same file, and each after the first takes the values from here. A file
+// that made the reading log something is read again each time, so that the log tells it each time.
+struct KeptEditionsFile {
+  std::string path;
+  brz::fs::SettledIdentity identity;
+  uint8_t autoincrement = 1;
+  int32_t cur_edition = -1;
+  int32_t next_edition = -1;
+  int32_t pe_open_count = 0;
+  char cur_short[brz_editions_mgr::kShortFolderSize] = {};
+  char cur_full[brz_editions_mgr::kFolderSize] = {};
+  char next_short[brz_editions_mgr::kShortFolderSize] = {};
+  char next_full[brz_editions_mgr::kFolderSize] = {};
+};
+std::mutex g_kept_mutex;
+std::optional<KeptEditionsFile> g_kept;
+
+}  // namespace
+
+bool brz_editions_mgr::take_kept_values(const std::string& path, const brz::fs::SettledIdentity& identity) {
+  std::lock_guard<std::mutex> hold(g_kept_mutex);
+  if (!g_kept || g_kept->path != path || !(g_kept->identity == identity)) return false;
+  autoincrement_ = g_kept->autoincrement;
+  cur_edition_ = g_kept->cur_edition;
+  next_edition_ = g_kept->next_edition;
+  pe_open_count_ = g_kept->pe_open_count;
+  // A short folder name the file does not give leaves the manager's as it was, as a reading does.
+  if (g_kept->cur_short[0] != '\0') std::memcpy(cur_short_, g_kept->cur_short, sizeof cur_short_);
+  std::memcpy(cur_full_, g_kept->cur_full, sizeof cur_full_);
+  if (g_kept->next_short[0] != '\0') std::memcpy(next_short_, g_kept->next_short, sizeof next_short_);
+  std::memcpy(next_full_, g_kept->next_full, sizeof next_full_);
+  return true;
+}
+
+void brz_editions_mgr::keep_values(const std::string& path, const brz::fs::SettledIdentity& identity,
+                                   PrivIniFile_abs* ini) const {
+  KeptEditionsFile kept;
+  kept.path = path;
+  kept.identity = identity;
+  kept.autoincrement = autoincrement_;
+  kept.cur_edition = cur_edition_;
+  kept.next_edition = next_edition_;
+  kept.pe_open_count = pe_open_count_;
+  // The short names as the file gives them (plain names or none: the reading refused none).
+  ini->GetString(kEditionsSection, "CurEdtFolderShort", kept.cur_short, sizeof kept.cur_short, "");
+  std::memcpy(kept.cur_full, cur_full_, sizeof kept.cur_full);
+  ini->GetString(kEditionsSection, "NextEdtFolderShort", kept.next_short, sizeof kept.next_short, "");
+  std::memcpy(kept.next_full, next_full_, sizeof kept.next_full);
+  std::lock_guard<std::mutex> hold(g_kept_mutex);
+  g_kept = std::move(kept);
 }
 
 void brz_editions_mgr::load_efolders() {
   if (database_folder_[0] == '\0') return;
+  const std::string path = brz::fs::JoinPath(database_folder_, kEditionsFileName);
+  brz::fs::SettledIdentity identity;
+  const bool settled = brz::fs::SettledIdentityOf(path.c_str(), &identity);
   fa_PrivIniFile ini;
-  if (ini.Load(brz::fs::JoinPath(database_folder_, kEditionsFileName).c_str()) == 1) {
+  if ((!settled || !take_kept_values(path, identity)) && ini.Load(path.c_str()) == 1) {
     autoincrement_ = ini.GetLong(kEditionsSection, "autoincrement", 1) != 0 ? 1 : 0;
     cur_edition_ = ini.GetLong(kEditionsSection, "cur_edition", -1);
-    read_short_folder(&ini, "CurEdtFolderShort", cur_short_);
+    bool clean = read_short_folder(&ini, "CurEdtFolderShort", cur_short_);
     ini.GetString(kEditionsSection, "CurEdtFolderFull", cur_full_, sizeof cur_full_, "");
     next_edition_ = ini.GetLong(kEditionsSection, "next_edition", -1);
-    read_short_folder(&ini, "NextEdtFolderShort", next_short_);
+    clean = read_short_folder(&ini, "NextEdtFolderShort", next_short_) && clean;
     ini.GetString(kEditionsSection, "NextEdtFolderFull", next_full_, sizeof next_full_, "");
     pe_open_count_ = ini.GetLong(kEditionsSection, "PE_OPEN_count", 0);
+    if (settled && clean) keep_values(path, identity, &ini);
   }
   if (next_edition_ == -1) {
     next_edition_ = 1;

@@ -10,8 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/database_info.h"
+#include "platform/file_system.h"
 
 class PrivIniFile_abs;
 class page_module_abs;
@@ -95,8 +97,13 @@ class brz_editions_mgr : public DATABASE_INFO_abs {
 
  private:
   // Reads one folder name of the editions file into out (kShortFolderSize bytes): a plain name
-  // or empty.
-  void read_short_folder(PrivIniFile_abs* ini, const char* key, char* out);
+  // or empty; false when a name was refused (and logged).
+  bool read_short_folder(PrivIniFile_abs* ini, const char* key, char* out);
+  // The values of the editions file at the path as this process read it last, when the file has
+  // the same identity still; false when they are not kept.
+  bool take_kept_values(const std::string& path, const brz::fs::SettledIdentity& identity);
+  // Keeps the values just read from the file at the path (loaded into ini), of that identity.
+  void keep_values(const std::string& path, const brz::fs::SettledIdentity& identity, PrivIniFile_abs* ini) const;
 
   page_module_abs* module_;
   page_user_abs* user_;

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
 
 #include "storage/ex_data_block.h"
 #include "storage/ex_db_set.h"
@@ -55,6 +53,33 @@ struct TagLengths {
 };
 constexpr TagLengths kTagLengths;
 
+// Whether a comes before b in byte order (strcmp's order, usable by the compiler).
+constexpr bool TagBefore(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
+}
+
+// The indexes of the tags in byte order of their names; a name listed twice keeps its first index
+// first (the sort is stable).
+struct TagsByName {
+  constexpr TagsByName() : index() {
+    for (int32_t i = 0; i < kAtomTagCount; ++i) {
+      const int16_t tag = static_cast<int16_t>(i);
+      int32_t at = i;
+      while (at > 0 && TagBefore(kTags[tag], kTags[index[at - 1]])) {
+        index[at] = index[at - 1];
+        --at;
+      }
+      index[at] = tag;
+    }
+  }
+  int16_t index[kAtomTagCount];
+};
+constexpr TagsByName kTagsByName;
+
 }  // namespace
 
 const char* atom_tag_name(int32_t index) {
@@ -63,15 +88,21 @@ const char* atom_tag_name(int32_t index) {
 
 int32_t atom_tag_index(const char* tag) {
   if (tag == nullptr) return -1;
-  // Every atom asks once when it is made (a record tree has hundreds): a table by name, made on
-  // first use, in place of a walk through the names. A name listed twice gives its first index.
-  static const std::unordered_map<std::string_view, int32_t> kByName = [] {
-    std::unordered_map<std::string_view, int32_t> by_name;
-    for (int32_t i = 0; i < kAtomTagCount; ++i) by_name.emplace(kTags[i], i);
-    return by_name;
-  }();
-  const auto found = kByName.find(tag);
-  return found == kByName.end() ? -1 : found->second;
+  // Every atom asks once when it is made (a record tree has hundreds): a search of the names in
+  // byte order, which the compiler lays out, so that no process builds a table for it.
+  int32_t low = 0;
+  int32_t high = kAtomTagCount;
+  while (low < high) {
+    const int32_t middle = (low + high) / 2;
+    if (TagBefore(kTags[kTagsByName.index[middle]], tag)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low == kAtomTagCount) return -1;
+  const int32_t index = kTagsByName.index[low];
+  return std::strcmp(kTags[index], tag) == 0 ? index : -1;
 }
 
 zeq_atoms_environment::zeq_atoms_environment(ExDataBlock* block, bool reset_now) : store_(block) {

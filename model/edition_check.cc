@@ -62,7 +62,8 @@ class checked_file {
     if (!run_->note(name_, "a plain file", !stat_.is_link && !stat_.is_folder)) return false;
     handle_ = FileOpenExisting(brz::fs::JoinPath(run_->folder, name_).c_str(), 1, 1);
     if (!run_->note(name_, "opens", handle_ != kNoFile)) return false;
-    size_ = static_cast<int64_t>(FileGetSize(handle_));
+    // The length the look above found: the file is the one opened, an edition being only read.
+    size_ = stat_.size;
     return true;
   }
   // The findings of an opened file go to the run from here on, which is told of the opening.

@@ -179,8 +179,8 @@ bool ListSorted(const std::string& folder, std::vector<FolderEntry>* out) {
   return true;
 }
 
-// The listings that the look-up without case has made: a folder whose names did not change since
-// is not listed again. A folder's modification time moves whenever a name in it is made, removed or
+// The listings that the look-up without case and ListFolder have made: a folder whose names did not
+// change since is not listed again. A folder's modification time moves whenever a name in it is made, removed or
 // renamed; a listing is kept only when that time lay well before the listing was made, so that a
 // change right after the listing (within the file system's coarse time step) cannot leave the time
 // as it was. Only with the real calls: a test's table sees every listing it asks for.
@@ -202,12 +202,17 @@ int64_t NowNs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-// The sorted entries of a folder for the look-up without case.
-bool ListForLookUp(const std::string& folder, std::vector<FolderEntry>* out) {
+// The sorted entries of a folder for the look-up without case; `known` (when given) is the
+// folder's status, just asked.
+bool ListForLookUp(const std::string& folder, std::vector<FolderEntry>* out, const FileStat* known = nullptr) {
   const std::string shown = folder.empty() ? "." : folder;
   if (Calls().list != RealCalls().list || Calls().stat != RealCalls().stat) return ListSorted(folder, out);
   FileStat st;
-  if (Calls().stat(shown.c_str(), &st) != 0) return false;
+  if (known != nullptr) {
+    st = *known;
+  } else if (Calls().stat(shown.c_str(), &st) != 0) {
+    return false;
+  }
   {
     std::lock_guard<std::mutex> hold(g_listing_mutex);
     for (const KeptListing& kept : g_listings) {
@@ -370,11 +375,12 @@ void ForgetExactNameFolders() {
   g_exact_folders.clear();
 }
 
-std::string ResolveExisting(const char* path) {
-  std::string p = NormalizePath(path);
-  if (p.empty()) return "";
+namespace {
+
+// The existing path of a name that is not there as written (p normalized and not empty), found
+// without regard to case; "" when there is none.
+std::string ResolveNotAsWritten(const std::string& p) {
   FileStat st;
-  if (Calls().stat(p.c_str(), &st) == 0) return p;
   if (BelowExactFolder(p)) return "";
   // The usual miss: a name in a folder that is there as written. Only that folder is looked in,
   // not each folder on the way (the walk below would come to the same folder).
@@ -412,6 +418,16 @@ std::string ResolveExisting(const char* path) {
   return current;
 }
 
+}  // namespace
+
+std::string ResolveExisting(const char* path) {
+  const std::string p = NormalizePath(path);
+  if (p.empty()) return "";
+  FileStat st;
+  if (Calls().stat(p.c_str(), &st) == 0) return p;
+  return ResolveNotAsWritten(p);
+}
+
 bool IsPlainName(const char* name) {
   if (name == nullptr || name[0] == '\0' || name[0] == '.') return false;
   size_t length = 0;
@@ -441,9 +457,17 @@ bool WildcardMatch(const char* pattern, const char* name) {
 }
 
 int OpenExisting(const char* path, bool read_only, bool shared) {
-  std::string p = ResolveExisting(path);
-  if (p.empty()) return -1;
-  int fd = Calls().open(p.c_str(), read_only ? kOpenRead : kOpenReadWrite);
+  const int how = read_only ? kOpenRead : kOpenReadWrite;
+  // The name as written is opened at once when it is there: no look-up before the open. Else the
+  // name is looked for without regard to case.
+  const std::string exact = NormalizePath(path);
+  errno = 0;
+  int fd = exact.empty() ? -1 : Calls().open(exact.c_str(), how);
+  if (fd < 0) {
+    const std::string p = errno == ENOENT ? ResolveNotAsWritten(exact) : ResolveExisting(path);
+    if (p.empty()) return -1;
+    fd = Calls().open(p.c_str(), how);
+  }
   if (fd < 0) return -1;
   FileStat st;
   if (Calls().fstat(fd, &st) != 0 || st.is_folder ||
@@ -547,6 +571,11 @@ int64_t ReadAt(int fd, void* buffer, size_t count, int64_t offset) {
   });
 }
 
+int64_t ReadSomeAt(int fd, void* buffer, size_t count, int64_t offset) {
+  if (fd < 0 || offset < 0) return -1;
+  return Calls().read_at(fd, buffer, count, offset);
+}
+
 int64_t Write(int fd, const void* buffer, size_t count) {
   if (fd < 0) return -1;
   int64_t position = Calls().seek(fd, 0, kFromCurrent);
@@ -624,6 +653,15 @@ bool LinkStat(const char* path, FileStat* out) {
   return Calls().lstat(NormalizePath(path).c_str(), out) == 0;
 }
 
+bool SettledIdentityOf(const char* path, SettledIdentity* out) {
+  if (path == nullptr || Calls().stat != RealCalls().stat) return false;
+  FileStat st;
+  if (Calls().stat(NormalizePath(path).c_str(), &st) != 0 || st.is_folder) return false;
+  if (st.mtime_ns > NowNs() - kSettledNs) return false;
+  *out = {st.device, st.inode, st.size, st.mtime_ns};
+  return true;
+}
+
 uint32_t CurrentUserId() { return static_cast<uint32_t>(::getuid()); }
 
 bool OpenedInItsFolder(int fd, const char* path) {
@@ -644,8 +682,12 @@ bool OpenedInItsFolder(int fd, const char* path) {
 
 bool ListFolder(const char* folder, std::vector<FolderEntry>* out) {
   out->clear();
+  // A folder listed before whose names did not change since is given from the kept listing.
+  const std::string exact = NormalizePath(folder);
+  FileStat st;
+  if (!exact.empty() && Calls().stat(exact.c_str(), &st) == 0) return ListForLookUp(exact, out, &st);
   std::string p = ResolveExisting(folder);
-  return !p.empty() && ListSorted(p, out);
+  return !p.empty() && ListForLookUp(p, out);
 }
 
 bool MakeFolder(const char* path, int mode) {

@@ -164,6 +164,10 @@ int64_t Read(int fd, void* buffer, size_t count);
 // or -1 (also for a negative offset).
 int64_t ReadAt(int fd, void* buffer, size_t count, int64_t offset);
 
+// One positioned read of up to `count` bytes from `offset` on, the handle's position left alone:
+// fewer bytes than asked are no sign of the end (0 is); -1 on failure or for a negative offset.
+int64_t ReadSomeAt(int fd, void* buffer, size_t count, int64_t offset);
+
 // Writes all `count` bytes at the current position; gives `count`, or -1 on failure or when the
 // file would grow past kMaxFileSize (then nothing is written).
 int64_t Write(int fd, const void* buffer, size_t count);
@@ -195,6 +199,23 @@ bool Stat(const char* path, FileStat* out);
 
 // Status of the exact path itself, a link not followed (no case fallback).
 bool LinkStat(const char* path, FileStat* out);
+
+// The identity of a file for keeping what was read of it: its device, inode, length and
+// modification time. A later change of the file gives it another identity only when its time
+// moves, and the file system's clock moves in coarse steps.
+struct SettledIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t mtime_ns = 0;
+  bool operator==(const SettledIdentity&) const = default;
+};
+
+// The identity of the plain file at the exact path (no case fallback), when its last change lies
+// well before now (two seconds), so that a change after this call cannot leave its time as it was.
+// False for a file changed more recently, a folder, a missing path, and under a test's table of
+// system calls (which sees every read it asks for).
+bool SettledIdentityOf(const char* path, SettledIdentity* out);
 
 // User id of this process (to check that a folder is ours).
 uint32_t CurrentUserId();

@@ -1,6 +1,8 @@
 // Buffered byte and line reading of an open file, and the text-only line reader.
 #include "storage/buf_input.h"
 
+#include "platform/file_system.h"
+
 namespace {
 
 constexpr int32_t kCR = 13;
@@ -24,8 +26,9 @@ int32_t BufInput::GetChar() {
     buffer_offset += buffer_bytes;
     buffer_bytes = 0;
     read_pos = 0;
-    if (FileSeek(file, buffer_offset) != buffer_offset) return 0;
-    buffer_bytes = FileRead(file, buffer, kBufferSize);
+    // One positioned read: a count short of the buffer is kept as it is, the next byte read from
+    // where it ends.
+    buffer_bytes = static_cast<int32_t>(brz::fs::ReadSomeAt(file, buffer, kBufferSize, buffer_offset));
     if (buffer_bytes <= 0) {
       buffer_bytes = 0;
       return 0;

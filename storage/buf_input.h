@@ -1,8 +1,8 @@
 // Buffered reading of an open file through a 1024-byte buffer, byte by byte or line by line, and
 // the line reader that hands out only lines made of text characters.
 // A NUL byte of the file reads as a blank; 0 stands for the end of the file. The file handle
-// belongs to the caller, who opens and closes it. Before each refill the reader positions the file
-// itself, so other readers may share the handle.
+// belongs to the caller, who opens and closes it. Each refill is one read at the reader's own
+// offset that leaves the handle's position alone, so other readers may share the handle.
 #ifndef BRZ_STORAGE_BUF_INPUT_H_
 #define BRZ_STORAGE_BUF_INPUT_H_
 

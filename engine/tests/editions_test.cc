@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,58 @@ TEST_F(EditionsTest, TheEditionsFileGivesTheEditionsAndThePaidEntryFolders) {
   EXPECT_STREQ(editions.next_edition_folder(), "/data/e00000005");
   EXPECT_STREQ(editions.cur_pe_folder(), "/home/site/pe/e00000004(2)");
   EXPECT_STREQ(editions.next_pe_folder(), "/home/site/pe/e00000004(3)");
+}
+
+// A request makes several managers over one editions file; each gives the file as it is at its
+// making, however the file changed in between: rewritten in place with another time, replaced by
+// another file of the same length and time, or another database folder's file of the same bytes.
+// The files here are dated a minute back and more, as an unchanged file of a site is.
+TEST_F(EditionsTest, EachManagerGivesTheEditionsFileAsItIsAtItsMaking) {
+  const std::string other_db = folder_.Sub("other");
+  sfs::create_directories(other_db);
+  const auto minutes_ago = [](int minutes) { return sfs::file_time_type::clock::now() - std::chrono::minutes(minutes); };
+  const auto write = [](const std::string& db, int edition, sfs::file_time_type when) {
+    const std::string path = db + "/efolders.ini";
+    WriteFile(path + ".new", "[EDITION]\r\ncur_edition=" + std::to_string(edition) +
+                                 "\r\nCurEdtFolderShort=e0000000" + std::to_string(edition) + "\r\n");
+    sfs::last_write_time(path + ".new", when);
+    sfs::rename(path + ".new", path);
+  };
+  const auto current = [this](const std::string& db) {
+    brz_editions_mgr editions(nullptr, &user_, nullptr, nullptr, db.c_str(), nullptr);
+    EXPECT_EQ(std::string(editions.cur_edition_short()), "e0000000" + std::to_string(editions.cur_edition()));
+    return editions.cur_edition();
+  };
+  const sfs::file_time_type five = minutes_ago(5);
+  write(db_, 1, minutes_ago(10));
+  EXPECT_EQ(current(db_), 1);
+  EXPECT_EQ(current(db_), 1);
+  // The same length, another time.
+  WriteFile(db_ + "/efolders.ini", "[EDITION]\r\ncur_edition=2\r\nCurEdtFolderShort=e00000002\r\n");
+  sfs::last_write_time(db_ + "/efolders.ini", five);
+  EXPECT_EQ(current(db_), 2);
+  // Another file of the same length and time in its place.
+  write(db_, 3, five);
+  EXPECT_EQ(current(db_), 3);
+  // Another folder's file of the same length and time, then this folder's again.
+  write(other_db, 4, five);
+  EXPECT_EQ(current(other_db), 4);
+  EXPECT_EQ(current(db_), 3);
+  // Written just now.
+  WriteFile(db_ + "/efolders.ini", "[EDITION]\r\ncur_edition=5\r\nCurEdtFolderShort=e00000005\r\n");
+  EXPECT_EQ(current(db_), 5);
+  // Read again by a manager whose current edition was set since: a file without the short names
+  // leaves the manager's as they are, however often it was read before.
+  WriteFile(db_ + "/efolders.ini", "[EDITION]\r\ncur_edition=6\r\n");
+  sfs::last_write_time(db_ + "/efolders.ini", five);
+  for (int pass = 0; pass < 2; ++pass) {
+    brz_editions_mgr editions(nullptr, &user_, nullptr, nullptr, db_.c_str(), nullptr);
+    EXPECT_STREQ(editions.cur_edition_short(), "");
+    editions.set_current_folder("e00000009", nullptr);
+    editions.load_efolders();
+    EXPECT_EQ(editions.cur_edition(), 6);
+    EXPECT_STREQ(editions.cur_edition_short(), "e00000009") << pass;
+  }
 }
 
 TEST_F(EditionsTest, TheDatabaseFolderComesFromTheSetupSectionWhenNotGiven) {

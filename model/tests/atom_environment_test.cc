@@ -103,8 +103,9 @@ TEST(AtomEnvironmentTest, CodedTagsGiveTheirTableIndex) {
   }
 }
 
-// The table by name answers as the walk through the names: each name its first index, any other
-// text (another case, a prefix, a longer name, empty) none.
+// The search by name answers as the walk through the names: each name its first index, any other
+// text (another case, a prefix, a longer name, empty, before the first name or past the last in
+// byte order) none.
 TEST(AtomEnvironmentTest, TagNamesGiveTheirFirstIndex) {
   for (int32_t i = 0; i < kAtomTagCount; ++i) {
     const char* name = atom_tag_name(i);
@@ -113,7 +114,9 @@ TEST(AtomEnvironmentTest, TagNamesGiveTheirFirstIndex) {
     while (std::strcmp(atom_tag_name(first), name) != 0) ++first;
     EXPECT_EQ(atom_tag_index(name), first) << name;
   }
-  for (const char* other : {"name", "Nam", "NameX", "", "\x03" "70"}) EXPECT_EQ(atom_tag_index(other), -1) << other;
+  for (const char* other : {"name", "Nam", "NameX", "", "\x03" "70", "A", "zzz", "\xFF"}) {
+    EXPECT_EQ(atom_tag_index(other), -1) << other;
+  }
   EXPECT_EQ(atom_tag_index(nullptr), -1);
 }
 

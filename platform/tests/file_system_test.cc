@@ -195,6 +195,69 @@ TEST_F(FileSystemTest, AFolderListedForTheLookUpWithoutCaseShowsEveryLaterChange
   EXPECT_EQ(ResolveExisting(Path("disc/xyz.bin").c_str()), Path("DISC/XYZ.BIN"));
 }
 
+// The names of a folder as ListFolder gives them, "/" after a folder's.
+std::string ListedNames(const std::string& folder) {
+  std::vector<FolderEntry> entries;
+  if (!ListFolder(folder.c_str(), &entries)) return "(none)";
+  std::string names;
+  for (const FolderEntry& e : entries) names += e.name + (e.is_folder ? "/ " : " ");
+  return names;
+}
+
+// A folder's listing shows every change made in it since the last one, in a folder untouched for
+// long (whose listing may be kept) and in one changed just now; a folder made again under the same
+// path is another folder.
+TEST_F(FileSystemTest, AListedFolderShowsEveryLaterChange) {
+  const std::string disc = Path("Disc");
+  for (bool settled : {true, false}) {
+    SCOPED_TRACE(settled);
+    ASSERT_TRUE(MakeFolder(disc.c_str()));
+    MakeFile("Disc/b.bin", "b");
+    std::filesystem::last_write_time(disc, std::filesystem::file_time_type::clock::now() -
+                                               std::chrono::hours(settled ? 24 : 0));
+    EXPECT_EQ(ListedNames(disc), "b.bin ");
+    EXPECT_EQ(ListedNames(Path("disc")), "b.bin ");
+    MakeFile("Disc/a.bin", "a");
+    EXPECT_EQ(ListedNames(disc), "a.bin b.bin ");
+    ASSERT_TRUE(Rename(Path("Disc/a.bin").c_str(), Path("Disc/c.bin").c_str()));
+    EXPECT_EQ(ListedNames(disc), "b.bin c.bin ");
+    ASSERT_TRUE(RemoveEntry(Path("Disc/b.bin").c_str()));
+    ASSERT_TRUE(MakeFolder(Path("Disc/b.bin").c_str()));
+    EXPECT_EQ(ListedNames(disc), "b.bin/ c.bin ");
+    ASSERT_TRUE(RemoveFolder(Path("Disc/b.bin").c_str()));
+    ASSERT_TRUE(RemoveEntry(Path("Disc/c.bin").c_str()));
+    EXPECT_EQ(ListedNames(disc), "");
+    ASSERT_TRUE(RemoveFolder(disc.c_str()));
+    EXPECT_EQ(ListedNames(disc), "(none)");
+  }
+}
+
+// A file opens by its name as written and by the same name in another case (of the file or of a
+// folder on the way); a missing name, a folder and an empty path do not open.
+TEST_F(FileSystemTest, AnExistingFileOpensByItsNameInAnyCase) {
+  ASSERT_TRUE(MakeFolder(Path("Top").c_str()));
+  MakeFile("Top/Name.Txt", "n");
+  const struct {
+    std::string path;
+    bool opens;
+  } cases[] = {
+      {Path("Top/Name.Txt"), true}, {Path("Top/name.txt"), true}, {Path("top/Name.Txt"), true},
+      {Path("TOP/NAME.TXT"), true}, {dir_ + "\\Top\\Name.Txt", true}, {Path("Top/Other.txt"), false},
+      {Path("none/Name.Txt"), false}, {Path("Top"), false}, {"", false},
+  };
+  for (const auto& c : cases) {
+    for (bool read_only : {true, false}) {
+      const int fd = OpenExisting(c.path.c_str(), read_only, true);
+      EXPECT_EQ(fd >= 0, c.opens) << c.path << " " << read_only;
+      if (fd < 0) continue;
+      char byte = 0;
+      EXPECT_EQ(Read(fd, &byte, 1), 1);
+      EXPECT_EQ(byte, 'n');
+      Close(fd);
+    }
+  }
+}
+
 TEST_F(FileSystemTest, ShareModes) {
   MakeFile("f", "abc");
   std::string f = Path("f");

@@ -108,6 +108,46 @@ TEST_F(BufInputTest, LinesAcrossBufferRefills) {
   EXPECT_EQ(AllLines(bytes), (Lines{std::string(700, 'a'), std::string(1500, 'b'), "end"}));
 }
 
+// Reads that give fewer bytes than asked before the end (as a pipe or a network file may) still
+// hand out every byte once, in order, with each line's position; the reader and a direct read of
+// the same handle do not move each other.
+TEST_F(BufInputTest, ShortReadsGiveEveryByteOnceInOrder) {
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += i % 97 == 96 ? '\n' : static_cast<char>('a' + i % 26);
+  FileHandle f = Open(bytes);
+  static brz::fs::SysCalls saved;
+  saved = brz::fs::Calls();
+  for (size_t most : {size_t{1}, size_t{7}, size_t{1000}}) {
+    SCOPED_TRACE(most);
+    static size_t limit;
+    limit = most;
+    brz::fs::Calls().read_at = [](int fd, void* b, size_t n, int64_t at) {
+      return saved.read_at(fd, b, n > limit ? limit : n, at);
+    };
+    BufInput in;
+    in.SetFile(f, 0);
+    ASSERT_EQ(FileSeek(f, 5), 5);
+    std::string got;
+    int32_t position = -1;
+    std::vector<int32_t> positions;
+    char line[200];
+    while (in.ReadLine(line, sizeof line, &position) != 0) {
+      positions.push_back(position);
+      got += line;
+      got += '\n';
+    }
+    brz::fs::Calls() = saved;
+    std::string expected = bytes;
+    if (expected.back() != '\n') expected += '\n';
+    EXPECT_EQ(got, expected);
+    ASSERT_EQ(positions.size(), 31u);
+    for (size_t n = 0; n < positions.size(); ++n) EXPECT_EQ(positions[n], static_cast<int32_t>(97 * n));
+    char byte = 0;
+    EXPECT_EQ(FileRead(f, &byte, 1), 1);
+    EXPECT_EQ(byte, bytes[5]);
+  }
+}
+
 TEST_F(BufInputTest, AttachedInsideAFileReadsFromThere) {
   std::string bytes;
   for (int i = 0; i < 200; ++i) bytes += static_cast<char>('A' + i % 26);
