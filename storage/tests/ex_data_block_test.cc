@@ -652,7 +652,9 @@ TEST_F(ExDataBlockTest, APageBufferLeftByAnotherBlockIsZeroBehindWhatIsRead) {
     f = FileOpenExisting(Path("s.bin").c_str(), 1, 1);
     ExDataBlock joined;
     ASSERT_EQ(joined.Join(nullptr, f, 0), 1);
-    if (round % 2 == 1) ASSERT_EQ(joined.KeepPagesInMemory(1 << 20), 1);
+    if (round % 2 == 1) {
+      ASSERT_EQ(joined.KeepPagesInMemory(1 << 20), 1);
+    }
     const char* page = joined.ReadAt(0);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(std::string(page, 10), std::string(10, 's')) << round;
