@@ -1,7 +1,6 @@
 // The remembered missing template folders and page files of template_folder_cache.h.
 #include "html/template_folder_cache.h"
 
-#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
@@ -50,7 +49,7 @@ bool template_path_missing(const std::string& path) {
   }
   fs::FileStat st;
   if (!m.parent.empty() && fs::Calls().stat(m.parent.c_str(), &st) == 0 && st.is_folder &&
-      !template_path_recently_changed(st.mtime_ns)) {
+      !fs::RecentlyChanged(st.mtime_ns)) {
     m.device = st.device;
     m.inode = st.inode;
     m.mtime_ns = st.mtime_ns;
@@ -61,18 +60,10 @@ bool template_path_missing(const std::string& path) {
 
 bool settled_file_identity(const std::string& path, std::string* identity) {
   brz::fs::FileStat st;
-  if (brz::fs::Calls().stat(path.c_str(), &st) != 0 || st.is_folder || template_path_recently_changed(st.mtime_ns)) {
+  if (brz::fs::Calls().stat(path.c_str(), &st) != 0 || st.is_folder || fs::RecentlyChanged(st.mtime_ns)) {
     return false;
   }
   *identity = std::to_string(st.device) + ':' + std::to_string(st.inode) + ':' + std::to_string(st.size) + ':' +
               std::to_string(st.mtime_ns);
   return true;
-}
-
-bool template_path_recently_changed(int64_t mtime_ns) {
-  constexpr int64_t kSettledNs = 2000000000;
-  const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
-  return now - mtime_ns < kSettledNs;
 }

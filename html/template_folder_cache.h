@@ -13,14 +13,9 @@
 // True when no file or folder of that path exists (found as brz::fs::ResolveExisting finds names).
 bool template_path_missing(const std::string& path);
 
-// True when a file or folder of that modification time (nanoseconds since the epoch) changed in the
-// last two seconds: many file systems keep time stamps in clock ticks, so a second change made
-// within one may leave the stamp as the first left it, and such an entry is not trusted to show it.
-bool template_path_recently_changed(int64_t mtime_ns);
-
 // The identity of the file at that exact path (device, inode, size and modification time) as a
 // text that differs whenever one of them does; false when there is no file there, or it changed
-// too recently to be trusted.
+// too recently to be trusted (brz::fs::RecentlyChanged).
 bool settled_file_identity(const std::string& path, std::string* identity);
 
 #endif  // BRZ_HTML_TEMPLATE_FOLDER_CACHE_H_

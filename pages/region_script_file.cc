@@ -57,7 +57,7 @@ bool read_region_script_file(const std::string& path, const std::string& key, st
   const int fd = fs::Calls().open(path.c_str(), fs::kOpenRead);
   if (fd < 0) return false;
   std::string bytes(kFirstRead, '\0');
-  int64_t got = fs::Calls().read_at(fd, bytes.data(), bytes.size(), 0);
+  int64_t got = fs::ReadAt(fd, bytes.data(), bytes.size(), 0);
   bool ok = got > 0;
   uint64_t key_size = 0;
   uint64_t script_size = 0;

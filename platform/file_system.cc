@@ -202,6 +202,9 @@ int64_t NowNs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+// True when a change at mtime_ns lies within the settling time before now_ns.
+bool ChangedWithin(int64_t mtime_ns, int64_t now_ns) { return mtime_ns > now_ns - kSettledNs; }
+
 // The sorted entries of a folder for the look-up without case; `known` (when given) is the
 // folder's status, just asked.
 bool ListForLookUp(const std::string& folder, std::vector<FolderEntry>* out, const FileStat* known = nullptr) {
@@ -224,7 +227,7 @@ bool ListForLookUp(const std::string& folder, std::vector<FolderEntry>* out, con
   }
   const int64_t started = NowNs();
   if (!ListSorted(folder, out)) return false;
-  if (st.mtime_ns > started - kSettledNs) return true;
+  if (ChangedWithin(st.mtime_ns, started)) return true;
   std::lock_guard<std::mutex> hold(g_listing_mutex);
   std::erase_if(g_listings, [&](const KeptListing& kept) { return kept.folder == shown; });
   if (g_listings.size() >= kKeptListings) g_listings.erase(g_listings.begin());
@@ -653,11 +656,13 @@ bool LinkStat(const char* path, FileStat* out) {
   return Calls().lstat(NormalizePath(path).c_str(), out) == 0;
 }
 
+bool RecentlyChanged(int64_t mtime_ns) { return ChangedWithin(mtime_ns, NowNs()); }
+
 bool SettledIdentityOf(const char* path, SettledIdentity* out) {
   if (path == nullptr || Calls().stat != RealCalls().stat) return false;
   FileStat st;
   if (Calls().stat(NormalizePath(path).c_str(), &st) != 0 || st.is_folder) return false;
-  if (st.mtime_ns > NowNs() - kSettledNs) return false;
+  if (RecentlyChanged(st.mtime_ns)) return false;
   *out = {st.device, st.inode, st.size, st.mtime_ns};
   return true;
 }

@@ -211,8 +211,13 @@ struct SettledIdentity {
   bool operator==(const SettledIdentity&) const = default;
 };
 
-// The identity of the plain file at the exact path (no case fallback), when its last change lies
-// well before now (two seconds), so that a change after this call cannot leave its time as it was.
+// True when a file or folder of that modification time (nanoseconds since the epoch) changed in
+// the last two seconds: many file systems keep time stamps in clock ticks, so a second change made
+// within one may leave the stamp as the first left it, and such an entry is not trusted to show it.
+bool RecentlyChanged(int64_t mtime_ns);
+
+// The identity of the plain file at the exact path (no case fallback), when it has not changed
+// recently (RecentlyChanged), so that a change after this call cannot leave its time as it was.
 // False for a file changed more recently, a folder, a missing path, and under a test's table of
 // system calls (which sees every read it asks for).
 bool SettledIdentityOf(const char* path, SettledIdentity* out);
