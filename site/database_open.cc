@@ -121,6 +121,13 @@ bool brz9_2007::select_edition(const char* edition) {
   return open_info(nullptr, folder);
 }
 
+bool brz9_2007::kept_checks_folder(std::string* folder) {
+  char path[kPathSize] = {};
+  if (!patterns_folder(path, sizeof path, false, 0)) return false;
+  folder->assign(path);
+  return true;
+}
+
 void brz9_2007::close_db() {
   close_parts();
   pe_store_.reset();
