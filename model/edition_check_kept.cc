@@ -17,8 +17,9 @@ constexpr char kFirstLine[] = "brz edition checks\n";
 constexpr size_t kFirstLineSize = sizeof kFirstLine - 1;
 // The names a folder may hold.
 constexpr uint64_t kFileNames = 16;
-// The one read: more than the passes of every part of an edition with its 32 containers.
-constexpr size_t kMostBytes = 64 * 1024;
+// The one read: more than the passes of every part of an edition with its 32 containers (about
+// 60 lines of some 70 bytes).
+constexpr size_t kMostBytes = 16 * 1024;
 
 uint64_t Fnv1a(const char* data, size_t size) {
   uint64_t hash = 14695981039346656037ull;
