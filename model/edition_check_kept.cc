@@ -8,6 +8,7 @@
 #include "html/template_folder_cache.h"
 #include "platform/file_system.h"
 #include "platform/program_path.h"
+#include "platform/write_failures.h"
 
 namespace {
 
@@ -190,6 +191,9 @@ bool write_kept_checks_file(const std::string& path, const std::string& key, con
                 Fnv1a(body.data(), body.size()));
   const std::string bytes = kFirstLine + std::string(lengths) + key + body;
   if (bytes.size() >= kMostBytes) return false;
+  // A pass that is not kept is checked again by the next process: no work of the user's is lost,
+  // and a full disc is told by the writes that hold some.
+  fs::UnnotedWrites unnoted;
   return fs::ReplaceSessionFileContents(path.c_str(), bytes.data(), bytes.size());
 }
 

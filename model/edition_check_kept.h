@@ -39,7 +39,8 @@ bool kept_checks_key(const std::string& edition_folder, std::string* key);
 // empty, when there is no such file, it holds another key, or it is not whole.
 bool read_kept_checks_file(const std::string& path, const std::string& key, kept_edition_checks* checks);
 
-// Keeps the passes under the key in the file; false (the old file, or none, left) when it cannot.
+// Keeps the passes under the key in the file; false (the old file, or none, left) when it cannot,
+// which is not noted as a refused write (platform/write_failures.h).
 bool write_kept_checks_file(const std::string& path, const std::string& key, const kept_edition_checks& checks);
 
 // True when every file looked at is as it was then (an absent one still absent).

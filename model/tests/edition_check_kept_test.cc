@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/process.h"
+#include "platform/write_failures.h"
 
 namespace {
 
@@ -109,6 +112,23 @@ TEST_F(EditionCheckKeptTest, PassesAreReadBackOnlyWholeAndUnderTheirOwnKey) {
   // A refused file is replaced whole by the next write.
   ASSERT_TRUE(write_kept_checks_file(path, key, TwoParts()));
   EXPECT_EQ(ReadBytes(path), whole);
+}
+
+// A full disc is the user's to know when his work is not saved; a pass not kept is no such work.
+TEST_F(EditionCheckKeptTest, AWriteTheDiscRefusesLeavesTheOldFileAndIsNotNotedAsTheUsers) {
+  const std::string path = kept_checks_file_path(folder_, "/db/e1");
+  ASSERT_TRUE(write_kept_checks_file(path, "k", TwoParts()));
+  const std::string old = ReadBytes(path);
+  brz::fs::Calls().write = [](int, const void*, size_t) -> int64_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  kept_edition_checks more = TwoParts();
+  more.parts[static_cast<int32_t>(edition_part::kGeography)] = {{"geo.bin", false}};
+  EXPECT_FALSE(write_kept_checks_file(path, "k", more));
+  brz::fs::Calls() = brz::fs::RealCalls();
+  EXPECT_FALSE(brz::fs::WriteFailurePending());
+  EXPECT_EQ(ReadBytes(path), old);
 }
 
 TEST_F(EditionCheckKeptTest, AnEditionFolderHasOneFileAndFewNamesServeAllOfThem) {
