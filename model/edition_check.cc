@@ -22,6 +22,19 @@
 
 namespace {
 
+edition_file_look look_of(const std::string& name, bool there, const brz::fs::FileStat& st) {
+  edition_file_look look;
+  look.name = name;
+  if (!there) return look;
+  look.present = true;
+  look.device = st.device;
+  look.inode = st.inode;
+  look.size = st.size;
+  look.mtime_ns = st.mtime_ns;
+  look.ctime_ns = st.ctime_ns;
+  return look;
+}
+
 // One check run: the folder and the findings it appends to.
 struct check_run {
   std::string folder;
@@ -29,7 +42,16 @@ struct check_run {
   std::vector<edition_finding>* findings = nullptr;
   bool whole = true;
   bool absent = false;  // a file the part needs is not there
+  std::vector<edition_file_look>* looks = nullptr;
 
+  // The first look at each entry goes to the looks.
+  void looked(edition_file_look look) {
+    if (looks == nullptr) return;
+    for (const edition_file_look& known : *looks) {
+      if (known.name == look.name) return;
+    }
+    looks->push_back(std::move(look));
+  }
   bool note(const std::string& file, const std::string& check, bool held) {
     if (findings != nullptr) findings->push_back({file, check, held});
     if (!held) whole = false;
@@ -50,6 +72,7 @@ class checked_file {
     if (!looked_) {
       looked_ = true;
       there_ = brz::fs::LinkStat(brz::fs::JoinPath(run_->folder, name_).c_str(), &stat_);
+      run_->looked(look_of(name_, there_, stat_));
     }
     return there_;
   }
@@ -215,7 +238,7 @@ bool closes_tree_before(checked_file* file, int64_t start, int64_t end) {
 
 bool check_containers(check_run* run) {
   // A damaged map is the map's finding; the containers are checked against a whole one.
-  check_run map_run{run->folder, false, nullptr, true, false};
+  check_run map_run{run->folder, false, nullptr, true, false, run->looks};
   checked_file map(&map_run, "map.bin");
   const int64_t count = check_map_file(&map);
   if (count < 0) return true;
@@ -392,6 +415,8 @@ bool check_products(check_run* run) {
 
 // The extended free products of each language there is: the file and its word index.
 bool check_free_products(check_run* run) {
+  // Which files there are is the folder's: its times move when an entry comes or goes.
+  run->looked(look_at_edition_file(run->folder, "."));
   std::vector<brz::fs::FolderEntry> entries;
   if (!brz::fs::ListFolder(run->folder.c_str(), &entries)) return true;
   bool whole = true;
@@ -436,9 +461,10 @@ bool check_free_products(check_run* run) {
 
 // Whether the kwd2 table of the folder has long keys (by the description's header; long when it
 // cannot be read, as a fresh header of zeros says).
-bool folder_kwd2_long_keys(const std::string& folder) {
+bool folder_kwd2_long_keys(check_run* run) {
   uint8_t h[kKwd2KeyFormOffset + 2] = {};
-  const FileHandle file = FileOpenExisting(brz::fs::JoinPath(folder, kDatabaseHeaderFileName).c_str(), 1, 1);
+  run->looked(look_at_edition_file(run->folder, kDatabaseHeaderFileName));
+  const FileHandle file = FileOpenExisting(brz::fs::JoinPath(run->folder, kDatabaseHeaderFileName).c_str(), 1, 1);
   if (file != kNoFile) {
     FileRead(file, h, sizeof h);
     FileClose(file);
@@ -447,6 +473,12 @@ bool folder_kwd2_long_keys(const std::string& folder) {
 }
 
 }  // namespace
+
+edition_file_look look_at_edition_file(const std::string& folder, const std::string& name) {
+  brz::fs::FileStat st;
+  const bool there = brz::fs::LinkStat(brz::fs::JoinPath(folder, name).c_str(), &st);
+  return look_of(name, there, st);
+}
 
 const char* edition_part_name(edition_part part) {
   static const char* const kNames[kEditionPartCount] = {"description", "map",  "containers", "registrator",
@@ -480,8 +512,8 @@ const BuiltInText& edition_damage_text(edition_part part) {
 }
 
 bool check_edition_part(const char* folder, edition_part part, bool full, std::vector<edition_finding>* findings,
-                        bool* absent) {
-  check_run run{folder != nullptr ? folder : "", full, findings, true, false};
+                        bool* absent, std::vector<edition_file_look>* looks) {
+  check_run run{folder != nullptr ? folder : "", full, findings, true, false, looks};
   switch (part) {
     case edition_part::kDescription:
       check_description(&run);
@@ -506,7 +538,7 @@ bool check_edition_part(const char* folder, edition_part part, bool full, std::v
       break;
     }
     case edition_part::kKwd2Link: {
-      zeq_kwd2_link link(0, folder_kwd2_long_keys(run.folder));
+      zeq_kwd2_link link(0, folder_kwd2_long_keys(&run));
       check_link(&run, &link);
       break;
     }

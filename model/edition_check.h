@@ -6,7 +6,9 @@
 // A quick check reads headers and lengths and a bounded sample of items (at most kQuickSample per
 // file), so that an edition of any size opens fast; a full check reads every item. The database
 // context runs the quick check of a part before it first opens the part (model/zeq_database.h);
-// the driver's --check-database runs the full check of every part (check_edition).
+// the driver's --check-database runs the full check of every part (check_edition). A check can
+// also tell which files it looked at and what each was then (edition_file_look), so that a pass
+// can be kept for as long as they stay so (model/edition_check_kept.h).
 #ifndef BRZ_MODEL_EDITION_CHECK_H_
 #define BRZ_MODEL_EDITION_CHECK_H_
 
@@ -42,6 +44,24 @@ struct edition_finding {
   bool whole = true;
 };
 
+// A file of the edition folder as a check found it when it first looked, before reading it: absent,
+// or its device, inode, length, modification and status change times (the status change time
+// moves at every write and cannot be set back, so a file written in place is told even when its
+// modification time is).
+struct edition_file_look {
+  std::string name;  // the bare file name in the edition folder; "." the folder itself
+  bool present = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t mtime_ns = 0;
+  int64_t ctime_ns = 0;
+  bool operator==(const edition_file_look&) const = default;
+};
+
+// Looks at the entry of the folder itself (a link not followed), as a check does.
+edition_file_look look_at_edition_file(const std::string& folder, const std::string& name);
+
 // The short name of a part for reports and logs ("map", "kwd1", ...).
 const char* edition_part_name(edition_part part);
 // True for the parts without which the database does not open: description, map, containers.
@@ -53,9 +73,11 @@ const BuiltInText& edition_damage_text(edition_part part);
 // Checks the files of the part in the folder and appends a finding for every check made. A file a
 // part may do without (the order tables, the word index of the free products, the optional guide
 // files) is only checked when it is there; a file it needs that is not there is the finding
-// "present" and sets *absent (when given). True when every check held.
+// "present" and sets *absent (when given). Every entry the check looked at goes to *looks (when
+// given) once, as it was at its first look: the check's answer depends on nothing else. True when
+// every check held.
 bool check_edition_part(const char* folder, edition_part part, bool full, std::vector<edition_finding>* findings,
-                        bool* absent = nullptr);
+                        bool* absent = nullptr, std::vector<edition_file_look>* looks = nullptr);
 
 // The full check of every part; true when the edition is whole.
 bool check_edition(const char* folder, std::vector<edition_finding>* findings);

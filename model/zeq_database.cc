@@ -288,6 +288,10 @@ void zeq_database::close_parts() {
   close_link(&turn_);
   langs_.reset();
   std::memset(part_state_, 0, sizeof part_state_);
+  kept_edition_.clear();
+  kept_path_.clear();
+  kept_key_.clear();
+  kept_.parts.clear();
   FileClose(info_file_);
   info_file_ = kNoFile;
 }
@@ -304,13 +308,16 @@ bool zeq_database::refuse_damaged(edition_part part) {
   const int32_t n = static_cast<int32_t>(part);
   const char* folder = get_editions()->cur_edition_folder();
   if (folder == nullptr || folder[0] == '\0') return false;
+  if (part_state_[n] == 0 && kept_pass_holds(part, folder)) part_state_[n] = 1;
   if (part_state_[n] == 0) {
     std::vector<edition_finding> findings;
+    std::vector<edition_file_look> looks;
     bool absent = false;
-    const bool whole = check_edition_part(folder, part, false, &findings, &absent);
+    const bool whole = check_edition_part(folder, part, false, &findings, &absent, &looks);
     // A missing file is no damage: the part's reader fails and logs it, and it is asked again.
     if (absent) return false;
     part_state_[n] = whole ? 1 : 2;
+    if (whole) keep_pass(part, std::move(looks));
     for (const edition_finding& finding : findings) {
       if (finding.whole) continue;
       const std::string line = std::string(folder) + "/" + finding.file + ": " + finding.check + " - damaged";
@@ -342,4 +349,28 @@ bool zeq_database::refuse_damaged(edition_part part) {
   }
   module->add_error_message(language, text.c_str());
   return true;
+}
+
+bool zeq_database::kept_pass_holds(edition_part part, const std::string& folder) {
+  if (folder != kept_edition_) {
+    kept_edition_ = folder;
+    kept_path_.clear();
+    kept_.parts.clear();
+    std::string where;
+    if (kept_checks_folder(&where) && !where.empty() && kept_checks_key(folder, &kept_key_)) {
+      kept_path_ = kept_checks_file_path(where, folder);
+      read_kept_checks_file(kept_path_, kept_key_, &kept_);
+    }
+  }
+  const auto found = kept_.parts.find(static_cast<int32_t>(part));
+  if (found == kept_.parts.end()) return false;
+  if (edition_files_as_looked(folder, found->second)) return true;
+  kept_.parts.erase(found);
+  return false;
+}
+
+void zeq_database::keep_pass(edition_part part, std::vector<edition_file_look> looks) {
+  if (kept_path_.empty() || !edition_looks_settled(looks)) return;
+  kept_.parts[static_cast<int32_t>(part)] = std::move(looks);
+  write_kept_checks_file(kept_path_, kept_key_, kept_);
 }

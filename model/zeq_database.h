@@ -14,10 +14,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/database_info.h"
 #include "model/company_ref.h"
 #include "model/edition_check.h"
+#include "model/edition_check_kept.h"
 #include "model/integra_scheme.h"
 #include "model/paid_entries.h"
 #include "storage/file_functions.h"
@@ -144,6 +147,10 @@ class zeq_database : public DATABASE_INFO_abs, public pe_database_context {
   // compares it before and after, so that damage is not answered as "nothing found".
   int32_t damage_refusals() const { return damage_refusals_; }
 
+  // The folder where the quick checks that passed are kept for later processes
+  // (model/edition_check_kept.h); false, the default, keeps none.
+  virtual bool kept_checks_folder(std::string* /*folder*/) { return false; }
+
  private:
   page_module_abs* module_;
   ExDBSet* storage_;
@@ -174,13 +181,25 @@ class zeq_database : public DATABASE_INFO_abs, public pe_database_context {
   // Per part: 0 not checked in this edition, 1 whole, 2 damaged (close_parts forgets them).
   int8_t part_state_[kEditionPartCount] = {};
   int32_t damage_refusals_ = 0;
+  // The passes kept for an edition folder, read at its first check (close_parts forgets them);
+  // no path when none are kept.
+  std::string kept_edition_;
+  std::string kept_path_;
+  std::string kept_key_;
+  kept_edition_checks kept_;
 
-  // True when the part of the current edition is damaged: its quick check runs once an edition
-  // (a file that is not there is no damage: the reader tells it, and the check runs again);
+  // True when the part of the current edition is damaged: its quick check runs once an edition,
+  // unless a pass of it kept by an earlier process still holds (a file that is not there is no
+  // damage: the reader tells it, and the check runs again);
   // the first time it fails every finding that did not hold is logged ("<file>: <check> -
   // damaged"). Each refusal queues the part's message with the database's name on the module
   // (once while the same text is queued) and counts in damage_refusals.
   bool refuse_damaged(edition_part part);
+  // True when a pass of the part in the folder is kept and every file it looked at is as it was;
+  // a kept pass that no longer holds is forgotten.
+  bool kept_pass_holds(edition_part part, const std::string& folder);
+  // Keeps the pass of the part when every file it looked at has settled.
+  void keep_pass(edition_part part, std::vector<edition_file_look> looks);
 
   // The module as the guides take it (null when it is no XModule_abs).
   XModule_abs* guide_module() const;

@@ -29,6 +29,7 @@ void FillStat(const struct stat& st, FileStat* out) {
   out->size = st.st_size;
   out->mtime = st.st_mtime;
   out->mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  out->ctime_ns = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   out->owner = st.st_uid;
   out->mode = st.st_mode & 0777;
   out->device = static_cast<uint64_t>(st.st_dev);

@@ -22,6 +22,7 @@ struct FileStat {
   int64_t size = 0;
   int64_t mtime = 0;     // modification time, seconds since 1970-01-01 UTC
   int64_t mtime_ns = 0;  // the same in nanoseconds, to tell apart changes within one second
+  int64_t ctime_ns = 0;  // status change time in nanoseconds: moves at every write, and cannot be set back
   uint32_t owner = 0;    // user id of the owner
   uint32_t mode = 0;     // permission bits (0777 mask)
   uint64_t device = 0;   // the device and file number: the file's identity on the machine

@@ -93,6 +93,9 @@ class brz9_2007 : public brz_abs2,
   bool is_edition_folder(const char* database_folder, const char* name) override;
   bool auto_open_single_edition() override { return false; }
   bool is_db_open() override { return is_open(); }
+  // The quick checks of the edition that passed are kept beside the program's templates: in its
+  // own patterns folder, where the pages keep what they make once for later processes.
+  bool kept_checks_folder(std::string* folder) override;
   // Opens the edition (a plain name of a usable edition folder; null: the current one): the paid
   // entries and rotation of the previous one dropped, the search state reset, the user's database
   // code, the database settings and the top countries and regions taken, the warm-up with the

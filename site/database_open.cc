@@ -7,6 +7,8 @@
 
 #include "engine/database_info.h"
 #include "engine/editions.h"
+#include "engine/setup_file.h"
+#include "engine/site_templates.h"
 #include "engine/win_shell.h"
 #include "lexicon/sys_info_file.h"
 #include "model/geo_guide.h"
@@ -119,6 +121,23 @@ bool brz9_2007::select_edition(const char* edition) {
   if (folder == nullptr || folder[0] == '\0') return false;
   products_scheme()->set_scheme(product_scheme_code());
   return open_info(nullptr, folder);
+}
+
+bool brz9_2007::kept_checks_folder(std::string* folder) {
+  // Where select_patterns_folder settles the program's patterns folder (this site has no edition
+  // patterns), which a process opening a session's database has not chosen yet.
+  if (module_ == nullptr) return false;
+  char value[kSetupValueSize] = {};
+  module_->read_setting("DEFAULTS", "mount_pt_patterns", value, sizeof value, "");
+  char root[kModuleBufferSize] = {};
+  if (std::strcmp(value, "BY EDITION") == 0) {
+    module_->talk_folder(root);
+  } else {
+    StrCheckCopy(root, value, sizeof root);
+  }
+  if (root[0] == '\0') return false;
+  *folder = brz::fs::JoinPath(root, kPatternsFolderName);
+  return true;
 }
 
 void brz9_2007::close_db() {

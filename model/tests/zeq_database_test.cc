@@ -1,5 +1,6 @@
 // Tests of the database context: the header of "brz9.bin", parts built once on first request,
-// a missing part logged and retried, and a fresh start after close_parts.
+// a missing part logged and retried, a fresh start after close_parts, and the quick checks'
+// passes kept for later openings.
 #include "model/zeq_database.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/editions.h"
@@ -23,12 +27,14 @@
 #include "model/demo_geography.h"
 #include "model/demo_links.h"
 #include "model/demo_sources.h"
+#include "model/edition_check_kept.h"
 #include "model/geo_guide.h"
 #include "model/geo_name_key.h"
 #include "model/integra.h"
 #include "model/link_abs.h"
 #include "model/range_guides.h"
 #include "model/tests/company_test_support.h"
+#include "platform/file_system.h"
 #include "storage/coding.h"
 #include "storage/ex_db_set.h"
 #include "storage/fa_priv_ini_file.h"
@@ -516,6 +522,229 @@ TEST_F(DemoDatabaseTest, TheProductsOfTheClassificationAreLinkedToTheirCompanies
   zeq_main_link_key key(-1, '2', group);
   EXPECT_EQ(links->count_ids(&key), static_cast<int64_t>(listing(code.substr(0, 4)).size()));
   EXPECT_FALSE(listing(code.substr(0, 5)).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A database context that keeps the passes of its quick checks in a folder of the test's.
+class keeping_database : public zeq_database {
+ public:
+  keeping_database(ExDBSet* pool, PrivIniFile_abs* setup, std::string folder)
+      : zeq_database(nullptr, pool, setup, 18, "DB"), folder_(std::move(folder)) {}
+  bool kept_checks_folder(std::string* folder) override {
+    *folder = folder_;
+    return true;
+  }
+
+ private:
+  std::string folder_;
+};
+
+// The files opened below one folder while counted.
+std::string g_counted_folder;
+int g_counted_opens = 0;
+int CountingOpen(const char* path, int how) {
+  if (std::string(path).rfind(g_counted_folder, 0) == 0) ++g_counted_opens;
+  return brz::fs::RealCalls().open(path, how);
+}
+
+// Copies of the demonstration edition left alone for longer than a change takes to settle; each
+// test opens its own copy as a database context of a new process would.
+class KeptChecksTest : public company_test::FolderTest {
+ protected:
+  static constexpr const char* kCopies[] = {"used", "description", "map", "kwd2", "missing", "damaged"};
+
+  static void SetUpTestSuite() {
+    demo_edition_options options;
+    options.companies = 600;
+    demo_edition_summary summary;
+    *built_ = company_test::BuildSuiteDemo("kept_checks_demo", options, &summary, build_error_.get());
+    if (built_->empty()) return;
+    for (const char* copy : kCopies) {
+      std::filesystem::copy(*built_, *built_ + "_" + copy, std::filesystem::copy_options::recursive);
+    }
+    // Damaged before it settles: a damage that no recent change gives away.
+    std::filesystem::resize_file(*built_ + "_damaged/" + kDemoEditionFolder + "/kwd2.ln0", 7);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  }
+  static void TearDownTestSuite() {
+    if (built_->empty()) return;
+    std::filesystem::remove_all(*built_);
+    for (const char* copy : kCopies) std::filesystem::remove_all(*built_ + "_" + copy);
+  }
+
+  void SetUp() override {
+    FolderTest::SetUp();
+    ASSERT_FALSE(built_->empty()) << *build_error_;
+    pool_ = std::make_unique<ExDBSet>(dir_.c_str());
+    std::filesystem::create_directories(Path("kept"));
+  }
+  void TearDown() override {
+    brz::fs::Calls() = brz::fs::RealCalls();
+    db_.reset();
+    setups_.clear();
+    pool_.reset();
+    FolderTest::TearDown();
+  }
+
+  static std::string Database(const std::string& copy) { return *built_ + "_" + copy; }
+  static std::string Edition(const std::string& copy) { return Database(copy) + "/" + kDemoEditionFolder; }
+
+  // A new database context over the database folder, its edition current and "brz9.bin" read.
+  void Open(const std::string& folder) {
+    db_.reset();
+    const std::string ini = Path("setup" + std::to_string(setups_.size()) + ".ini");
+    Write(ini, "[DB]\nfolder=" + folder + "\n");
+    setups_.push_back(std::make_unique<fa_PrivIniFile>());
+    ASSERT_EQ(setups_.back()->Load(ini.c_str()), 1);
+    db_ = std::make_unique<keeping_database>(pool_.get(), setups_.back().get(), Path("kept"));
+    db_->get_editions()->set_current_folder(kDemoEditionFolder, nullptr);
+    ASSERT_TRUE(db_->open_info(nullptr, db_->get_editions()->cur_edition_folder()));
+  }
+  std::string CurrentEdition() const { return db_->get_editions()->cur_edition_folder(); }
+
+  // The parts whose passes are kept for the edition folder.
+  std::vector<edition_part> KeptParts(const std::string& edition) const {
+    std::string key;
+    kept_edition_checks checks;
+    std::vector<edition_part> parts;
+    if (!kept_checks_key(edition, &key) ||
+        !read_kept_checks_file(kept_checks_file_path(Path("kept"), edition), key, &checks)) {
+      return parts;
+    }
+    for (const auto& [part, looks] : checks.parts) parts.push_back(static_cast<edition_part>(part));
+    return parts;
+  }
+  static bool Holds(const std::vector<edition_part>& parts, edition_part part) {
+    return std::find(parts.begin(), parts.end(), part) != parts.end();
+  }
+
+  // The opens of the edition's files while f runs.
+  template <typename F>
+  int OpensWhile(const std::string& edition, F f) {
+    g_counted_folder = edition + "/";
+    g_counted_opens = 0;
+    brz::fs::Calls().open = CountingOpen;
+    f();
+    brz::fs::Calls() = brz::fs::RealCalls();
+    return g_counted_opens;
+  }
+
+  static inline std::unique_ptr<std::string> built_ = std::make_unique<std::string>();
+  static inline std::unique_ptr<std::string> build_error_ = std::make_unique<std::string>();
+  std::unique_ptr<ExDBSet> pool_;
+  std::vector<std::unique_ptr<fa_PrivIniFile>> setups_;
+  std::unique_ptr<keeping_database> db_;
+};
+
+TEST_F(KeptChecksTest, APassKeptByOneOpeningIsTakenByTheNextWithoutReadingTheFiles) {
+  Open(Database("used"));
+  const std::string edition = CurrentEdition();
+  EXPECT_GT(OpensWhile(edition, [&] { EXPECT_TRUE(db_->check_core_parts()); }), 0);
+  EXPECT_NE(db_->get_kwd2_link(), nullptr);
+  const std::vector<edition_part> kept = KeptParts(edition);
+  for (edition_part part : {edition_part::kDescription, edition_part::kMap, edition_part::kContainers,
+                            edition_part::kKwd2Link}) {
+    EXPECT_TRUE(Holds(kept, part)) << edition_part_name(part);
+  }
+  EXPECT_FALSE(Holds(kept, edition_part::kGeography));  // not asked for
+
+  Open(Database("used"));
+  EXPECT_EQ(OpensWhile(edition, [&] { EXPECT_TRUE(db_->check_core_parts()); }), 0);
+  EXPECT_NE(db_->get_kwd2_link(), nullptr);
+  EXPECT_EQ(db_->damage_refusals(), 0);
+
+  // Without the kept file the parts are read again, and kept again.
+  std::filesystem::remove(kept_checks_file_path(Path("kept"), edition));
+  Open(Database("used"));
+  EXPECT_GT(OpensWhile(edition, [&] { EXPECT_TRUE(db_->check_core_parts()); }), 0);
+  EXPECT_TRUE(Holds(KeptParts(edition), edition_part::kMap));
+}
+
+// A change of a file in place keeps its length and may set its modification time back; a file
+// replaced keeps neither its inode nor its status change time. Each damage is told at every
+// opening after it.
+TEST_F(KeptChecksTest, DamageWrittenAfterAKeptPassIsToldAtEveryOpening) {
+  struct damage_case {
+    const char* copy;
+    const char* file;
+    bool in_place;        // else a file of the same length and time renamed over it
+    int64_t offset;       // in place: the bytes written there
+    std::string bytes;
+    bool core;            // the database does not open; else the kwd2 index is refused
+    const char* finding;  // the log line's finding
+  };
+  const std::vector<damage_case> cases = {
+      {"description", "brz9.bin", true, 0, std::string(120, '\0'), true, "brz9.bin: signature and check text"},
+      {"map", "map.bin", true, 24, "\xff\xff\xff\x7f", true, "map.bin: item 0: a tree starts at its place"},
+      {"kwd2", "kwd2.ln0", false, 0, "", false, "kwd2.ln0: ranges inside kwd2.ln1"},
+  };
+  for (const damage_case& c : cases) {
+    SCOPED_TRACE(c.copy);
+    Open(Database(c.copy));
+    const std::string edition = CurrentEdition();
+    ASSERT_TRUE(db_->check_core_parts());
+    ASSERT_NE(db_->get_kwd2_link(), nullptr);
+    ASSERT_TRUE(Holds(KeptParts(edition), c.core ? edition_part::kMap : edition_part::kKwd2Link));
+    db_.reset();
+
+    const std::string path = edition + "/" + c.file;
+    const auto time = std::filesystem::last_write_time(path);
+    if (c.in_place) {
+      std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(c.offset);
+      file.write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+      ASSERT_TRUE(file.good());
+    } else {
+      Write(path + ".new", std::string(std::filesystem::file_size(path), '\xff'));
+      std::filesystem::rename(path + ".new", path);
+    }
+    std::filesystem::last_write_time(path, time);
+
+    for (int opening = 1; opening <= 2; ++opening) {
+      SCOPED_TRACE(opening);
+      Open(Database(c.copy));
+      EXPECT_EQ(db_->check_core_parts(), !c.core);
+      if (!c.core) {
+        EXPECT_EQ(db_->get_kwd2_link(), nullptr);
+      }
+      EXPECT_EQ(db_->damage_refusals(), 1);
+      EXPECT_EQ(LogCount(std::string(c.finding)), opening);
+    }
+  }
+}
+
+TEST_F(KeptChecksTest, NothingIsKeptOfADamagedPartAMissingFileOrFilesJustWritten) {
+  // Damaged: told at each opening, the whole parts kept.
+  for (int opening = 1; opening <= 2; ++opening) {
+    Open(Database("damaged"));
+    EXPECT_TRUE(db_->check_core_parts());
+    EXPECT_EQ(db_->get_kwd2_link(), nullptr);
+    EXPECT_EQ(LogCount("kwd2.ln0: length a whole number"), opening);
+  }
+  std::vector<edition_part> kept = KeptParts(CurrentEdition());
+  EXPECT_TRUE(Holds(kept, edition_part::kMap));
+  EXPECT_FALSE(Holds(kept, edition_part::kKwd2Link));
+
+  // Missing: the reader tells it, and it is asked again.
+  std::filesystem::remove(Edition("missing") + "/co_reg.bin");
+  Open(Database("missing"));
+  EXPECT_TRUE(db_->check_core_parts());
+  EXPECT_EQ(db_->get_registrator(), nullptr);
+  kept = KeptParts(CurrentEdition());
+  EXPECT_TRUE(Holds(kept, edition_part::kMap));
+  EXPECT_FALSE(Holds(kept, edition_part::kRegistrator));
+
+  // Just written: checked, nothing kept.
+  std::filesystem::remove_all(Path("kept"));
+  std::filesystem::create_directories(Path("kept"));
+  std::filesystem::copy(*built_, Path("fresh"), std::filesystem::copy_options::recursive);
+  Open(Path("fresh"));
+  EXPECT_TRUE(db_->check_core_parts());
+  EXPECT_NE(db_->get_kwd2_link(), nullptr);
+  EXPECT_TRUE(std::filesystem::is_empty(Path("kept")));
 }
 
 }  // namespace

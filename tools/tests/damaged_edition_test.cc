@@ -3,13 +3,16 @@
 // answer from it (no list of companies, no "nothing found"), a database whose description, map or
 // containers are damaged does not open and the database panel says why, the log names the file and
 // the check, no file of the edition changes (sha256 before and after), and brz_drive
-// --check-database reports the damage with a non-zero status (0 on the whole edition).
+// --check-database reports the damage with a non-zero status (0 on the whole edition); damage written
+// after a pass of the checks was kept for later processes is told as well.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/tests/program_fixture.h"
@@ -242,6 +245,65 @@ TEST_F(DamagedEditionTest, EachDamageIsToldNotAnsweredAndReported) {
     EXPECT_TRUE(Holds(check.out, Edition() + ": damaged")) << check.out;
 
     EXPECT_EQ(EditionHashes(folder_->path(), Edition(), before), before) << "an edition file changed";
+  }
+}
+
+// A pass of the quick checks is kept by one process for the next ones once the edition has been
+// left alone for a while; damage written after it, in place at the same length and with the file's
+// time set back, is told as before.
+TEST_F(DamagedEditionTest, DamageWrittenAfterAKeptPassIsTold) {
+  FreshEdition();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  const auto kept_files = [] {
+    std::vector<std::string> names;
+    for (const auto& entry : stdfs::directory_iterator(Program() + "/patrns")) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("edition_checks_", 0) == 0) names.push_back(name);
+    }
+    return names;
+  };
+  EXPECT_TRUE(kept_files().empty());
+  EXPECT_TRUE(Holds(Answer(kFullSearch), kFound));
+  ASSERT_EQ(kept_files().size(), 1u);
+  EXPECT_TRUE(Holds(Answer(kFullSearch), kFound));
+
+  struct in_place_case {
+    const char* name;
+    const char* file;
+    int64_t offset;
+    int64_t size;  // -1: to the file's end
+    char byte;
+    const char* request;
+    const char* message;
+    const char* check;
+  };
+  const std::vector<in_place_case> cases = {
+      {"the word index's ranges overwritten", "kwd2.ln0", 0, -1, '\xff', kFullSearch, "Словарный индекс базы данных",
+       "kwd2.ln0: ranges inside kwd2.ln1"},
+      {"the description's header zeroed", "brz9.bin", 0, 120, '\0', nullptr, "Описание базы данных",
+       "brz9.bin: signature and check text"},
+  };
+  for (const in_place_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Edition() + "/" + c.file;
+    const auto time = stdfs::last_write_time(path);
+    const int64_t size = c.size >= 0 ? c.size : static_cast<int64_t>(stdfs::file_size(path)) - c.offset;
+    {
+      std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(c.offset);
+      const std::string bytes(static_cast<size_t>(size), c.byte);
+      file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      ASSERT_TRUE(file.good());
+    }
+    stdfs::last_write_time(path, time);
+    WriteFile(Program() + "/log/brz9.log", "");
+    const std::string page = Answer(c.request);
+    EXPECT_TRUE(Holds(page, std::string(c.message) + " " + kDatabaseName) ||
+                Holds(page, std::string(c.message) + " \"" + kEdition + "\""))
+        << page;
+    EXPECT_FALSE(Holds(page, kFound));
+    const std::string log = EngineLog(Program());
+    EXPECT_TRUE(Holds(log, c.check) && Holds(log, "- damaged")) << log.substr(0, 4000);
   }
 }
 

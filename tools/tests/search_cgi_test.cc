@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/tests/cgi_session.h"
@@ -34,6 +36,22 @@ TEST_F(SearchCgiTest, TheSessionsDatabaseServesTheNextRequests) {
   // A failed opening leaves the session without a database.
   EXPECT_TRUE(IsPanelPage(Post("usr_data=OPENDB(disk,nosuch)")));
   EXPECT_TRUE(IsPanelPage(Post(SearchFields("511893"))));
+  EXPECT_FALSE(EngineReported()) << web_.ErrorLog();
+}
+
+// A process of a resumed session opens its database before it has chosen its patterns folder; the
+// quick checks that passed go beside the program's templates all the same, for the next processes.
+TEST_F(SearchCgiTest, TheChecksASearchOfAResumedSessionPassedAreKeptForTheNextProcesses) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  EXPECT_TRUE(Holds(Post(SearchFields("511893")), "найдено компаний"));
+  std::string kept;
+  for (const auto& entry : stdfs::directory_iterator(program_ + "/patrns")) {
+    if (entry.path().filename().string().rfind("edition_checks_", 0) == 0) kept += ReadFile(entry.path().string());
+  }
+  for (const char* line : {"0 brz9.bin ", "\n1 map.bin ", "\n2 cnt[0].bin ", "\n6 kwd2.ln0 ", "\n6 kwd2.ln1 "}) {
+    EXPECT_TRUE(Holds(kept, line)) << line << "\n" << kept;
+  }
+  EXPECT_TRUE(Holds(Post(SearchFields("511893")), "найдено компаний"));
   EXPECT_FALSE(EngineReported()) << web_.ErrorLog();
 }
 

@@ -77,8 +77,9 @@ class HostileWalkFixture : public site_test::ProgramTest {
   }
 
   // The writable folders, the list of missing talk texts (talk/<module>_<language>.txt), the
-  // templates compiled beside their sources (patrns/<name>.bin beside <name>.htm) and the region
-  // scripts kept beside those (patrns/region_script_<n>.kept).
+  // templates compiled beside their sources (patrns/<name>.bin beside <name>.htm), the region
+  // scripts and the edition checks' passes kept beside those (patrns/region_script_<n>.kept,
+  // patrns/edition_checks_<n>.kept).
   std::vector<std::string> WritableNow() const {
     std::vector<std::string> writable = kWritable;
     for (const std::string& name : site_test::FilesBelow(program_ + "/talk")) {
@@ -91,7 +92,8 @@ class HostileWalkFixture : public site_test::ProgramTest {
           sfs::exists(program_ + "/patrns/" + name.substr(0, name.size() - 4) + ".htm")) {
         writable.push_back("program/patrns/" + name);
       }
-      if (name.rfind("region_script_", 0) == 0 && name.size() > 5 && name.substr(name.size() - 5) == ".kept") {
+      const bool kept = name.rfind("region_script_", 0) == 0 || name.rfind("edition_checks_", 0) == 0;
+      if (kept && name.size() > 5 && name.substr(name.size() - 5) == ".kept") {
         writable.push_back("program/patrns/" + name);
       }
     }
