@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "engine/site_lists.h"
 #include "lexicon/built_in_texts.h"
@@ -48,7 +49,8 @@ bool exact_entry(const KeyWordEntry& entry) { return entry.significance == 0; }
 // Walks the IDs that a keyword table links to one keyword entry. An exact entry ends at the
 // first stored word that differs from it (the table is opened for prefixes, and the equal word
 // sorts first); on_id(id, equal, first_word) gets whether the stored word equals the keyword
-// and whether it is the first word that matched; on_record(item) each new table record.
+// and whether it is the first word that matched, and may return false to end the walk;
+// on_record(item) each new table record.
 template <typename OnId, typename OnRecord>
 void walk_keyword(link_abs* table, link_Key_abs* key, link_ID* id, int32_t keyword_at,
                   int32_t keyword_size, const char* keyword, bool exact, OnId on_id, OnRecord on_record) {
@@ -70,12 +72,16 @@ void walk_keyword(link_abs* table, link_Key_abs* key, link_ID* id, int32_t keywo
       first = word == first_word;
       on_record(table->current_item());
     }
-    on_id(*id, equal, first);
+    if constexpr (std::is_same_v<std::invoke_result_t<OnId&, const link_ID&, bool, bool>, bool>) {
+      if (!on_id(*id, equal, first)) break;
+    } else {
+      on_id(*id, equal, first);
+    }
   }
 }
 
 // Walks a table of the first keyword table's key form ("kwd1", "rlv") for one keyword entry:
-// on_id(id, whether the stored word equals the keyword).
+// on_id(id, whether the stored word equals the keyword), which may return false to end the walk.
 template <typename Id, typename OnId>
 void walk_kwd1_entry(link_abs* table, const KeyWordEntry& entry, int32_t geography, uint32_t field,
                      uint8_t language, OnId on_id) {
@@ -85,7 +91,7 @@ void walk_kwd1_entry(link_abs* table, const KeyWordEntry& entry, int32_t geograp
   Id id;
   walk_keyword(
       table, &key, &id, kKwd1KeywordAt, kLinkKeywordSize, entry.keyword, exact,
-      [&](const link_ID&, bool equal, bool) { on_id(id, equal); }, [](const uint8_t*) {});
+      [&](const link_ID&, bool equal, bool) { return on_id(id, equal); }, [](const uint8_t*) {});
 }
 
 // walk_kwd1_entry for each entry that takes part: on_id(entry index, id, equal).
@@ -607,17 +613,30 @@ bool zeq_search::field_search(uint8_t language, const char* phrase, int32_t type
   }
   const int32_t taking = taking_part(keywords);
   // The rarest keyword first; each later one marks only the companies holding every keyword
-  // walked before it (a field search sets no field masks, so only the full marks count).
+  // walked before it (a field search sets no field masks, so only the full marks count). Once no
+  // company holds the keywords walked, the later ones can mark none and are not walked; a test is
+  // answered by the first company that holds them all.
   uint8_t walked = 0;
-  for (int32_t i : rarest_first(table, keywords, region_, field, key_language)) {
-    const uint8_t bit = static_cast<uint8_t>(1u << i);
-    walk_kwd1_entry<link_ID>(table, keywords->entry(i), region_, field, key_language, [&](const link_ID& id, bool) {
-      const int32_t company = id.id();
-      if (company < 0 || static_cast<size_t>(company) >= company_marks_.size()) return count_outside();
-      if (walked != 0 && (company_marks_.mark(company) & walked) != walked) return;
-      company_marks_.at(company).mark |= bit;
-    });
-    walked |= bit;
+  const std::vector<int32_t> order = rarest_first(table, keywords, region_, field, key_language);
+  for (size_t k = 0; k < order.size(); ++k) {
+    const uint8_t bit = static_cast<uint8_t>(1u << order[k]);
+    const uint8_t holding = walked | bit;
+    const bool answers = test && k + 1 == order.size();
+    bool held = false;
+    walk_kwd1_entry<link_ID>(table, keywords->entry(order[k]), region_, field, key_language,
+                             [&](const link_ID& id, bool) {
+                               const int32_t company = id.id();
+                               if (company < 0 || static_cast<size_t>(company) >= company_marks_.size()) {
+                                 count_outside();
+                                 return true;
+                               }
+                               if (walked != 0 && (company_marks_.mark(company) & walked) != walked) return true;
+                               company_marks_.at(company).mark |= bit;
+                               held = true;
+                               return !answers;
+                             });
+    walked = holding;
+    if (!held) break;
   }
   note_outside_ids("field_search");
   const uint8_t full = zeq_full_mask(taking);
