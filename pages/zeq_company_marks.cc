@@ -2,7 +2,9 @@
 // zeq_company_marks.
 #include "pages/zeq_company_marks.h"
 
+#include <algorithm>
 #include <bit>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -40,10 +42,22 @@ void zeq_company_marks::clear(bool masks) {
         [this] { std::memset(static_cast<void*>(whole_.begin()), 0, whole_.size() * sizeof(work)); });
     dense_ = false;
   }
-  if (!met_.empty()) {
-    met_.clear();
-    make_slots(kFirstSlots);
+  // The table keeps its size for the next search: emptied whole when the companies met fill a
+  // good share of it, else slot by slot (every slot is found before any is emptied, as emptying
+  // one breaks the probe runs through it).
+  if (met_.size() * 8 > slots_.size()) {
+    std::fill(slots_.begin(), slots_.end(), slot{-1, {}});
+  } else {
+    for (int32_t& company : met_) company = static_cast<int32_t>(slot_of(company));
+    for (const int32_t at : met_) slots_[static_cast<size_t>(at)].company = -1;
   }
+  met_.clear();
+}
+
+size_t zeq_company_marks::slot_of(int32_t company) const {
+  size_t at = home(company);
+  while (slots_[at].company != company) at = (at + 1) & (slots_.size() - 1);
+  return at;
 }
 
 zeq_company_marks::work& zeq_company_marks::sparse_at(int32_t company) {
@@ -74,6 +88,30 @@ zeq_company_marks::work& zeq_company_marks::sparse_at(int32_t company) {
   return slots_[to].item;
 }
 
+void zeq_company_marks::sort_met() {
+  // A few go by comparison; more by their digits of kDigitBits bits, lowest first (stable, so
+  // each pass keeps the order of the digits below it): a few linear passes, whatever the order
+  // the table walks gave them in.
+  constexpr size_t kByDigitsFrom = 64;
+  constexpr int kDigitBits = 11;
+  constexpr size_t kDigits = size_t{1} << kDigitBits;
+  if (met_.size() < kByDigitsFrom) {
+    std::sort(met_.begin(), met_.end());
+    return;
+  }
+  const int bits = std::bit_width(size_ > 0 ? size_ - 1 : 0);
+  sorting_.resize(met_.size());
+  size_t start[kDigits + 1];
+  for (int shift = 0; shift < bits; shift += kDigitBits) {
+    auto digit = [shift](int32_t company) { return (static_cast<uint32_t>(company) >> shift) & (kDigits - 1); };
+    std::fill(std::begin(start), std::end(start), 0);
+    for (const int32_t company : met_) ++start[digit(company) + 1];
+    for (size_t d = 1; d <= kDigits; ++d) start[d] += start[d - 1];
+    for (const int32_t company : met_) sorting_[start[digit(company)]++] = company;
+    met_.swap(sorting_);
+  }
+}
+
 void zeq_company_marks::spill() {
   if (whole_.size() != size_) {
     whole_.reset(size_);
@@ -85,6 +123,6 @@ void zeq_company_marks::spill() {
     whole_[static_cast<size_t>(s.company)] = s.item;
   }
   dense_ = true;
+  std::fill(slots_.begin(), slots_.end(), slot{-1, {}});
   met_.clear();
-  make_slots(kFirstSlots);
 }

@@ -8,7 +8,6 @@
 #ifndef BRZ_PAGES_ZEQ_COMPANY_MARKS_H_
 #define BRZ_PAGES_ZEQ_COMPANY_MARKS_H_
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -66,7 +65,7 @@ class zeq_company_marks {
     if (dense_) {
       return touched_.each([&](int32_t company) { return visit(company, whole_[static_cast<size_t>(company)]); });
     }
-    std::sort(met_.begin(), met_.end());
+    sort_met();
     for (const int32_t company : met_) {
       if (!visit(company, *find(company))) return false;
     }
@@ -92,6 +91,10 @@ class zeq_company_marks {
     return static_cast<size_t>((static_cast<uint32_t>(company) * 2654435761u) >> shift_);
   }
   work& sparse_at(int32_t company);
+  // The slot of a company in the table. REQUIRES: the company is in it.
+  size_t slot_of(int32_t company) const;
+  // Sorts the companies met into ascending order.
+  void sort_met();
   // Moves the companies met into the whole array; later writes go there.
   void spill();
   // Empty slots, `count` of them (a power of two).
@@ -103,6 +106,7 @@ class zeq_company_marks {
   std::vector<slot> slots_;
   int shift_ = 32;
   std::vector<int32_t> met_;  // the companies in the slots
+  std::vector<int32_t> sorting_;  // room for sort_met()
   zeq_zeroed_array<work> whole_;
   zeq_touched_set touched_;
 };
