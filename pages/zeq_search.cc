@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "engine/site_lists.h"
 #include "lexicon/built_in_texts.h"
@@ -48,7 +49,8 @@ bool exact_entry(const KeyWordEntry& entry) { return entry.significance == 0; }
 // Walks the IDs that a keyword table links to one keyword entry. An exact entry ends at the
 // first stored word that differs from it (the table is opened for prefixes, and the equal word
 // sorts first); on_id(id, equal, first_word) gets whether the stored word equals the keyword
-// and whether it is the first word that matched; on_record(item) each new table record.
+// and whether it is the first word that matched, and may return false to end the walk;
+// on_record(item) each new table record.
 template <typename OnId, typename OnRecord>
 void walk_keyword(link_abs* table, link_Key_abs* key, link_ID* id, int32_t keyword_at,
                   int32_t keyword_size, const char* keyword, bool exact, OnId on_id, OnRecord on_record) {
@@ -70,12 +72,16 @@ void walk_keyword(link_abs* table, link_Key_abs* key, link_ID* id, int32_t keywo
       first = word == first_word;
       on_record(table->current_item());
     }
-    on_id(*id, equal, first);
+    if constexpr (std::is_same_v<std::invoke_result_t<OnId&, const link_ID&, bool, bool>, bool>) {
+      if (!on_id(*id, equal, first)) break;
+    } else {
+      on_id(*id, equal, first);
+    }
   }
 }
 
 // Walks a table of the first keyword table's key form ("kwd1", "rlv") for one keyword entry:
-// on_id(id, whether the stored word equals the keyword).
+// on_id(id, whether the stored word equals the keyword), which may return false to end the walk.
 template <typename Id, typename OnId>
 void walk_kwd1_entry(link_abs* table, const KeyWordEntry& entry, int32_t geography, uint32_t field,
                      uint8_t language, OnId on_id) {
@@ -85,7 +91,7 @@ void walk_kwd1_entry(link_abs* table, const KeyWordEntry& entry, int32_t geograp
   Id id;
   walk_keyword(
       table, &key, &id, kKwd1KeywordAt, kLinkKeywordSize, entry.keyword, exact,
-      [&](const link_ID&, bool equal, bool) { on_id(id, equal); }, [](const uint8_t*) {});
+      [&](const link_ID&, bool equal, bool) { return on_id(id, equal); }, [](const uint8_t*) {});
 }
 
 // walk_kwd1_entry for each entry that takes part: on_id(entry index, id, equal).
@@ -140,7 +146,7 @@ bool zeq_search::product_open(int32_t item) const {
 }
 
 uint32_t zeq_search::company_fields(int32_t company) const {
-  return company >= 0 && static_cast<size_t>(company) < company_work_.size() ? company_mask(company) : 0;
+  return company >= 0 && static_cast<size_t>(company) < company_marks_.size() ? company_marks_.mask(company) : 0;
 }
 
 void zeq_search::release() {
@@ -150,10 +156,10 @@ void zeq_search::release() {
     marks->clear();
     marks->shrink_to_fit();
   }
-  company_work_.reset(0);
+  company_marks_.reset(0);
   product_companies_ = {};
   sized_products_ = nullptr;
-  for (auto* touched : {&company_touched_, &product_touched_, &geography_touched_}) touched->reset(0);
+  for (auto* touched : {&product_touched_, &geography_touched_}) touched->reset(0);
   product_relevance_ = {};
   product_open_ = {};
   product_hits_ = {};
@@ -164,21 +170,12 @@ bool zeq_search::size_companies() {
   zeq_map* map = database_->get_map();
   if (map == nullptr) return false;
   const size_t count = static_cast<size_t>(map->fsa_LastIndex() + 1);
-  if (map != sized_map_ || company_work_.size() != count) {
-    company_work_.reset(count);
-    company_touched_.reset(count);
+  if (map != sized_map_ || company_marks_.size() != count) {
+    company_marks_.reset(count);
     sized_map_ = map;
   } else {
     // A field search sets no field masks: they are all 0 still.
-    const bool masks = company_masks_set_;
-    company_touched_.clear(
-        [this, masks](int32_t company) {
-          company_mark(company) = 0;
-          if (masks) set_company_mask(company, 0);
-        },
-        [this] {
-          std::memset(static_cast<void*>(company_work_.begin()), 0, company_work_.size() * sizeof(company_work));
-        });
+    company_marks_.clear(company_masks_set_);
   }
   company_masks_set_ = false;
   return true;
@@ -492,7 +489,7 @@ void zeq_search::mark_product_companies(KeyWord_user* keywords, uint8_t language
   // first, which stays in the cache however they come, and the marks are then written in one
   // ascending pass (marking a company twice leaves what marking it once does). The link table is
   // opened for the first item that takes part: a phrase that no product holds never reads it.
-  const size_t companies = company_work_.size();
+  const size_t companies = company_marks_.size();
   zeq_main_link* links = nullptr;
   bool linked = false;
   product_touched_.each([&](int32_t item) {
@@ -526,12 +523,11 @@ void zeq_search::mark_product_companies(KeyWord_user* keywords, uint8_t language
   for (size_t at = 0; at < product_companies_.size(); ++at) {
     const uint64_t word = product_companies_[at];
     if (word == 0) continue;
-    company_touched_.add_word(at, word);
     for (uint64_t left = word; left != 0; left &= left - 1) {
       const size_t company = at * 64 + static_cast<size_t>(std::countr_zero(left));
-      const int32_t n = static_cast<int32_t>(company);
-      if (company_mark(n) != full) set_company_mask(n, 0);
-      company_mark(n) = full;
+      zeq_company_marks::work& work = company_marks_.at(static_cast<int32_t>(company));
+      if (work.mark != full) work.set_mask(0);
+      work.mark = full;
     }
   }
 }
@@ -539,10 +535,10 @@ void zeq_search::mark_product_companies(KeyWord_user* keywords, uint8_t language
 int32_t zeq_search::append_full_matches(brz_list_abs* list, uint8_t full, uint32_t* fields) {
   int32_t count = 0;
   if (full == 0) return count;
-  company_touched_.each([&](int32_t company) {
-    if (company_mark(company) != full) return true;
+  company_marks_.each([&](int32_t company, const zeq_company_marks::work& work) {
+    if (work.mark != full) return true;
     append(list, company);
-    if (fields != nullptr) *fields |= company_mask(company);
+    if (fields != nullptr) *fields |= work.mask();
     ++count;
     return true;
   });
@@ -572,12 +568,12 @@ bool zeq_search::full_search_in(uint8_t language, const char* phrase, int32_t* c
         table, key, &id, kKwd2KeywordAt, keyword_size, entry.keyword, exact,
         [&](const link_ID&, bool, bool first) {
           const int32_t company = id.id();
-          if (company < 0 || static_cast<size_t>(company) >= company_work_.size()) return count_outside();
+          if (company < 0 || static_cast<size_t>(company) >= company_marks_.size()) return count_outside();
           if (!holds_first(i, company)) return;
-          company_mark(company) |= bit;
-          company_touched_.add(company);
+          zeq_company_marks::work& work = company_marks_.at(company);
+          work.mark |= bit;
           if (!first) return;
-          set_company_mask(company, i == 0 ? id.mask() : company_mask(company) & id.mask());
+          work.set_mask(i == 0 ? id.mask() : work.mask() & id.mask());
         },
         [&](const uint8_t* item) { keywords->add_found_fields(i, DecodeFixed32(item + mask_at)); });
   }
@@ -617,23 +613,36 @@ bool zeq_search::field_search(uint8_t language, const char* phrase, int32_t type
   }
   const int32_t taking = taking_part(keywords);
   // The rarest keyword first; each later one marks only the companies holding every keyword
-  // walked before it (a field search sets no field masks, so only the full marks count).
+  // walked before it (a field search sets no field masks, so only the full marks count). Once no
+  // company holds the keywords walked, the later ones can mark none and are not walked; a test is
+  // answered by the first company that holds them all.
   uint8_t walked = 0;
-  for (int32_t i : rarest_first(table, keywords, region_, field, key_language)) {
-    const uint8_t bit = static_cast<uint8_t>(1u << i);
-    walk_kwd1_entry<link_ID>(table, keywords->entry(i), region_, field, key_language, [&](const link_ID& id, bool) {
-      const int32_t company = id.id();
-      if (company < 0 || static_cast<size_t>(company) >= company_work_.size()) return count_outside();
-      if ((company_mark(company) & walked) != walked) return;
-      company_mark(company) |= bit;
-      company_touched_.add(company);
-    });
-    walked |= bit;
+  const std::vector<int32_t> order = rarest_first(table, keywords, region_, field, key_language);
+  for (size_t k = 0; k < order.size(); ++k) {
+    const uint8_t bit = static_cast<uint8_t>(1u << order[k]);
+    const uint8_t holding = walked | bit;
+    const bool answers = test && k + 1 == order.size();
+    bool held = false;
+    walk_kwd1_entry<link_ID>(table, keywords->entry(order[k]), region_, field, key_language,
+                             [&](const link_ID& id, bool) {
+                               const int32_t company = id.id();
+                               if (company < 0 || static_cast<size_t>(company) >= company_marks_.size()) {
+                                 count_outside();
+                                 return true;
+                               }
+                               if (walked != 0 && (company_marks_.mark(company) & walked) != walked) return true;
+                               company_marks_.at(company).mark |= bit;
+                               held = true;
+                               return !answers;
+                             });
+    walked = holding;
+    if (!held) break;
   }
   note_outside_ids("field_search");
   const uint8_t full = zeq_full_mask(taking);
   if (test) {
-    return full != 0 && !company_touched_.each([&](int32_t company) { return company_mark(company) != full; });
+    return full != 0 && !company_marks_.each(
+                            [&](int32_t, const zeq_company_marks::work& work) { return work.mark != full; });
   }
   if (list == nullptr) {
     Search_res_receiver_abs* receiver = database_->search_receiver();

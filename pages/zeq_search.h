@@ -14,18 +14,18 @@
 // search, made anew when the edition's tables change size or another map is open, and dropped by
 // release(). Each array group notes the items a search wrote; the next search clears only those
 // (or the whole arrays when they are many), and the passes over the marks visit only those, in
-// ascending order. IDs a table gives outside their array are skipped, with one log line a search.
+// ascending order. The companies' marks of a search that meets few companies stay in a small
+// table (zeq_company_marks). IDs a table gives outside their array are skipped, with one log line a search.
 #ifndef BRZ_PAGES_ZEQ_SEARCH_H_
 #define BRZ_PAGES_ZEQ_SEARCH_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "model/integra_classifier.h"
+#include "pages/zeq_company_marks.h"
 #include "pages/zeq_touched_set.h"
-#include "pages/zeq_zeroed_array.h"
 
 class KeyWord_user;
 class brz_list_abs;
@@ -140,22 +140,7 @@ class zeq_search {
   // first keyword can never hold them all, and its field mask stays 0 whatever the later
   // keywords give, so they pass it by (the walk then touches few companies when a later keyword
   // is frequent).
-  bool holds_first(int32_t i, int32_t company) const { return i == 0 || (company_work_[company].mark & 1u) != 0; }
-  // A company's keyword marks and field mask side by side, so that a search writing both for a
-  // company first met touches one fresh page of the work array, not one in each of two arrays.
-  struct company_work {
-    uint8_t mark;
-    uint8_t mask[4];  // the field mask, in the machine's order (read and written whole)
-  };
-  uint8_t& company_mark(int32_t company) { return company_work_[static_cast<size_t>(company)].mark; }
-  uint32_t company_mask(int32_t company) const {
-    uint32_t mask;
-    std::memcpy(&mask, company_work_[static_cast<size_t>(company)].mask, sizeof mask);
-    return mask;
-  }
-  void set_company_mask(int32_t company, uint32_t mask) {
-    std::memcpy(company_work_[static_cast<size_t>(company)].mask, &mask, sizeof mask);
-  }
+  bool holds_first(int32_t i, int32_t company) const { return i == 0 || (company_marks_.mark(company) & 1u) != 0; }
   // Appends a company number; skips one outside the map.
   bool append(brz_list_abs* list, int32_t company);
   // Counts an ID outside its array; note_outside_ids logs the count once.
@@ -178,7 +163,7 @@ class zeq_search {
 
   const zeq_map* sized_map_ = nullptr;
   const void* sized_geography_ = nullptr;
-  zeq_zeroed_array<company_work> company_work_;
+  zeq_company_marks company_marks_;
   std::vector<uint8_t> product_marks_;
   std::vector<int32_t> product_relevance_;
   std::vector<bool> product_open_;
@@ -187,7 +172,6 @@ class zeq_search {
   bool company_masks_set_ = false;  // a search since the last clear may have set field masks
   // The companies the product links of a full search give, one bit a company.
   std::vector<uint64_t> product_companies_;
-  zeq_touched_set company_touched_;
   zeq_touched_set product_touched_;
   zeq_touched_set geography_touched_;
   std::vector<zeq_product_hit> product_hits_;

@@ -427,6 +427,22 @@ TEST_F(ZeqSearchDemoTest, MembershipEqualsABruteForceScan) {
     }
     queries.push_back({w.key_language == 0 ? lang : w.key_language, phrase, type, region});
   }
+  // Two words of one field of a company, searched in that field: the rarer word is walked first,
+  // and the other must still be met in every company that holds the first.
+  for (size_t tries = 0, added = 0; added < 60 && tries < 6000; ++tries) {
+    const int32_t c = static_cast<int32_t>(pick(static_cast<size_t>(brute.companies())));
+    const std::vector<word_of>& words = brute.words(c);
+    if (words.size() < 2) continue;
+    const word_of& a = words[pick(words.size())];
+    const word_of& b = words[pick(words.size())];
+    if (a.field != b.field || a.word == b.word || a.key_language != b.key_language) continue;
+    for (size_t k = 0; k < sizeof kFieldBits / sizeof kFieldBits[0]; ++k) {
+      if (kFieldBits[k] != a.field) continue;
+      queries.push_back({a.key_language == 0 ? brute.language(c) : a.key_language, a.word + " " + b.word,
+                         kFieldTypes[k], -1});
+      ++added;
+    }
+  }
   // Postcodes and phones as typed, and all-digit words.
   for (int32_t c = 0; c < 12; ++c) {
     for (const word_of& w : brute.words(c * 997)) {
@@ -452,6 +468,9 @@ TEST_F(ZeqSearchDemoTest, MembershipEqualsABruteForceScan) {
       search.field_search(q.language, q.phrase.c_str(), q.type, &list, false, nullptr);
       engine.insert(list.numbers.begin(), list.numbers.end());
       expected = brute.field_search(q.language, q.phrase.c_str(), q.type, q.region);
+      // The test of the same query answers whether it finds any company.
+      EXPECT_EQ(search.field_search(q.language, q.phrase.c_str(), q.type, nullptr, true, nullptr), !expected.empty())
+          << "test of \"" << q.phrase << "\" type " << q.type << " region " << q.region;
     }
     nonempty += expected.empty() ? 0 : 1;
     ASSERT_EQ(first_difference(engine, expected), "")
