@@ -1,10 +1,12 @@
 // Text chains in memory, and the sink that writes into them.
 #include "html/text_chain.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "storage/coding.h"
@@ -16,6 +18,8 @@ namespace {
 
 constexpr uint32_t kNodeSize = 12;
 constexpr size_t kEscapeSize = 32768;
+// The most bytes of joined pieces write_Chain gives its stream in one write.
+constexpr size_t kJoinedWrite = 65536;
 
 text_chainA* g_trace_chain = nullptr;
 
@@ -148,12 +152,27 @@ void text_chain_OutputSream::write(const char* text, int32_t) {
 
 void text_chain_OutputSream::write_Chain(OutputSream* stream) {
   Brz_WriteToLogFile(">>> text_chain_OutputSream::write_Chain");
-  if (stream != nullptr && chain_ != nullptr) {
+  if (stream != nullptr && chain_ != nullptr && !chain_->empty()) {
+    // A zone's chain is thousands of small pieces: they go out joined, in writes of up to
+    // kJoinedWrite bytes, each piece whole in one of them (a piece is at most kChainTextMax bytes).
+    static_assert(static_cast<size_t>(kChainTextMax) <= kJoinedWrite);
+    const size_t room = std::min(static_cast<size_t>(std::max(chain_->total_length(), 0)), kJoinedWrite);
+    std::unique_ptr<char[]> joined(new char[room + 1]);
+    size_t used = 0;
+    auto flush = [&] {
+      joined[used] = '\0';
+      stream->write(joined.get(), kPlainText);
+      used = 0;
+    };
     int32_t length = 0;
     for (const char* text = chain_->tch_first(&length); text != nullptr;
          text = chain_->tch_next(&length)) {
-      stream->write(text, kPlainText);
+      const size_t size = std::min(static_cast<size_t>(std::max(length, 0)), room);
+      if (used + size > room) flush();
+      std::memcpy(joined.get() + used, text, size);
+      used += size;
     }
+    if (used > 0) flush();
   }
   Brz_WriteToLogFile("<<< text_chain_OutputSream::write_Chain");
 }

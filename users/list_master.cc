@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,9 @@ void log_with_path(const char* error, const char* path) {
 
 // Tries of an unnamed list's name before giving up.
 constexpr int kNameTries = 65536;
+
+// At most this many folders are remembered as cleared of leftovers; more empty the store.
+constexpr size_t kClearedFoldersKept = 1024;
 
 }  // namespace
 
@@ -199,8 +204,23 @@ bool list_master_abs::write_list_file(FileHandle file) {
 }
 
 void list_master_abs::clear_leftovers(const char* folder) {
+  if (folder == nullptr) return;
+  // Once a process a folder: what a save of this process leaves is removed by the save itself, so
+  // only a process that ended during a save leaves anything, and that is found at the first save.
+  const std::string key = std::to_string(brz::CurrentProcessId()) + '\n' + fs::NormalizePath(folder);
+  static std::mutex guard;
+  static std::set<std::string> cleared;
+  {
+    std::lock_guard<std::mutex> lock(guard);
+    if (cleared.count(key) != 0) return;
+  }
   std::vector<fs::FolderEntry> entries;
   if (!fs::ListFolder(folder, &entries)) return;
+  {
+    std::lock_guard<std::mutex> lock(guard);
+    if (cleared.size() >= kClearedFoldersKept) cleared.clear();
+    cleared.insert(key);
+  }
   constexpr char kTempSuffix[] = ".new";
   const size_t suffix = sizeof kTempSuffix - 1;
   for (const fs::FolderEntry& entry : entries) {

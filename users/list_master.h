@@ -173,7 +173,8 @@ class list_master_abs : public unilist_abs {
   // Writes the list file into an open new file; false when a step fails.
   bool write_list_file(FileHandle file);
   // Removes the temporary files of list and order files that a save which did not finish left in
-  // the folder (those of running processes other than this one stay).
+  // the folder (those of running processes other than this one stay); once a process a folder, at
+  // the first call whose listing of the folder succeeds.
   static void clear_leftovers(const char* folder);
   // The first name from the number on ("%.8x") that no file of the folder has: its path, and the
   // number and name into the header; false when none fits.

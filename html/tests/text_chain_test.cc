@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -129,6 +130,45 @@ TEST_F(TextChainTest, JsFormOfAChainFarLongerThanTheBuffer) {
   expected += "\"";
   ASSERT_GT(expected.size(), 4u * 32768u);
   EXPECT_EQ(js_form(holder.chain()), expected);
+}
+
+// A zone's chain written into the page: the pieces joined, far fewer writes than pieces, each write
+// ending where a piece ends (a multi-byte character is never cut), nothing lost at the joints or at
+// the end, and a piece longer than the rest of a write going whole into the next one.
+TEST_F(TextChainTest, ChainGoesOutJoinedWithEveryPieceWhole) {
+  text_chainB holder(pool_.get());
+  std::string expected;
+  std::vector<size_t> piece_ends;
+  for (int i = 0; i < 12000; ++i) {
+    const std::string piece = i % 4 == 0   ? "<TD CLASS=\"c" + std::to_string(i) + "\">"
+                              : i % 4 == 1 ? std::string(static_cast<size_t>(i % 60), 'x') + "\xD0\x96"
+                              : i % 4 == 2 ? std::string(i % 1000 == 2 ? 6000 : 3, 'y')
+                                           : "</TD>\r\n";
+    ASSERT_TRUE(holder.chain()->put_text(piece.c_str()));
+    expected += piece;
+    piece_ends.push_back(expected.size());
+  }
+  ASSERT_GT(expected.size(), 3u * 65536u);
+  text_chain_OutputSream stream(holder.chain());
+  RecordingSink sink;
+  stream.write_Chain(&sink);
+  EXPECT_EQ(sink.text(), expected);
+  ASSERT_GE(sink.writes().size(), 4u);
+  EXPECT_LT(sink.writes().size(), 20u);
+  size_t at = 0;
+  for (const auto& [text, id] : sink.writes()) {
+    EXPECT_EQ(id, kPlainText);
+    EXPECT_FALSE(text.empty());
+    EXPECT_LE(text.size(), 65536u);
+    at += text.size();
+    EXPECT_TRUE(std::binary_search(piece_ends.begin(), piece_ends.end(), at)) << at;
+  }
+
+  text_chainB empty(pool_.get());
+  text_chain_OutputSream nothing(empty.chain());
+  sink.clear();
+  nothing.write_Chain(&sink);
+  EXPECT_TRUE(sink.writes().empty());
 }
 
 TEST_F(TextChainTest, JsSeparatorGoesBeforeTheTextThatPassesTheCount) {

@@ -211,6 +211,25 @@ TEST_F(ListMasterTest, ASaveClearsWhatSavesThatDidNotFinishLeft) {
   EXPECT_EQ(users_test::TreeOf(folder_), expected);
 }
 
+// Leftovers are cleared once a process a folder: a folder cleared before does not stop the first
+// save into another one from clearing it, nor does a folder whose listing failed (it did not exist
+// yet) count as cleared.
+TEST_F(ListMasterTest, EachFolderIsClearedAtItsFirstSave) {
+  const std::string dead = "0000aaaa._ux.2147483646-3.new";
+  Save({1});
+  const std::string other = box_.path("other");
+  number_list early(&user_);
+  ASSERT_TRUE(Fill(&early, {2}));
+  EXPECT_EQ(early.save_new_file(other.c_str(), nullptr, nullptr, 0, nullptr), 0);  // no such folder yet
+  std::filesystem::create_directories(other);
+  WriteFile(other + "/" + dead, "part");
+  number_list list(&user_);
+  ASSERT_TRUE(Fill(&list, {3}));
+  char path[kListPathSize] = {};
+  ASSERT_EQ(list.save_new_file(other.c_str(), nullptr, path, 0, nullptr), 1);
+  EXPECT_EQ(users_test::TreeOf(other), (std::set<std::string>{std::string(path).substr(other.size() + 1)}));
+}
+
 TEST_F(ListMasterTest, NamedListsReplaceTheirFileWholeAndRefuseUnsafeNames) {
   number_list list(&user_);
   ASSERT_TRUE(Fill(&list, {1, 2}));
