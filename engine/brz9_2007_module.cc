@@ -45,6 +45,7 @@ brz_Module_abs::brz_Module_abs(brz_Localisator* localiser)
 }
 
 brz_Module_abs::~brz_Module_abs() {
+  LogLineGroup lines;
   Brz_WriteToLogFile(">>> ~brz_Module_abs");
   Brz_WriteToLogFile("<<< ~brz_Module_abs");
 }

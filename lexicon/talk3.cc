@@ -70,6 +70,7 @@ talk3_one_lang::talk3_one_lang(const char* talk_folder, const char* module_name,
     file = kNoFile;
   }
   if (file == kNoFile) {
+    LogLineGroup lines;
     Brz_WriteToLogFile("can't open");
     Brz_WriteToLogFile(name.c_str());
   }

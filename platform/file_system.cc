@@ -236,13 +236,20 @@ bool ListForLookUp(const std::string& folder, std::vector<FolderEntry>* out, con
   return true;
 }
 
+std::string ResolveNotAsWritten(const std::string& p);
+
 // Path at which a file named `path` is created or replaced: an existing name (any case), else
-// the bare name in the existing folder (any case); "" when the folder does not exist.
-std::string ResolveForCreate(const std::string& path) {
+// the bare name in the existing folder (any case); "" when the folder does not exist. *exists
+// (when given) tells whether an entry of the name was found.
+std::string ResolveForCreate(const std::string& path, bool* exists = nullptr) {
+  if (exists != nullptr) *exists = true;
   FileStat st;
   if (Calls().stat(path.c_str(), &st) == 0) return path;
-  std::string found = ResolveExisting(path.c_str());
+  // The name as written was just asked: only the look-up without regard to case is left.
+  const std::string normal = NormalizePath(path.c_str());
+  std::string found = normal != path ? ResolveExisting(path.c_str()) : normal.empty() ? "" : ResolveNotAsWritten(normal);
   if (!found.empty()) return found;
+  if (exists != nullptr) *exists = false;
   std::string folder = FolderOf(path);
   if (folder.empty()) return path;
   std::string real_folder = ResolveExisting(folder.c_str());
@@ -484,11 +491,8 @@ int OpenExisting(const char* path, bool read_only, bool shared) {
 
 namespace {
 
-// Create and CreateInPlace: the file made or opened and locked; an existing one is truncated
-// when `truncate` is set. *size (when given) gets the length it had.
-int OpenForCreate(const char* path, bool truncate, int64_t* size) {
-  std::string p = ResolveForCreate(NormalizePath(path));
-  if (p.empty()) return -1;
+// OpenForCreate at the path `p` as it stands (found or made by the caller).
+int OpenForCreateAt(const std::string& p, bool truncate, int64_t* size) {
   // A file made here is new and empty; a file that was there is truncated once it is locked.
   errno = 0;
   int fd = Calls().open(p.c_str(), kOpenCreateNew);
@@ -512,6 +516,14 @@ int OpenForCreate(const char* path, bool truncate, int64_t* size) {
   if (made && !refused) Calls().unlink(p.c_str());
   errno = error;
   return -1;
+}
+
+// Create and CreateInPlace: the file made or opened and locked; an existing one is truncated
+// when `truncate` is set. *size (when given) gets the length it had.
+int OpenForCreate(const char* path, bool truncate, int64_t* size) {
+  const std::string p = ResolveForCreate(NormalizePath(path));
+  if (p.empty()) return -1;
+  return OpenForCreateAt(p, truncate, size);
 }
 
 }  // namespace
@@ -774,10 +786,13 @@ bool SwapIntoPlace(const std::string& temp, const std::string& target) {
 }
 
 bool Replace(const char* path, const void* data, size_t size, bool synced) {
-  std::string target = ResolveForCreate(NormalizePath(path));
-  if (target.empty() || StillHeldByAnother(target)) return false;
+  bool existed = false;
+  std::string target = ResolveForCreate(NormalizePath(path), &existed);
+  // A file that was not there a moment ago has no holder to wait for, nor bytes to swap out.
+  if (target.empty() || (existed && StillHeldByAnother(target))) return false;
+  // The temporary name is this process's own, in the folder just found: made as it stands.
   std::string temp = TempNameBeside(target);
-  int fd = Create(temp.c_str());
+  int fd = OpenForCreateAt(temp, true, nullptr);
   if (fd < 0) return false;
   bool ok = Write(fd, data, size) == static_cast<int64_t>(size);
   if (ok && synced && Calls().sync(fd) != 0) {
@@ -785,7 +800,7 @@ bool Replace(const char* path, const void* data, size_t size, bool synced) {
     ok = false;
   }
   ok = Close(fd) && ok;
-  if (ok && !synced && SwapIntoPlace(temp, target)) return true;
+  if (ok && !synced && existed && SwapIntoPlace(temp, target)) return true;
   if (ok && Calls().rename(temp.c_str(), target.c_str()) == 0) return true;
   if (ok) NoteWriteFailure(target.c_str(), -1, errno);
   Calls().unlink(temp.c_str());

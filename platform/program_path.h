@@ -4,7 +4,8 @@
 
 #include <cstddef>
 
-// Copies the absolute path of the running program into out (NUL-terminated) and gives its length.
+// Copies the absolute path of the running program into out (NUL-terminated) and gives its length;
+// the path is asked of the system once a process.
 // Gives 0 (and an empty out when size > 0) when it cannot be read or needs more than size bytes.
 size_t GetProgramPath(char* out, size_t size);
 

@@ -153,10 +153,13 @@ brz_abs2* brz9_2007_main::create_shell(brz_Localisator* localiser, int32_t /*fir
     return nullptr;
   }
   module_->open_log(nullptr);
-  Log("");
-  Log(">>> brz9_2007_main::create_shell");
-  const char* address = std::getenv("REMOTE_ADDR");
-  if (address != nullptr) LogValue("IP", "%s", address);
+  {
+    LogLineGroup lines;
+    Log("");
+    Log(">>> brz9_2007_main::create_shell");
+    const char* address = std::getenv("REMOTE_ADDR");
+    if (address != nullptr) LogValue("IP", "%s", address);
+  }
   users_module_ = std::make_unique<brz9_2007_users_module>(module_.get());
   user_ = std::make_unique<brz9_2007_user>(users_module_.get());
   int32_t code = 0;
@@ -224,6 +227,7 @@ brz_abs2* brz9_2007_main::create_shell(brz_Localisator* localiser, int32_t /*fir
   }
   // The server road: every request is a process of its own; the session's database opens again.
   if (server_road()) site_->reopen_session_database();
+  LogLineGroup lines;
   Log("<<< brz9_2007_main::create_shell");
   Log("");
   return site_;
@@ -247,6 +251,7 @@ bool brz9_2007_main::start_login_by_name() {
 }
 
 void brz9_2007_main::log_request_fields(const char* banner_in, const char* banner_out) {
+  LogLineGroup lines;
   Log("");
   Log(banner_in);
   Log("");
@@ -265,6 +270,7 @@ bool brz9_2007_main::run_start_dialog() {
 
 void brz9_2007_main::log_session_state() {
   if (user_ == nullptr) return;
+  LogLineGroup lines;
   Log("");
   Log(">>> debug session data");
   LogValue("use_extended_database", "%s", extended_database_ ? "true" : "false");
@@ -358,9 +364,12 @@ void brz9_2007_main::create_inet_user() {
 }
 
 void brz9_2007_main::destroy_shell(brz_abs2* /*site*/) {
-  Log("");
-  Log(">>> brz9_2007_main::destroy_shell");
-  log_session_state();
+  {
+    LogLineGroup lines;
+    Log("");
+    Log(">>> brz9_2007_main::destroy_shell");
+    log_session_state();
+  }
   win_service_abs* service = current_win_service();
   char install[kModuleBufferSize] = {};
   if (site_ != nullptr && site_->uninstall_asked() && service != nullptr &&
@@ -379,13 +388,17 @@ void brz9_2007_main::destroy_shell(brz_abs2* /*site*/) {
   if (user_ != nullptr) user_->close_session();
   Log("usr->usr_off <<<");
   user_.reset();
-  Log("delete (brz9_2007_user *)usr ok!");
-  Log("delete (brz9_2007_module *)m >>>");
+  {
+    LogLineGroup lines;
+    Log("delete (brz9_2007_user *)usr ok!");
+    Log("delete (brz9_2007_module *)m >>>");
+  }
   users_module_.reset();
   module_.reset();
   Log("delete (brz9_2007_module *)m <<<");
   if (install[0] != '\0' && is_deletable_install_folder(install)) service->delete_tree(install);
   run_exit_command(exit_command);
+  LogLineGroup lines;
   Log("<<< brz9_2007_main::destroy_shell");
   Log("");
 }

@@ -48,6 +48,9 @@ struct LogState {
   bool watch_refused = false;
   // Off: no watch is set, the file opened first is kept (Brz_SetLogWatch).
   bool watch_off = false;
+  // Open line groups, and the lines held for the write that closes the last of them.
+  int groups = 0;
+  std::string held;
 };
 
 std::mutex g_mutex;
@@ -285,7 +288,16 @@ std::string EscapedControls(const char* text) {
   return out;
 }
 
-// Appends one line to the current log. REQUIRES: g_mutex held.
+// Appends whole lines to the current log in one write. REQUIRES: g_mutex held.
+void AppendLines(const char* bytes, size_t size) {
+  if (KeptIsCurrent()) {
+    AppendKept(bytes, size);
+  } else {
+    OpenAndAppend(bytes, size);
+  }
+}
+
+// Appends one line to the current log, or holds it while a group is open. REQUIRES: g_mutex held.
 void WriteLineLocked(const char* text) {
   if (g_log.current[0] == '\0' || g_log.on == 0) return;
   // A log the disc refuses is nothing the user waits for.
@@ -308,11 +320,20 @@ void WriteLineLocked(const char* text) {
   char* end = PutText(PutStamp(bytes), std::string_view(text, length));
   end = PutText(end, "\r\n");
   const size_t size = static_cast<size_t>(end - bytes);
-  if (KeptIsCurrent()) {
-    AppendKept(bytes, size);
+  if (g_log.groups > 0) {
+    g_log.held.append(bytes, size);
   } else {
-    OpenAndAppend(bytes, size);
+    AppendLines(bytes, size);
   }
+}
+
+// Writes the lines held by the open groups to the current log; the current log, the switch and
+// the groups' count must not change with lines held. REQUIRES: g_mutex held.
+void WriteHeldLines() {
+  if (g_log.held.empty()) return;
+  brz::fs::UnnotedWrites unnoted;
+  AppendLines(g_log.held.data(), g_log.held.size());
+  g_log.held.clear();
 }
 
 }  // namespace
@@ -332,6 +353,7 @@ void Brz_GetCurDateAndTime(uint16_t* year, uint16_t* month, uint16_t* day, uint1
 void Brz_SetLogFile(const char* name) {
   std::lock_guard<std::mutex> lock(g_mutex);
   brz::fs::UnnotedWrites unnoted;
+  WriteHeldLines();
   CloseKept();
   g_log.current[0] = '\0';
   g_log.on = 0;
@@ -354,6 +376,7 @@ const char* Brz_NewLogFile(const char* name) {
   WriteLineLocked("log file redirected to:");
   WriteLineLocked("");
   WriteLineLocked(name);
+  WriteHeldLines();
   memcpy(g_log.saved, g_log.current, sizeof(g_log.saved));
   CopyName(g_log.current, name);
   return name;
@@ -364,6 +387,7 @@ void Brz_RestoreLogFile() {
   WriteLineLocked("");
   WriteLineLocked("log file off!");
   WriteLineLocked("GO BACK to saved log file!");
+  WriteHeldLines();
   char redirected[kBrzLogNameSize];
   memcpy(redirected, g_log.current, sizeof(redirected));
   memcpy(g_log.current, g_log.saved, sizeof(g_log.current));
@@ -375,6 +399,7 @@ void Brz_RestoreLogFile() {
 
 int Brz_SetLogFileON(int flag) {
   std::lock_guard<std::mutex> lock(g_mutex);
+  WriteHeldLines();
   g_log.on = flag != 0 ? 1 : 0;
   return flag;
 }
@@ -384,8 +409,20 @@ void Brz_WriteToLogFile(const char* text) {
   WriteLineLocked(text);
 }
 
+void Brz_BeginLogLines() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  ++g_log.groups;
+}
+
+void Brz_EndLogLines() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_log.groups == 0 || --g_log.groups > 0) return;
+  WriteHeldLines();
+}
+
 int Brz_KillLogFile() {
   std::lock_guard<std::mutex> lock(g_mutex);
+  WriteHeldLines();
   if (g_log.current[0] == '\0') return 0;
   CloseKept();
   return brz::fs::Delete(g_log.current) ? 1 : 0;

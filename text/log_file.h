@@ -42,6 +42,23 @@ int Brz_SetLogFileON(int flag);
 // off; a file that cannot be opened or created loses the line.
 void Brz_WriteToLogFile(const char* text);
 
+// A group of lines: the lines written while a group is open (by any thread) are held and go to
+// the current log in one write when the last open group ends, so that a process killed meanwhile
+// leaves all of them or none. Meant for lines written one after another with nothing between
+// them that can fail or wait. Groups nest; a change of the log, of the switch or a kill writes
+// the held lines first. An end without a begin changes nothing.
+void Brz_BeginLogLines();
+void Brz_EndLogLines();
+
+// Holds the lines written during its life as one group.
+class LogLineGroup {
+ public:
+  LogLineGroup() { Brz_BeginLogLines(); }
+  ~LogLineGroup() { Brz_EndLogLines(); }
+  LogLineGroup(const LogLineGroup&) = delete;
+  LogLineGroup& operator=(const LogLineGroup&) = delete;
+};
+
 // Deletes the current log file; non-zero on success.
 int Brz_KillLogFile();
 

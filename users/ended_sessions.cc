@@ -87,14 +87,19 @@ bool ClaimHeld(const std::string& folder) {
   return false;
 }
 
-// A session folder that an ended request left half made: one of its two files missing, unchanged
-// for a while, and no claim of its work files held.
-bool IsEndedHalfSession(const std::string& folder, int64_t now) {
-  if (!StandsUnchanged(folder, now)) return false;
-  if (fs::ExistsExact(fs::JoinPath(folder, kSessionKeyName).c_str()) &&
-      fs::ExistsExact(fs::JoinPath(folder, kSessionBinName).c_str())) {
-    return false;
+// True when the entries hold an entry of the name (the session folders' names are exact).
+bool Lists(const std::vector<fs::FolderEntry>& entries, const char* name) {
+  for (const fs::FolderEntry& entry : entries) {
+    if (entry.name == name) return true;
   }
+  return false;
+}
+
+// A session folder that an ended request left half made: one of its two files missing, unchanged
+// for a while, and no claim of its work files held. `entries` is the folder's listing, made
+// after the look at its time.
+bool IsEndedHalfSession(const std::string& folder, const std::vector<fs::FolderEntry>& entries) {
+  if (Lists(entries, kSessionKeyName) && Lists(entries, kSessionBinName)) return false;
   return !ClaimHeld(folder);
 }
 
@@ -145,10 +150,14 @@ int remove_ended_sessions_of_minute(const std::string& day_temp, const std::stri
     const std::string user_sessions = fs::JoinPath(sessions, user.name);
     for (const fs::FolderEntry& session : SubFolders(user_sessions)) {
       const std::string folder = fs::JoinPath(user_sessions, session.name);
-      if (!IsEndedHalfSession(folder, now)) {
+      // One listing serves the look at the session's files, its claims and its ended writes.
+      const bool unchanged = StandsUnchanged(folder, now);
+      std::vector<fs::FolderEntry> entries;
+      if (!fs::ListFolder(folder.c_str(), &entries)) continue;
+      if (!unchanged || !IsEndedHalfSession(folder, entries)) {
         // A whole session keeps its files; what its killed requests left goes.
-        remove_abandoned_claims(folder);
-        remove_ended_writes(folder);
+        remove_abandoned_claims(folder, entries);
+        remove_ended_writes(folder, entries);
         continue;
       }
       RemoveFolderTree(folder);

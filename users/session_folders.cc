@@ -64,6 +64,15 @@ folder_made make_folder_level(const std::string& path, int mode) {
   return FolderState(p) == 1 ? folder_made::kExisted : folder_made::kFailed;
 }
 
+folder_made find_or_make_folder_level(const std::string& path, int mode) {
+  std::string p = fs::NormalizePath(path.c_str());
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  if (p.empty()) return folder_made::kFailed;
+  const int state = FolderState(p);
+  if (state != 0) return state == 1 ? folder_made::kExisted : folder_made::kFailed;
+  return make_folder_level(p, mode);
+}
+
 bool has_subfolder(const char* folder, const char* name) {
   if (folder == nullptr || name == nullptr || name[0] == '\0' || name[0] == '.') return false;
   // A name of the folder, never a path below it; asked of that one name, not found in a listing.

@@ -21,6 +21,11 @@ enum class folder_made { kCreated, kExisted, kFailed };
 // there already; kFailed when it cannot be made or something else has the name.
 folder_made make_folder_level(const std::string& path, int mode = brz::fs::kPrivateFolderMode);
 
+// make_folder_level for a level that is there most of the time (a day, hour or minute of the
+// session folders): asked for first and made only when missing, so that an existing level costs
+// one call instead of two. Links are never followed here either.
+folder_made find_or_make_folder_level(const std::string& path, int mode = brz::fs::kPrivateFolderMode);
+
 // True when the folder has a sub-folder (not a link) of that name; entries beginning with '.' are
 // skipped.
 bool has_subfolder(const char* folder, const char* name);

@@ -18,14 +18,16 @@ namespace fs = brz::fs;
 
 namespace {
 
-// Makes each level below base in turn; false when one cannot be made.
+// Makes each level below base in turn; false when one cannot be made. The levels are there most
+// of the time, up to the first one made here.
 bool MakeLevels(std::string* path, std::initializer_list<const char*> levels) {
-  if (make_folder_level(*path) == folder_made::kFailed) return false;
+  folder_made made = find_or_make_folder_level(*path);
   for (const char* level : levels) {
+    if (made == folder_made::kFailed) return false;
     *path = fs::JoinPath(*path, level);
-    if (make_folder_level(*path) == folder_made::kFailed) return false;
+    made = made == folder_made::kCreated ? make_folder_level(*path) : find_or_make_folder_level(*path);
   }
-  return true;
+  return made != folder_made::kFailed;
 }
 
 // Writes a new user.ini for a user the system makes itself. A temporary user's password is the

@@ -276,11 +276,14 @@ bool usr_base::open_session(const char* ini_path, int16_t level, int32_t* code) 
   std::snprintf(minute, sizeof minute, "%.2d", start_.minute());
   std::string path = fs::JoinPath(day_temp_root(), kDayTempFolder);
   bool made = day_temp_root()[0] != '\0' && is_session_user_name(name_);
+  // The levels are there most of the time, up to the first one made here.
+  folder_made last = folder_made::kExisted;
   for (const char* level_name : {"", static_cast<const char*>(date), static_cast<const char*>(hour),
                                  static_cast<const char*>(minute), static_cast<const char*>(name_)}) {
     if (!made) break;
     if (level_name[0] != '\0') path = fs::JoinPath(path, level_name);
-    made = make_folder_level(path) != folder_made::kFailed;
+    last = last == folder_made::kCreated ? make_folder_level(path) : find_or_make_folder_level(path);
+    made = last != folder_made::kFailed;
   }
   uint32_t tick = GetTickCount();
   std::string folder;

@@ -97,6 +97,10 @@ std::string ClaimOfCurrentPrefix(const ExDBSet& pool) {
 void remove_abandoned_claims(const std::string& folder) {
   std::vector<fs::FolderEntry> entries;
   if (folder.empty() || !fs::ListFolder(folder.c_str(), &entries)) return;
+  remove_abandoned_claims(folder, entries);
+}
+
+void remove_abandoned_claims(const std::string& folder, const std::vector<fs::FolderEntry>& entries) {
   for (const fs::FolderEntry& entry : entries) {
     if (entry.is_folder || entry.is_link || entry.name.size() <= kSuffixSize ||
         entry.name.compare(entry.name.size() - kSuffixSize, kSuffixSize, kWorkClaimSuffix) != 0) {

@@ -36,6 +36,8 @@ void remove_work_scratch_folder(const std::string& folder);
 // Removes the work files, scratch folders and claim files of the claims in the folder that no
 // process holds.
 void remove_abandoned_claims(const std::string& folder);
+// The same over the folder's entries as a listing just made found them.
+void remove_abandoned_claims(const std::string& folder, const std::vector<brz::fs::FolderEntry>& entries);
 
 class work_file_claims {
  public:

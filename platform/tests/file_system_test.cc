@@ -464,6 +464,41 @@ TEST_F(FileSystemTest, ASessionFileReplacedLeavesOnlyTheNewFile) {
   EXPECT_EQ(entries[0].name, "session.bin");
 }
 
+// A replacement finds its file as the name is written or in another case, or makes it; only a
+// file that was there has a holder to ask for, and the temporary file is made under its own name
+// without looking for it in other cases.
+TEST_F(FileSystemTest, AReplacementAsksForNamesOnlyAsItMust) {
+  static int opens, stats;
+  const struct {
+    const char* existing;  // nullptr: no file yet
+    const char* named;
+    int most_opens;
+    int most_stats;
+  } cases[] = {{"s.ini", "s.ini", 2, 1}, {"S.INI", "s.ini", 2, 4}, {nullptr, "s.ini", 1, 3}};
+  for (bool (*replace)(const char*, const void*, size_t) : {&ReplaceFileContents, &ReplaceSessionFileContents}) {
+    for (const auto& c : cases) {
+      std::vector<FolderEntry> entries;
+      ASSERT_TRUE(ListFolder(dir_.c_str(), &entries));
+      for (const FolderEntry& entry : entries) ASSERT_TRUE(Delete(Path(entry.name).c_str()));
+      if (c.existing != nullptr) MakeFile(c.existing, "old");
+      opens = stats = 0;
+      Calls().open = [](const char* path, int how) { return ++opens, RealCalls().open(path, how); };
+      Calls().stat = [](const char* path, FileStat* st) { return ++stats, RealCalls().stat(path, st); };
+      Calls().lstat = [](const char* path, FileStat* st) { return ++stats, RealCalls().lstat(path, st); };
+      const bool replaced = replace(Path(c.named).c_str(), "new", 3);
+      Calls() = RealCalls();
+      ASSERT_TRUE(replaced) << c.named;
+      const std::string left = c.existing != nullptr ? c.existing : c.named;
+      EXPECT_EQ(ReadAll(Path(left)), "new") << left;
+      EXPECT_LE(opens, c.most_opens) << left;
+      EXPECT_LE(stats, c.most_stats) << left;
+      ASSERT_TRUE(ListFolder(dir_.c_str(), &entries));
+      ASSERT_EQ(entries.size(), 1u) << left;
+      EXPECT_EQ(entries[0].name, left);
+    }
+  }
+}
+
 // A create that fails leaves no file it made, and an existing file as it was; a new file needs no
 // truncating.
 TEST_F(FileSystemTest, AFailedCreateLeavesNoNewFile) {

@@ -736,3 +736,71 @@ TEST_F(LogFileTest, AKilledWriterLeavesEveryLineItWrote) {
     for (size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(texts[i], "line " + std::to_string(i)) << watched;
   }
 }
+
+TEST_F(LogFileTest, AGroupsLinesGoInOneWriteAsTheLastOpenGroupEnds) {
+  const std::string log = Path("run.log");
+  // A new log (made with its header by the group's write) and one found by its name.
+  for (bool made : {true, false}) {
+    Brz_SetLogFile(log.c_str());
+    if (!made) Put("run.log", "earlier\r\n");
+    CallCount::Start();
+    {
+      LogLineGroup outer;
+      Brz_WriteToLogFile("one");
+      {
+        LogLineGroup inner;
+        Brz_WriteToLogFile("two\n");
+      }
+      EXPECT_EQ(CallCount::write, 0) << made << ": held while the outer group is open";
+      Brz_WriteToLogFile(nullptr);
+    }
+    CallCount::Stop();
+    EXPECT_EQ(CallCount::write, 1) << made;
+    Brz_WriteToLogFile("after");
+    Brz_EndLogLines();  // an end without a begin holds nothing
+    Brz_WriteToLogFile("last");
+    const std::string lines = std::string(kStamp) + "one\r\n" + kStamp + "two\\x0a\r\n" + kStamp + "\r\n" + kStamp +
+                              "after\r\n" + kStamp + "last\r\n";
+    EXPECT_EQ(Get("run.log"), (made ? Header(log) : std::string("earlier\r\n")) + lines) << made;
+  }
+}
+
+TEST_F(LogFileTest, HeldLinesGoToTheLogTheyWereWrittenForBeforeItChanges) {
+  const std::string log = Path("run.log");
+  const std::string other = Path("other.log");
+  // A redirection and its return.
+  Brz_SetLogFile(log.c_str());
+  {
+    LogLineGroup lines;
+    Brz_WriteToLogFile("before");
+    Brz_NewLogFile(other.c_str());
+    Brz_WriteToLogFile("redirected");
+    Brz_RestoreLogFile();
+    Brz_WriteToLogFile("back");
+  }
+  const std::string main_log = Get("run.log");
+  EXPECT_LT(main_log.find("before"), main_log.find("log file redirected to:"));
+  EXPECT_LT(main_log.find("log file restored..."), main_log.find("back"));
+  EXPECT_EQ(main_log.find("redirected\r\n"), std::string::npos);
+  const std::string other_log = Get("other.log");
+  EXPECT_LT(other_log.find("redirected\r\n"), other_log.find("log file off!"));
+  // The switch turned off and on, a new log set and the log deleted, each with lines held.
+  {
+    LogLineGroup lines;
+    Brz_WriteToLogFile("kept before off");
+    Brz_SetLogFileON(0);
+    Brz_WriteToLogFile("lost while off");
+    Brz_SetLogFileON(1);
+    Brz_WriteToLogFile("kept before the next log");
+    Brz_SetLogFile(other.c_str());
+    Brz_WriteToLogFile("in the next log");
+    EXPECT_EQ(Brz_KillLogFile(), 1);
+    Brz_WriteToLogFile("in a new file");
+  }
+  const std::string last = Get("run.log");
+  EXPECT_NE(last.find("kept before off"), std::string::npos);
+  EXPECT_NE(last.find("kept before the next log"), std::string::npos);
+  EXPECT_EQ(last.find("lost while off"), std::string::npos);
+  // The line held for the deleted log went with it, before the kill.
+  EXPECT_EQ(Get("other.log"), Header(other) + kStamp + "in a new file\r\n");
+}

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,45 @@ TEST_F(EndedSessionsTest, FreshFoldersAndHeldClaimsStay) {
   EXPECT_EQ(remove_ended_sessions_of_minute(day_temp(), temp_users(), levels, now + 60), 2);
   EXPECT_FALSE(stdfs::exists(folder));
   EXPECT_TRUE(Leftovers().empty());
+}
+
+// A sweep lists a whole session's folder once for its files, its claims and its ended writes, and
+// leaves the session whole.
+TEST_F(EndedSessionsTest, ASweepListsAWholeSessionOnce) {
+  static std::map<std::string, int> lists;
+  std::vector<std::string> tokens(2), folders;
+  for (std::string& token : tokens) {
+    ASSERT_TRUE(NewVisitor(&token));
+    brz9_2007_user user(&module_);
+    int32_t code = 0;
+    ASSERT_TRUE(user.resume_session(token.c_str(), &code)) << code;
+    folders.push_back(brz::fs::NormalizePath(user.tmp_folder()));
+    user.close_session();
+  }
+  AgeEverything();
+  const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+  std::set<std::string> minutes;
+  for (const std::string& folder : folders) {
+    minutes.insert(stdfs::relative(folder, day_temp()).parent_path().parent_path().string());
+  }
+  lists.clear();
+  brz::fs::Calls().list = [](const char* folder, std::vector<brz::fs::FolderEntry>* out) {
+    ++lists[brz::fs::NormalizePath(folder)];
+    return brz::fs::RealCalls().list(folder, out);
+  };
+  for (const std::string& levels : minutes) {
+    EXPECT_EQ(remove_ended_sessions_of_minute(day_temp(), temp_users(), levels, now + 60), 0);
+  }
+  brz::fs::Calls() = brz::fs::RealCalls();
+  for (const std::string& folder : folders) EXPECT_EQ(lists[folder], 1) << folder;
+  EXPECT_TRUE(Leftovers().empty());
+  for (const std::string& token : tokens) {
+    brz9_2007_user user(&module_);
+    int32_t code = 0;
+    EXPECT_TRUE(user.resume_session(token.c_str(), &code)) << code;
+    user.close_session();
+  }
 }
 
 // A drawn list's order file in a temporary user's folder without its list in the user's folder or

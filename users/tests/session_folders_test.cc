@@ -84,4 +84,35 @@ TEST(SessionFoldersTest, SubfolderTestAndFolderLevels) {
   EXPECT_EQ(make_folder_level(box.path("missing/deeper")), folder_made::kFailed);
 }
 
+// Both ways of making a level tell a new folder from an existing one and refuse a file or a link
+// of the name; the one for levels that are usually there asks once for an existing level.
+TEST(SessionFoldersTest, ALevelUsuallyThereIsAskedForOnce) {
+  namespace fs = brz::fs;
+  static int mkdirs, stats;
+  for (folder_made (*make)(const std::string&, int) : {&make_folder_level, &find_or_make_folder_level}) {
+    Sandbox box;
+    WriteFile(box.path("p/file"), "x");
+    std::filesystem::create_directory_symlink(box.path("p"), box.path("linked"));
+    const struct {
+      std::string path;
+      folder_made made;
+    } cases[] = {{box.path("p/new"), folder_made::kCreated},
+                 {box.path("p/new"), folder_made::kExisted},
+                 {box.path("p/file"), folder_made::kFailed},
+                 {box.path("linked"), folder_made::kFailed},
+                 {box.path("missing/deeper"), folder_made::kFailed}};
+    for (const auto& c : cases) {
+      EXPECT_EQ(make(c.path, fs::kPrivateFolderMode), c.made) << c.path;
+    }
+    mkdirs = stats = 0;
+    fs::Calls().mkdir = [](const char* path, int mode) { return ++mkdirs, fs::RealCalls().mkdir(path, mode); };
+    fs::Calls().lstat = [](const char* path, fs::FileStat* st) { return ++stats, fs::RealCalls().lstat(path, st); };
+    fs::Calls().stat = [](const char* path, fs::FileStat* st) { return ++stats, fs::RealCalls().stat(path, st); };
+    const folder_made again = make(box.path("p/new"), fs::kPrivateFolderMode);
+    fs::Calls() = fs::RealCalls();
+    EXPECT_EQ(again, folder_made::kExisted);
+    if (make == &find_or_make_folder_level) EXPECT_EQ(mkdirs + stats, 1);
+  }
+}
+
 }  // namespace

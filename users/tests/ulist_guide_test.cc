@@ -172,8 +172,9 @@ TEST_F(UlistGuideTest, WhetherAUserHasListsIsKeptUntilTheCatalogueChanges) {
   const auto stamp = [&](std::chrono::seconds ago) {
     stdfs::last_write_time(Catalogue(), stdfs::file_time_type::clock::now() - ago);
   };
-  // Made by the first question, then read at every question while it is new.
-  EXPECT_EQ(opens(1, false), 1);
+  // Made by the first question (a file that was not there is neither read nor asked for a
+  // holder), then read at every question while it is new.
+  EXPECT_EQ(opens(1, false), 0);
   EXPECT_TRUE(stdfs::exists(Catalogue()));
   EXPECT_EQ(opens(2, false), 2);
   stamp(std::chrono::hours(1));
@@ -186,7 +187,7 @@ TEST_F(UlistGuideTest, WhetherAUserHasListsIsKeptUntilTheCatalogueChanges) {
   ASSERT_TRUE(other.new_temp_user(&code));
   SaveUserList("mine", 2, "Mine");
   brz9_ulist_guide(&user_).delete_catalogue();
-  EXPECT_EQ(opens(1, true), 1);
+  EXPECT_EQ(opens(1, true), 0);
   EXPECT_FALSE(brz9_ulist_guide::has_lists(&other));
   stamp(std::chrono::hours(1));
   EXPECT_EQ(opens(2, true), 1);
