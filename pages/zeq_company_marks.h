@@ -8,6 +8,7 @@
 #ifndef BRZ_PAGES_ZEQ_COMPANY_MARKS_H_
 #define BRZ_PAGES_ZEQ_COMPANY_MARKS_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -56,6 +57,23 @@ class zeq_company_marks {
       return whole_[static_cast<size_t>(company)];
     }
     return sparse_at(company);
+  }
+
+  // Calls write(work) for each company of the 64-item word at `at` whose bit is set in `bits`,
+  // lowest first, as at() would give it. REQUIRES: every such company < size().
+  template <typename Write>
+  void write_word(size_t at, uint64_t bits, Write write) {
+    if (!dense_ && met_.size() + static_cast<size_t>(std::popcount(bits)) > sparse_limit_) spill();
+    if (dense_) {
+      touched_.add_word(at, bits);
+      for (uint64_t left = bits; left != 0; left &= left - 1) {
+        write(whole_[at * 64 + static_cast<size_t>(std::countr_zero(left))]);
+      }
+      return;
+    }
+    for (uint64_t left = bits; left != 0; left &= left - 1) {
+      write(sparse_at(static_cast<int32_t>(at * 64 + static_cast<size_t>(std::countr_zero(left)))));
+    }
   }
 
   // Calls visit(company, work) for the companies written since the last clear(), in ascending

@@ -523,12 +523,10 @@ void zeq_search::mark_product_companies(KeyWord_user* keywords, uint8_t language
   for (size_t at = 0; at < product_companies_.size(); ++at) {
     const uint64_t word = product_companies_[at];
     if (word == 0) continue;
-    for (uint64_t left = word; left != 0; left &= left - 1) {
-      const size_t company = at * 64 + static_cast<size_t>(std::countr_zero(left));
-      zeq_company_marks::work& work = company_marks_.at(static_cast<int32_t>(company));
+    company_marks_.write_word(at, word, [full](zeq_company_marks::work& work) {
       if (work.mark != full) work.set_mask(0);
       work.mark = full;
-    }
+    });
   }
 }
 

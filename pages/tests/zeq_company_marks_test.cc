@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <iterator>
@@ -54,7 +55,8 @@ void expect_holds(zeq_company_marks* marks, const std::map<int32_t, Written>& mo
 }
 
 // Searches of many sizes in turn on one object, below, at and past the point where the companies
-// move into the whole array, with repeated companies, some writing masks and some not.
+// move into the whole array, with repeated companies, some writing masks and some not, some
+// writing a word of companies at once.
 TEST(ZeqCompanyMarksTest, EverySearchReadsAndWalksAsAWholeArrayWould) {
   for (const size_t size : {size_t{40}, size_t{1000}, size_t{200000}}) {
     SCOPED_TRACE(size);
@@ -68,9 +70,21 @@ TEST(ZeqCompanyMarksTest, EverySearchReadsAndWalksAsAWholeArrayWould) {
       SCOPED_TRACE(round);
       const bool masks = round % 2 == 0;
       std::map<int32_t, Written> model;
+      // Every third search writes whole 64-company words, as the product links' pass does.
+      const bool by_words = round % 3 == 1;
       for (size_t k = 0; k < writes[round]; ++k) {
         const int32_t company = any(random);
         const auto bit = static_cast<uint8_t>(1u << (k % 8));
+        if (by_words) {
+          const size_t at = static_cast<size_t>(company) / 64;
+          uint64_t bits = (uint64_t{random()} << 32 | random()) & (uint64_t{random()} << 32 | random());
+          if (size - at * 64 < 64) bits &= (uint64_t{1} << (size - at * 64)) - 1;
+          marks.write_word(at, bits, [bit](zeq_company_marks::work& work) { work.mark |= bit; });
+          for (uint64_t left = bits; left != 0; left &= left - 1) {
+            model[static_cast<int32_t>(at * 64 + static_cast<size_t>(std::countr_zero(left)))].mark |= bit;
+          }
+          continue;
+        }
         zeq_company_marks::work& work = marks.at(company);
         work.mark |= bit;
         model[company].mark |= bit;
