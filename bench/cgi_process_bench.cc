@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/cgi_spawn.h"
 #include "bench/paired_rounds.h"
 
 namespace {
@@ -43,43 +44,11 @@ struct Side {
   std::vector<double> wall = {}, cpu = {};
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// One process with the CGI environment of a POST of `body`; its wall and CPU seconds and its
-// answer; false when it could not run or ended badly.
+// One process of the side's program with the CGI environment of a POST of `body`; its wall and CPU
+// seconds and its answer; false when it could not run or ended badly.
 bool Spawn(const Side& side, const std::string& body, double* wall, double* cpu, std::string* answer) {
-  const std::string input = side.folder + "/bench.request", output = side.folder + "/bench.answer";
-  std::ofstream(input, std::ios::binary) << body;
-  const std::vector<std::string> environment = {
-      "REQUEST_METHOD=POST", "CONTENT_TYPE=application/x-www-form-urlencoded",
-      "CONTENT_LENGTH=" + std::to_string(body.size()), "SCRIPT_NAME=/Scripts/brz9.exe", "SERVER_NAME=127.0.0.1",
-      "SERVER_PORT=80", "REMOTE_ADDR=127.0.0.1", "QUERY_STRING=", "GATEWAY_INTERFACE=CGI/1.1",
-      "SERVER_PROTOCOL=HTTP/1.1", "SCRIPT_FILENAME=" + side.program};
-  const auto start = Clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open(input.c_str(), O_RDONLY);
-    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(in, 0);
-    dup2(out, 1);
-    std::vector<char*> env;
-    for (const auto& e : environment) env.push_back(const_cast<char*>(e.c_str()));
-    env.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(side.program.c_str()), nullptr};
-    execve(side.program.c_str(), argv, env.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return false;
-  *wall = std::chrono::duration<double>(Clock::now() - start).count();
-  *cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  *answer = ReadFile(output);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return SpawnCgi(side.program, side.folder + "/bench.request", side.folder + "/bench.answer", body, wall, cpu,
+                  answer);
 }
 
 // A session of the side's program with the first edition open; false when it gave none.

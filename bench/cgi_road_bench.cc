@@ -57,6 +57,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/cgi_spawn.h"
 #include "bench/paired_rounds.h"
 
 namespace {
@@ -391,35 +392,9 @@ bool Batch(int port, std::vector<Connection*>& connections, const std::vector<Se
 // failed or its page lacks the mark.
 bool SpawnOnce(const std::string& program, const std::string& folder, const std::string& body,
                const std::string& mark, double* wall, double* cpu) {
-  const std::string input = folder + "/cold.request", output = folder + "/cold.answer";
-  WriteFile(input, body);
-  const std::vector<std::string> environment = {
-      "REQUEST_METHOD=POST", "CONTENT_TYPE=application/x-www-form-urlencoded",
-      "CONTENT_LENGTH=" + std::to_string(body.size()), "SCRIPT_NAME=/Scripts/brz9.exe", "SERVER_NAME=127.0.0.1",
-      "SERVER_PORT=80", "REMOTE_ADDR=127.0.0.1", "QUERY_STRING=", "GATEWAY_INTERFACE=CGI/1.1",
-      "SERVER_PROTOCOL=HTTP/1.1", "SCRIPT_FILENAME=" + program};
-  const auto start = Clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open(input.c_str(), O_RDONLY);
-    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(in, 0);
-    dup2(out, 1);
-    std::vector<char*> env;
-    for (const auto& e : environment) env.push_back(const_cast<char*>(e.c_str()));
-    env.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    execve(program.c_str(), argv, env.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return false;
-  *wall = std::chrono::duration<double>(Clock::now() - start).count();
-  *cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  const std::string page = ReadFile(output);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && page.find(mark) != std::string::npos;
+  std::string page;
+  return SpawnCgi(program, folder + "/cold.request", folder + "/cold.answer", body, wall, cpu, &page) &&
+         page.find(mark) != std::string::npos;
 }
 
 // The figures of one side over the rounds.
