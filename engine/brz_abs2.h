@@ -264,6 +264,10 @@ class brz_abs2 : public htm_SWAP_process_abs,
   // current edition folder when a database is open, edition_patterns_flag says so and there is an
   // editions manager, else [DEFAULTS] mount_pt_talk; with any other value it is cleared.
   virtual void select_patterns_folder();
+  // The module's own patterns folder as select_patterns_folder settles it where no edition's
+  // patterns take its place ([DEFAULTS] mount_pt_talk by "BY EDITION", else the module's patterns
+  // setting), into a buffer of kModuleBufferSize bytes; false, buffer empty, when there is none.
+  bool program_patterns_folder(char* buffer);
   // Imports the new talk sources of the module for languages 2 and 18 (see site_templates.h);
   // only when mount_pt_talk is set and "<mount_pt_talk>/talk/sorce" holds a file.
   virtual void rebuild_talk_tables();
@@ -376,6 +380,8 @@ class brz_abs2 : public htm_SWAP_process_abs,
   htm_bin_corrector* current_corrector() const { return current_corrector_; }
 
  private:
+  // True when [DEFAULTS] mount_pt_patterns is "BY EDITION". REQUIRES: site_module_.
+  bool patterns_by_edition();
   // exec_KillSel and exec_SaveSel on the marked documents of the list CHFL (a plain name, else
   // nothing is done).
   void run_list_operation(bool kill);

@@ -143,11 +143,15 @@ bool brz_abs2::patterns_folder(char* buffer, size_t size, bool by_run_mode, uint
   return CopyWhole(buffer, size, path);
 }
 
-void brz_abs2::select_patterns_folder() {
-  if (site_module_ == nullptr) return;
+bool brz_abs2::patterns_by_edition() {
   char value[kSetupValueSize] = {};
   site_module_->read_setting("DEFAULTS", "mount_pt_patterns", value, sizeof value, "");
-  if (std::strcmp(value, "BY EDITION") != 0) {
+  return std::strcmp(value, "BY EDITION") == 0;
+}
+
+void brz_abs2::select_patterns_folder() {
+  if (site_module_ == nullptr) return;
+  if (!patterns_by_edition()) {
     site_module_->set_patterns_folder("");
     return;
   }
@@ -159,6 +163,14 @@ void brz_abs2::select_patterns_folder() {
   char talk[kModuleBufferSize] = {};
   site_module_->talk_folder(talk);
   site_module_->set_patterns_folder(talk);
+}
+
+bool brz_abs2::program_patterns_folder(char* buffer) {
+  buffer[0] = '\0';
+  if (site_module_ == nullptr) return false;
+  // Without "BY EDITION" the selection is cleared, and the module answers with its own setting.
+  const bool found = patterns_by_edition() ? site_module_->talk_folder(buffer) : site_module_->patterns_folder(buffer);
+  return found && buffer[0] != '\0';
 }
 
 bool brz_abs2::patterns_url(char* buffer, size_t size, uint8_t language) {

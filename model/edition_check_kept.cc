@@ -4,11 +4,13 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "html/template_folder_cache.h"
 #include "platform/file_system.h"
 #include "platform/program_path.h"
 #include "platform/write_failures.h"
+#include "text/fnv1a_hash.h"
 
 namespace {
 
@@ -21,15 +23,6 @@ constexpr uint64_t kFileNames = 16;
 // The one read: more than the passes of every part of an edition with its 32 containers (about
 // 60 lines of some 70 bytes).
 constexpr size_t kMostBytes = 16 * 1024;
-
-uint64_t Fnv1a(const char* data, size_t size) {
-  uint64_t hash = 14695981039346656037ull;
-  for (size_t i = 0; i < size; ++i) {
-    hash ^= static_cast<uint8_t>(data[i]);
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
 
 // The text as a decimal number of at most 20 digits (a '-' first when negative is allowed).
 bool DecimalOf(const std::string& text, bool negative_allowed, uint64_t* magnitude, bool* negative) {
@@ -126,7 +119,7 @@ bool PlainName(const std::string& name) {
 }  // namespace
 
 std::string kept_checks_file_path(const std::string& folder, const std::string& edition_folder) {
-  const uint64_t hash = Fnv1a(edition_folder.data(), edition_folder.size());
+  const uint64_t hash = Fnv1aHash(edition_folder);
   char name[32];
   std::snprintf(name, sizeof name, "edition_checks_%02u.kept", static_cast<unsigned>(hash % kFileNames));
   return fs::JoinPath(folder, name);
@@ -159,7 +152,7 @@ bool read_kept_checks_file(const std::string& path, const std::string& key, kept
     return false;
   }
   const char* body = bytes.data() + header + key_size;
-  if (Fnv1a(body, body_size) != hash) return false;
+  if (Fnv1aHash(std::string_view(body, body_size)) != hash) return false;
   kept_edition_checks read;
   for (size_t at = 0; at < body_size;) {
     const char* end = static_cast<const char*>(std::memchr(body + at, '\n', body_size - at));
@@ -188,7 +181,7 @@ bool write_kept_checks_file(const std::string& path, const std::string& key, con
   }
   char lengths[96];
   std::snprintf(lengths, sizeof lengths, "%zu %zu %016" PRIx64 "\n", key.size(), body.size(),
-                Fnv1a(body.data(), body.size()));
+                Fnv1aHash(body));
   const std::string bytes = kFirstLine + std::string(lengths) + key + body;
   if (bytes.size() >= kMostBytes) return false;
   // A pass that is not kept is checked again by the next process: no work of the user's is lost,

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/file_system.h"
+#include "text/fnv1a_hash.h"
 
 namespace {
 
@@ -43,11 +44,7 @@ bool ParseLengths(const char* text, size_t size, uint64_t* key_size, uint64_t* s
 }  // namespace
 
 std::string region_script_file_path(const std::string& folder, const std::string& key) {
-  uint64_t hash = 14695981039346656037ull;
-  for (char c : key) {
-    hash ^= static_cast<uint8_t>(c);
-    hash *= 1099511628211ull;
-  }
+  const uint64_t hash = Fnv1aHash(key);
   char name[32];
   std::snprintf(name, sizeof name, "region_script_%02u.kept", static_cast<unsigned>(hash % kFileNames));
   return fs::JoinPath(folder, name);

@@ -7,7 +7,6 @@
 
 #include "engine/database_info.h"
 #include "engine/editions.h"
-#include "engine/setup_file.h"
 #include "engine/site_templates.h"
 #include "engine/win_shell.h"
 #include "lexicon/sys_info_file.h"
@@ -124,18 +123,10 @@ bool brz9_2007::select_edition(const char* edition) {
 }
 
 bool brz9_2007::kept_checks_folder(std::string* folder) {
-  // Where select_patterns_folder settles the program's patterns folder (this site has no edition
-  // patterns), which a process opening a session's database has not chosen yet.
-  if (module_ == nullptr) return false;
-  char value[kSetupValueSize] = {};
-  module_->read_setting("DEFAULTS", "mount_pt_patterns", value, sizeof value, "");
+  // The program's own patterns folder, which a process opening a session's database has not
+  // selected yet (this site has no edition patterns).
   char root[kModuleBufferSize] = {};
-  if (std::strcmp(value, "BY EDITION") == 0) {
-    module_->talk_folder(root);
-  } else {
-    StrCheckCopy(root, value, sizeof root);
-  }
-  if (root[0] == '\0') return false;
+  if (!program_patterns_folder(root)) return false;
   *folder = brz::fs::JoinPath(root, kPatternsFolderName);
   return true;
 }
