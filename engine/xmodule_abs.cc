@@ -44,9 +44,12 @@ char* ModuleBuffer(std::unique_ptr<char[]>* buffer) {
   return buffer->get();
 }
 
-// True when a line of the missing-talk file lists the id: its text up to the first blank.
-// The id a line of a missing-talk file lists: the text before its first blank.
-std::string ListedId(const std::string& line) { return line.substr(0, line.find(' ')); }
+// The id a line of a missing-talk file lists: the text before its first blank, within the line's
+// first kMissingTalkLine bytes.
+std::string ListedId(std::string_view line) {
+  line = line.substr(0, kMissingTalkLine);
+  return std::string(line.substr(0, line.find(' ')));
+}
 
 }  // namespace
 
@@ -353,24 +356,21 @@ void XModule_abs::log_missing_talk(const char* id, uint8_t language, const char*
   const int32_t end = FileSeekEnd(file);
   if (end < list.read_to) list.read_to = 0;
   if (end > list.read_to && FileSeek(file, list.read_to) == list.read_to) {
-    std::string line;
-    char buffer[kMissingTalkLine];
-    for (int32_t got; (got = FileRead(file, buffer, sizeof(buffer))) > 0;) {
-      for (int32_t i = 0; i < got; ++i) {
-        ++list.read_to;
-        if (buffer[i] == '\n' || buffer[i] == '\r') {
-          if (!line.empty()) list.ids.emplace(ListedId(line));
-          line.clear();
-        } else if (line.size() < kMissingTalkLine) {
-          line += buffer[i];
-        }
-      }
+    std::string gained(static_cast<size_t>(end - list.read_to), '\0');
+    size_t read = 0;
+    for (int32_t got; read < gained.size() &&
+                      (got = FileRead(file, gained.data() + read, static_cast<uint32_t>(gained.size() - read))) > 0;) {
+      read += static_cast<size_t>(got);
     }
+    const std::string_view text(gained.data(), read);
+    size_t start = 0;
+    for (size_t stop; (stop = text.find_first_of("\r\n", start)) != std::string_view::npos; start = stop + 1) {
+      if (stop > start) list.ids.emplace(ListedId(text.substr(start, stop - start)));
+    }
+    list.read_to += static_cast<int32_t>(start);
     // A last line without its end may still be being written: it is read again next time.
-    if (!line.empty()) {
-      if (line.find(' ') != std::string::npos) list.ids.emplace(ListedId(line));
-      list.read_to -= static_cast<int32_t>(line.size());
-    }
+    const std::string_view rest = text.substr(start);
+    if (rest.substr(0, kMissingTalkLine).find(' ') != std::string_view::npos) list.ids.emplace(ListedId(rest));
   }
   bool listed = list.ids.find(std::string_view(id)) != list.ids.end();
   if (!listed) {

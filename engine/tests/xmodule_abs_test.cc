@@ -156,6 +156,22 @@ TEST_F(XModuleTest, MissingTalkFileIsReadOnceForAllItListsAndFollowsWhatOthersAp
   EXPECT_EQ(ReadFile(russian), ended + "seventh [ru] seven\r\n");
 }
 
+TEST_F(XModuleTest, MissingTalkLineLongerThanItsReadEndedLaterIsReadFromItsStart) {
+  TestModule module(root_.c_str(), "brz9x.ini");
+  sfs::create_directories(root_ + "/talk");
+  const std::string russian = root_ + "/talk/brz9_ru.txt";
+  // Another process is writing a line longer than the part of a line an id is taken from.
+  const std::string unended = std::string(5000, 'x') + " [ru] t";
+  ASSERT_TRUE(brz::fs::ReplaceFileContents(russian.c_str(), unended.data(), unended.size()));
+  module.log_missing_talk("first", 18, "one");
+  const std::string ended = unended + "\r\n" + "first [ru] one\r\n";
+  ASSERT_TRUE(brz::fs::ReplaceFileContents(russian.c_str(), ended.data(), ended.size()));
+  // Read again from the long line's start, it lists no id made of its tail.
+  const std::string tail(4089, 'x');
+  module.log_missing_talk(tail.c_str(), 18, "tail");
+  EXPECT_EQ(ReadFile(russian), ended + tail + " [ru] tail\r\n");
+}
+
 struct SentMail {
   std::string domain, sender, recipient, subject, body;
 };
