@@ -7,9 +7,10 @@
 // Each folder is a program folder as tools/assemble-program.cmake makes it, with its brz9_cgi and
 // its db/ (only read, apart from the sessions and logs the program keeps in its own folders). The
 // cases: home_fresh (HOME of a new session), home (HOME of a session made before the rounds,
-// with its edition opened) and search (SEARCHNOW over all data of --word, default "511893", a rare
+// with its edition opened), search (SEARCHNOW over all data of --word, default "511893", a rare
 // word whose page of cards grows with the edition: 2 hits at 10k, 200 at 1M, in that session;
-// every process answers the same search anew); --only keeps the cases whose name begins with CASE.
+// every process answers the same search anew) and profile (the profile page of one company, VCo, in
+// that session); --only keeps the cases whose name begins with CASE.
 // In each round every side spawns --requests processes one after another, the sides taking turns
 // (the first side changing each round). A row gives per side the median over the rounds of the
 // per-process median wall time, the spread of those medians, the same for the process's CPU time
@@ -157,7 +158,8 @@ int main(int argc, char** argv) {
               "spread", "wall/p", "cpu/p", folders.size() == 2 ? " | x earlier" : "");
   const Case cases[] = {{"home_fresh", "usr_data=HOME", true, "</HTML>"},
                         {"home", "usr_data=HOME", false, "</HTML>"},
-                        {"search", "CMD=SEARCHNOW&SEARCHTYPE=co_Full&SearchText=" + g_word, false, "VCo("}};
+                        {"search", "CMD=SEARCHNOW&SEARCHTYPE=co_Full&SearchText=" + g_word, false, "VCo("},
+                        {"profile", "usr_data=VCo(DEMO,2330,0)", false, "td_co_Name"}};
   bool ok = true;
   for (const Case& c : cases) {
     if (c.name.rfind(g_only, 0) == 0) ok = ok && RunCase(c, &sides, &peer);
