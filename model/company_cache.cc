@@ -36,39 +36,43 @@ bool zeq_company_cache::open_container(int32_t container) {
   f.handle = FileOpenExisting(path, 1, 1);
   if (f.handle == kNoFile) return false;
   f.size = FileGetSize(f.handle);
-  if (f.view.Map(f.handle, f.size)) {
+  if (CompanyReadsWithoutMapping()) {
+    f.page_bytes = kCompanyReadPageBytes;
+  } else if (f.view.Map(f.handle, f.size)) {
     // A company is read where it lies: a card or a profile wants its own pages only.
     f.view.ExpectScatteredReads();
     FileClose(f.handle);
     f.handle = kNoFile;
-    return true;
   }
-  f.pages.resize(static_cast<size_t>((f.size + kCompanyCachePageBytes - 1) / kCompanyCachePageBytes));
   return true;
 }
 
 const uint8_t* zeq_company_cache::page(int32_t container, int64_t offset) {
   container_file& f = files_[container];
-  const size_t n = static_cast<size_t>(offset / kCompanyCachePageBytes);
-  if (n >= f.pages.size()) return nullptr;
-  if (f.pages[n]) return f.pages[n].get();
-  while (cached_bytes_ + kCompanyCachePageBytes > budget_ && !page_order_.empty()) {
+  const int64_t n = offset / f.page_bytes;
+  if (offset < 0 || offset >= f.size) return nullptr;
+  if (const auto held = f.pages.find(n); held != f.pages.end()) return held->second.get();
+  const int64_t budget = f.page_bytes == kCompanyReadPageBytes ? std::min(budget_, kCompanyReadBudget) : budget_;
+  std::unique_ptr<uint8_t[]> bytes;
+  while (cached_bytes_ + f.page_bytes > budget && !page_order_.empty()) {
     const auto [c, p] = page_order_.front();
     page_order_.pop_front();
-    files_[c].pages[static_cast<size_t>(p)].reset();
-    cached_bytes_ -= kCompanyCachePageBytes;
+    const auto gone = files_[c].pages.find(p);
+    if (files_[c].page_bytes == f.page_bytes && !bytes) bytes = std::move(gone->second);
+    files_[c].pages.erase(gone);
+    cached_bytes_ -= files_[c].page_bytes;
   }
-  const int64_t start = static_cast<int64_t>(n) * kCompanyCachePageBytes;
-  const uint32_t length =
-      static_cast<uint32_t>(std::min<int64_t>(kCompanyCachePageBytes, f.size - start));
+  const int64_t start = n * f.page_bytes;
+  const uint32_t length = static_cast<uint32_t>(std::min<int64_t>(f.page_bytes, f.size - start));
   // Only the bytes read are ever looked at (a page's end is the container's): the rest of the
   // buffer stays as it is, and the page costs one positioned read.
-  auto bytes = std::make_unique_for_overwrite<uint8_t[]>(kCompanyCachePageBytes);
+  if (!bytes) bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(f.page_bytes));
   if (brz::fs::ReadAt(f.handle, bytes.get(), length, start) != static_cast<int64_t>(length)) return nullptr;
-  f.pages[n] = std::move(bytes);
-  page_order_.emplace_back(container, static_cast<int32_t>(n));
-  cached_bytes_ += kCompanyCachePageBytes;
-  return f.pages[n].get();
+  const uint8_t* held = bytes.get();
+  f.pages.emplace(n, std::move(bytes));
+  page_order_.emplace_back(container, n);
+  cached_bytes_ += f.page_bytes;
+  return held;
 }
 
 void zeq_company_cache::set_position(const bbe_InStream_position& position) {
@@ -96,8 +100,8 @@ bool zeq_company_cache::next_page() {
     container_ = -1;
     return false;
   }
-  const int64_t start = offset_ - offset_ % kCompanyCachePageBytes;
-  const int64_t end = std::min<int64_t>(start + kCompanyCachePageBytes, files_[container_].size);
+  const int64_t start = offset_ - offset_ % f.page_bytes;
+  const int64_t end = std::min<int64_t>(start + f.page_bytes, f.size);
   cursor_ = bytes + (offset_ - start);
   end_ = bytes + (end - start);
   offset_ = end;

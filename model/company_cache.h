@@ -4,8 +4,12 @@
 // container files are read in place through read-only mappings, made at a container's first use
 // (a company is then one run of bytes, and only the pages of the file that are read are brought
 // in); a container that cannot be mapped is read in pages of 64 KB on demand, kept while the cache
-// holds less than its byte budget (beyond it the oldest pages make room). The files are only
-// read, never changed.
+// holds less than its byte budget (beyond it the oldest pages make room). A process that reads its
+// companies without mappings (CompanyReadsWithoutMapping, model/company_map.h) reads pages of 4 KB
+// the same way, and holds 16 of them at most: a card or a profile wants one or two, read again at
+// once for the rest of the record, and a page made room for lends its memory to the next one (a
+// process that answers one request would pay a fault for every page of fresh memory). The files
+// are only read, never changed.
 //
 // Reading a company:  read_company_cached(record, cache, n)  (the same tree as read_company_at).
 #ifndef BRZ_MODEL_COMPANY_CACHE_H_
@@ -14,7 +18,8 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <vector>
+#include <unordered_map>
+#include <utility>
 
 #include "html/local_html_file.h"
 #include "model/company_container.h"
@@ -25,6 +30,9 @@ class zeq_company;
 class zeq_map;
 
 inline constexpr int32_t kCompanyCachePageBytes = 65536;
+// The page of a process that reads its companies without mappings.
+inline constexpr int32_t kCompanyReadPageBytes = 4096;
+inline constexpr int64_t kCompanyReadBudget = 16 * kCompanyReadPageBytes;
 // Default budget of cached container bytes.
 inline constexpr int64_t kCompanyCacheBudget = int64_t{1} << 30;
 
@@ -68,7 +76,9 @@ class zeq_company_cache : public bbe_InStream_runs {
     FileHandle handle = kNoFile;  // kNoFile once mapped
     int64_t size = -1;            // -1: not opened yet
     brz::fs::MappedFile view;
-    std::vector<std::unique_ptr<uint8_t[]>> pages;  // when not mapped
+    // When not mapped: the pages read, by number, of page_bytes each.
+    std::unordered_map<int64_t, std::unique_ptr<uint8_t[]>> pages;
+    int32_t page_bytes = kCompanyCachePageBytes;
   };
   // The page holding the offset of the container, read when not held; null when it cannot be.
   const uint8_t* page(int32_t container, int64_t offset);
@@ -78,7 +88,7 @@ class zeq_company_cache : public bbe_InStream_runs {
   zeq_map* map_;
   int64_t budget_;
   container_file files_[kContainerCount];
-  std::deque<std::pair<int32_t, int32_t>> page_order_;  // (container, page) in reading order
+  std::deque<std::pair<int32_t, int64_t>> page_order_;  // (container, page) in reading order
   int64_t cached_bytes_ = 0;
   // Reads on into the next page; false at the end of the container or when it cannot be read.
   bool next_page();

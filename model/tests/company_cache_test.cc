@@ -1,6 +1,8 @@
 // Tests of the in-memory company map and container pages: every company read through the cache
 // is the one the container stream reads, through mapped containers and through pages read, also
-// when the budget keeps one page at a time and the companies lie in several containers; positions outside the map or the containers read nothing.
+// when the budget keeps one page at a time and the companies lie in several containers, and in a
+// process that reads its companies without mappings; positions outside the map or the containers
+// read nothing.
 #include "model/company_cache.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +132,59 @@ TEST_F(CompanyCacheTest, ASmallBudgetKeepsReadingRight) {
   std::uniform_int_distribution<int64_t> pick(0, kCompanies - 1);
   for (int i = 0; i < 200; ++i) ExpectSame(&cache, pick(random));
   EXPECT_EQ(cache.cached_bytes(), kCompanyCachePageBytes);
+  brz::fs::Calls() = brz::fs::RealCalls();
+}
+
+// Counts the mappings made while counting is on, and makes them.
+int g_mappings = 0;
+bool g_counting = false;
+const void* CountedMapping(int fd, int64_t size) {
+  if (g_counting) ++g_mappings;
+  return brz::fs::RealCalls().map(fd, size);
+}
+
+// A process that reads its companies without mappings maps neither the map nor a container, and
+// reads every company, sign and map item as a mapping process does, in small pages.
+TEST_F(CompanyCacheTest, WithoutMappingsTheSameCompaniesAreReadAndNothingIsMapped) {
+  brz::fs::Calls().map = CountedMapping;
+  SetCompanyReadsWithoutMapping(true);
+  g_mappings = 0;
+  zeq_map map;
+  ASSERT_TRUE(map.open(edition_.c_str()));
+  zeq_company_cache cache(edition_.c_str(), &map);
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int64_t> pick(0, kCompanies - 1);
+  int signs = 0;
+  for (int i = 0; i < 300; ++i) {
+    const int64_t n = i < kCompanies / 4 ? i * 4 : pick(random);
+    ASSERT_TRUE(read_company_at(direct_.get(), &stream_, &map_, n)) << n;
+    const std::string expected = Tree(direct_.get());
+    char item[kMapItemSize];
+    ASSERT_TRUE(map_.copy_entry(n, item));
+    g_counting = true;
+    const char* read_item = map.record_at(n);
+    ASSERT_NE(read_item, nullptr) << n;
+    EXPECT_EQ(std::string(read_item, kMapItemSize), std::string(item, kMapItemSize)) << n;
+    const zeq_map_record r = zeq_map_record::decode(item);
+    EXPECT_EQ(map.find(r.SrcBase, r.ID), n);
+    cached_->reset();
+    if (read_company_sign_cached(cached_.get(), &cache, n)) {
+      ++signs;
+      EXPECT_EQ(cached_->Sign->ID, n + 1) << n;
+    }
+    const bool read = read_company_cached(cached_.get(), &cache, n);
+    g_counting = false;
+    ASSERT_TRUE(read) << n;
+    EXPECT_EQ(Tree(cached_.get()), expected) << n;
+  }
+  EXPECT_EQ(g_mappings, 0);
+  EXPECT_GT(signs, 0);
+  // One company of a fresh cache costs the small pages it lies on.
+  zeq_company_cache one(edition_.c_str(), &map);
+  ASSERT_TRUE(read_company_cached(cached_.get(), &one, kCompanies / 2));
+  EXPECT_GT(one.cached_bytes(), 0);
+  EXPECT_LE(one.cached_bytes(), 2 * kCompanyReadPageBytes);
+  SetCompanyReadsWithoutMapping(false);
   brz::fs::Calls() = brz::fs::RealCalls();
 }
 
