@@ -112,15 +112,22 @@ bool brz9_temp_list::order_by_table(std::vector<int32_t>* numbers) {
       return true;
     }
   }
-  // Rank and place in the list in one key: sorting the keys keeps the places of equal ranks, so a
-  // company listed twice keeps its places in list order. Only the ranks of the listed companies
-  // are read, and those are checked: within the table, and no two companies at one rank.
-  std::vector<uint64_t> keys(n);
+  // Only the ranks of the listed companies are read, and those are checked: within the table, and
+  // no two companies at one rank. A list whose ranks already ascend (a search's list under a table
+  // of company-number order) is in the table's order as it is.
+  bool ascending = true;
   for (size_t i = 0; i < n; ++i) {
     const int32_t rank = ranks[i];
     if (rank < 0 || rank >= count) return false;
-    keys[i] = static_cast<uint64_t>(rank) << 32 | i;
+    if (i == 0 || rank > ranks[i - 1]) continue;
+    if (rank == ranks[i - 1] && (*numbers)[i] != (*numbers)[i - 1]) return false;
+    if (rank < ranks[i - 1]) ascending = false;
   }
+  if (ascending) return true;
+  // Rank and place in the list in one key: sorting the keys keeps the places of equal ranks, so a
+  // company listed twice keeps its places in list order.
+  std::vector<uint64_t> keys(n);
+  for (size_t i = 0; i < n; ++i) keys[i] = static_cast<uint64_t>(ranks[i]) << 32 | i;
   SortRankKeys(&keys, static_cast<int>(std::bit_width(static_cast<uint64_t>(count - 1))));
   auto listed = [&](size_t i) { return (*numbers)[static_cast<size_t>(keys[i] & 0xFFFFFFFFu)]; };
   for (size_t i = 1; i < n; ++i) {
@@ -137,7 +144,10 @@ bool brz9_temp_list::resorted(ExDataBlock* items, std::vector<int32_t>* numbers)
   if (items == nullptr || items->GetFixStep() != 4) return false;
   numbers->reserve(static_cast<size_t>(items->FixGetMaxUsedNum() + 1));
   const bool read = ForEachFixedPage(items, [numbers](const char* page, size_t count) {
-    for (size_t i = 0; i < count; ++i) numbers->push_back(DecodeInt32(page + 4 * i));
+    const size_t at = numbers->size();
+    numbers->resize(at + count);
+    int32_t* into = numbers->data() + at;
+    for (size_t i = 0; i < count; ++i) into[i] = DecodeInt32(page + 4 * i);
   });
   if (!read) return false;
   if (order_by_table(numbers)) return true;

@@ -261,7 +261,10 @@ TEST_F(TempListTest, TheReSortFollowsAnOrderTableThatHoldsElseKeepsListOrder) {
       {"def with a rank two listed companies share", "def", duplicate, {5, 1, 0}, {5, 1, 0}, true},
       {"def with a repeated rank the list does not take", "def", duplicate, {5, 2}, {2, 5}, false},
       {"a list long for the edition and such a table", "def", duplicate, {5, 2, 7, 3}, {2, 3, 5, 7}, false},
+      {"def with a rank two listed companies share, in rank order", "def", duplicate, {0, 1, 5}, {0, 1, 5}, true},
       {"def with a listed company's rank outside", "def", outside, {5, 0, 2}, {5, 0, 2}, true},
+      {"def with a listed company's rank outside, in rank order", "def", outside, {2, 5, 0}, {2, 5, 0}, true},
+      {"a list in rank order, a company listed twice", "geo", "", {0, 0, 1, 2}, {0, 0, 1, 2}, false},
       {"def with a rank outside the list does not take", "def", outside, {5, 2}, {2, 5}, false},
       {"a number outside the map", "abc", "", {5, count}, {5, count}, true},
   };
