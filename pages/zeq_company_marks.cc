@@ -27,7 +27,8 @@ void zeq_company_marks::reset(size_t size) {
 }
 
 void zeq_company_marks::make_slots(size_t count) {
-  slots_.assign(count, slot{-1, {}});
+  slots_.resize(count);
+  empty_slots();
   shift_ = 32 - std::countr_zero(count);
 }
 
@@ -46,7 +47,7 @@ void zeq_company_marks::clear(bool masks) {
   // good share of it, else slot by slot (every slot is found before any is emptied, as emptying
   // one breaks the probe runs through it).
   if (met_.size() * 8 > slots_.size()) {
-    std::fill(slots_.begin(), slots_.end(), slot{-1, {}});
+    empty_slots();
   } else {
     for (int32_t& company : met_) company = static_cast<int32_t>(slot_of(company));
     for (const int32_t at : met_) slots_[static_cast<size_t>(at)].company = -1;
@@ -123,6 +124,6 @@ void zeq_company_marks::spill() {
     whole_[static_cast<size_t>(s.company)] = s.item;
   }
   dense_ = true;
-  std::fill(slots_.begin(), slots_.end(), slot{-1, {}});
+  empty_slots();
   met_.clear();
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "pages/zeq_touched_set.h"
@@ -91,10 +92,13 @@ class zeq_company_marks {
   }
 
  private:
+  // An empty slot is all 0xFF bytes (company -1), so that a whole table empties with one memset;
+  // the work of a slot is written whole when a company takes it.
   struct slot {
-    int32_t company;  // -1: empty
+    int32_t company;  // negative: empty
     work item;
   };
+  static_assert(std::is_trivially_copyable_v<slot>);
   static constexpr size_t kFirstSlots = 64;
 
   const work* find(int32_t company) const {
@@ -117,6 +121,8 @@ class zeq_company_marks {
   void spill();
   // Empty slots, `count` of them (a power of two).
   void make_slots(size_t count);
+  // Empties every slot.
+  void empty_slots() { std::memset(static_cast<void*>(slots_.data()), 0xFF, slots_.size() * sizeof(slot)); }
 
   size_t size_ = 0;
   size_t sparse_limit_ = 0;

@@ -90,6 +90,18 @@ bool brz9_temp_list::order_by_table(std::vector<int32_t>* numbers) {
   std::shared_ptr<const std::vector<int32_t>> placing;
   if (!table_ranks(editions->cur_edition_folder(), order_kind_, count, *numbers, &ranks, &placing)) return false;
   const size_t n = numbers->size();
+  // A list whose ranks already ascend (a search's list under a table of company-number order) is
+  // in the table's order as it is, once its ranks are checked: within the table, and no two
+  // companies at one rank. The first rank below the one before it ends the look.
+  size_t in_order = 0;
+  for (; in_order < n; ++in_order) {
+    const int32_t rank = ranks[in_order];
+    if (rank < 0 || rank >= count) return false;
+    if (in_order == 0 || rank > ranks[in_order - 1]) continue;
+    if (rank < ranks[in_order - 1]) break;
+    if ((*numbers)[in_order] != (*numbers)[in_order - 1]) return false;
+  }
+  if (in_order == n) return true;
   if (placing != nullptr) {
     // The whole table holds: one bit per rank, then the companies of the set bits in rank order
     // (a company listed twice goes by the sort below).
@@ -113,8 +125,8 @@ bool brz9_temp_list::order_by_table(std::vector<int32_t>* numbers) {
     }
   }
   // Rank and place in the list in one key: sorting the keys keeps the places of equal ranks, so a
-  // company listed twice keeps its places in list order. Only the ranks of the listed companies
-  // are read, and those are checked: within the table, and no two companies at one rank.
+  // company listed twice keeps its places in list order. The ranks past those looked at above are
+  // checked here.
   std::vector<uint64_t> keys(n);
   for (size_t i = 0; i < n; ++i) {
     const int32_t rank = ranks[i];
@@ -137,7 +149,10 @@ bool brz9_temp_list::resorted(ExDataBlock* items, std::vector<int32_t>* numbers)
   if (items == nullptr || items->GetFixStep() != 4) return false;
   numbers->reserve(static_cast<size_t>(items->FixGetMaxUsedNum() + 1));
   const bool read = ForEachFixedPage(items, [numbers](const char* page, size_t count) {
-    for (size_t i = 0; i < count; ++i) numbers->push_back(DecodeInt32(page + 4 * i));
+    const size_t at = numbers->size();
+    numbers->resize(at + count);
+    int32_t* into = numbers->data() + at;
+    for (size_t i = 0; i < count; ++i) into[i] = DecodeInt32(page + 4 * i);
   });
   if (!read) return false;
   if (order_by_table(numbers)) return true;

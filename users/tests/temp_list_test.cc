@@ -261,7 +261,10 @@ TEST_F(TempListTest, TheReSortFollowsAnOrderTableThatHoldsElseKeepsListOrder) {
       {"def with a rank two listed companies share", "def", duplicate, {5, 1, 0}, {5, 1, 0}, true},
       {"def with a repeated rank the list does not take", "def", duplicate, {5, 2}, {2, 5}, false},
       {"a list long for the edition and such a table", "def", duplicate, {5, 2, 7, 3}, {2, 3, 5, 7}, false},
+      {"def with a rank two listed companies share, in rank order", "def", duplicate, {0, 1, 5}, {0, 1, 5}, true},
       {"def with a listed company's rank outside", "def", outside, {5, 0, 2}, {5, 0, 2}, true},
+      {"def with a listed company's rank outside, in rank order", "def", outside, {2, 5, 0}, {2, 5, 0}, true},
+      {"a list in rank order, a company listed twice", "geo", "", {0, 0, 1, 2}, {0, 0, 1, 2}, false},
       {"def with a rank outside the list does not take", "def", outside, {5, 2}, {2, 5}, false},
       {"a number outside the map", "abc", "", {5, count}, {5, count}, true},
   };
@@ -296,6 +299,13 @@ TEST_F(TempListTest, TheReSortIsTheListSortedByRankEqualRanksInListOrder) {
   for (int32_t n = count - 1; n >= 0; --n) each_twice.insert(each_twice.end(), {n, (n * 3) % count});
   for (int32_t i = 0; i < 3 * count; ++i) dense.push_back((i * i + 7) % count);
   for (int32_t i = 0; i < 5000; ++i) many.push_back((i * 7919 + i / 3) % count);
+  // Lists already in rank order, and such a list with its last two, or its first two, out of place.
+  Numbers in_rank_order = every;
+  std::sort(in_rank_order.begin(), in_rank_order.end(), [&](int32_t a, int32_t b) { return rank_of(a) < rank_of(b); });
+  Numbers last_swapped = in_rank_order, first_swapped = in_rank_order, one_twice = in_rank_order;
+  std::swap(last_swapped[count - 2], last_swapped[count - 1]);
+  std::swap(first_swapped[0], first_swapped[1]);
+  one_twice.insert(one_twice.begin() + 5, one_twice[5]);
   const struct {
     const char* name;
     Numbers numbers;
@@ -303,6 +313,8 @@ TEST_F(TempListTest, TheReSortIsTheListSortedByRankEqualRanksInListOrder) {
       {"one company", {9}}, {"two", {9, 3}}, {"one company three times", {4, 4, 4}},
       {"every company once", every}, {"every company twice", each_twice},
       {"ranks many times over", dense}, {"more than a page of the set's blocks", many},
+      {"every company in rank order", in_rank_order}, {"in rank order but the last two", last_swapped},
+      {"in rank order but the first two", first_swapped}, {"in rank order, one company twice", one_twice},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
