@@ -8,6 +8,7 @@
 #include "model/zeq_company.h"
 #include "model/zeq_company_decoder.h"
 #include "platform/file_system.h"
+#include "storage/mapping_rule.h"
 
 zeq_company_cache::zeq_company_cache(const char* folder, zeq_map* map, int64_t budget_bytes)
     : map_(map), budget_(std::max<int64_t>(budget_bytes, kCompanyCachePageBytes)) {
@@ -36,7 +37,7 @@ bool zeq_company_cache::open_container(int32_t container) {
   f.handle = FileOpenExisting(path, 1, 1);
   if (f.handle == kNoFile) return false;
   f.size = FileGetSize(f.handle);
-  if (CompanyReadsWithoutMapping()) {
+  if (ReadsWithoutMapping()) {
     f.page_bytes = kCompanyReadPageBytes;
   } else if (f.view.Map(f.handle, f.size)) {
     // A company is read where it lies: a card or a profile wants its own pages only.

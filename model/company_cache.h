@@ -5,7 +5,7 @@
 // (a company is then one run of bytes, and only the pages of the file that are read are brought
 // in); a container that cannot be mapped is read in pages of 64 KB on demand, kept while the cache
 // holds less than its byte budget (beyond it the oldest pages make room). A process that reads its
-// companies without mappings (CompanyReadsWithoutMapping, model/company_map.h) reads pages of 4 KB
+// companies without mappings (ReadsWithoutMapping, storage/mapping_rule.h) reads pages of 4 KB
 // the same way, and holds 16 of them at most: a card or a profile wants one or two, read again at
 // once for the rest of the record, and a page made room for lends its memory to the next one (a
 // process that answers one request would pay a fault for every page of fresh memory). The files

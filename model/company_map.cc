@@ -7,8 +7,9 @@
 #include <string>
 
 #include "engine/editions.h"
-#include "storage/file_functions.h"
 #include "storage/coding.h"
+#include "storage/file_functions.h"
+#include "storage/mapping_rule.h"
 #include "text/log_file.h"
 
 namespace {
@@ -17,8 +18,6 @@ constexpr char kMapName[] = "map";
 constexpr char kMapExt[] = "bin";
 // Items written by one call while the map is made.
 constexpr int64_t kWriteChunk = 4096;
-
-bool g_reads_without_mapping = false;
 
 int sign_of(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
@@ -36,9 +35,6 @@ class map_file_set : public FileSet_array {
 };
 
 }  // namespace
-
-void SetCompanyReadsWithoutMapping(bool on) { g_reads_without_mapping = on; }
-bool CompanyReadsWithoutMapping() { return g_reads_without_mapping; }
 
 zeq_map_record zeq_map_record::decode(const void* item) {
   const char* p = static_cast<const char*>(item);
@@ -117,7 +113,7 @@ bool zeq_map::map_files() {
 const char* zeq_map::mapped_item(int64_t n) {
   if (!map_tried_) {
     map_tried_ = true;
-    if (CompanyReadsWithoutMapping() || !map_files()) views_.clear();
+    if (ReadsWithoutMapping() || !map_files()) views_.clear();
   }
   if (views_.empty()) return nullptr;
   const int64_t per_file = fsa_ItemsPerFile();

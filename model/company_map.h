@@ -34,28 +34,20 @@ struct zeq_map_record {
   void encode(void* item) const;
 };
 
-// How this process reads the company map and the containers of its editions: through read-only
-// mappings (the default: the pages brought in stay mapped for the requests that follow) or, once a
-// process that answers one request and ends has asked for it, through positioned reads of the few
-// bytes asked for (there a fault on a mapped file, which maps its neighbours as well and is undone
-// at the exit, costs several such reads). Set before the first edition is opened.
-void SetCompanyReadsWithoutMapping(bool on);
-bool CompanyReadsWithoutMapping();
-
 // The map order of two records: ID, then SrcBase.
 int compare_map_records(const zeq_map_record& a, const zeq_map_record& b);
 
 // The company map, opened read-only and shared; only searched, never sorted here. Its items are
 // read in place from the files of the set mapped read-only on the first look-up, so that an item
 // costs no system call and nothing of the map is read that is not asked for (the set's own window
-// serves them when the files cannot be mapped, and without mappings: an item a read).
+// serves them when the files cannot be mapped, and when the process reads without mappings,
+// storage/mapping_rule.h: an item a read).
 class zeq_map : public FileSet_array_div2 {
  public:
   zeq_map();
 
   int32_t item_size() override { return kMapItemSize; }
   bool unique_keys() override { return true; }
-  bool map_read_shared() override { return !CompanyReadsWithoutMapping(); }
   // An item against a key laid out like the first 20 bytes of an item (SrcBase, ID).
   int compare_key(const void* item, const void* key, void* extra) override;
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "storage/mapping_rule.h"
+
 namespace {
 
 // Largest file the file layer allows; every offset in a file is a signed 32-bit number.
@@ -46,7 +48,7 @@ FileSet_array::~FileSet_array() {
 int64_t FileSet_array::max_file_bytes() { return 2000000000; }
 int32_t FileSet_array::max_files() { return 128; }
 int32_t FileSet_array::window_items() { return 256; }
-bool FileSet_array::map_read_shared() { return true; }
+bool FileSet_array::map_read_shared() { return !ReadsWithoutMapping(); }
 int FileSet_array::compare(const void*, const void*, void*) { return 0; }
 
 bool FileSet_array::FileSetFileName(const char* folder, const char* name, const char* ext,
@@ -155,6 +157,8 @@ const char* FileSet_array::MappedItem(int64_t n) {
 const char* FileSet_array::WholeSet() {
   if (whole_ != nullptr || whole_tried_ || mode_ != kFileSetReadShared) return whole_.get();
   whole_tried_ = true;
+  // A process that reads without mappings reads the items asked for, not the whole set for them.
+  if (ReadsWithoutMapping()) return nullptr;
   const int64_t items = last_index_ + 1;
   if (items <= 0 || items * item_size_ > FileSetProbeCache::kMaxBytes) return nullptr;
   whole_.reset(new (std::nothrow) char[static_cast<size_t>(items * item_size_)]);
@@ -500,10 +504,22 @@ const void* FileSet_array::fsa_Probe(int64_t n, int64_t from, int64_t to) {
     if (const char* mapped = MappedItem(n); mapped != nullptr) return mapped;
   }
   const bool in_window = window_first_ >= 0 && n >= window_first_ && n <= window_last_;
-  const bool fits = from <= n && n <= to && to - from + 1 <= window_items_;
+  // Without mappings a probe is read alone: a window over a narrow range would read all its items
+  // for the few the search looks at.
+  const bool fits =
+      !ReadsWithoutMapping() && from <= n && n <= to && to - from + 1 <= window_items_;
   if (mode_ != kFileSetReadShared || in_window || fits || WholeSet() != nullptr)
     return fsa_Jmp(n, from, to);
   if (to > last_index_ || n < 0 || n > last_index_) return nullptr;
+  if (ReadsWithoutMapping()) {
+    // The item buffer, which only writes use otherwise: slots for the probes kept would be fresh
+    // memory, a fault for each page the probes reach, in a process that searches a set a few times.
+    if (!ReadRange(n, 1, item_buffer_.get())) {
+      message("fatal: fsa_Jmp");
+      return nullptr;
+    }
+    return item_buffer_.get();
+  }
   const char* kept = probes_.Find(n);
   if (kept != nullptr) return kept;
   char* place = probes_.Place(n, item_size_);

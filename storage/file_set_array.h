@@ -6,7 +6,9 @@
 // served from memory; a larger one keeps the items its binary searches read one at a time
 // (fsa_Probe) and reads the runs of a walk forward ahead into a buffer of their own (fsa_Run).
 // A read-shared set reads its files through read-only mappings (made at a file's first read), so
-// that a probe or a run is a memory access; a file that cannot be mapped is read as before.
+// that a probe or a run is a memory access; a file that cannot be mapped is read as before. In a
+// process that reads without mappings (storage/mapping_rule.h) nothing is mapped nor read whole:
+// a probe is one positioned read of its item, a run one read of the items ahead.
 #ifndef BRZ_STORAGE_FILE_SET_ARRAY_H_
 #define BRZ_STORAGE_FILE_SET_ARRAY_H_
 
@@ -58,7 +60,8 @@ class FileSet_array : public log_message {
   virtual int32_t max_files();
   // Items of the cached window; 256.
   virtual int32_t window_items();
-  // Whether a read-shared set reads its files through mappings; true.
+  // Whether a read-shared set reads its files through mappings; true unless the process reads
+  // without mappings.
   virtual bool map_read_shared();
   // Order of two items for sorting: -1, 0 or 1 (1 puts right first); 0 here.
   virtual int compare(const void* left, const void* right, void* extra);
@@ -103,7 +106,8 @@ class FileSet_array : public log_message {
   // Item n for a binary search narrowed to [from, to]: fsa_Jmp when the set is writable, n lies
   // in the window or [from, to] fits the window. Otherwise (a read-shared set, a wide range) the
   // item is read alone into the probe cache and the window stays where it is; the next searches
-  // find it there. A mapped read-shared set gives the item in its mapping. Null as for fsa_Jmp.
+  // find it there. A mapped read-shared set gives the item in its mapping; without mappings a
+  // narrow range is probed item by item as a wide one is. Null as for fsa_Jmp.
   // The item is valid until the next read of the set.
   const void* fsa_Probe(int64_t n, int64_t from, int64_t to);
   // fsa_Jmp with a window running forward from n (non-zero `forward`) or back from n.

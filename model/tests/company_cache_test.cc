@@ -21,6 +21,7 @@
 #include "model/zeq_company.h"
 #include "platform/file_system.h"
 #include "storage/ex_data_block.h"
+#include "storage/mapping_rule.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ const void* CountedMapping(int fd, int64_t size) {
 // reads every company, sign and map item as a mapping process does, in small pages.
 TEST_F(CompanyCacheTest, WithoutMappingsTheSameCompaniesAreReadAndNothingIsMapped) {
   brz::fs::Calls().map = CountedMapping;
-  SetCompanyReadsWithoutMapping(true);
+  SetReadsWithoutMapping(true);
   g_mappings = 0;
   zeq_map map;
   ASSERT_TRUE(map.open(edition_.c_str()));
@@ -184,7 +185,7 @@ TEST_F(CompanyCacheTest, WithoutMappingsTheSameCompaniesAreReadAndNothingIsMappe
   ASSERT_TRUE(read_company_cached(cached_.get(), &one, kCompanies / 2));
   EXPECT_GT(one.cached_bytes(), 0);
   EXPECT_LE(one.cached_bytes(), 2 * kCompanyReadPageBytes);
-  SetCompanyReadsWithoutMapping(false);
+  SetReadsWithoutMapping(false);
   brz::fs::Calls() = brz::fs::RealCalls();
 }
 

@@ -16,12 +16,20 @@
 #include "model/range_guides.h"
 #include "model/tests/links_test_support.h"
 #include "model/tests/products_test_support.h"
+#include "platform/file_system.h"
 #include "storage/coding.h"
 #include "storage/ex_db_set.h"
+#include "storage/mapping_rule.h"
 #include "text/code_page_converter.h"
 #include "text/lang_table.h"
 
 namespace {
+
+int g_mappings = 0;
+const void* CountedMapping(int fd, int64_t size) {
+  ++g_mappings;
+  return brz::fs::RealCalls().map(fd, size);
+}
 
 class DemoLinksTest : public links_test::FolderTest {
  protected:
@@ -98,35 +106,46 @@ TEST_F(DemoLinksTest, CompaniesAreLinkedToTheirClassesFieldsAndWords) {
   EXPECT_EQ(MainIds(&main, 'F', 1), (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(MainIds(&main, 'G', 1), (std::vector<int32_t>{0, 2, 3}));
 
-  zeq_kwd1_link kwd1(0);
-  ASSERT_TRUE(kwd1.open(dir_.c_str()));
-  EXPECT_EQ(Kwd1Ids(&kwd1, 1, 2, "group"), (std::vector<int32_t>{1, 2}));
-  EXPECT_EQ(Kwd1Ids(&kwd1, 1, 2, "hoe"), (std::vector<int32_t>{1}));
-  EXPECT_EQ(Kwd1Ids(&kwd1, 1, 18, "\xF0\xEE\xEC"), (std::vector<int32_t>{0, 3}));  // "ром"
-  EXPECT_EQ(Kwd1Ids(&kwd1, 0x8000, 0, "958"), (std::vector<int32_t>{0, 1, 2, 3}));
-  EXPECT_EQ(Kwd1Ids(&kwd1, 0x8000, 0, "4544759"), (std::vector<int32_t>{0, 1, 2, 3}));
-  EXPECT_EQ(Kwd1Ids(&kwd1, 0x8000, 0, "50384"), (std::vector<int32_t>{}));  // the extension
-  EXPECT_EQ(Kwd1Ids(&kwd1, 8192, 2, "stirling"), (std::vector<int32_t>{0, 1, 2, 3}));
-  EXPECT_EQ(Kwd1Ids(&kwd1, 0x4000, 0, "15212"), (std::vector<int32_t>{0, 1, 2, 3}));
-  EXPECT_EQ(Kwd1Ids(&kwd1, 1, 2, "stirling"), (std::vector<int32_t>{}));
+  // The keyword tables give the same companies in a process that reads without mappings, and
+  // map nothing there.
+  for (const bool without_mappings : {false, true}) {
+    SCOPED_TRACE(without_mappings ? "without mappings" : "mapped");
+    SetReadsWithoutMapping(without_mappings);
+    g_mappings = 0;
+    brz::fs::Calls().map = CountedMapping;
+    zeq_kwd1_link kwd1(0);
+    ASSERT_TRUE(kwd1.open(dir_.c_str()));
+    EXPECT_EQ(Kwd1Ids(&kwd1, 1, 2, "group"), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(Kwd1Ids(&kwd1, 1, 2, "hoe"), (std::vector<int32_t>{1}));
+    EXPECT_EQ(Kwd1Ids(&kwd1, 1, 18, "\xF0\xEE\xEC"), (std::vector<int32_t>{0, 3}));  // "ром"
+    EXPECT_EQ(Kwd1Ids(&kwd1, 0x8000, 0, "958"), (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(Kwd1Ids(&kwd1, 0x8000, 0, "4544759"), (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(Kwd1Ids(&kwd1, 0x8000, 0, "50384"), (std::vector<int32_t>{}));  // the extension
+    EXPECT_EQ(Kwd1Ids(&kwd1, 8192, 2, "stirling"), (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(Kwd1Ids(&kwd1, 0x4000, 0, "15212"), (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(Kwd1Ids(&kwd1, 1, 2, "stirling"), (std::vector<int32_t>{}));
 
-  // The header's value 3 selects the short kwd2 keys; a word in two fields has both bits.
-  ASSERT_FALSE(kwd2_long_keys(reinterpret_cast<const uint8_t*>(header.data())));
-  zeq_kwd2_link kwd2(0, false);
-  ASSERT_TRUE(kwd2.open(dir_.c_str()));
-  zeq_kwd2_link_key_R3 key(false);
-  key.set(-1, 2, "group", 0xFFFFFFFFu);
-  kwd2_rlw_ID id;
-  ASSERT_TRUE(kwd2.first(&id, &key));
-  EXPECT_EQ(id.id(), 1);
-  EXPECT_EQ(id.mask(), 1u);
-  key.set(-1, 0, "frilly", 0xFFFFFFFFu);
-  ASSERT_TRUE(kwd2.first(&id, &key));
-  EXPECT_EQ(id.id(), 0);
-  EXPECT_EQ(id.mask(), 0x80000u);
-  ASSERT_TRUE(kwd2.next(&id));
-  EXPECT_EQ(id.id(), 1);
-  EXPECT_EQ(id.mask(), 0x80000u | 0x100000u);
+    // The header's value 3 selects the short kwd2 keys; a word in two fields has both bits.
+    ASSERT_FALSE(kwd2_long_keys(reinterpret_cast<const uint8_t*>(header.data())));
+    zeq_kwd2_link kwd2(0, false);
+    ASSERT_TRUE(kwd2.open(dir_.c_str()));
+    zeq_kwd2_link_key_R3 key(false);
+    key.set(-1, 2, "group", 0xFFFFFFFFu);
+    kwd2_rlw_ID id;
+    ASSERT_TRUE(kwd2.first(&id, &key));
+    EXPECT_EQ(id.id(), 1);
+    EXPECT_EQ(id.mask(), 1u);
+    key.set(-1, 0, "frilly", 0xFFFFFFFFu);
+    ASSERT_TRUE(kwd2.first(&id, &key));
+    EXPECT_EQ(id.id(), 0);
+    EXPECT_EQ(id.mask(), 0x80000u);
+    ASSERT_TRUE(kwd2.next(&id));
+    EXPECT_EQ(id.id(), 1);
+    EXPECT_EQ(id.mask(), 0x80000u | 0x100000u);
+    brz::fs::Calls() = brz::fs::RealCalls();
+    SetReadsWithoutMapping(false);
+    EXPECT_EQ(g_mappings == 0, without_mappings);
+  }
 
   zeq_rlv_link rlv(0);
   ASSERT_TRUE(rlv.open(dir_.c_str()));

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_system.h"
+#include "storage/mapping_rule.h"
 #include "storage/tests/file_set_test_support.h"
 
 namespace {
@@ -18,6 +20,18 @@ using fileset_test::FileSetTest;
 using fileset_test::KeyOf;
 using fileset_test::SeqOf;
 using fileset_test::TestSet;
+
+// The reads of a set while counted: mappings made, and the largest read.
+int g_mappings = 0;
+int64_t g_largest_read = 0;
+const void* CountedMap(int fd, int64_t size) {
+  ++g_mappings;
+  return brz::fs::RealCalls().map(fd, size);
+}
+int64_t CountedRead(int fd, void* buffer, size_t count) {
+  g_largest_read = std::max<int64_t>(g_largest_read, static_cast<int64_t>(count));
+  return brz::fs::RealCalls().read(fd, buffer, count);
+}
 
 class FileSetArrayDiv2Test : public FileSetTest {
  protected:
@@ -119,11 +133,20 @@ TEST_F(FileSetArrayDiv2Test, SearchesAgreeWithAPlainScan) {
       MakeSet(&set, keys);
       std::vector<uint32_t> sought;
       for (uint32_t k = 0; k <= (keys.empty() ? 6 : keys.back() + 1); ++k) sought.push_back(k);
-      // Written, read-shared through reads (keys up, then down), read-shared through mappings.
-      for (int pass = 0; pass < 4; ++pass) {
-        if (pass == 1 || pass == 3) {
+      // Written, read-shared through reads (keys up, then down), read-shared through mappings,
+      // and in a process that reads without mappings: there nothing is mapped nor read whole,
+      // and a probe reads its item alone.
+      for (int pass = 0; pass < 5; ++pass) {
+        if (pass == 1 || pass == 3 || pass == 4) {
           set.fsa_Close();
-          set.mapped = pass == 3;
+          set.mapped = pass >= 3;
+          SetReadsWithoutMapping(pass == 4);
+          if (pass == 4) {
+            g_mappings = 0;
+            g_largest_read = 0;
+            brz::fs::Calls().map = CountedMap;
+            brz::fs::Calls().read = CountedRead;
+          }
           ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
         }
         if (pass == 2) std::reverse(sought.begin(), sought.end());
@@ -152,6 +175,10 @@ TEST_F(FileSetArrayDiv2Test, SearchesAgreeWithAPlainScan) {
           }
         }
       }
+      brz::fs::Calls() = brz::fs::RealCalls();
+      SetReadsWithoutMapping(false);
+      EXPECT_EQ(g_mappings, 0);
+      EXPECT_LE(g_largest_read, 100);
       set.fsa_CloseEx(1);
     }
   }

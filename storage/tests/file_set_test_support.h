@@ -78,8 +78,9 @@ class TestSet : public FileSet_array_div2 {
     return a < b ? -1 : (a > b ? 1 : 0);
   }
   bool unique_keys() override { return unique_; }
-  // Read-shared sets of these tests are read through the files unless `mapped` is set.
-  bool map_read_shared() override { return mapped; }
+  // Read-shared sets of these tests are read through the files unless `mapped` is set (and the
+  // process reads with mappings).
+  bool map_read_shared() override { return mapped && FileSet_array::map_read_shared(); }
   int on_item(int64_t index, void*, void*) override {
     visited.push_back(index);
     return index == stop_at ? 0 : 1;

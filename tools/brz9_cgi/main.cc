@@ -18,10 +18,10 @@
 #include "engine/multipart.h"
 #include "html/html_escape.h"
 #include "html/written_page.h"
-#include "model/company_map.h"
 #include "platform/output_detour.h"
 #include "platform/program_path.h"
 #include "site/engine_front.h"
+#include "storage/mapping_rule.h"
 #include "text/log_file.h"
 #include "tools/stray_output.h"
 
@@ -102,7 +102,7 @@ int main() {
   // The page goes out as its stream wrote it: nothing else reads a page of this process, so none
   // goes into a file (nor the request's folder of page files).
   HoldPagesInMemory(true);
-  SetCompanyReadsWithoutMapping(true);
+  SetReadsWithoutMapping(true);
   InstallMultipartUploads();
   engine_start_options options;
   std::string refusal;
