@@ -88,10 +88,10 @@ void htm_FntStyleMgr::open_style(OutputSream* out) { put(out, "\r\n<style type='
 
 void htm_FntStyleMgr::close_style(OutputSream* out) { put(out, "\r\n</style>\r\n"); }
 
-void htm_FntStyleMgr::write_rule(OutputSream* out, const char* face, const char* size,
+bool htm_FntStyleMgr::write_rule(OutputSream* out, const char* face, const char* size,
                                  const char* selector) {
   const char* sel = css_part(selector, "a selector");
-  if (sel == nullptr) return;
+  if (sel == nullptr) return !given(selector);
   const char* fc = css_part(face, "a face");
   const char* sz = css_part(size, "a size");
   std::string rule = "\r\n";
@@ -101,12 +101,13 @@ void htm_FntStyleMgr::write_rule(OutputSream* out, const char* face, const char*
   if (sz) rule.append(" font-size:").append(sz).append(";");
   rule += " }";
   put(out, rule.c_str());
+  return (fc != nullptr || !given(face)) && (sz != nullptr || !given(size));
 }
 
-void htm_FntStyleMgr::write_rules(OutputSream* out, const char* face, const char* size,
+bool htm_FntStyleMgr::write_rules(OutputSream* out, const char* face, const char* size,
                                   const char* selector, const char* elements) {
-  write_rule(out, face, size, selector);
-  if (!given(elements) || !given(selector)) return;
+  bool whole = write_rule(out, face, size, selector);
+  if (!given(elements) || !given(selector)) return whole;
   std::string list = elements;
   StrTokState state;
   for (char* e = StrTokFirst(&state, list.data(), ";"); e != nullptr; e = StrTokNext(&state, ";")) {
@@ -114,8 +115,9 @@ void htm_FntStyleMgr::write_rules(OutputSream* out, const char* face, const char
     std::string sel = selector;
     sel += ' ';
     sel += e;
-    write_rule(out, nullptr, size, sel.c_str());
+    whole = write_rule(out, nullptr, size, sel.c_str()) && whole;
   }
+  return whole;
 }
 
 void htm_FntStyleMgr::write_body_font(OutputSream* out, const char* face, const char* size) {

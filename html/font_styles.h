@@ -32,11 +32,11 @@ class htm_FntStyleMgr {
   // CR LF, the selector, " {", " font-family:face;" and " font-size:size;" for those given (not null,
   // not empty), " }". A face, size or selector holding characters that could leave the rule or the
   // style block (< > { } ; \ " or control characters) is left out (logged); without a selector
-  // nothing is written.
-  void write_rule(OutputSream* out, const char* face, const char* size, const char* selector);
+  // nothing is written. False when a part was left out for its characters.
+  bool write_rule(OutputSream* out, const char* face, const char* size, const char* selector);
   // write_rule for the selector, then for each element of the ";"-separated list the rule
-  // "selector element" with the size only.
-  void write_rules(OutputSream* out, const char* face, const char* size, const char* selector,
+  // "selector element" with the size only. False when a rule left a part out.
+  bool write_rules(OutputSream* out, const char* face, const char* size, const char* selector,
                    const char* elements);
   // A style block with the rule of "body".
   void write_body_font(OutputSream* out, const char* face, const char* size);

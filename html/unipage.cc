@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "html/element_writers.h"
@@ -35,6 +38,94 @@ bool same_name(const char* a, const char* b) {
     if (x != y) return false;
   }
   return *a == *b;
+}
+
+// Collects what is written, as one text.
+struct TextSink : OutputSream {
+  void write(const char* piece, int32_t /*deferred_id*/) override { text += piece != nullptr ? piece : ""; }
+  std::string text;
+};
+
+// The font rules and the font-size script of UNIPAGE::write_font_scripts, for the page body of
+// that id; false when a part was refused (and logged).
+bool font_block(htm_FntStyleMgr* styles, OutputSream* out, const char* face, const char* size,
+                const char* sizes, const char* elements, const char* body) {
+  const char* u = size ? size : "";
+  styles->open_style(out);
+  bool whole = styles->write_rules(out, face, u, "body", elements);
+
+  std::vector<std::string> list;
+  std::string copy = sizes ? sizes : "";
+  StrTokState state;
+  for (char* s = StrTokFirst(&state, copy.data(), ";"); s != nullptr; s = StrTokNext(&state, ";")) {
+    if (s[0] == '\0') continue;
+    if (static_cast<int>(list.size()) >= UNIPAGE::kMaxFontSizes) {
+      Brz_WriteToLogFile("UNIPAGE::write_font_scripts: more than 64 font sizes, the rest left out");
+      whole = false;
+      break;
+    }
+    std::string selector = ".clFont_";
+    selector += s;
+    if (static_cast<int>(selector.size()) > UNIPAGE::kMaxFontSelector) {
+      Brz_WriteToLogFile("UNIPAGE::write_font_scripts: font class name too long, size left out");
+      whole = false;
+      continue;
+    }
+    list.push_back(s);
+    whole = styles->write_rules(out, nullptr, s, selector.c_str(), elements) && whole;
+  }
+  styles->close_style(out);
+
+  std::string script = "<script language='javascript'>\r\n<!--\r\nvar userFont = '";
+  script += js(u);
+  script += "';";
+  script += "\r\nfunction font_fix() {\r\n}";
+  script += "\r\nfunction font_set() {";
+  script += "\r\nel=document.getElementById('";
+  script += js(body);
+  script += "');if(el==null)return;";
+  for (const std::string& s : list) {
+    std::string e = js(s.c_str());
+    script += "\r\nif(userFont=='" + e + "'){el.className='clFont_" + e + "';font_fix();return;}";
+  }
+  script += "\r\n}";
+  script += "\r\nfunction font_inc() {";
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    script += "\r\nif(userFont=='" + js(list[i].c_str()) + "'){userFont='" + js(list[i + 1].c_str()) +
+              "';font_set();return;}";
+  }
+  script += "\r\n}";
+  script += "\r\nfunction font_dec() {";
+  for (size_t i = 1; i < list.size(); ++i) {
+    script += "\r\nif(userFont=='" + js(list[i].c_str()) + "'){userFont='" + js(list[i - 1].c_str()) +
+              "';font_set();return;}";
+  }
+  script += "\r\n}";
+  script += "\r\nfunction font_norm() {\r\nuserFont='";
+  script += js(u);
+  script += "';font_set();\r\n}\r\n// -->\r\n</script>\r\n";
+  put(out, script);
+  return whole;
+}
+
+// Font blocks already made, by their inputs (face, size, sizes, elements and body id, each ended
+// by a NUL): the pages of a process ask for the same block while the user's font settings stay.
+constexpr size_t kKeptFontBlocks = 8;
+std::mutex g_font_blocks_mutex;
+std::unordered_map<std::string, std::string> g_font_blocks;
+
+bool kept_font_block(const std::string& key, std::string* text) {
+  std::lock_guard<std::mutex> hold(g_font_blocks_mutex);
+  const auto found = g_font_blocks.find(key);
+  if (found == g_font_blocks.end()) return false;
+  *text = found->second;
+  return true;
+}
+
+void keep_font_block(std::string key, const std::string& text) {
+  std::lock_guard<std::mutex> hold(g_font_blocks_mutex);
+  if (g_font_blocks.size() >= kKeptFontBlocks) g_font_blocks.clear();
+  g_font_blocks.insert_or_assign(std::move(key), text);
 }
 
 }  // namespace
@@ -203,58 +294,18 @@ void UNIPAGE::write_font_scripts(const char* face, const char* size, const char*
                                  const char* elements) {
   HTML_Sream* out = stream_.get();
   if (out == nullptr) return;
-  const char* u = size ? size : "";
-  htm_FntStyleMgr* styles = out->fnt_style_mgr();
-  styles->open_style(out);
-  styles->write_rules(out, face, u, "body", elements);
-
-  std::vector<std::string> list;
-  std::string copy = sizes ? sizes : "";
-  StrTokState state;
-  for (char* s = StrTokFirst(&state, copy.data(), ";"); s != nullptr; s = StrTokNext(&state, ";")) {
-    if (s[0] == '\0') continue;
-    if (static_cast<int>(list.size()) >= kMaxFontSizes) {
-      Brz_WriteToLogFile("UNIPAGE::write_font_scripts: more than 64 font sizes, the rest left out");
-      break;
+  const char* body = body_id();
+  std::string key;
+  for (const char* part : {face, size, sizes, elements, body}) {
+    key += part != nullptr ? part : "";
+    key += '\0';
+  }
+  TextSink block;
+  if (!kept_font_block(key, &block.text)) {
+    // A block that logged a refusal is made again by every page, which logs it again.
+    if (font_block(out->fnt_style_mgr(), &block, face, size, sizes, elements, body)) {
+      keep_font_block(std::move(key), block.text);
     }
-    std::string selector = ".clFont_";
-    selector += s;
-    if (static_cast<int>(selector.size()) > kMaxFontSelector) {
-      Brz_WriteToLogFile("UNIPAGE::write_font_scripts: font class name too long, size left out");
-      continue;
-    }
-    list.push_back(s);
-    styles->write_rules(out, nullptr, s, selector.c_str(), elements);
   }
-  styles->close_style(out);
-
-  std::string script = "<script language='javascript'>\r\n<!--\r\nvar userFont = '";
-  script += js(u);
-  script += "';";
-  script += "\r\nfunction font_fix() {\r\n}";
-  script += "\r\nfunction font_set() {";
-  script += "\r\nel=document.getElementById('";
-  script += js(body_id());
-  script += "');if(el==null)return;";
-  for (const std::string& s : list) {
-    std::string e = js(s.c_str());
-    script += "\r\nif(userFont=='" + e + "'){el.className='clFont_" + e + "';font_fix();return;}";
-  }
-  script += "\r\n}";
-  script += "\r\nfunction font_inc() {";
-  for (size_t i = 0; i + 1 < list.size(); ++i) {
-    script += "\r\nif(userFont=='" + js(list[i].c_str()) + "'){userFont='" + js(list[i + 1].c_str()) +
-              "';font_set();return;}";
-  }
-  script += "\r\n}";
-  script += "\r\nfunction font_dec() {";
-  for (size_t i = 1; i < list.size(); ++i) {
-    script += "\r\nif(userFont=='" + js(list[i].c_str()) + "'){userFont='" + js(list[i - 1].c_str()) +
-              "';font_set();return;}";
-  }
-  script += "\r\n}";
-  script += "\r\nfunction font_norm() {\r\nuserFont='";
-  script += js(u);
-  script += "';font_set();\r\n}\r\n// -->\r\n</script>\r\n";
-  put(out, script);
+  put(out, block.text);
 }

@@ -94,7 +94,8 @@ class UNIPAGE {
 
   // The font rules of "body" and of ".clFont_<size>" for each size of the list (at most
   // kMaxFontSizes), then the script with userFont and font_fix, font_set, font_inc, font_dec and
-  // font_norm, into the page stream.
+  // font_norm, into the page stream. The block is made once for the same face, size, sizes,
+  // elements and body id in a process (unless a part of it was refused and logged).
   void write_font_scripts(const char* face, const char* size, const char* sizes,
                           const char* elements);
 

@@ -54,7 +54,7 @@ TEST(FontStylesTest, BodyFontBlockWithElementRules) {
             "\r\n<style type='text/css'>\r\nbody { font-family:Verdana,Arial; font-size:13px; }"
             "\r\n</style>\r\n");
   out.clear();
-  mgr.write_rules(&out, nullptr, "9px", ".clFont_9px", "td;th;");
+  EXPECT_TRUE(mgr.write_rules(&out, nullptr, "9px", ".clFont_9px", "td;th;"));
   EXPECT_EQ(out.text(),
             "\r\n.clFont_9px { font-size:9px; }\r\n.clFont_9px td { font-size:9px; }"
             "\r\n.clFont_9px th { font-size:9px; }");
@@ -63,14 +63,23 @@ TEST(FontStylesTest, BodyFontBlockWithElementRules) {
 TEST(FontStylesTest, TextThatCouldLeaveTheRuleIsRefused) {
   htm_FntStyleMgr mgr("", "", "x.css");
   RecordingSink out;
-  mgr.write_rule(&out, "Arial;}</style><script>alert(1)</script>", "13px", "body");
+  EXPECT_FALSE(mgr.write_rule(&out, "Arial;}</style><script>alert(1)</script>", "13px", "body"));
   EXPECT_EQ(out.text(), "\r\nbody { font-size:13px; }");
   out.clear();
-  mgr.write_rule(&out, "Arial", "1px\r\n}", "body");
+  EXPECT_FALSE(mgr.write_rule(&out, "Arial", "1px\r\n}", "body"));
   EXPECT_EQ(out.text(), "\r\nbody { font-family:Arial; }");
   out.clear();
-  mgr.write_rule(&out, "Arial", "1px", "a{b");
+  EXPECT_FALSE(mgr.write_rule(&out, "Arial", "1px", "a{b"));
   EXPECT_EQ(out.text(), "");
+  out.clear();
+  // A refused element leaves out its own rule only.
+  EXPECT_FALSE(mgr.write_rules(&out, nullptr, "9px", ".c", "td;t>h;"));
+  EXPECT_EQ(out.text(), "\r\n.c { font-size:9px; }\r\n.c td { font-size:9px; }");
+  out.clear();
+  // What is not given is not refused.
+  EXPECT_TRUE(mgr.write_rule(&out, nullptr, "", "body"));
+  EXPECT_TRUE(mgr.write_rule(&out, "Arial", "1px", nullptr));
+  EXPECT_EQ(out.text(), "\r\nbody { }");
 }
 
 TEST(FontStylesTest, LinkAddressIsEscaped) {

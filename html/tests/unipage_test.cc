@@ -13,6 +13,7 @@
 #include "html/html_sream.h"
 #include "html/tests/page_fakes.h"
 #include "text/code_page_converter.h"
+#include "text/log_file.h"
 
 namespace {
 
@@ -227,16 +228,25 @@ TEST_F(UnipageTest, PageFileThatCannotBeMade) {
   EXPECT_FALSE(page_fakes::stdfs::exists(file));
 }
 
-// The font block of a page with its own fonts and the size list 9px;13px;16px;20px;.
-std::string font_page(TempFolder& tmp, FakeModule* module, FakeUser* user) {
+// A page with its own fonts: by default the body BRZ_BODY and the size list 9px;13px;16px;20px;.
+std::string font_page(TempFolder& tmp, FakeModule* module, FakeUser* user, const char* body = "BRZ_BODY",
+                      const char* sizes = "9px;13px;16px;20px;") {
   std::string file = tmp.path("f.htm");
   {
     TestPage page(file.c_str(), module, user, nullptr);
-    page.body = "BRZ_BODY";
-    page.sizes_list = "9px;13px;16px;20px;";
+    page.body = body;
+    page.sizes_list = sizes;
     page.write();
   }
   return read_file(file);
+}
+
+// The font block of a page: from its style block to the end of the font script.
+std::string font_block_of(const std::string& page) {
+  const size_t start = page.find("\r\n<style type='text/css'>");
+  const size_t end = page.find("</script>\r\n", start);
+  if (start == std::string::npos || end == std::string::npos) return "";
+  return page.substr(start, end - start);
 }
 
 TEST_F(UnipageTest, FontClassesAndScripts) {
@@ -271,6 +281,46 @@ TEST_F(UnipageTest, FontClassesAndScripts) {
       "\r\nfunction font_norm() {\r\nuserFont='13px';font_set();\r\n}\r\n// -->\r\n</script>\r\n"
       "<link rel='stylesheet'";
   EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
+// The pages of a process share font blocks made before: each page still gets the block of its
+// own body id and sizes, whichever pages came before it.
+TEST_F(UnipageTest, FontBlockFollowsBodyAndSizesAcrossPages) {
+  struct Case {
+    const char* body;
+    const char* sizes;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"BRZ_BODY", "9px;13px;", "getElementById('BRZ_BODY')"},
+      {"OTHER", "9px;13px;", "getElementById('OTHER')"},
+      {"BRZ_BODY", "11px;13px;", ".clFont_11px { font-size:11px; }"},
+      {"OTHER", "11px;13px;", "getElementById('OTHER')"},
+  };
+  std::vector<std::string> first;
+  for (const Case& c : cases) {
+    first.push_back(font_block_of(font_page(tmp_, &module_, &user_, c.body, c.sizes)));
+    EXPECT_NE(first.back().find(c.shown), std::string::npos) << c.body << " " << c.sizes << "\n" << first.back();
+  }
+  for (size_t i = 0; i < first.size(); ++i) {
+    for (size_t j = i + 1; j < first.size(); ++j) EXPECT_NE(first[i], first[j]) << i << " " << j;
+  }
+  for (size_t i = first.size(); i-- > 0;) {
+    EXPECT_EQ(font_block_of(font_page(tmp_, &module_, &user_, cases[i].body, cases[i].sizes)), first[i]) << i;
+  }
+}
+
+// A font size whose class name is refused for its characters is logged by every page that asks
+// for it (two rules a page: the class and the class with its element).
+TEST_F(UnipageTest, RefusedFontSizeIsLoggedByEveryPage) {
+  const std::string log = tmp_.path("fonts.log");
+  Brz_SetLogFile(log.c_str());
+  const std::string page = font_page(tmp_, &module_, &user_, "BRZ_BODY", "9px;1{px;");
+  font_page(tmp_, &module_, &user_, "BRZ_BODY", "9px;1{px;");
+  Brz_SetLogFile(nullptr);
+  EXPECT_EQ(page.find("1{px {"), std::string::npos) << page;
+  EXPECT_NE(page.find(".clFont_9px { font-size:9px; }"), std::string::npos) << page;
+  EXPECT_EQ(count_of(read_file(log), "htm_FntStyleMgr: refused a selector of a font rule"), 4u) << read_file(log);
 }
 
 TEST_F(UnipageTest, FontScriptsRunInNode) {
