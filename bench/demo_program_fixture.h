@@ -76,6 +76,9 @@ struct DemoProgram {
       const stdfs::path target = folder / stdfs::relative(entry.path(), templates);
       stdfs::create_directories(target.parent_path());
       stdfs::copy_file(entry.path(), target, stdfs::copy_options::overwrite_existing);
+      // With the times of the source, as an installed program's templates have: settled, not just
+      // written, so that the pages take the template sets kept from the first one as a desktop does.
+      stdfs::last_write_time(target, stdfs::last_write_time(entry.path()));
     }
     stdfs::create_directory_symlink(data.database, folder / "db");
     engine_start_options start;
