@@ -4,9 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "html/java_manager.h"
 #include "html/page_services.h"
 #include "text/code_page_converter.h"
+#include "text/kept_texts.h"
 #include "text/log_file.h"
 #include "text/str_tok.h"
 
@@ -110,23 +109,7 @@ bool font_block(htm_FntStyleMgr* styles, OutputSream* out, const char* face, con
 
 // Font blocks already made, by their inputs (face, size, sizes, elements and body id, each ended
 // by a NUL): the pages of a process ask for the same block while the user's font settings stay.
-constexpr size_t kKeptFontBlocks = 8;
-std::mutex g_font_blocks_mutex;
-std::unordered_map<std::string, std::string> g_font_blocks;
-
-bool kept_font_block(const std::string& key, std::string* text) {
-  std::lock_guard<std::mutex> hold(g_font_blocks_mutex);
-  const auto found = g_font_blocks.find(key);
-  if (found == g_font_blocks.end()) return false;
-  *text = found->second;
-  return true;
-}
-
-void keep_font_block(std::string key, const std::string& text) {
-  std::lock_guard<std::mutex> hold(g_font_blocks_mutex);
-  if (g_font_blocks.size() >= kKeptFontBlocks) g_font_blocks.clear();
-  g_font_blocks.insert_or_assign(std::move(key), text);
-}
+KeptTexts g_font_blocks(8);
 
 }  // namespace
 
@@ -301,10 +284,10 @@ void UNIPAGE::write_font_scripts(const char* face, const char* size, const char*
     key += '\0';
   }
   TextSink block;
-  if (!kept_font_block(key, &block.text)) {
+  if (!g_font_blocks.find(key, &block.text)) {
     // A block that logged a refusal is made again by every page, which logs it again.
     if (font_block(out->fnt_style_mgr(), &block, face, size, sizes, elements, body)) {
-      keep_font_block(std::move(key), block.text);
+      g_font_blocks.keep(std::move(key), block.text);
     }
   }
   put(out, block.text);

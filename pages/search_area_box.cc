@@ -2,9 +2,7 @@
 #include "pages/search_area_box.h"
 
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/site_user.h"
@@ -13,6 +11,7 @@
 #include "lexicon/built_in_texts.h"
 #include "pages/brz9j_scheme.h"
 #include "pages/region_script_file.h"
+#include "text/kept_texts.h"
 
 namespace {
 
@@ -26,25 +25,8 @@ constexpr size_t kScriptSize = 256;
 
 std::string Js(const std::string& text) { return html_escape(HtmlEscape::kJsString, text.c_str()); }
 
-// The region scripts kept by key; emptied once it holds kKeptScripts of them.
-constexpr size_t kKeptScripts = 64;
-std::mutex g_kept_mutex;
-std::unordered_map<std::string, std::string> g_kept_scripts;
-
-// The kept script of the key into script; false when none is kept.
-bool kept_region_script(const std::string& key, std::string* script) {
-  std::lock_guard<std::mutex> lock(g_kept_mutex);
-  const auto found = g_kept_scripts.find(key);
-  if (found == g_kept_scripts.end()) return false;
-  *script = found->second;
-  return true;
-}
-
-void keep_region_script(const std::string& key, const std::string& script) {
-  std::lock_guard<std::mutex> lock(g_kept_mutex);
-  if (g_kept_scripts.size() >= kKeptScripts) g_kept_scripts.clear();
-  g_kept_scripts[key] = script;
-}
+// The region scripts kept by key.
+KeptTexts g_kept_scripts(64);
 
 }  // namespace
 
@@ -139,7 +121,7 @@ void Search_area_box::write_region_script(OutputSream* out) {
     key += '\n';
     key += script;
     std::string kept;
-    if (kept_region_script(key, &kept)) {
+    if (g_kept_scripts.find(key, &kept)) {
       HTML_Sream::write_text(out, kept.c_str());
       return;
     }
@@ -155,7 +137,7 @@ void Search_area_box::write_region_script(OutputSream* out) {
     std::string kept;
     if (read_region_script_file(file, file_key, &kept)) {
       HTML_Sream::write_text(out, kept.c_str());
-      if (keep) keep_region_script(key, kept);
+      if (keep) g_kept_scripts.keep(key, kept);
       return;
     }
   }
@@ -186,6 +168,6 @@ void Search_area_box::write_region_script(OutputSream* out) {
   }
   script += "}\r\n</script>";
   HTML_Sream::write_text(out, script.c_str());
-  if (keep) keep_region_script(key, script);
+  if (keep) g_kept_scripts.keep(key, script);
   if (!file.empty()) write_region_script_file(file, file_key, script);
 }
