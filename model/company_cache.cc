@@ -11,7 +11,9 @@
 #include "storage/mapping_rule.h"
 
 zeq_company_cache::zeq_company_cache(const char* folder, zeq_map* map, int64_t budget_bytes)
-    : map_(map), budget_(std::max<int64_t>(budget_bytes, kCompanyCachePageBytes)) {
+    : map_(map),
+      budget_(ReadsWithoutMapping() ? std::clamp<int64_t>(budget_bytes, kCompanyReadPageBytes, kCompanyReadBudget)
+                                    : std::max<int64_t>(budget_bytes, kCompanyCachePageBytes)) {
   if (folder != nullptr && std::strlen(folder) < sizeof folder_) std::strcpy(folder_, folder);
 }
 
@@ -53,9 +55,8 @@ const uint8_t* zeq_company_cache::page(int32_t container, int64_t offset) {
   const int64_t n = offset / f.page_bytes;
   if (offset < 0 || offset >= f.size) return nullptr;
   if (const auto held = f.pages.find(n); held != f.pages.end()) return held->second.get();
-  const int64_t budget = f.page_bytes == kCompanyReadPageBytes ? std::min(budget_, kCompanyReadBudget) : budget_;
   std::unique_ptr<uint8_t[]> bytes;
-  while (cached_bytes_ + f.page_bytes > budget && !page_order_.empty()) {
+  while (cached_bytes_ + f.page_bytes > budget_ && !page_order_.empty()) {
     const auto [c, p] = page_order_.front();
     page_order_.pop_front();
     const auto gone = files_[c].pages.find(p);

@@ -9,7 +9,6 @@
 #include "engine/editions.h"
 #include "storage/coding.h"
 #include "storage/file_functions.h"
-#include "storage/mapping_rule.h"
 #include "text/log_file.h"
 
 namespace {
@@ -113,7 +112,7 @@ bool zeq_map::map_files() {
 const char* zeq_map::mapped_item(int64_t n) {
   if (!map_tried_) {
     map_tried_ = true;
-    if (ReadsWithoutMapping() || !map_files()) views_.clear();
+    if (!map_read_shared() || !map_files()) views_.clear();
   }
   if (views_.empty()) return nullptr;
   const int64_t per_file = fsa_ItemsPerFile();

@@ -11,6 +11,7 @@
 #include "platform/program_path.h"
 #include "platform/write_failures.h"
 #include "text/fnv1a_hash.h"
+#include "text/kept_file_name.h"
 
 namespace {
 
@@ -18,8 +19,6 @@ namespace fs = brz::fs;
 
 constexpr char kFirstLine[] = "brz edition checks\n";
 constexpr size_t kFirstLineSize = sizeof kFirstLine - 1;
-// The names a folder may hold.
-constexpr uint64_t kFileNames = 16;
 // The one read: more than the passes of every part of an edition with its 32 containers (about
 // 60 lines of some 70 bytes).
 constexpr size_t kMostBytes = 16 * 1024;
@@ -119,10 +118,7 @@ bool PlainName(const std::string& name) {
 }  // namespace
 
 std::string kept_checks_file_path(const std::string& folder, const std::string& edition_folder) {
-  const uint64_t hash = Fnv1aHash(edition_folder);
-  char name[32];
-  std::snprintf(name, sizeof name, "edition_checks_%02u.kept", static_cast<unsigned>(hash % kFileNames));
-  return fs::JoinPath(folder, name);
+  return fs::JoinPath(folder, KeptFileName("edition_checks", edition_folder));
 }
 
 bool kept_checks_key(const std::string& edition_folder, std::string* key) {

@@ -2,12 +2,11 @@
 #include "pages/region_script_file.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/file_system.h"
-#include "text/fnv1a_hash.h"
+#include "text/kept_file_name.h"
 
 namespace {
 
@@ -15,8 +14,6 @@ namespace fs = brz::fs;
 
 constexpr char kFirstLine[] = "brz region script\n";
 constexpr size_t kFirstLineSize = sizeof kFirstLine - 1;
-// The names a folder may hold.
-constexpr uint64_t kFileNames = 16;
 // The bytes of the first read: more than a script of a whole geography with its key.
 constexpr size_t kFirstRead = 32 * 1024;
 // Larger files are not kept scripts.
@@ -44,10 +41,7 @@ bool ParseLengths(const char* text, size_t size, uint64_t* key_size, uint64_t* s
 }  // namespace
 
 std::string region_script_file_path(const std::string& folder, const std::string& key) {
-  const uint64_t hash = Fnv1aHash(key);
-  char name[32];
-  std::snprintf(name, sizeof name, "region_script_%02u.kept", static_cast<unsigned>(hash % kFileNames));
-  return fs::JoinPath(folder, name);
+  return fs::JoinPath(folder, KeptFileName("region_script", key));
 }
 
 bool read_region_script_file(const std::string& path, const std::string& key, std::string* script) {
