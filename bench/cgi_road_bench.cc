@@ -420,6 +420,14 @@ void PrintRow(const std::string& label, const std::string& name, int connections
   std::fflush(stdout);
 }
 
+// The assembled program takes the time of the build it is a copy of, as an installed program
+// has its package's: a program changed in the last seconds is not trusted with kept checks, and
+// its first seconds would otherwise be timed as no installed program runs.
+void SettleProgram(const std::string& program) {
+  std::error_code ignored;
+  stdfs::last_write_time(program + "/brz9_cgi", stdfs::last_write_time(g_cgi, ignored), ignored);
+}
+
 // Runs every case at one connection and at g_connections, alternating with the peer.
 bool RunDatabase(const std::string& label, const std::string& database, const std::string& few,
                  const std::string& root) {
@@ -432,6 +440,7 @@ bool RunDatabase(const std::string& label, const std::string& database, const st
     std::fprintf(stderr, "%s: the program folder was not assembled\n", label.c_str());
     return false;
   }
+  SettleProgram(program);
   std::error_code ignored;
   stdfs::remove_all(program + "/db", ignored);
   stdfs::create_directory_symlink(stdfs::absolute(database), program + "/db");
@@ -521,6 +530,7 @@ bool RunCold(const std::string& root) {
                                program + " -DHOME_URL=127.0.0.1 -DCGI=" + g_cgi + " -DDATABASE=OFF -P " +
                                BRZ_SOURCE_ROOT "/tools/assemble-program.cmake > " + program + "/assemble.out 2>&1";
   if (std::system(assemble.c_str()) != 0) return false;
+  SettleProgram(program);
   stdfs::create_directories(program + "/db");
   Side brz, peer;
   for (int round = 0; round < g_rounds; ++round) {

@@ -19,6 +19,7 @@
 #include "html/html_escape.h"
 #include "html/written_page.h"
 #include "platform/output_detour.h"
+#include "platform/output_end.h"
 #include "platform/program_path.h"
 #include "site/engine_front.h"
 #include "storage/mapping_rule.h"
@@ -29,9 +30,18 @@ namespace {
 
 constexpr char kPageHeader[] = "Content-type: text/html; charset=UTF-8\r\n";
 
+// The process's one answer. It is whole once written, and the server is told so at once: fcgiwrap
+// ends an answer when both of the process's output pipes are closed, which the kernel does only
+// after it has taken the process's memory down, and that costs more than a small page's whole road
+// through the servers. Under the sanitizers the error stream stays for the reports they write on
+// the way out.
 void write_out(const std::string& bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  std::fflush(stdout);
+#if defined(__SANITIZE_ADDRESS__)
+  brz::LetOutputStreamsGo(true);
+#else
+  brz::LetOutputStreamsGo(false);
+#endif
 }
 
 // The page of the file `path`: the one its page stream has just written, else read from the file.
