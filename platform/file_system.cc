@@ -592,9 +592,11 @@ int64_t ReadSomeAt(int fd, void* buffer, size_t count, int64_t offset) {
   return Calls().read_at(fd, buffer, count, offset);
 }
 
-int64_t Write(int fd, const void* buffer, size_t count) {
-  if (fd < 0) return -1;
-  int64_t position = Calls().seek(fd, 0, kFromCurrent);
+namespace {
+
+// Writes all `count` bytes at the position of the handle, `position`; -1 on failure or when the
+// file would grow past kMaxFileSize (then nothing is written).
+int64_t WriteAllAt(int fd, int64_t position, const void* buffer, size_t count) {
   if (position < 0 || static_cast<uint64_t>(position) + count > static_cast<uint64_t>(kMaxFileSize))
     return -1;
   size_t done = 0;
@@ -607,6 +609,22 @@ int64_t Write(int fd, const void* buffer, size_t count) {
     done += static_cast<size_t>(w);
   }
   return static_cast<int64_t>(done);
+}
+
+}  // namespace
+
+int64_t Write(int fd, const void* buffer, size_t count) {
+  if (fd < 0) return -1;
+  return WriteAllAt(fd, Calls().seek(fd, 0, kFromCurrent), buffer, count);
+}
+
+int64_t Append(int fd, const void* buffer, size_t count) {
+  if (fd < 0) return -1;
+  const int64_t end = Calls().seek(fd, 0, kFromEnd);
+  if (WriteAllAt(fd, end, buffer, count) >= 0) return end;
+  // What a failed write put in goes again.
+  if (end >= 0) Calls().truncate(fd, end);
+  return -1;
 }
 
 bool Truncate(int fd, int64_t length) {
@@ -730,6 +748,15 @@ bool Rename(const char* from, const char* to) {
   if (source.empty() || HeldByAnother(source)) return false;
   std::string target = ResolveForCreate(NormalizePath(to));
   if (target.empty() || HeldByAnother(target)) return false;
+  if (Calls().rename(source.c_str(), target.c_str()) == 0) return true;
+  NoteWriteFailure(target.c_str(), -1, errno);
+  return false;
+}
+
+bool RenameHeld(const char* from, const char* to) {
+  const std::string source = NormalizePath(from);
+  std::string target = ResolveForCreate(NormalizePath(to));
+  if (source.empty() || target.empty() || HeldByAnother(target)) return false;
   if (Calls().rename(source.c_str(), target.c_str()) == 0) return true;
   NoteWriteFailure(target.c_str(), -1, errno);
   return false;

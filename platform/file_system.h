@@ -173,6 +173,12 @@ int64_t ReadSomeAt(int fd, void* buffer, size_t count, int64_t offset);
 // file would grow past kMaxFileSize (then nothing is written).
 int64_t Write(int fd, const void* buffer, size_t count);
 
+// Writes all `count` bytes at the end of the file, the position then after them: one seek to the
+// end, whose offset is checked as Write checks the position, then the write. Gives the offset the
+// bytes went to, or -1 on failure or when the file would grow past kMaxFileSize; the file is then
+// as it was (what a failed write put in is cut off).
+int64_t Append(int fd, const void* buffer, size_t count);
+
 // Cuts the file at `length`; gives true on success.
 bool Truncate(int fd, int64_t length);
 
@@ -243,6 +249,11 @@ bool RemoveEntry(const char* path);
 
 // Renames a file or folder, replacing an existing target file.
 bool Rename(const char* from, const char* to);
+
+// Rename for a file the caller holds open and locked, under the exact name it was made with: only
+// the target is looked up and tested for another handle's lock, as Rename does, and the handle
+// stays on the renamed file.
+bool RenameHeld(const char* from, const char* to);
 
 // Gives the file `from` the name `to` only when no entry of that name exists: a second name is
 // linked, then the first removed (a crash between the two leaves the file under both names).

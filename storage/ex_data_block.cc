@@ -284,17 +284,16 @@ int ExDataBlock::RestoreData(WindowHandle owner, FileHandle source, int32_t sour
 int32_t ExDataBlock::Save(FileHandle file) {
   if (!Usable() || file == kNoFile) return -1;
   if (!work_name_.empty() && !file_pending_ && FlushCurPage() != 1) return -1;
-  int32_t start = FileSeekEnd(file);
-  if (start < 0) return -1;
   unsigned char b[kExDataBlockHeaderSize];
   EncodeHeader(b);
-  bool ok = FileWrite(file, b, sizeof b) == kExDataBlockHeaderSize;
+  const int32_t start = FileAppend(file, b, sizeof b);
+  if (start < 0) return -1;
+  bool ok = true;
   for (uint32_t p = 0; ok && p <= max_page_; ++p) {
     ok = RestorePage(static_cast<int32_t>(p)) == 1;
     uint32_t bytes = p == max_page_ ? bytes_on_last_page_ : page_size_;
-    // The file may be shared with readers (a block joined to it): seek to the end each time.
-    if (ok && bytes > 0)
-      ok = FileSeekEnd(file) >= 0 && FileWrite(file, PageBytes(), bytes) == static_cast<int32_t>(bytes);
+    // The file may be shared with readers (a block joined to it): at the end each time.
+    if (ok && bytes > 0) ok = FileAppend(file, PageBytes(), bytes) >= 0;
   }
   if (ok) return start;
   brz::fs::Truncate(file, start);  // no half-written block stays behind

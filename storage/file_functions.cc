@@ -38,6 +38,12 @@ int32_t FileWrite(FileHandle file, const void* buffer, uint32_t count) {
   return static_cast<int32_t>(brz::fs::Write(file, buffer, count));
 }
 
+int32_t FileAppend(FileHandle file, const void* buffer, uint32_t count) {
+  if (buffer == nullptr && count > 0) return -1;
+  if (count > static_cast<uint32_t>(brz::fs::kMaxFileSize)) return -1;
+  return static_cast<int32_t>(brz::fs::Append(file, buffer, count));
+}
+
 int FileTruncate(FileHandle file) {
   return brz::fs::Seek(file, 0) == 0 && brz::fs::Truncate(file, 0) ? 1 : 0;
 }

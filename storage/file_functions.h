@@ -35,6 +35,10 @@ int32_t FileRead(FileHandle file, void* buffer, uint32_t count);
 // counts as a failure) or when the file would grow past 2^31-1 bytes (nothing written).
 int32_t FileWrite(FileHandle file, const void* buffer, uint32_t count);
 
+// Writes `count` bytes at the end of the file, the position then after them; gives the offset they
+// went to, or -1 as FileWrite fails.
+int32_t FileAppend(FileHandle file, const void* buffer, uint32_t count);
+
 // Moves to offset 0 and cuts the file there; gives 1 on success, else 0.
 int FileTruncate(FileHandle file);
 

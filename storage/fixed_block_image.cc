@@ -40,13 +40,13 @@ FixedBlockWriter::FixedBlockWriter(FileHandle file, uint32_t page_size, uint32_t
   on_page_ = static_cast<uint32_t>(on_page);
   left_on_page_ = on_page_;
   page_tail_ = page_size - on_page_ * item_size;
-  ok_ = FileSeekEnd(file) >= 0;
+  ok_ = true;
 }
 
 void FixedBlockWriter::flush() {
   const size_t used = static_cast<size_t>(next_ - buffer_.get());
   if (ok_ && used > 0) {
-    ok_ = FileWrite(file_, buffer_.get(), static_cast<uint32_t>(used)) == static_cast<int32_t>(used);
+    ok_ = FileAppend(file_, buffer_.get(), static_cast<uint32_t>(used)) >= 0;
   }
   std::memset(buffer_.get(), 0, used);
   next_ = buffer_.get();

@@ -420,14 +420,23 @@ int list_master_abs::write_order_file() {
     // bytes of that block saved.
     const int written = write_order_block(items_, block->GetPageSize(), file);
     saved = written == 1 || (written == -1 && build_order(block, items_) && block->Save(file) == 0);
-    FileClose(file);
-    saved = saved && fs::Rename(temp.c_str(), path.c_str());
-    if (!saved) fs::RemoveEntry(temp.c_str());
+    // The new file keeps its handle, read/write with its lock, through the rename: it becomes the
+    // order file as open_order_file would open it, and no other process has it between the two.
+    saved = saved && fs::RenameHeld(temp.c_str(), path.c_str());
+    if (!saved) {
+      FileClose(file);
+      fs::RemoveEntry(temp.c_str());
+    }
   }
   user_->FreeBlock(index);
   if (!saved) return 0;
-  open_order_file();
-  return order_ != nullptr ? 1 : 0;
+  if (!join_order(file, 0)) {
+    FileClose(file);
+    log_with_path(kListReadError, path.c_str());
+    return 0;
+  }
+  order_file_ = file;
+  return 1;
 }
 
 int32_t list_master_abs::order_count() { return order_ != nullptr ? order_->FixGetMaxUsedNum() : -1; }

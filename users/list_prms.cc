@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/file_system.h"
 #include "storage/coding.h"
 #include "text/lang_table.h"
 #include "text/log_file.h"
@@ -83,9 +84,8 @@ const char* text_for_language(const list_text* entries, int32_t last, uint8_t* l
 
 bool write_texts(FileHandle file, list_text* entries, int32_t last) {
   for (int32_t i = 0; i <= last; ++i) {
-    const int32_t at = FileSeekEnd(file);
-    const uint32_t bytes = static_cast<uint32_t>(entries[i].text.size()) + 1;
-    if (at < 0 || FileWrite(file, entries[i].text.c_str(), bytes) != static_cast<int32_t>(bytes)) return false;
+    const int32_t at = FileAppend(file, entries[i].text.c_str(), static_cast<uint32_t>(entries[i].text.size()) + 1);
+    if (at < 0) return false;
     entries[i].offset = at;
   }
   return true;
@@ -164,8 +164,8 @@ bool list_prms::load_texts(FileHandle file, list_text* entries, int32_t last) {
   for (int32_t i = 0; i <= last; ++i) {
     std::string& text = entries[i].text;
     const uint32_t length = static_cast<uint32_t>(text.size());
-    if (FileSeek(file, entries[i].offset) != entries[i].offset ||
-        (length > 0 && FileRead(file, text.data(), length) != static_cast<int32_t>(length))) {
+    if (entries[i].offset < 0 ||
+        (length > 0 && brz::fs::ReadAt(file, text.data(), length, entries[i].offset) != static_cast<int64_t>(length))) {
       return false;
     }
     text.resize(strnlen(text.c_str(), length));
@@ -179,11 +179,10 @@ int32_t list_prms::write_header(FileHandle file, const char* owner) {
   Brz_GetCurDateAndTime(&time_[0], &time_[1], &time_[2], &time_[3], &time_[4], &time_[5]);
   for (list_text& entry : titles_) entry.offset = -1;
   for (list_text& entry : notes_) entry.offset = -1;
-  const int32_t at = FileSeekEnd(file);
   uint8_t bytes[kListHeaderSize];
   encode(bytes);
-  if (at < 0 || FileWrite(file, bytes, kListHeaderSize) != kListHeaderSize ||
-      !write_texts(file, titles_, last_title_) || !write_texts(file, notes_, last_note_)) {
+  const int32_t at = FileAppend(file, bytes, kListHeaderSize);
+  if (at < 0 || !write_texts(file, titles_, last_title_) || !write_texts(file, notes_, last_note_)) {
     return -1;
   }
   return at;
@@ -200,7 +199,7 @@ bool list_prms::read_header(FileHandle file, int32_t offset, const char* kind) {
   uint8_t bytes[kListHeaderSize];
   list_prms read;
   const bool ok = offset >= 0 && offset + static_cast<int64_t>(kListHeaderSize) <= file_size &&
-                  FileSeek(file, offset) == offset && FileRead(file, bytes, kListHeaderSize) == kListHeaderSize &&
+                  brz::fs::ReadAt(file, bytes, kListHeaderSize, offset) == kListHeaderSize &&
                   read.decode(bytes, file_size) && std::strcmp(read.kind_, kind != nullptr ? kind : "") == 0 &&
                   read.load_texts(file, read.titles_, read.last_title_) &&
                   read.load_texts(file, read.notes_, read.last_note_);

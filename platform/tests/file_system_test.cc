@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace brz::fs {
@@ -350,6 +352,35 @@ TEST_F(FileSystemTest, SizeLimit) {
   Close(fd);
 }
 
+// An append goes to the end whatever the position, gives the offset it went to and leaves the
+// position after it; one that would pass the size limit, or whose write fails part way, leaves the
+// file as it was.
+TEST_F(FileSystemTest, AnAppendGoesToTheEndOrLeavesTheFileAsItWas) {
+  int fd = Create(Path("f").c_str());
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(Write(fd, "abc", 3), 3);
+  ASSERT_EQ(Seek(fd, 1), 1);
+  EXPECT_EQ(Append(fd, "de", 2), 3);
+  EXPECT_EQ(Write(fd, "f", 1), 1);
+  EXPECT_EQ(Append(fd, "", 0), 6);
+  ASSERT_TRUE(Truncate(fd, kMaxFileSize - 1));
+  EXPECT_EQ(Append(fd, "gh", 2), -1);
+  EXPECT_EQ(Size(fd), kMaxFileSize - 1);
+  EXPECT_EQ(Append(fd, "g", 1), kMaxFileSize - 1);
+  ASSERT_TRUE(Truncate(fd, 6));
+  static int64_t (*real_write)(int, const void*, size_t);
+  static int writes;
+  real_write = RealCalls().write;
+  writes = 0;
+  Calls().write = [](int f, const void* b, size_t) -> int64_t { return writes++ == 0 ? real_write(f, b, 1) : -1; };
+  EXPECT_EQ(Append(fd, "xyz", 3), -1);
+  Calls() = RealCalls();
+  EXPECT_EQ(Size(fd), 6);
+  Close(fd);
+  EXPECT_EQ(ReadAll(Path("f")), "abcdef");
+  EXPECT_EQ(Append(-1, "x", 1), -1);
+}
+
 TEST_F(FileSystemTest, ReadAndWriteGoOnAfterShortTransfers) {
   static int64_t (*real_read)(int, void*, size_t);
   static int64_t (*real_write)(int, const void*, size_t);
@@ -571,6 +602,34 @@ TEST(TempNameTest, TheProcessOfATemporaryNameIsReadBack) {
                            "db.-3.new", "db.12-.new", "db.1x-3.new", "db.12-3x.new", "db.0-1.new",
                            "db.2147483648-1.new", "db.99999999999-1.new", "db..new", "db.new"})
     EXPECT_EQ(TempNameProcess("/x/db", name), 0) << name;
+}
+
+// A file renamed while its handle holds it: the handle stays on it under the new name; a target
+// that another handle holds is refused as Rename refuses it, and the held file stays as it was.
+TEST_F(FileSystemTest, AHeldFileIsRenamedOverAFreeTargetOnly) {
+  MakeFile("taken", "old");
+  // Read past the locks, as the disc holds them.
+  auto on_disc = [this](const char* name) {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const int held = CreateExclusive(Path("made.new").c_str());
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(Write(held, "new", 3), 3);
+  EXPECT_FALSE(Rename(Path("made.new").c_str(), Path("taken").c_str()));  // the source is held
+  const int other = OpenExisting(Path("taken").c_str(), false, false);
+  ASSERT_GE(other, 0);
+  EXPECT_FALSE(RenameHeld(Path("made.new").c_str(), Path("taken").c_str()));
+  EXPECT_EQ(on_disc("made.new"), "new");
+  Close(other);
+  EXPECT_EQ(on_disc("taken"), "old");
+  ASSERT_TRUE(RenameHeld(Path("made.new").c_str(), Path("taken").c_str()));
+  EXPECT_FALSE(ExistsExact(Path("made.new").c_str()));
+  ASSERT_EQ(Write(held, "er", 2), 2);
+  EXPECT_EQ(on_disc("taken"), "newer");
+  EXPECT_EQ(OpenExisting(Path("taken").c_str(), false, false), -1);  // still locked by the handle
+  Close(held);
+  EXPECT_FALSE(RenameHeld(Path("missing").c_str(), Path("other").c_str()));
 }
 
 TEST_F(FileSystemTest, RenameNoReplaceNeverOverwrites) {
