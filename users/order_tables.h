@@ -3,7 +3,10 @@
 // by one from the file; a longer one through a mapping of the table, which is kept and serves
 // every later list; a list of a good share of the edition is placed through the company of each
 // rank, made once and kept. A kept mapping is made again when its file changes (another file, size or
-// modification time), so an edition copied over while the program runs is seen.
+// modification time), so an edition copied over while the program runs is seen; while the path
+// names the same file, a list takes the kept mapping on the path's status alone, without an open.
+// A kept table that serves a second list is looked over once for whether each company is its own
+// rank; from then on a list's ranks under such a table are its companies.
 #ifndef BRZ_USERS_ORDER_TABLES_H_
 #define BRZ_USERS_ORDER_TABLES_H_
 

@@ -385,10 +385,14 @@ std::set<int> g_table_fds;
 int64_t g_table_reads = 0;
 int64_t g_table_maps = 0;
 int64_t g_table_seeks = 0;
+int64_t g_table_opens = 0;
 int CountingOpen(const char* path, int how) {
   const int fd = brz::fs::RealCalls().open(path, how);
   const std::string name = std::filesystem::path(path).filename().string();
-  if (fd >= 0 && name.rfind("ord_", 0) == 0) g_table_fds.insert(fd);
+  if (fd >= 0 && name.rfind("ord_", 0) == 0) {
+    g_table_fds.insert(fd);
+    ++g_table_opens;
+  }
   return fd;
 }
 int CountingClose(int fd) {
@@ -439,13 +443,13 @@ TEST_F(TempListTest, ALongListMapsAnUnchangedOrderTableOnceAndAChangedOneAgain) 
   brz::fs::Calls().seek = CountingSeek;
   brz::fs::Calls().map = CountingMap;
   struct Reading {
-    int64_t reads, maps, seeks;
+    int64_t reads, maps, seeks, opens;
   };
   auto resorted = [&](const Numbers& numbers, Reading* reading) {
     const std::string name = Save(numbers);
-    g_table_reads = g_table_maps = g_table_seeks = 0;
+    g_table_reads = g_table_maps = g_table_seeks = g_table_opens = 0;
     std::unique_ptr<brz_list_abs> list(site_->open_saved_list(name.c_str(), true));
-    *reading = Reading{g_table_reads, g_table_maps, g_table_seeks};
+    *reading = Reading{g_table_reads, g_table_maps, g_table_seeks, g_table_opens};
     return list != nullptr ? Documents(list.get()) : Numbers{-1};
   };
   auto nines_then_threes = [&](bool nines_first) {
@@ -465,7 +469,8 @@ TEST_F(TempListTest, ALongListMapsAnUnchangedOrderTableOnceAndAChangedOneAgain) 
   EXPECT_EQ(resorted(long_list, &reading), nines_then_threes(true));
   EXPECT_EQ(reading.maps, 1);  // the long list maps the table
   EXPECT_EQ(reading.reads, 0);
-  // Then lists short and long, a company listed twice keeping both places, all from that mapping.
+  // Then lists short and long, a company listed twice keeping both places, all from that mapping,
+  // taken while the table's path names the same file, without opening it.
   const struct {
     Numbers numbers;
     Numbers order;
@@ -478,7 +483,7 @@ TEST_F(TempListTest, ALongListMapsAnUnchangedOrderTableOnceAndAChangedOneAgain) 
   };
   for (const auto& c : cases) {
     EXPECT_EQ(resorted(c.numbers, &reading), c.order);
-    EXPECT_EQ(reading.reads + reading.maps, 0);
+    EXPECT_EQ(reading.reads + reading.maps + reading.opens, 0);
   }
   // The table written again (another modification time): a short list reads the new ranks, a
   // long one maps the new table.
@@ -501,6 +506,54 @@ TEST_F(TempListTest, ALongListMapsAnUnchangedOrderTableOnceAndAChangedOneAgain) 
     EXPECT_EQ(Messages(), Strings{"Unexpected resort problem: abc"});
   }
   brz::fs::Calls() = brz::fs::RealCalls();
+}
+
+// Under a table where each company is its own rank, lists come out in company order however
+// often the kept table serves them; a table that differs from that in one pair of ranks is
+// followed in that pair, also once it has served several lists.
+TEST_F(TempListTest, ATableInCompanyOrderAndOneThatDiffersInAPairServeManyLists) {
+  users_test::DemoContext demo(box_.path());
+  ASSERT_NE(demo.database(), nullptr);
+  UseDatabase(demo.database());
+  const int32_t count = static_cast<int32_t>(users_test::kDemoCompanies);
+  const std::string path = demo.edition() + "/ord_abc.bin";
+  auto write_table = [&](int32_t swapped_a, int32_t swapped_b, int seconds) {
+    std::string bytes;
+    for (int32_t n = 0; n < count; ++n) bytes += users_test::Le32(n == swapped_a ? swapped_b : n == swapped_b ? swapped_a : n);
+    users_test::WriteFile(path, bytes);
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(seconds));
+  };
+  site()->order_kind = "abc";
+  auto resorted = [&](const Numbers& numbers) {
+    std::unique_ptr<brz_list_abs> list(site_->open_saved_list(Save(numbers).c_str(), true));
+    return list != nullptr ? Documents(list.get()) : Numbers{-1};
+  };
+  // Longer than the lists read one by one, so that the table is mapped and kept.
+  Numbers long_list;
+  for (size_t i = 0; i <= kOrderRanksReadOneByOne; ++i) long_list.push_back(static_cast<int32_t>(i % 2 == 0 ? 9 : 3));
+  auto threes_then_nines = [&](bool threes_first) {
+    Numbers order;
+    for (const int32_t first : {threes_first ? 3 : 9, threes_first ? 9 : 3}) {
+      for (const int32_t n : long_list) {
+        if (n == first) order.push_back(n);
+      }
+    }
+    return order;
+  };
+  const struct {
+    int32_t swapped_a, swapped_b;
+    bool threes_first;
+  } tables[] = {{-1, -1, true}, {3, 9, false}};
+  int seconds = 5;
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.swapped_a);
+    write_table(t.swapped_a, t.swapped_b, seconds += 5);
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_EQ(resorted(long_list), threes_then_nines(t.threes_first));
+      EXPECT_EQ(resorted({9, 3}), t.threes_first ? (Numbers{3, 9}) : (Numbers{9, 3}));
+      EXPECT_EQ(resorted({7, 2, 7}), (Numbers{2, 7, 7}));
+    }
+  }
 }
 
 TEST_F(TempListTest, ListOperationsOnTheShownListFile) {
