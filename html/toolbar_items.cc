@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "html/html_escape.h"
 #include "html/html_operator.h"
 #include "html/html_sream.h"
 #include "text/log_file.h"
@@ -81,10 +82,13 @@ bool tbItem::write_caption(OutputSream* out) {
   return true;
 }
 
+// The picture as gr_imageEx writes it with no space around it, its start tag made as one text.
 bool tbItem::write_image(OutputSream* out) {
   if (!image) return false;
-  gr_imageEx picture(stream_, image->c_str(), nullptr, nullptr, "0", "0");
-  picture.write(out);
+  std::string text = "<IMG SRC=\"";
+  html_escape_append(&text, HtmlEscape::kHtmlAttr, image->c_str(), std::strlen(image->c_str()));
+  text += "\" BORDER=\"0\" VSPACE=\"0\" HSPACE=\"0\">";
+  out->write(text.c_str(), kPlainText);
   return true;
 }
 

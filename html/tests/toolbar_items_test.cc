@@ -51,6 +51,8 @@ TEST(ToolbarItemsTest, EachKindWritesItsElement) {
        "<TD><SPAN class='FMb'>Hi</SPAN> &lt;there&gt;</TD>"},
       {"image with class", [](CellList* t) { t->add_image("/pic/a.gif"); t->set_item_class("ic"); },
        "<TD CLASS=\"ic\"><IMG SRC=\"/pic/a.gif\" BORDER=\"0\" VSPACE=\"0\" HSPACE=\"0\"></TD>"},
+      {"image whose address needs escaping", [](CellList* t) { t->add_image("/p?a=1&b=\"<2>\""); },
+       "<TD><IMG SRC=\"/p?a=1&amp;b=&#34;&lt;2&gt;&#34;\" BORDER=\"0\" VSPACE=\"0\" HSPACE=\"0\"></TD>"},
       {"text link with id and suffix",
        [](CellList* t) {
          t->add_link(0, "Go", "/x", "f()", "NONE");
