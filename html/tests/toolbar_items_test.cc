@@ -60,6 +60,12 @@ TEST(ToolbarItemsTest, EachKindWritesItsElement) {
          t->set_item_suffix("<b>s</b>");
        },
        "<TD><A HREF=\"/x\" onClick=\"f()\" ID=\"L1\">Go</A><b>s</b></TD>"},
+      {"text link whose address, script and id need escaping",
+       [](CellList* t) {
+         t->add_link(0, "Go", "/x?a=1&b=<2>", "f('a',\"b\")", nullptr);
+         t->set_item_id("L\"1");
+       },
+       "<TD><A HREF=\"/x?a=1&amp;b=&lt;2&gt;\" onClick=\"f(&#39;a&#39;,&#34;b&#34;)\" ID=\"L&#34;1\">Go</A></TD>"},
       {"image link without HREF", [](CellList* t) { t->add_image_link("/i.gif", nullptr, nullptr); },
        "<TD><A HREF=\"#\"><IMG SRC=\"/i.gif\" BORDER=\"0\" VSPACE=\"0\" HSPACE=\"0\"></A></TD>"},
       {"selection, caption first",
