@@ -84,12 +84,30 @@ bool MakeFolders(const std::string& folder) {
 
 std::string DefaultCacheFolder() { return brz::ProgramCacheFolder(); }
 
+// Asked for every tag of every page written: the first letter picks the one or two names to compare.
 bool IsMarkedTag(const char* tag) {
-  static const char* const kMarked[] = {"meta",  "link",     "embed",  "body",   "a",
-                                        "img",   "input",    "textarea", "select", "option"};
-  for (const char* marked : kMarked)
-    if (std::strcmp(tag, marked) == 0) return true;
-  return false;
+  switch (tag[0]) {
+    case 'a':
+      return tag[1] == '\0';
+    case 'b':
+      return std::strcmp(tag, "body") == 0;
+    case 'e':
+      return std::strcmp(tag, "embed") == 0;
+    case 'i':
+      return std::strcmp(tag, "img") == 0 || std::strcmp(tag, "input") == 0;
+    case 'l':
+      return std::strcmp(tag, "link") == 0;
+    case 'm':
+      return std::strcmp(tag, "meta") == 0;
+    case 'o':
+      return std::strcmp(tag, "option") == 0;
+    case 's':
+      return std::strcmp(tag, "select") == 0;
+    case 't':
+      return std::strcmp(tag, "textarea") == 0;
+    default:
+      return false;
+  }
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // Menu boxes: rows, headers and the collapsible box, and the row builders of brz9_menu_box.
 #include "html/menu_box.h"
 
+#include <cstring>
 #include <string>
 
 #include "html/html_escape.h"
-#include "html/html_operator.h"
 #include "html/uni_text.h"
 #include "text/log_file.h"
 
@@ -59,34 +59,34 @@ toolbar_DIVs* vToolBar_box_abs2::add_row() {
   return row;
 }
 
-void vToolBar_box_abs2::write_header(OutputSream* out, const char* css_class, const char* id_suffix,
-                                     bool shown, const std::string& script,
+void vToolBar_box_abs2::write_header(OutputSream* out, std::string* text, const char* css_class,
+                                     const char* id_suffix, bool shown, const std::string& script,
                                      const std::optional<std::string>& image) {
-  html_Operator header("DIV");
-  header.set("CLASS", css_class);
-  header.set("ID", (std::string(name_) + id_suffix).c_str());
-  header.set("STYLE", display(shown));
-  header.write_open(out);
-  html_Operator link("A");
-  link.set("HREF", "#");
-  link.set("onClick", script.c_str());
-  link.write_open(out);
+  *text += "<DIV CLASS=\"";
+  *text += css_class;
+  *text += "\" ID=\"";
+  html_escape_append(text, HtmlEscape::kHtmlAttr, name_, std::strlen(name_));
+  *text += id_suffix;
+  *text += "\" STYLE=\"";
+  *text += display(shown);
+  *text += "\"><A HREF=\"#\" onClick=\"";
+  html_escape_append(text, HtmlEscape::kHtmlAttr, script.data(), script.size());
+  *text += "\">";
   if (image) {
-    html_Operator picture("IMG");
-    picture.set("SRC", image->c_str());
-    picture.set("VSPACE", "0");
-    picture.set("HSPACE", "0");
-    picture.set("ALT", "");
-    picture.write_open(out);
+    *text += "<IMG SRC=\"";
+    html_escape_append(text, HtmlEscape::kHtmlAttr, image->data(), image->size());
+    *text += "\" VSPACE=\"0\" HSPACE=\"0\" ALT=\"\">";
   }
   if (title_) {
+    out->write(text->c_str(), kPlainText);
+    text->clear();
     uniText title(stream_, title_language_, title_->c_str(), kNoRunClass);
     title.write(out);
   }
-  link.write_close(out);
-  header.write_close(out);
+  *text += "</A></DIV>";
 }
 
+// The box's own tags are gathered as text and written between the title and row writers' texts.
 void vToolBar_box_abs2::write_content(OutputSream* out) {
   if (out == nullptr) return;
   const bool collapsed = collapsed_ != 0;
@@ -95,29 +95,26 @@ void vToolBar_box_abs2::write_content(OutputSream* out) {
   const std::string v = "'" + n + "_v'";
   const std::string b = "'" + n + "_b'";
 
-  html_Operator box("DIV");
-  box.set("CLASS", "mnupp");
-  box.write_open(out);
-  write_header(out, "mnupp_hdr_v", "_v", !collapsed,
+  std::string text = "<DIV CLASS=\"mnupp\">";
+  write_header(out, &text, "mnupp_hdr_v", "_v", !collapsed,
                "{onElb(" + h + ");offEl(" + v + ");offEl(" + b + ");return false;}", open_image_);
-  write_header(out, "mnupp_hdr_h", "_h", collapsed,
+  write_header(out, &text, "mnupp_hdr_h", "_h", collapsed,
                "{offEl(" + h + ");onElb(" + v + ");onElb(" + b + ");return false;}",
                collapsed_image_);
 
-  html_Operator body("DIV");
-  body.set("CLASS", "mnupp_body");
-  body.set("ID", (std::string(name_) + "_b").c_str());
-  body.set("STYLE", display(!collapsed));
-  body.write_open(out);
+  text += "<DIV CLASS=\"mnupp_body\" ID=\"";
+  html_escape_append(&text, HtmlEscape::kHtmlAttr, name_, std::strlen(name_));
+  text += "_b\" STYLE=\"";
+  text += display(!collapsed);
+  text += "\">";
   for (int32_t i = 0; i <= last_row_; ++i) {
-    html_Operator row("DIV");
-    row.set("CLASS", "mnupp_row");
-    row.write_open(out);
+    text += "<DIV CLASS=\"mnupp_row\">";
+    out->write(text.c_str(), kPlainText);
     rows_[i]->write(out);
-    row.write_close(out);
+    text = "</DIV>";
   }
-  body.write_close(out);
-  box.write_close(out);
+  text += "</DIV></DIV>";
+  out->write(text.c_str(), kPlainText);
 }
 
 bool brz9_menu_box::add_item(uint8_t language, const char* text, const char* href,

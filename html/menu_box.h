@@ -52,9 +52,10 @@ class vToolBar_box_abs2 : public html_element_abs {
   uint8_t collapsed_ = 0;
 
  private:
-  // One header DIV: class, id suffix, shown or not, the swap script, the image.
-  void write_header(OutputSream* out, const char* css_class, const char* id_suffix, bool shown,
-                    const std::string& script, const std::optional<std::string>& image);
+  // One header DIV: class, id suffix, shown or not, the swap script, the image. Its tags are added
+  // to *text; the text gathered before the title goes out ahead of the title's own writing.
+  void write_header(OutputSream* out, std::string* text, const char* css_class, const char* id_suffix,
+                    bool shown, const std::string& script, const std::optional<std::string>& image);
 
   std::optional<std::string> collapsed_image_;
   std::optional<std::string> open_image_;

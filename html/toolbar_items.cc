@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "html/html_escape.h"
 #include "html/html_operator.h"
 #include "html/html_sream.h"
 #include "text/log_file.h"
@@ -13,6 +14,15 @@ namespace {
 std::optional<std::string> optional_text(const char* text) {
   if (text == nullptr) return std::nullopt;
   return std::string(text);
+}
+
+// Adds ` name="value"`, the value escaped for an attribute.
+void append_attribute(std::string* text, const char* name, const char* value) {
+  *text += ' ';
+  *text += name;
+  *text += "=\"";
+  html_escape_append(text, HtmlEscape::kHtmlAttr, value, std::strlen(value));
+  *text += '"';
 }
 
 }  // namespace
@@ -81,10 +91,13 @@ bool tbItem::write_caption(OutputSream* out) {
   return true;
 }
 
+// The picture as gr_imageEx writes it with no space around it, its start tag made as one text.
 bool tbItem::write_image(OutputSream* out) {
   if (!image) return false;
-  gr_imageEx picture(stream_, image->c_str(), nullptr, nullptr, "0", "0");
-  picture.write(out);
+  std::string text = "<IMG SRC=\"";
+  html_escape_append(&text, HtmlEscape::kHtmlAttr, image->c_str(), std::strlen(image->c_str()));
+  text += "\" BORDER=\"0\" VSPACE=\"0\" HSPACE=\"0\">";
+  out->write(text.c_str(), kPlainText);
   return true;
 }
 
@@ -120,12 +133,10 @@ void tbItem::write_item(OutputSream* out) {
       write_parts(out, false);
       break;
     case kTbTextLink:
-    case kTbImageLink: {
-      tbItem_anchor anchor(stream_, this);
-      anchor.write(out);
+    case kTbImageLink:
+      write_link(out);
       if (suffix) out->write(suffix->c_str(), kPlainText);
       break;
-    }
     case kTbSelection:
       write_caption_before(out);
       if (selection) {
@@ -177,14 +188,17 @@ void tbItem::write_item(OutputSream* out) {
   }
 }
 
-tbItem_anchor::tbItem_anchor(HTML_Sream* stream, tbItem* item)
-    : html_element_Operator_abs(stream, "A"), item_(item) {
-  set("HREF", item->href ? item->href->c_str() : "#");
-  if (item->click_script) set("onClick", item->click_script->c_str());
-  if (item->id[0] != '\0') set("ID", item->id);
+// The start tag is made as one text: menus and toolbars write dozens of links a page.
+void tbItem::write_link(OutputSream* out) {
+  std::string text = "<A";
+  append_attribute(&text, "HREF", href ? href->c_str() : "#");
+  if (click_script) append_attribute(&text, "onClick", click_script->c_str());
+  if (id[0] != '\0') append_attribute(&text, "ID", id);
+  text += '>';
+  out->write(text.c_str(), kPlainText);
+  write_parts(out, false);
+  out->write("</A>", kPlainText);
 }
-
-void tbItem_anchor::write_content(OutputSream* out) { item_->write_parts(out, false); }
 
 // --- tool_bar_info_abs ---
 

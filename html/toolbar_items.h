@@ -1,7 +1,7 @@
 // Toolbar items and the item list: tbItem_info (the parts of one item: kind, class, caption,
 // image, link, scripts, control name and value), tbItem (the item as a page element that writes
-// itself by its kind, inside the wrapper tag of its container), tbItem_anchor (the link of a link
-// item) and tool_bar_info_abs (a list of at most 128 items with its adders).
+// itself by its kind, inside the wrapper tag of its container) and tool_bar_info_abs (a list of at
+// most 128 items with its adders).
 #ifndef BRZ_HTML_TOOLBAR_ITEMS_H_
 #define BRZ_HTML_TOOLBAR_ITEMS_H_
 
@@ -108,6 +108,9 @@ class tbItem : public tbItem_info, public html_element_Operator_abs {
   tool_bar_info_abs* toolbar() const { return toolbar_; }
 
  private:
+  // The A of a link item: HREF (the link, or "#"), onClick when set, ID when set; its content is
+  // the item's parts.
+  void write_link(OutputSream* out);
   // Caption and image around the control (with caption-first before it, else after it).
   void write_caption_before(OutputSream* out);
   void write_caption_after(OutputSream* out);
@@ -115,17 +118,6 @@ class tbItem : public tbItem_info, public html_element_Operator_abs {
   std::string page_value() const;
 
   tool_bar_info_abs* toolbar_;
-};
-
-// The A of a link item: HREF (the link, or "#"), onClick when set, ID when set; its content is the
-// item's parts.
-class tbItem_anchor : public html_element_Operator_abs {
- public:
-  tbItem_anchor(HTML_Sream* stream, tbItem* item);
-  void write_content(OutputSream* out) override;
-
- private:
-  tbItem* item_;
 };
 
 // A list of at most kToolbarItemMax items; the container decides the item class.

@@ -77,6 +77,14 @@ TEST_F(XModuleTest, AddressesFoldersAndTheOwnScript) {
   module.set_url_root("file:///opt/brz");
   module.set_url_root("http://ignored");
   EXPECT_STREQ(module.file_url("a.gif", "img"), "file:///opt/brz/img/a.gif");
+  EXPECT_STREQ(module.file_url(nullptr, nullptr), "file:///opt/brz//");
+  // An address longer than the module's buffer is cut to its room, the terminating NUL kept.
+  const std::string long_name(300, 'n');
+  EXPECT_EQ(std::string(module.file_url(long_name.c_str(), "img")),
+            ("file:///opt/brz/img/" + long_name).substr(0, kModuleBufferSize - 1));
+  const std::string long_folder(kModuleBufferSize, 'f');
+  EXPECT_EQ(std::string(module.file_url("a.gif", long_folder.c_str())),
+            ("file:///opt/brz/" + long_folder).substr(0, kModuleBufferSize - 1));
   EXPECT_STREQ(module.own_script_url(true), "http://brazenhall.invalid/Scripts/brz9.exe");
   EXPECT_STREQ(module.own_script_url(false), "/Scripts/brz9.exe");
   EXPECT_STREQ(module.script_url("other", true), "http://brazenhall.invalid/Scripts/other.exe");

@@ -148,6 +148,36 @@ TEST_F(HtmBinProcessorTest, DirectiveCommentsEndAtTheCommentEndAndTextGoesOnAfte
   EXPECT_EQ(Replay(longer.get(), &echo), "<p>{" + std::string(248, 'a') + "}b</p>");
 }
 
+// Writes the name of each tag it is asked about, as [tag], after the tag.
+class TagNamer : public htm_bin_corrector {
+ public:
+  void on_tag(const char* tag, const char* /*id*/) override {
+    std::strncpy(extra_text_, ("[" + std::string(tag) + "]").c_str(), static_cast<size_t>(extra_size_) - 1);
+  }
+};
+
+TEST_F(HtmBinProcessorTest, TheCorrectorIsAskedAboutTagsWithAnIdAndTheMarkedTags) {
+  const char* marked[] = {"meta", "link", "embed", "body", "a", "img", "input", "textarea", "select", "option"};
+  // Names that share a first letter, a beginning or an ending with a marked one.
+  const char* plain[] = {"abbr", "b", "br", "em", "i", "im", "inputs", "label", "map", "ol", "span", "sel", "table", "td"};
+  std::string source = "<div>";
+  std::string page = "<div>";
+  for (const char* tag : marked) {
+    source += std::string("<") + tag + ">x</" + tag + ">";
+    page += std::string("<") + tag + ">[" + tag + "]x</" + tag + ">";
+  }
+  for (const char* tag : plain) {
+    source += std::string("<") + tag + ">x</" + tag + ">";
+    page += std::string("<") + tag + ">x</" + tag + ">";
+  }
+  // The end tag of an element with an id carries the id: it is asked too.
+  source += "<p id=k>x</p></div>";
+  page += "<p id=k>[p]x</p>[/p]</div>";
+  auto engine = Open("marks", source);
+  TagNamer namer;
+  EXPECT_EQ(Replay(engine.get(), &namer), page);
+}
+
 TEST_F(HtmBinProcessorTest, ReplayWithoutCorrectionsGivesTheTemplateBack) {
   auto engine = Open("p", "<p>a<!-- c -->b</p>");
   htm_bin_corrector nothing;

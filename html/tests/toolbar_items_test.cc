@@ -51,6 +51,8 @@ TEST(ToolbarItemsTest, EachKindWritesItsElement) {
        "<TD><SPAN class='FMb'>Hi</SPAN> &lt;there&gt;</TD>"},
       {"image with class", [](CellList* t) { t->add_image("/pic/a.gif"); t->set_item_class("ic"); },
        "<TD CLASS=\"ic\"><IMG SRC=\"/pic/a.gif\" BORDER=\"0\" VSPACE=\"0\" HSPACE=\"0\"></TD>"},
+      {"image whose address needs escaping", [](CellList* t) { t->add_image("/p?a=1&b=\"<2>\""); },
+       "<TD><IMG SRC=\"/p?a=1&amp;b=&#34;&lt;2&gt;&#34;\" BORDER=\"0\" VSPACE=\"0\" HSPACE=\"0\"></TD>"},
       {"text link with id and suffix",
        [](CellList* t) {
          t->add_link(0, "Go", "/x", "f()", "NONE");
@@ -58,6 +60,12 @@ TEST(ToolbarItemsTest, EachKindWritesItsElement) {
          t->set_item_suffix("<b>s</b>");
        },
        "<TD><A HREF=\"/x\" onClick=\"f()\" ID=\"L1\">Go</A><b>s</b></TD>"},
+      {"text link whose address, script and id need escaping",
+       [](CellList* t) {
+         t->add_link(0, "Go", "/x?a=1&b=<2>", "f('a',\"b\")", nullptr);
+         t->set_item_id("L\"1");
+       },
+       "<TD><A HREF=\"/x?a=1&amp;b=&lt;2&gt;\" onClick=\"f(&#39;a&#39;,&#34;b&#34;)\" ID=\"L&#34;1\">Go</A></TD>"},
       {"image link without HREF", [](CellList* t) { t->add_image_link("/i.gif", nullptr, nullptr); },
        "<TD><A HREF=\"#\"><IMG SRC=\"/i.gif\" BORDER=\"0\" VSPACE=\"0\" HSPACE=\"0\"></A></TD>"},
       {"selection, caption first",
