@@ -301,6 +301,15 @@ class brz9_co_info {
 // "(", ")"), leave a script string or an attribute (quotes, "<", ">", "\"), or break a line are
 // left out.
 std::string co_command_argument(const char* text);
+// True for the characters co_command_argument leaves out.
+inline bool co_left_out_of_argument(char c) {
+  switch (c) {
+    case ',': case '(': case ')': case '\'': case '"': case '<': case '>': case '\\': case '\r': case '\n':
+      return true;
+    default:
+      return false;
+  }
+}
 // The first address of an address list: blanks before it skipped, cut at the first ",", ";" or
 // blank, and the characters co_command_argument leaves out left out.
 std::string co_first_mail_address(const char* text);

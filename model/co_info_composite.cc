@@ -58,7 +58,7 @@ bool has_scheme(const std::string& address) {
 std::string co_command_argument(const char* text) {
   std::string out;
   for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
-    if (std::strchr(",()'\"<>\\\r\n", *p) == nullptr) out.push_back(*p);
+    if (!co_left_out_of_argument(*p)) out.push_back(*p);
   }
   return out;
 }

@@ -27,8 +27,8 @@ std::string co_first_mail_address(const char* text) {
   std::string out;
   const char* p = text != nullptr ? text : "";
   while (*p == ' ' || *p == '\t') ++p;
-  for (; *p != '\0' && std::strchr(",; \t", *p) == nullptr; ++p) {
-    if (std::strchr("()'\"<>\\\r\n", *p) == nullptr) out.push_back(*p);
+  for (; *p != '\0' && *p != ',' && *p != ';' && *p != ' ' && *p != '\t'; ++p) {
+    if (!co_left_out_of_argument(*p)) out.push_back(*p);
   }
   return out;
 }

@@ -6,11 +6,12 @@
 
 #include "engine/brz_abs2.h"
 #include "engine/xmodule_abs.h"
-#include "html/html_operator.h"
 #include "html/html_sream.h"
 #include "html/uni_text.h"
 #include "model/co_info.h"
+#include "pages/card_tags.h"
 #include "pages/scheme_site.h"
+#include "text/code_page_converter.h"
 #include "users/brz9_2007_user.h"
 
 namespace {
@@ -33,13 +34,23 @@ std::string CommandScript(brz9j_scheme_site* site, const char* command, bool par
 // An A HREF="#" with the click script around a text run of the language.
 void WriteLink(HTML_Sream* context, OutputSream* out, const std::string& script, uint8_t language,
                const char* text) {
-  html_Operator anchor("A");
-  anchor.set("HREF", "#");
-  anchor.set("onClick", script.c_str());
-  anchor.write_open(out);
+  write_start_tag(out, "A", {{"HREF", "#"}, {"onClick", script.c_str()}});
   uniText run(context, language, text, kNoRunClass);
   run.write(out);
-  anchor.write_close(out);
+  out->write("</A>", kPlainText);
+}
+
+// The button's text as the page shows it: converted from the language's code page when there is a
+// language and a converter, as an attribute set in a language converts it (into 3 x length + 3
+// bytes).
+std::string ButtonValue(const char* text, uint8_t language, ConvertText_abs* converter) {
+  if (language == 0 || converter == nullptr) return text;
+  const size_t size = 3 * std::strlen(text) + 3;
+  std::string converted(size, '\0');
+  converter->to_utf8(converted.data(), static_cast<int32_t>(size), text, language);
+  converted[size - 1] = '\0';
+  converted.resize(std::strlen(converted.c_str()));
+  return converted;
 }
 
 }  // namespace
@@ -92,23 +103,16 @@ void write_mail_form(brz9j_scheme_site* site, HTML_Sream* context, OutputSream* 
   LookUpBuiltInText(tables, kMailClose, &close_language, close_text, sizeof close_text);
 
   ConvertText_abs* converter = context != nullptr ? context->converter() : nullptr;
-  html_Operator div("DIV");
-  div.set("CLASS", "stk_em_div");
-  div.set("ID", block_id);
-  div.write_open(out);
-  html_Operator area("TEXTAREA");
-  area.set("NAME", area_name);
-  area.set("ROWS", "4");
-  area.set("COLS", "68");
-  area.write_open(out);
-  area.write_close(out);
-  html_Operator input("INPUT");
-  input.set("TYPE", "button");
-  input.set_ex("VALUE", button, button_language, converter, kPlainText);
-  input.set("onClick", send_script.c_str());
-  input.write_open(out);
+  std::string form;
+  form.reserve(1024);
+  append_start_tag(&form, "DIV", {{"CLASS", "stk_em_div"}, {"ID", block_id}});
+  append_start_tag(&form, "TEXTAREA", {{"NAME", area_name}, {"ROWS", "4"}, {"COLS", "68"}});
+  form += "</TEXTAREA>";
+  const std::string value = ButtonValue(button, button_language, converter);
+  append_start_tag(&form, "INPUT", {{"TYPE", "button"}, {"VALUE", value.c_str()}, {"onClick", send_script.c_str()}});
+  out->write(form.c_str(), kPlainText);
   WriteLink(context, out,
             std::string("{offEl('") + co_command_argument(block_id) + "');return false;}",
             close_language, close_text);
-  div.write_close(out);
+  out->write("</DIV>", kPlainText);
 }

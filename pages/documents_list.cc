@@ -8,8 +8,8 @@
 #include "engine/brz_abs2.h"
 #include "engine/site_lists.h"
 #include "engine/xmodule_abs.h"
-#include "html/html_operator.h"
 #include "html/output_sream.h"
+#include "pages/card_tags.h"
 #include "pages/pgs_navigator.h"
 #include "pages/scheme_site.h"
 #include "storage/coding.h"
@@ -90,12 +90,8 @@ void brz9_2007_documents_list::write_document(HTML_Sream* context, OutputSream* 
   std::snprintf(element_id_, sizeof element_id_, "co_%.8X", static_cast<unsigned>(company));
   // A table row's wrapper is a row group: a DIV between the rows of a table is no markup a
   // browser keeps there (it moves the DIV out of the table and the row loses its element).
-  html_Operator div(Is(style_, kStyleTable) ? "TBODY" : "DIV");
-  if (wrap) {
-    div.set("CLASS", style_);
-    div.set("ID", element_id_);
-    div.write_open(out);
-  }
+  const bool row_group = Is(style_, kStyleTable);
+  if (wrap) write_start_tag(out, row_group ? "TBODY" : "DIV", {{"CLASS", style_}, {"ID", element_id_}});
   if (Is(style_, kStyleSticker)) {
     write_sticker(context, out, company, index, checkbox_id, marked, brief);
   } else if (Is(style_, kStyleTwoColumns)) {
@@ -103,5 +99,5 @@ void brz9_2007_documents_list::write_document(HTML_Sream* context, OutputSream* 
   } else if (Is(style_, kStyleTable)) {
     write_table_row(context, out, company, index, checkbox_id, marked, brief);
   }
-  if (wrap) div.write_close(out);
+  if (wrap) Put(out, row_group ? "</TBODY>" : "</DIV>");
 }

@@ -10,7 +10,7 @@
 #include "engine/brz_abs2.h"
 #include "engine/xmodule_abs.h"
 #include "html/element_writers.h"
-#include "html/html_operator.h"
+#include "html/html_escape.h"
 #include "html/html_sream.h"
 #include "html/output_sream.h"
 #include "html/uni_text.h"
@@ -18,6 +18,7 @@
 #include "model/co_info.h"
 #include "model/co_info_host.h"
 #include "pages/card_mail_form.h"
+#include "pages/card_tags.h"
 #include "pages/documents_list.h"
 #include "pages/scheme_site.h"
 #include "users/lg2_events.h"
@@ -51,11 +52,12 @@ class TagRecorder : public OutputSream {
 
 // A check box of the id, checked when marked.
 void CheckBox(OutputSream* out, const char* id, bool marked) {
-  html_Operator box("INPUT");
-  box.set("TYPE", "CHECKBOX");
-  box.set("NAME", id != nullptr ? id : "");
-  if (marked) box.set("CHECKED", nullptr);
-  box.write_open(out);
+  const char* name = id != nullptr ? id : "";
+  if (marked) {
+    write_start_tag(out, "INPUT", {{"TYPE", "CHECKBOX"}, {"NAME", name}, {"CHECKED", nullptr}});
+  } else {
+    write_start_tag(out, "INPUT", {{"TYPE", "CHECKBOX"}, {"NAME", name}});
+  }
 }
 
 }  // namespace
@@ -98,6 +100,13 @@ void brz9_2007_documents_list::talk(const BuiltInText& text, uint8_t* language, 
 
 void brz9_2007_documents_list::write_text(HTML_Sream* context, OutputSream* out, uint8_t language,
                                           const char* text, bool marked) {
+  if (!marked || site() == nullptr) {
+    // A run of class "NONE" alone: its page text, escaped.
+    if (out == nullptr || text == nullptr) return;
+    const std::string page_text = deco_page_text(context != nullptr ? context->converter() : nullptr, language, text);
+    out->write(html_escape(HtmlEscape::kHtmlText, page_text.c_str()).c_str(), kPlainText);
+    return;
+  }
   uniText run(context, language, text, kNoRunClass);
   if (marked && site() != nullptr) site()->mark_found_words(&run, language);
   run.write(out);
@@ -114,17 +123,14 @@ bool brz9_2007_documents_list::write_name(HTML_Sream* context, OutputSream* out,
   std::string name;
   std::string script;
   if (!company->get_name(&name_language, &name, &script, true, kSplit)) return false;
-  html_Operator anchor("A");
-  anchor.set("HREF", "#");
-  anchor.set("onClick", script.c_str());
-  anchor.write_open(out);
+  write_start_tag(out, "A", {{"HREF", "#"}, {"onClick", script.c_str()}});
   const size_t split = name.find(kSplit[0]);
   write_text(context, out, name_language, name.substr(0, split).c_str(), false);
   if (split != std::string::npos) {
     Put(out, kNameSeparator);
     write_text(context, out, name_language, name.substr(split + 1).c_str(), false);
   }
-  anchor.write_close(out);
+  Put(out, "</A>");
   return true;
 }
 
@@ -180,12 +186,9 @@ void brz9_2007_documents_list::write_card_head(HTML_Sream* context, OutputSream*
                   static_cast<int>(index), element_id_);
     char script[kScriptSize];
     command_script(script, sizeof script, command, true);
-    html_Operator anchor("A");
-    anchor.set("HREF", "#");
-    anchor.set("onClick", script);
-    anchor.write_open(out);
+    write_start_tag(out, "A", {{"HREF", "#"}, {"onClick", script}});
     write_picture(module, out, "ico_close.png");
-    anchor.write_close(out);
+    Put(out, "</A>");
   }
   Put(out, "</TD>");
   ++*cells;
@@ -213,15 +216,10 @@ void brz9_2007_documents_list::write_contacts(HTML_Sream* context, OutputSream* 
     Put(out, "<TR>");
     write_picture_cell(module, out, "ico_url.png");
     Put(out, "<TD>");
-    html_Operator anchor("A");
     const bool linked = link_flag != 0 && !link.empty();
-    if (linked) {
-      anchor.set("HREF", link.c_str());
-      anchor.set("target", "_blank");
-      anchor.write_open(out);
-    }
+    if (linked) write_start_tag(out, "A", {{"HREF", link.c_str()}, {"target", "_blank"}});
     write_text(context, out, 2, address.c_str(), true);
-    if (linked) anchor.write_close(out);
+    if (linked) Put(out, "</A>");
     Put(out, "</TD></TR>");
   }
   static const struct {
@@ -262,12 +260,9 @@ void brz9_2007_documents_list::write_business(HTML_Sream* context, OutputSream* 
       uint8_t more_language = list_site_->scheme_site()->user_shell_language();
       char more[kTalkSize];
       talk(kCardViewMore, &more_language, more, sizeof more);
-      html_Operator anchor("A");
-      anchor.set("HREF", "#");
-      anchor.set("onClick", script.c_str());
-      anchor.write_open(out);
+      write_start_tag(out, "A", {{"HREF", "#"}, {"onClick", script.c_str()}});
       write_text(context, out, more_language, more, false);
-      anchor.write_close(out);
+      Put(out, "</A>");
     }
     Put(out, "</DIV>");
     if (brief) return;
@@ -310,10 +305,7 @@ void brz9_2007_documents_list::write_sticker(HTML_Sream* context, OutputSream* o
   char colspan[16];
   std::snprintf(colspan, sizeof colspan, "%d", static_cast<int>(cells));
   Put(out, "</TR><TR><TD>&nbsp;</TD>");
-  html_Operator body("TD");
-  body.set("COLSPAN", colspan);
-  body.set("CLASS", "td_stcBody");
-  body.write_open(out);
+  write_start_tag(out, "TD", {{"COLSPAN", colspan}, {"CLASS", "td_stcBody"}});
 
   // A position from a request so large that the form's number would not fit stands in no list:
   // the card goes without its mail form.
@@ -339,13 +331,10 @@ void brz9_2007_documents_list::write_sticker(HTML_Sream* context, OutputSream* o
   int32_t height = 0;
   if (company.get_logo(&logo, &width, &height, &logo_script) &&
       !(logo = list_site_->picture_address(logo)).empty()) {
-    html_Operator anchor("A");
-    anchor.set("HREF", "#");
-    anchor.set("onClick", logo_script.c_str());
-    anchor.write_open(out);
+    write_start_tag(out, "A", {{"HREF", "#"}, {"onClick", logo_script.c_str()}});
     gr_image image(logo.c_str(), nullptr, nullptr, "0", "0");
     image.write(out);
-    anchor.write_close(out);
+    Put(out, "</A>");
   } else {
     Put(out, "&nbsp;");
   }
@@ -357,8 +346,7 @@ void brz9_2007_documents_list::write_sticker(HTML_Sream* context, OutputSream* o
   write_business(context, out, &company, index, brief, language);
   list_site_->debug_message("def_Sticker #6:");
   if (list_site_->found_over_all_data()) write_found_line(context, out, &company, language);
-  body.write_close(out);
-  Put(out, "</TR></TABLE>");
+  Put(out, "</TD></TR></TABLE>");
   list_site_->debug_message("def_Sticker final:");
 }
 

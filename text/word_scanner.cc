@@ -5,13 +5,21 @@
 
 #include "text/case_conversion.h"
 #include "text/lang_table.h"
-#include "text/str_chars.h"
 
 namespace {
 
+// The separators other than the comma, as a table of the 256 byte values.
+struct SeparatorTable {
+  bool is[256] = {};
+  constexpr SeparatorTable() {
+    for (const char* c = "\t\n\r !\"'()./:;<=>?@\\"; *c != '\0'; ++c) is[static_cast<unsigned char>(*c)] = true;
+  }
+};
+constexpr SeparatorTable kSeparators;
+
 bool IsSeparator(unsigned char c, bool comma) {
   if (c == ',') return comma;
-  return ChrInSet(static_cast<char>(c), "\t\n\r !\"'()./:;<=>?@\\");
+  return kSeparators.is[c];
 }
 
 }  // namespace

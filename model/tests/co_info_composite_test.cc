@@ -218,3 +218,11 @@ TEST_F(FacadeTest, APictureNameOutsideThePeFolderGivesNoPicture) {
 }
 
 }  // namespace
+
+TEST(CommandArgumentTest, LeavesOutWhatWouldEndTheArgumentOrTheScript) {
+  EXPECT_EQ(co_command_argument("a,b(c)d'e\"f<g>h\\i\rj\nk"), "abcdefghijk");
+  EXPECT_EQ(co_command_argument("co_1F;x y-z@\xE0\xFF"), "co_1F;x y-z@\xE0\xFF");
+  EXPECT_EQ(co_command_argument(nullptr), "");
+  EXPECT_EQ(co_first_mail_address("\t a\\b@c.ru d@e.ru"), "ab@c.ru");
+  EXPECT_EQ(co_first_mail_address("\xE0@b.ru\tc"), "\xE0@b.ru");
+}
