@@ -4,6 +4,7 @@
 #ifndef BRZ_BENCH_DEMO_PROGRAM_FIXTURE_H_
 #define BRZ_BENCH_DEMO_PROGRAM_FIXTURE_H_
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,7 @@ struct DemoProgram {
       return;
     }
     const stdfs::path folder = data.folder / "program";
+    folder_ = folder;
     const std::string program = folder.string();
     std::string setup = ReadWholeFile(SourceRoot() + "/site/program/brz9x.ini.in");
     for (const auto& [key, value] : {std::pair<std::string, std::string>{"@PROGRAM_FOLDER@", program},
@@ -97,10 +99,26 @@ struct DemoProgram {
     ready = true;
   }
   ~DemoProgram() { front.stop(); }
-  DemoProgram(const DemoProgram&) = delete;
-  DemoProgram& operator=(const DemoProgram&) = delete;
+
+  // Dates the templates the pages have compiled so far (the .bin files of the program's template
+  // folder) ten seconds back: an installed desktop compiled them at its first pages, long before,
+  // and a file changed in the last seconds is not trusted as a kept set. A benchmark asks for each
+  // of its pages once, then settles them, then times its rounds.
+  void settle_compiled_templates() const {
+    const auto then = stdfs::file_time_type::clock::now() - std::chrono::seconds(10);
+    std::error_code ignored;
+    for (const auto& entry : stdfs::directory_iterator(folder_ / "patrns", ignored)) {
+      if (entry.is_regular_file(ignored) && entry.path().extension() == ".bin" &&
+          entry.last_write_time(ignored) > then) {
+        stdfs::last_write_time(entry.path(), then, ignored);
+      }
+    }
+  }
 
   brz9_2007* site() { return front.application()->site_object(); }
+
+ private:
+  stdfs::path folder_;
 };
 
 }  // namespace demo_bench

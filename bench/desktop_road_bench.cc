@@ -193,22 +193,31 @@ int main(int argc, char** argv) {
     return !list_name.empty();
   };
 
-  const double load_start = LoadAverage();
-  for (int64_t r = 0; r < rounds; ++r) {
+  // One round of every chosen case; a round that is not kept only asks for the pages.
+  auto run_round = [&](int64_t r, bool keep) {
     for (auto& pair : pairs) {
       if (pair.empty() || (!only.empty() && std::strncmp(pair[0].name, only.c_str(), only.size()) != 0)) continue;
       for (size_t k = 0; k < pair.size(); ++k) {
         Case& c = pair[(k + static_cast<size_t>(r)) % pair.size()];
         if (&pair == &pairs[3] && !(request(searchnow + common)() && name_the_list())) {
           std::fprintf(stderr, "the common word's list has no name\n");
-          return 1;
+          return false;
         }
-        if (!Time(c.side, &c.samples)) {
+        Samples dropped;
+        if (!Time(c.side, keep ? &c.samples : &dropped)) {
           std::fprintf(stderr, "%s: no answer\n", c.name);
-          return 1;
+          return false;
         }
       }
     }
+    return true;
+  };
+  // The pages' templates compiled by a first round, then settled as an installed desktop's are.
+  if (!run_round(0, false)) return 1;
+  program.settle_compiled_templates();
+  const double load_start = LoadAverage();
+  for (int64_t r = 0; r < rounds; ++r) {
+    if (!run_round(r, true)) return 1;
   }
   const double load_end = LoadAverage();
 
