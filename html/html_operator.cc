@@ -21,9 +21,6 @@ constexpr size_t kKeptAttributes = 256;
 constexpr size_t kKeptValueSize = 512;
 using KeptAttributes = ThreadKept<htm_TagValue, kKeptAttributes>;
 
-// Converted values up to this size are made on the stack.
-constexpr size_t kConvertOnStack = 1024;
-
 // The attribute text " name" and, for a value, "=" and the opening double quote.
 template <size_t kInline>
 void append_name(StackText<kInline>* text, const htm_TagValue& attribute) {
@@ -33,6 +30,16 @@ void append_name(StackText<kInline>* text, const htm_TagValue& attribute) {
 }
 
 }  // namespace
+
+std::string attribute_text_in_utf8(const char* value, uint8_t language, ConvertText_abs* converter) {
+  if (language == 0 || converter == nullptr) return value;
+  const size_t size = 3 * std::strlen(value) + 3;
+  std::string converted(size, '\0');
+  converter->to_utf8(converted.data(), static_cast<int32_t>(size), value, language);
+  converted[size - 1] = '\0';
+  converted.resize(std::strlen(converted.c_str()));
+  return converted;
+}
 
 void htm_TagValue::set(const char* name, const char* value, int32_t deferred_id, uint8_t language,
                        ConvertText_abs* converter) {
@@ -49,25 +56,13 @@ void htm_TagValue::set(const char* name, const char* value, int32_t deferred_id,
     own = value;
     value = own.c_str();
   }
-  const size_t length = std::strlen(value);
   if (language != 0 && converter != nullptr) {
-    const size_t size = 3 * length + 3;
-    char on_stack[kConvertOnStack];
-    std::unique_ptr<char[]> on_heap;
-    char* converted = on_stack;
-    if (size > sizeof on_stack) {
-      on_heap.reset(new char[size]);
-      converted = on_heap.get();
-    }
-    converted[0] = '\0';
-    converter->to_utf8(converted, static_cast<int32_t>(size), value, language);
-    converted[size - 1] = '\0';
-    std::string* stored = set_with_empty_value(name);
-    html_escape_append(stored, HtmlEscape::kHtmlAttr, converted, std::strlen(converted));
+    const std::string converted = attribute_text_in_utf8(value, language, converter);
+    html_escape_append(set_with_empty_value(name), HtmlEscape::kHtmlAttr, converted.data(), converted.size());
     return;
   }
   std::string* stored = set_with_empty_value(name);
-  html_escape_append(stored, HtmlEscape::kHtmlAttr, value, length);
+  html_escape_append(stored, HtmlEscape::kHtmlAttr, value, std::strlen(value));
 }
 
 void htm_TagValue::write(OutputSream* out) const {

@@ -5,6 +5,7 @@
 #define BRZ_HTML_HTML_OPERATOR_H_
 
 #include <cstdint>
+#include <string>
 
 #include "html/list_abs.h"
 #include "html/output_sream.h"
@@ -14,6 +15,10 @@ class ConvertText_abs;
 
 // Longest tag name an element takes.
 inline constexpr int kHtmlTagNameMax = 15;
+
+// A value in a language as an attribute holds it, before its escaping: converted to UTF-8 (into
+// 3 x length + 3 bytes) with a non-zero language and a converter, else the value as it is.
+std::string attribute_text_in_utf8(const char* value, uint8_t language, ConvertText_abs* converter);
 
 // One attribute: name, value (escaped for an attribute; null = bare attribute) and deferred id.
 class htm_TagValue : public abs_TagValue {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "html/html_escape.h"
 #include "html/html_operator.h"
 #include "html/html_sream.h"
+#include "html/start_tag.h"
 #include "text/log_file.h"
 
 namespace {
@@ -14,15 +14,6 @@ namespace {
 std::optional<std::string> optional_text(const char* text) {
   if (text == nullptr) return std::nullopt;
   return std::string(text);
-}
-
-// Adds ` name="value"`, the value escaped for an attribute.
-void append_attribute(std::string* text, const char* name, const char* value) {
-  *text += ' ';
-  *text += name;
-  *text += "=\"";
-  html_escape_append(text, HtmlEscape::kHtmlAttr, value, std::strlen(value));
-  *text += '"';
 }
 
 }  // namespace
@@ -94,10 +85,7 @@ bool tbItem::write_caption(OutputSream* out) {
 // The picture as gr_imageEx writes it with no space around it, its start tag made as one text.
 bool tbItem::write_image(OutputSream* out) {
   if (!image) return false;
-  std::string text = "<IMG SRC=\"";
-  html_escape_append(&text, HtmlEscape::kHtmlAttr, image->c_str(), std::strlen(image->c_str()));
-  text += "\" BORDER=\"0\" VSPACE=\"0\" HSPACE=\"0\">";
-  out->write(text.c_str(), kPlainText);
+  write_start_tag(out, "IMG", {{"SRC", image->c_str()}, {"BORDER", "0"}, {"VSPACE", "0"}, {"HSPACE", "0"}});
   return true;
 }
 

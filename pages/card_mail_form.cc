@@ -6,12 +6,12 @@
 
 #include "engine/brz_abs2.h"
 #include "engine/xmodule_abs.h"
+#include "html/html_operator.h"
 #include "html/html_sream.h"
+#include "html/start_tag.h"
 #include "html/uni_text.h"
 #include "model/co_info.h"
-#include "pages/card_tags.h"
 #include "pages/scheme_site.h"
-#include "text/code_page_converter.h"
 #include "users/brz9_2007_user.h"
 
 namespace {
@@ -38,19 +38,6 @@ void WriteLink(HTML_Sream* context, OutputSream* out, const std::string& script,
   uniText run(context, language, text, kNoRunClass);
   run.write(out);
   out->write("</A>", kPlainText);
-}
-
-// The button's text as the page shows it: converted from the language's code page when there is a
-// language and a converter, as an attribute set in a language converts it (into 3 x length + 3
-// bytes).
-std::string ButtonValue(const char* text, uint8_t language, ConvertText_abs* converter) {
-  if (language == 0 || converter == nullptr) return text;
-  const size_t size = 3 * std::strlen(text) + 3;
-  std::string converted(size, '\0');
-  converter->to_utf8(converted.data(), static_cast<int32_t>(size), text, language);
-  converted[size - 1] = '\0';
-  converted.resize(std::strlen(converted.c_str()));
-  return converted;
 }
 
 }  // namespace
@@ -108,7 +95,7 @@ void write_mail_form(brz9j_scheme_site* site, HTML_Sream* context, OutputSream* 
   append_start_tag(&form, "DIV", {{"CLASS", "stk_em_div"}, {"ID", block_id}});
   append_start_tag(&form, "TEXTAREA", {{"NAME", area_name}, {"ROWS", "4"}, {"COLS", "68"}});
   form += "</TEXTAREA>";
-  const std::string value = ButtonValue(button, button_language, converter);
+  const std::string value = attribute_text_in_utf8(button, button_language, converter);
   append_start_tag(&form, "INPUT", {{"TYPE", "button"}, {"VALUE", value.c_str()}, {"onClick", send_script.c_str()}});
   out->write(form.c_str(), kPlainText);
   WriteLink(context, out,

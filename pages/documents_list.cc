@@ -9,7 +9,7 @@
 #include "engine/site_lists.h"
 #include "engine/xmodule_abs.h"
 #include "html/output_sream.h"
-#include "pages/card_tags.h"
+#include "html/start_tag.h"
 #include "pages/pgs_navigator.h"
 #include "pages/scheme_site.h"
 #include "storage/coding.h"

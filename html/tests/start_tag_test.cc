@@ -1,6 +1,6 @@
-// Tests of the cards' start tags: the bytes of an html_Operator with the same attributes, written
-// as one plain text.
-#include "pages/card_tags.h"
+// Tests of the start tags made as one text: the bytes of an html_Operator with the same attributes,
+// written as one plain text.
+#include "html/start_tag.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 
 namespace {
 
-std::string OperatorTag(const char* tag, std::initializer_list<card_attribute> attributes) {
+std::string OperatorTag(const char* tag, std::initializer_list<html_attribute> attributes) {
   html_Operator element(tag);
-  for (const card_attribute& attribute : attributes) element.set(attribute.name, attribute.value);
+  for (const html_attribute& attribute : attributes) element.set(attribute.name, attribute.value);
   RecordingSink out;
   element.write_open(&out);
   return out.text();
@@ -22,11 +22,11 @@ std::string OperatorTag(const char* tag, std::initializer_list<card_attribute> a
 
 }  // namespace
 
-TEST(CardTagsTest, AStartTagHasTheBytesOfTheElementWriter) {
+TEST(StartTagTest, AStartTagHasTheBytesOfTheElementWriter) {
   const std::string long_script(700, 'x');
   const struct {
     const char* tag;
-    std::initializer_list<card_attribute> attributes;
+    std::initializer_list<html_attribute> attributes;
   } kCases[] = {
       {"A", {{"HREF", "#"}, {"onClick", "{el=document.getElementById('dv_3');return false;}"}}},
       {"INPUT", {{"TYPE", "CHECKBOX"}, {"NAME", "CoCHC00000003"}, {"CHECKED", nullptr}}},
