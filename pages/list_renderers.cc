@@ -10,7 +10,6 @@
 #include "engine/brz_abs2.h"
 #include "engine/xmodule_abs.h"
 #include "html/element_writers.h"
-#include "html/html_escape.h"
 #include "html/html_sream.h"
 #include "html/output_sream.h"
 #include "html/start_tag.h"
@@ -100,13 +99,6 @@ void brz9_2007_documents_list::talk(const BuiltInText& text, uint8_t* language, 
 
 void brz9_2007_documents_list::write_text(HTML_Sream* context, OutputSream* out, uint8_t language,
                                           const char* text, bool marked) {
-  if (!marked || site() == nullptr) {
-    // A run of class "NONE" alone: its page text, escaped.
-    if (out == nullptr || text == nullptr) return;
-    const std::string page_text = deco_page_text(context != nullptr ? context->converter() : nullptr, language, text);
-    out->write(html_escape(HtmlEscape::kHtmlText, page_text.c_str()).c_str(), kPlainText);
-    return;
-  }
   uniText run(context, language, text, kNoRunClass);
   if (marked && site() != nullptr) site()->mark_found_words(&run, language);
   run.write(out);
