@@ -743,24 +743,26 @@ bool RemoveFolder(const char* path) { return Calls().rmdir(NormalizePath(path).c
 
 bool RemoveEntry(const char* path) { return Calls().unlink(NormalizePath(path).c_str()) == 0; }
 
-bool Rename(const char* from, const char* to) {
-  std::string source = ResolveExisting(from);
-  if (source.empty() || HeldByAnother(source)) return false;
-  std::string target = ResolveForCreate(NormalizePath(to));
-  if (target.empty() || HeldByAnother(target)) return false;
-  if (Calls().rename(source.c_str(), target.c_str()) == 0) return true;
-  NoteWriteFailure(target.c_str(), -1, errno);
-  return false;
-}
+namespace {
 
-bool RenameHeld(const char* from, const char* to) {
-  const std::string source = NormalizePath(from);
-  std::string target = ResolveForCreate(NormalizePath(to));
+// The rename of a source already looked at onto `to`, unless another handle holds the target.
+bool RenameOnto(const std::string& source, const char* to) {
+  const std::string target = ResolveForCreate(NormalizePath(to));
   if (source.empty() || target.empty() || HeldByAnother(target)) return false;
   if (Calls().rename(source.c_str(), target.c_str()) == 0) return true;
   NoteWriteFailure(target.c_str(), -1, errno);
   return false;
 }
+
+}  // namespace
+
+bool Rename(const char* from, const char* to) {
+  const std::string source = ResolveExisting(from);
+  if (source.empty() || HeldByAnother(source)) return false;
+  return RenameOnto(source, to);
+}
+
+bool RenameHeld(const char* from, const char* to) { return RenameOnto(NormalizePath(from), to); }
 
 bool RenameNoReplace(const char* from, const char* to) {
   const std::string source = NormalizePath(from);
