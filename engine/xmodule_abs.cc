@@ -2,11 +2,9 @@
 // log, the talk tables and the record of missing talk ids.
 #include "engine/xmodule_abs.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,19 +37,6 @@ std::string Joined(const char* a, const char* b) {
 }
 
 const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
-
-// Joins the texts (null counts as empty) into out, cut to size - 1 bytes as snprintf cuts: asked
-// for every picture of every page, where formatting costs more than the copies.
-void JoinCut(char* out, size_t size, std::initializer_list<const char*> parts) {
-  size_t used = 0;
-  for (const char* part : parts) {
-    const char* text = OrEmpty(part);
-    const size_t length = std::min(std::strlen(text), size - 1 - used);
-    std::memcpy(out + used, text, length);
-    used += length;
-  }
-  out[used] = '\0';
-}
 
 // Copies text into a new buffer of kModuleBufferSize bytes made on first use.
 char* ModuleBuffer(std::unique_ptr<char[]>* buffer) {
@@ -323,7 +308,10 @@ void XModule_abs::set_url_root(const char* root) {
 const char* XModule_abs::file_url(const char* file, const char* folder) {
   char* out = ModuleBuffer(&file_url_);
   const char* root = url_root_ != nullptr ? url_root_.get() : "";
-  JoinCut(out, kModuleBufferSize, {root, "/", folder, "/", file});
+  // Joined by copies, not formatted: pages ask for one for every picture.
+  JoinStrings(out, kModuleBufferSize, root, "/", folder);
+  const size_t used = std::strlen(out);
+  JoinStrings(out + used, kModuleBufferSize - used, "/", file, nullptr);
   return out;
 }
 

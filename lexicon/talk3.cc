@@ -1,7 +1,6 @@
 // Talk tables: opening a module's table of one language and looking text ids up in it.
 #include "lexicon/talk3.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -13,17 +12,6 @@
 namespace {
 
 constexpr int16_t kBadItem = 2;  // a Compare answer that ends a binary search without a match
-
-// "Tlk.err. <id>" into buffer, cut to its capacity (which is above 0) with the NUL last. Pages ask
-// for many ids no table holds, so this goes by copies, not through a format.
-void put_error_text(char* buffer, size_t capacity, const char* id) {
-  static constexpr char kHead[] = "Tlk.err. ";
-  const size_t head = std::min(sizeof kHead - 1, capacity - 1);
-  std::memcpy(buffer, kHead, head);
-  const size_t length = id != nullptr ? std::min(std::strlen(id), capacity - 1 - head) : 0;
-  if (length > 0) std::memcpy(buffer + head, id, length);
-  buffer[head + length] = '\0';
-}
 
 // The id of an index item, or null when its 64 bytes hold no NUL.
 const char* item_id(const void* item) {
@@ -205,7 +193,8 @@ uint8_t talk3::get_text(const char* id, uint8_t* language, char* buffer, int32_t
     asked = 2;
   }
   if (buffer != nullptr && capacity > 0) {
-    put_error_text(buffer, static_cast<size_t>(capacity), id);
+    // Joined by copies, not formatted: pages ask for many ids that no table holds.
+    JoinStrings(buffer, static_cast<size_t>(capacity), "Tlk.err. ", id, nullptr);
   }
   if (language != nullptr) *language = 2;
   return 0;
@@ -221,7 +210,7 @@ const char* talk3::find_text(const char* id, uint8_t* language, uint8_t* missing
     if (asked == 2) break;
     asked = 2;
   }
-  put_error_text(error_text, sizeof error_text, id);
+  JoinStrings(error_text, sizeof error_text, "Tlk.err. ", id, nullptr);
   if (missing != nullptr) *missing = 1;
   if (language != nullptr) *language = 2;
   return error_text;
