@@ -15,7 +15,9 @@
 //   the copy's number: --few=Marks at 10k and --few="Marks 22" at 1M find 6 and 3.
 // For each: median, min and max of wall and CPU (thread) milliseconds, the machine's load at start
 // and end, and the hits of the searches. The session's data language is English. A request that
-// writes no page stops the run.
+// writes no page stops the run. A request is timed until its page has been read; the space of the
+// files it removed is freed after that, untimed, as the window frees it while its view lays the
+// page out.
 //
 //   desktop_road_bench [--companies=N] [--rounds=R] [--rare=WORD] [--common=WORD] [--few=PHRASE]
 //                      [--only=CASE]
@@ -42,6 +44,7 @@
 #include "bench/number_list.h"
 #include "model/search_receiver.h"
 #include "model/source_labels.h"
+#include "platform/removed_files.h"
 #include "storage/coding.h"
 
 namespace {
@@ -208,6 +211,8 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "%s: no answer\n", c.name);
           return false;
         }
+        // After each answer, as the window does once it has handed the page to its view.
+        brz::fs::LetRemovedFilesGo();
       }
     }
     return true;

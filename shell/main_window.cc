@@ -16,6 +16,7 @@
 #include "engine/editions.h"
 #include "engine/localiser.h"
 #include "lexicon/built_in_texts.h"
+#include "platform/removed_files.h"
 #include "shell/repost_page.h"
 #include "shell/request_text.h"
 #include "shell/ui_text.h"
@@ -562,6 +563,9 @@ void TSDIAppForm::answer_script(WebKitURISchemeRequest* request, const std::stri
     if (application->site() == nullptr || !application->site()->partial_answer()) last_page_ = page;
     finish_file(request, page);
   }
+  // The page is the view's now: the space of the files the answer removed is freed while it is
+  // laid out.
+  brz::fs::LetRemovedFilesGo();
   schedule_queued();
 }
 

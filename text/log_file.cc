@@ -21,6 +21,7 @@
 #include "platform/file_identity.h"
 #include "platform/file_system.h"
 #include "platform/file_watch.h"
+#include "platform/removed_files.h"
 #include "platform/write_failures.h"
 
 namespace {
@@ -90,12 +91,13 @@ std::string Rotated(const char* base, int n) { return std::string(base) + ".lo" 
 // name that is not there fails its call. .lo4 is deleted before .lo3 takes its name, so that no
 // log is moved over another: ext4 writes out the data of a file renamed over an existing one
 // at once (a rotation then takes some four times as long), and a log is a file just written.
-// Failures are ignored.
+// The oldest log's space is freed once the process lets its removed files go. Failures are
+// ignored.
 void Rotate(const char* name, const char* base) {
   brz::fs::SysCalls& calls = brz::fs::Calls();
   const std::string log = brz::fs::NormalizePath(name);
   const std::string older_base = brz::fs::NormalizePath(base);
-  calls.unlink(Rotated(older_base.c_str(), 4).c_str());
+  brz::fs::RemoveEntryFreedLater(Rotated(older_base.c_str(), 4).c_str());
   for (int n = 3; n >= 1; --n) {
     calls.rename(Rotated(older_base.c_str(), n).c_str(), Rotated(older_base.c_str(), n + 1).c_str());
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/removed_files.h"
 #include "users/list_master.h"
 
 namespace fs = brz::fs;
@@ -60,9 +61,9 @@ void remove_older_session_lists(const char* session_folder, const char* user_fol
     return std::tie(a.mtime_ns, a.name) > std::tie(b.mtime_ns, b.name);
   });
   for (size_t i = static_cast<size_t>(std::max(keep, 0)); i < lists.size(); ++i) {
-    fs::RemoveEntry(fs::JoinPath(session_folder, lists[i].name + kListFileSuffix).c_str());
+    fs::RemoveEntryFreedLater(fs::JoinPath(session_folder, lists[i].name + kListFileSuffix).c_str());
     if (user_folder != nullptr && user_folder[0] != '\0') {
-      fs::RemoveEntry(fs::JoinPath(user_folder, lists[i].name + kOrderFileSuffix).c_str());
+      fs::RemoveEntryFreedLater(fs::JoinPath(user_folder, lists[i].name + kOrderFileSuffix).c_str());
     }
   }
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/output_detour.h"
+#include "platform/removed_files.h"
 #include "engine/decod_input.h"
 #include "site/brz9_2007_main.h"
 #include "site/engine_front.h"
@@ -168,6 +169,9 @@ int main(int argc, char** argv) {
     std::string path = quiet.run([&] { return engine.answer(request); });
     quiet.log_stray();
     show(path, request);
+    // The page is named: the space of the files the answer removed is freed now, as the window
+    // frees it while its view lays the page out.
+    brz::fs::LetRemovedFilesGo();
   };
   for (const std::string& request : requests) {
     if (request == "-") {
