@@ -453,15 +453,25 @@ int32_t ExDataBlock::GetMemOnNewPage(uint32_t n) {
 }
 
 char* ExDataBlock::FixGetMem() {
-  if (!Writable() || item_size_ == 0) return nullptr;
+  uint32_t got = 0;
+  return FixGetRun(1, &got);
+}
+
+char* ExDataBlock::FixGetRun(uint32_t wanted, uint32_t* got) {
+  *got = 0;
+  if (wanted == 0 || !Writable() || item_size_ == 0) return nullptr;
   if (RestorePage(static_cast<int32_t>(max_page_)) != 1) return nullptr;
   if (items_on_last_page_ >= items_on_page_ && !StartNewPage()) return nullptr;
-  cur_item_ = page_.get() + static_cast<size_t>(items_on_last_page_) * item_size_;
-  ++items_on_last_page_;
+  const uint32_t room = items_on_page_ - items_on_last_page_;
+  const uint32_t taken = wanted < room ? wanted : room;
+  char* first = page_.get() + static_cast<size_t>(items_on_last_page_) * item_size_;
+  items_on_last_page_ += taken;
   bytes_on_last_page_ = items_on_last_page_ * item_size_;
   if (bytes_on_last_page_ > page_.used()) page_.set_used(bytes_on_last_page_);
   page_changed_ = true;
-  return cur_item_;
+  cur_item_ = first + static_cast<size_t>(taken - 1) * item_size_;
+  *got = taken;
+  return first;
 }
 
 char* ExDataBlock::ItemAt(int32_t position) {

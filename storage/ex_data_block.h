@@ -123,6 +123,11 @@ class ExDataBlock {
   }
   // Appends one fixed item; gives a pointer to it (also CurItemPtr), or null as GetMem refuses.
   char* FixGetMem();
+  // Appends up to `wanted` fixed items that lie on one page, as that many FixGetMem calls would
+  // place them: on the last page while it has room, else on a new page. Gives a pointer to the
+  // first and their number in *got (CurItemPtr the last of them); null, *got 0, for wanted 0 or
+  // as FixGetMem refuses. The caller writes every item given.
+  char* FixGetRun(uint32_t wanted, uint32_t* got);
   // Pointer to the variable item at `position`, loading its page; null when the position lies
   // behind the last item or its page cannot be loaded.
   char* JmpTo(int32_t position);

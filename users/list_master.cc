@@ -130,6 +130,11 @@ bool list_master_abs::append(const list_item_abs* item) {
 
 char* list_master_abs::append_stored() { return block_index_ >= 0 ? items_->FixGetMem() : nullptr; }
 
+char* list_master_abs::append_stored_run(uint32_t wanted, uint32_t* got) {
+  *got = 0;
+  return block_index_ >= 0 ? items_->FixGetRun(wanted, got) : nullptr;
+}
+
 bool list_master_abs::build_order(ExDataBlock* order, ExDataBlock* items) {
   const uint32_t size = static_cast<uint32_t>(list_item_size());
   if (order == nullptr || items == nullptr || order->Reset(size + 1) != 0) return false;

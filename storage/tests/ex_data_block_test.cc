@@ -140,6 +140,49 @@ TEST_F(ExDataBlockTest, NewBlockCountsAndRefusals) {
   EXPECT_EQ(block.GetMem(1), 100);
 }
 
+TEST_F(ExDataBlockTest, RunsOfFixedItemsAreTheItemsAppendedOneByOne) {
+  // 12 items of 8 bytes on a page of 100: a run stops at the page's end, the next opens a page.
+  const struct {
+    const char* name;
+    std::vector<uint32_t> runs;
+    std::vector<uint32_t> got;
+  } cases[] = {
+      {"within a page", {3, 4}, {3, 4}},
+      {"a full page, then the next", {12, 1}, {12, 1}},
+      {"up to the page's end", {5, 9, 2}, {5, 7, 2}},
+      {"longer than a page", {30}, {12}},
+      {"an empty run", {0, 2, 0}, {0, 2, 0}},
+  };
+  for (const auto& c : cases) {
+    ExDataBlock runs;
+    ASSERT_EQ(runs.Create(nullptr, 100, 8, Path("runs.$$$").c_str()), 1);
+    int count = 0;
+    for (size_t r = 0; r < c.runs.size(); ++r) {
+      uint32_t got = 99;
+      char* first = runs.FixGetRun(c.runs[r], &got);
+      EXPECT_EQ(got, c.got[r]) << c.name << " run " << r;
+      EXPECT_EQ(first == nullptr, got == 0) << c.name;
+      if (got > 0) {
+        EXPECT_EQ(runs.CurItemPtr(), first + 8 * (got - 1)) << c.name;
+      }
+      for (uint32_t i = 0; i < got; ++i) std::memset(first + 8 * i, 'A' + count++, 8);
+    }
+    ExDataBlock single;
+    FillFixed(&single, 100, 8, count);
+    const std::string name = c.name;
+    ASSERT_EQ(SaveInto(&runs, name + ".runs", true), 0);
+    ASSERT_EQ(SaveInto(&single, name + ".single", true), 0);
+    EXPECT_EQ(Bytes(name + ".runs"), Bytes(name + ".single")) << c.name;
+    ExpectFixed(&runs, 8, count);
+    runs.FreeAndCloseAll();
+  }
+  ExDataBlock variable;
+  ASSERT_EQ(variable.Create(nullptr, 100, Path("var.$$$").c_str()), 1);
+  uint32_t got = 5;
+  EXPECT_EQ(variable.FixGetRun(3, &got), nullptr);  // variable items
+  EXPECT_EQ(got, 0u);
+}
+
 TEST_F(ExDataBlockTest, VariableItemsPositionsAndSavedLength) {
   ExDataBlock block;
   ASSERT_EQ(block.Create(nullptr, 100, Path("v.$$$").c_str()), 1);
