@@ -354,7 +354,10 @@ int list_master_abs::open_file(const char* path, int32_t* last_order_index) {
     order_in_list_file_ = ok;
   } else if (ok) {
     items_ = new ExDataBlock;
-    ok = header_.items_offset() != -1 && items_->Join(nullptr, file, header_.items_offset()) == 1 &&
+    // A list file is opened for one request: an item block of one page is read once, through the
+    // handle.
+    ok = header_.items_offset() != -1 &&
+         items_->JoinUnmappedIfOnePage(nullptr, file, header_.items_offset()) == 1 &&
          items_->GetFixStep() == static_cast<uint32_t>(list_item_size());
     if (ok) {
       load_extra(file);

@@ -858,6 +858,40 @@ TEST_F(MappedJoinTest, AStandInForReadsSeesEveryPageRead) {
   brz::fs::Calls() = brz::fs::RealCalls();
 }
 
+TEST_F(MappedJoinTest, ABlockOfOnePageIsReadThroughTheHandleALongerOneFromTheMapping) {
+  // The items of one page give 4 bytes and read past the damaged header's 8 as zeros.
+  const struct {
+    const char* name;
+    int32_t at;
+    int32_t item;
+    bool mapped;
+  } cases[] = {{"two pages of fixed items", items_at_, 8, true}, {"one page", damaged_at_, 2, false}};
+  for (const auto& c : cases) {
+    ExDataBlock joined, read;
+    ASSERT_EQ(joined.JoinUnmappedIfOnePage(nullptr, read_only_, c.at), 1) << c.name;
+    ASSERT_EQ(read.Join(nullptr, read_write_, c.at), 1) << c.name;
+    ASSERT_EQ(joined.FixGetMaxUsedNum(), read.FixGetMaxUsedNum()) << c.name;
+    for (int32_t n = joined.FixGetMaxUsedNum(); n >= 0; --n) {
+      ASSERT_NE(joined.FixJumpTo(n), nullptr) << c.name << " " << n;
+      EXPECT_EQ(std::string(joined.FixJumpTo(n), joined.GetFixStep()),
+                std::string(read.FixJumpTo(n), read.GetFixStep()))
+          << c.name << " " << n;
+    }
+    EXPECT_EQ(InMapping(joined.FixJumpTo(c.item)), c.mapped) << c.name;
+  }
+  ExDataBlock bad;
+  EXPECT_EQ(bad.JoinUnmappedIfOnePage(nullptr, read_only_, damaged_at_ + 1), 0);
+  ASSERT_FALSE(receiver_.texts.empty());
+  EXPECT_EQ(receiver_.texts.back(), "ExDataBlock::Join -> Label not found in defined position");
+  // A stand-in for reads sees the header and the page read.
+  brz::fs::Calls().read = FailingReadWhileSet;
+  g_mapped_reads_fail = true;
+  ExDataBlock failing;
+  EXPECT_EQ(failing.JoinUnmappedIfOnePage(nullptr, read_only_, damaged_at_), 0);
+  g_mapped_reads_fail = false;
+  brz::fs::Calls() = brz::fs::RealCalls();
+}
+
 TEST_F(ExDataBlockTest, ShowStatusText) {
   ExDataBlock block;
   FillFixed(&block, 100, 30, 4);
