@@ -6,7 +6,10 @@
 #ifndef BRZ_ENGINE_SITE_LISTS_H_
 #define BRZ_ENGINE_SITE_LISTS_H_
 
+#include <cstddef>
 #include <cstdint>
+
+#include "storage/coding.h"
 
 class KeyWord_user;
 
@@ -28,6 +31,17 @@ class brz_list_abs {
   virtual int32_t next_marked(int32_t index) = 0;
   // Appends a copy of a document record; false when the list cannot hold it.
   virtual bool add_item(const void* record) = 0;
+  // Appends, in order, the documents of company numbers whose records are the numbers' 4 bytes,
+  // as add_item of each record would; false at the first the list cannot hold (those before it
+  // stay appended). A list of such records may take the run at once.
+  virtual bool add_numbers(const int32_t* numbers, size_t count) {
+    char record[4];
+    for (size_t i = 0; i < count; ++i) {
+      EncodeInt32(record, numbers[i]);
+      if (!add_item(record)) return false;
+    }
+    return true;
+  }
   // Sorts the documents into the list's order.
   virtual void sort_items() = 0;
   // Fills this list from two sorted lists by the operation (kMergeUnion, kMergeIntersection,

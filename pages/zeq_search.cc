@@ -533,13 +533,22 @@ void zeq_search::mark_product_companies(KeyWord_user* keywords, uint8_t language
 int32_t zeq_search::append_full_matches(brz_list_abs* list, uint8_t full, uint32_t* fields) {
   int32_t count = 0;
   if (full == 0) return count;
+  // The companies found go to the list in runs, which a stored list takes a page at a time.
+  constexpr size_t kRun = 1024;
+  int32_t run[kRun];
+  size_t held = 0;
   company_marks_.each([&](int32_t company, const zeq_company_marks::work& work) {
     if (work.mark != full) return true;
-    append(list, company);
+    run[held++] = company;
+    if (held == kRun) {
+      if (list != nullptr) list->add_numbers(run, held);
+      held = 0;
+    }
     if (fields != nullptr) *fields |= work.mask();
     ++count;
     return true;
   });
+  if (list != nullptr && held > 0) list->add_numbers(run, held);
   return count;
 }
 

@@ -301,12 +301,23 @@ int32_t ExDataBlock::Save(FileHandle file) {
 }
 
 int ExDataBlock::Join(WindowHandle owner, FileHandle file, int32_t offset) {
+  return JoinAt(owner, file, offset, nullptr);
+}
+
+int ExDataBlock::JoinUnmappedIfOnePage(WindowHandle owner, FileHandle file, int32_t offset) {
+  Header h;
+  if (!ReadHeader(file, offset, &h) || h.max_page != 0) return JoinAt(owner, file, offset, nullptr);
+  return JoinAt(owner, file, offset, &h);
+}
+
+int ExDataBlock::JoinAt(WindowHandle owner, FileHandle file, int32_t offset, const Header* read_header) {
   FreeAndCloseAll(1);
   Header h;
   // A stand-in for the system's reads (one that fails or counts them) sees the header read too.
   std::shared_ptr<const brz::fs::MappedFile> map =
-      offset >= 0 && brz::fs::Calls().read == brz::fs::RealCalls().read ? brz::fs::SharedReadOnlyMapping(file)
-                                                                         : nullptr;
+      read_header == nullptr && offset >= 0 && brz::fs::Calls().read == brz::fs::RealCalls().read
+          ? brz::fs::SharedReadOnlyMapping(file)
+          : nullptr;
   bool read = false;
   int64_t file_size = 0;
   if (map != nullptr) {
@@ -314,7 +325,8 @@ int ExDataBlock::Join(WindowHandle owner, FileHandle file, int32_t offset) {
     read = offset + int64_t{kExDataBlockHeaderSize} <= file_size;
     if (read) h.Decode(map->data() + offset);
   } else {
-    read = ReadHeader(file, offset, &h);
+    if (read_header != nullptr) h = *read_header;
+    read = read_header != nullptr || ReadHeader(file, offset, &h);
     if (read) file_size = FileGetSize(file);
   }
   if (!read || !h.HasStandardLabel() || !h.Sound(offset, file_size)) {
@@ -453,15 +465,25 @@ int32_t ExDataBlock::GetMemOnNewPage(uint32_t n) {
 }
 
 char* ExDataBlock::FixGetMem() {
-  if (!Writable() || item_size_ == 0) return nullptr;
+  uint32_t got = 0;
+  return FixGetRun(1, &got);
+}
+
+char* ExDataBlock::FixGetRun(uint32_t wanted, uint32_t* got) {
+  *got = 0;
+  if (wanted == 0 || !Writable() || item_size_ == 0) return nullptr;
   if (RestorePage(static_cast<int32_t>(max_page_)) != 1) return nullptr;
   if (items_on_last_page_ >= items_on_page_ && !StartNewPage()) return nullptr;
-  cur_item_ = page_.get() + static_cast<size_t>(items_on_last_page_) * item_size_;
-  ++items_on_last_page_;
+  const uint32_t room = items_on_page_ - items_on_last_page_;
+  const uint32_t taken = wanted < room ? wanted : room;
+  char* first = page_.get() + static_cast<size_t>(items_on_last_page_) * item_size_;
+  items_on_last_page_ += taken;
   bytes_on_last_page_ = items_on_last_page_ * item_size_;
   if (bytes_on_last_page_ > page_.used()) page_.set_used(bytes_on_last_page_);
   page_changed_ = true;
-  return cur_item_;
+  cur_item_ = first + static_cast<size_t>(taken - 1) * item_size_;
+  *got = taken;
+  return first;
 }
 
 char* ExDataBlock::ItemAt(int32_t position) {

@@ -92,6 +92,10 @@ class ExDataBlock {
   // not be written through (outside force-write mode a change to a joined block's item is not
   // kept anyway).
   int Join(WindowHandle owner, FileHandle file, int32_t offset);
+  // Join for a block that is read a few times while it stays joined (a list file opened for a
+  // request): a block of one page is read through the handle, its header and its page once,
+  // which costs less than making and dropping a mapping of the file; a longer one as Join joins it.
+  int JoinUnmappedIfOnePage(WindowHandle owner, FileHandle file, int32_t offset);
   // Reopens an existing work file (read/write, shared) with the state its header holds (as it was
   // at Create or at the last Reset that followed written pages). A block in use is released first
   // (file kept).
@@ -123,6 +127,11 @@ class ExDataBlock {
   }
   // Appends one fixed item; gives a pointer to it (also CurItemPtr), or null as GetMem refuses.
   char* FixGetMem();
+  // Appends up to `wanted` fixed items that lie on one page, as that many FixGetMem calls would
+  // place them: on the last page while it has room, else on a new page. Gives a pointer to the
+  // first and their number in *got (CurItemPtr the last of them); null, *got 0, for wanted 0 or
+  // as FixGetMem refuses. The caller writes every item given.
+  char* FixGetRun(uint32_t wanted, uint32_t* got);
   // Pointer to the variable item at `position`, loading its page; null when the position lies
   // behind the last item or its page cannot be loaded.
   char* JmpTo(int32_t position);
@@ -171,6 +180,8 @@ class ExDataBlock {
 
  private:
   struct Header;
+  // Join with the header read already (then through the handle), else as Join.
+  int JoinAt(WindowHandle owner, FileHandle file, int32_t offset, const Header* read_header);
   bool ReadHeader(FileHandle file, int32_t offset, Header* out) const;
   void TakeHeader(const Header& h);
   void EncodeHeader(unsigned char* b) const;

@@ -130,6 +130,11 @@ bool list_master_abs::append(const list_item_abs* item) {
 
 char* list_master_abs::append_stored() { return block_index_ >= 0 ? items_->FixGetMem() : nullptr; }
 
+char* list_master_abs::append_stored_run(uint32_t wanted, uint32_t* got) {
+  *got = 0;
+  return block_index_ >= 0 ? items_->FixGetRun(wanted, got) : nullptr;
+}
+
 bool list_master_abs::build_order(ExDataBlock* order, ExDataBlock* items) {
   const uint32_t size = static_cast<uint32_t>(list_item_size());
   if (order == nullptr || items == nullptr || order->Reset(size + 1) != 0) return false;
@@ -349,7 +354,10 @@ int list_master_abs::open_file(const char* path, int32_t* last_order_index) {
     order_in_list_file_ = ok;
   } else if (ok) {
     items_ = new ExDataBlock;
-    ok = header_.items_offset() != -1 && items_->Join(nullptr, file, header_.items_offset()) == 1 &&
+    // A list file is opened for one request: an item block of one page is read once, through the
+    // handle.
+    ok = header_.items_offset() != -1 &&
+         items_->JoinUnmappedIfOnePage(nullptr, file, header_.items_offset()) == 1 &&
          items_->GetFixStep() == static_cast<uint32_t>(list_item_size());
     if (ok) {
       load_extra(file);

@@ -145,6 +145,10 @@ class list_master_abs : public unilist_abs {
   // The place of a new item at the end of the writable item block (list_item_size() bytes), for a
   // kind whose on_append takes every item: append without an item object. Null as append refuses.
   char* append_stored();
+  // The places of up to `wanted` new items at the end of the writable item block, on one page
+  // (ExDataBlock::FixGetRun), their number in *got; the caller stores an item in each. Null, *got
+  // 0, for wanted 0 or as append refuses.
+  char* append_stored_run(uint32_t wanted, uint32_t* got);
 
   list_prms& header() { return header_; }
   const list_prms& header() const { return header_; }

@@ -224,6 +224,21 @@ bool brz9_temp_list::add_item(const void* record) {
   return record != nullptr && add_number(DecodeInt32(static_cast<const char*>(record)));
 }
 
+bool brz9_temp_list::add_numbers(const int32_t* numbers, size_t count) {
+  if (count == 0) return true;
+  if (!make_writable()) return false;
+  while (count > 0) {
+    const uint32_t wanted = count < UINT32_MAX ? static_cast<uint32_t>(count) : UINT32_MAX;
+    uint32_t got = 0;
+    char* run = append_stored_run(wanted, &got);
+    if (run == nullptr) return false;
+    for (uint32_t i = 0; i < got; ++i) EncodeInt32(run + 4 * static_cast<size_t>(i), numbers[i]);
+    numbers += got;
+    count -= got;
+  }
+  return true;
+}
+
 void brz9_temp_list::sort_items() { list_master_abs::sort_items(); }
 
 void brz9_temp_list::merge_lists(brz_list_abs* first, brz_list_abs* second, int32_t operation) {

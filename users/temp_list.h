@@ -54,6 +54,8 @@ class brz9_temp_list : public brz9_temp_list_id, public list_master_abs, public 
   int32_t next_marked(int32_t index) override;
   // Appends a 4-byte company number; a list that has no items and no file is begun first.
   bool add_item(const void* record) override;
+  // The numbers' records go into the item block a page at a time, the bytes add_item makes.
+  bool add_numbers(const int32_t* numbers, size_t count) override;
   void sort_items() override;
   // REQUIRES: first and second are lists of this kind, and neither is this list.
   void merge_lists(brz_list_abs* first, brz_list_abs* second, int32_t operation) override;

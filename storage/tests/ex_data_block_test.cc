@@ -140,6 +140,49 @@ TEST_F(ExDataBlockTest, NewBlockCountsAndRefusals) {
   EXPECT_EQ(block.GetMem(1), 100);
 }
 
+TEST_F(ExDataBlockTest, RunsOfFixedItemsAreTheItemsAppendedOneByOne) {
+  // 12 items of 8 bytes on a page of 100: a run stops at the page's end, the next opens a page.
+  const struct {
+    const char* name;
+    std::vector<uint32_t> runs;
+    std::vector<uint32_t> got;
+  } cases[] = {
+      {"within a page", {3, 4}, {3, 4}},
+      {"a full page, then the next", {12, 1}, {12, 1}},
+      {"up to the page's end", {5, 9, 2}, {5, 7, 2}},
+      {"longer than a page", {30}, {12}},
+      {"an empty run", {0, 2, 0}, {0, 2, 0}},
+  };
+  for (const auto& c : cases) {
+    ExDataBlock runs;
+    ASSERT_EQ(runs.Create(nullptr, 100, 8, Path("runs.$$$").c_str()), 1);
+    int count = 0;
+    for (size_t r = 0; r < c.runs.size(); ++r) {
+      uint32_t got = 99;
+      char* first = runs.FixGetRun(c.runs[r], &got);
+      EXPECT_EQ(got, c.got[r]) << c.name << " run " << r;
+      EXPECT_EQ(first == nullptr, got == 0) << c.name;
+      if (got > 0) {
+        EXPECT_EQ(runs.CurItemPtr(), first + 8 * (got - 1)) << c.name;
+      }
+      for (uint32_t i = 0; i < got; ++i) std::memset(first + 8 * i, 'A' + count++, 8);
+    }
+    ExDataBlock single;
+    FillFixed(&single, 100, 8, count);
+    const std::string name = c.name;
+    ASSERT_EQ(SaveInto(&runs, name + ".runs", true), 0);
+    ASSERT_EQ(SaveInto(&single, name + ".single", true), 0);
+    EXPECT_EQ(Bytes(name + ".runs"), Bytes(name + ".single")) << c.name;
+    ExpectFixed(&runs, 8, count);
+    runs.FreeAndCloseAll();
+  }
+  ExDataBlock variable;
+  ASSERT_EQ(variable.Create(nullptr, 100, Path("var.$$$").c_str()), 1);
+  uint32_t got = 5;
+  EXPECT_EQ(variable.FixGetRun(3, &got), nullptr);  // variable items
+  EXPECT_EQ(got, 0u);
+}
+
 TEST_F(ExDataBlockTest, VariableItemsPositionsAndSavedLength) {
   ExDataBlock block;
   ASSERT_EQ(block.Create(nullptr, 100, Path("v.$$$").c_str()), 1);
@@ -811,6 +854,40 @@ TEST_F(MappedJoinTest, AStandInForReadsSeesEveryPageRead) {
   ExDataBlock late;
   g_mapped_reads_fail = true;
   EXPECT_EQ(late.Join(nullptr, read_only_, items_at_), 0);  // nor its header
+  g_mapped_reads_fail = false;
+  brz::fs::Calls() = brz::fs::RealCalls();
+}
+
+TEST_F(MappedJoinTest, ABlockOfOnePageIsReadThroughTheHandleALongerOneFromTheMapping) {
+  // The items of one page give 4 bytes and read past the damaged header's 8 as zeros.
+  const struct {
+    const char* name;
+    int32_t at;
+    int32_t item;
+    bool mapped;
+  } cases[] = {{"two pages of fixed items", items_at_, 8, true}, {"one page", damaged_at_, 2, false}};
+  for (const auto& c : cases) {
+    ExDataBlock joined, read;
+    ASSERT_EQ(joined.JoinUnmappedIfOnePage(nullptr, read_only_, c.at), 1) << c.name;
+    ASSERT_EQ(read.Join(nullptr, read_write_, c.at), 1) << c.name;
+    ASSERT_EQ(joined.FixGetMaxUsedNum(), read.FixGetMaxUsedNum()) << c.name;
+    for (int32_t n = joined.FixGetMaxUsedNum(); n >= 0; --n) {
+      ASSERT_NE(joined.FixJumpTo(n), nullptr) << c.name << " " << n;
+      EXPECT_EQ(std::string(joined.FixJumpTo(n), joined.GetFixStep()),
+                std::string(read.FixJumpTo(n), read.GetFixStep()))
+          << c.name << " " << n;
+    }
+    EXPECT_EQ(InMapping(joined.FixJumpTo(c.item)), c.mapped) << c.name;
+  }
+  ExDataBlock bad;
+  EXPECT_EQ(bad.JoinUnmappedIfOnePage(nullptr, read_only_, damaged_at_ + 1), 0);
+  ASSERT_FALSE(receiver_.texts.empty());
+  EXPECT_EQ(receiver_.texts.back(), "ExDataBlock::Join -> Label not found in defined position");
+  // A stand-in for reads sees the header and the page read.
+  brz::fs::Calls().read = FailingReadWhileSet;
+  g_mapped_reads_fail = true;
+  ExDataBlock failing;
+  EXPECT_EQ(failing.JoinUnmappedIfOnePage(nullptr, read_only_, damaged_at_), 0);
   g_mapped_reads_fail = false;
   brz::fs::Calls() = brz::fs::RealCalls();
 }

@@ -172,6 +172,50 @@ TEST_F(TempListTest, TheSitesListWalksItemsUntilItHasAnOrderAndKeepsItsMarks) {
   EXPECT_TRUE(mark);  // the mark stayed in the order file
 }
 
+TEST_F(TempListTest, ARunOfNumbersStoresTheBytesOfNumbersAddedOneByOne) {
+  // The item block's pages hold 8192 numbers: runs that end at, cross and fill a page.
+  const struct {
+    const char* name;
+    std::vector<size_t> runs;
+  } cases[] = {
+      {"an empty run", {0}},
+      {"a few", {3, 0, 2}},
+      {"a full page", {8192}},
+      {"up to a page's edge, then over it", {8191, 1, 2}},
+      {"across two pages", {5000, 12000}},
+  };
+  for (const auto& c : cases) {
+    auto runs = NewList();
+    auto single = NewList();
+    Numbers numbers;
+    for (const size_t run : c.runs) {
+      Numbers part;
+      for (size_t i = 0; i < run; ++i) part.push_back(static_cast<int32_t>(numbers.size() + i) * 7 - 3);
+      ASSERT_TRUE(runs->add_numbers(part.data(), part.size())) << c.name;
+      for (const int32_t n : part) ASSERT_TRUE(single->add_number(n));
+      numbers.insert(numbers.end(), part.begin(), part.end());
+    }
+    if (numbers.empty()) {
+      EXPECT_EQ(runs->item_block(), nullptr) << c.name;  // nothing begun
+      continue;
+    }
+    ASSERT_TRUE(runs->add_number(-1));  // one by one after a run goes on behind it
+    ASSERT_TRUE(single->add_number(-1));
+    numbers.push_back(-1);
+    EXPECT_EQ(Documents(runs.get()), numbers) << c.name;
+    std::string saved[2];
+    for (int side = 0; side < 2; ++side) {
+      const std::string path = box_.path() + "/items" + std::to_string(side) + ".bin";
+      const FileHandle file = FileCreate(path.c_str());
+      ASSERT_NE(file, kNoFile);
+      EXPECT_EQ((side == 0 ? runs : single)->item_block()->Save(file), 0);
+      FileClose(file);
+      saved[side] = users_test::ReadFile(path);
+    }
+    EXPECT_EQ(saved[0], saved[1]) << c.name;
+  }
+}
+
 TEST_F(TempListTest, MergesOfTheSitesLists) {
   const struct {
     int32_t kind;
