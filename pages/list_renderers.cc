@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "engine/brz_abs2.h"
 #include "engine/xmodule_abs.h"
@@ -30,11 +31,8 @@ constexpr int32_t kMailFormOffset = 100;
 // The byte that stands for the name separator while the name is split into its escaped parts.
 constexpr char kSplit[] = "\x01";
 
-void Put(OutputSream* out, const char* text) {
-  if (out != nullptr) out->write(text, -1);
-}
-
-void Put(OutputSream* out, const std::string& text) {
+// Program markup as plain text; a literal's length is known where it is written.
+void Put(OutputSream* out, std::string_view text) {
   if (out != nullptr) out->write_bytes(text.data(), text.size(), kPlainText);
 }
 
