@@ -119,7 +119,12 @@ void HTML_Sream::close_file() {
 void HTML_Sream::write(const char* text, int32_t deferred_id) {
   if (ended_) return;
   if (text == nullptr) text = "";
-  const uint32_t length = static_cast<uint32_t>(std::strlen(text));
+  write_bytes(text, std::strlen(text), deferred_id);
+}
+
+void HTML_Sream::write_bytes(const char* text, size_t size, int32_t deferred_id) {
+  if (ended_) return;
+  const uint32_t length = static_cast<uint32_t>(size);
   if (deferred_ == 0) {
     put_bytes(text, length);
     return;

@@ -49,6 +49,8 @@ class HTML_Sream : public OutputSream {
   // to its file when the page ends) or to standard output. Null counts as "". After write_and_off
   // writes are dropped.
   void write(const char* text, int32_t deferred_id) override;
+  // As write, with the text's length known.
+  void write_bytes(const char* text, size_t length, int32_t deferred_id) override;
 
   // Writes the text into the sink as plain text; a null sink takes nothing.
   static void write_text(OutputSream* stream, const char* text);

@@ -3,6 +3,7 @@
 #ifndef BRZ_HTML_OUTPUT_SREAM_H_
 #define BRZ_HTML_OUTPUT_SREAM_H_
 
+#include <cstddef>
 #include <cstdint>
 
 // The deferred id of plain text.
@@ -14,6 +15,10 @@ class OutputSream {
   virtual ~OutputSream() = default;
   // Takes a text (null counts as empty) tagged with a deferred id (kPlainText: plain text).
   virtual void write(const char* text, int32_t deferred_id) = 0;
+  // Takes the `length` bytes at text as one text, as write takes them when a NUL follows them; sinks
+  // that keep bytes take them without measuring them again. This one writes a NUL-terminated copy.
+  // REQUIRES: no NUL among the bytes.
+  virtual void write_bytes(const char* text, size_t length, int32_t deferred_id);
 };
 
 // A sink that discards everything (for writers run only for their side effects).

@@ -23,8 +23,9 @@ void append_start_tag(std::string* text, const char* tag, std::initializer_list<
 
 void write_start_tag(OutputSream* out, const char* tag, std::initializer_list<html_attribute> attributes) {
   if (out == nullptr) return;
-  std::string text;
-  text.reserve(256);
+  // One text kept for the tags written on this thread, grown to the longest and reused.
+  thread_local std::string text;
+  text.clear();
   append_start_tag(&text, tag, attributes);
-  out->write(text.c_str(), kPlainText);
+  out->write_bytes(text.data(), text.size(), kPlainText);
 }

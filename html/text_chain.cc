@@ -38,6 +38,8 @@ bool text_chainA::put_text(const char* text) {
   return put_piece(text, std::strlen(text));
 }
 
+bool text_chainA::put_bytes(const char* text, size_t length) { return put_piece(text, length); }
+
 bool text_chainA::append(const char* text) {
   if (text == nullptr) text = "";
   text_chain_node node{};
@@ -150,6 +152,10 @@ void text_chain_OutputSream::write(const char* text, int32_t) {
   if (chain_ != nullptr) chain_->put_text(text);
 }
 
+void text_chain_OutputSream::write_bytes(const char* text, size_t length, int32_t) {
+  if (chain_ != nullptr) chain_->put_bytes(text, length);
+}
+
 void text_chain_OutputSream::write_Chain(OutputSream* stream) {
   Brz_WriteToLogFile(">>> text_chain_OutputSream::write_Chain");
   if (stream != nullptr && chain_ != nullptr && !chain_->empty()) {
@@ -157,11 +163,10 @@ void text_chain_OutputSream::write_Chain(OutputSream* stream) {
     // kJoinedWrite bytes, each piece whole in one of them (a piece is at most kChainTextMax bytes).
     static_assert(static_cast<size_t>(kChainTextMax) <= kJoinedWrite);
     const size_t room = std::min(static_cast<size_t>(std::max(chain_->total_length(), 0)), kJoinedWrite);
-    std::unique_ptr<char[]> joined(new char[room + 1]);
+    std::unique_ptr<char[]> joined(new char[room]);
     size_t used = 0;
     auto flush = [&] {
-      joined[used] = '\0';
-      stream->write(joined.get(), kPlainText);
+      stream->write_bytes(joined.get(), used, kPlainText);
       used = 0;
     };
     int32_t length = 0;
@@ -188,8 +193,7 @@ void text_chain_OutputSream::write_like_JS_strings(OutputSream* stream) {
     size_t used = 0;
     auto flush = [&] {
       if (used == 0) return;
-      buffer[used] = '\0';
-      stream->write(buffer, kPlainText);
+      stream->write_bytes(buffer, used, kPlainText);
       used = 0;
     };
     // Appends the escaped text; its rest is lost when a replacement does not fit the empty buffer.

@@ -36,6 +36,8 @@ class text_chainA {
   // half its length (moved back to the start of a UTF-8 character) and each half appended the same way.
   // The first node of a chain is logged. False (logged) when the store would pass 2 GiB.
   bool put_text(const char* text);
+  // put_text of the `length` bytes at text. REQUIRES: no NUL among them.
+  bool put_bytes(const char* text, size_t length);
   // put_text of a debug text: first the chain's last node is logged with the text as its label, or
   // for an empty chain the line "(<id>) <text>: text_chainA is EMPTY.".
   bool append(const char* text);
@@ -96,6 +98,7 @@ class text_chain_OutputSream : public OutputSream {
   ~text_chain_OutputSream() override;
 
   void write(const char* text, int32_t deferred_id) override;
+  void write_bytes(const char* text, size_t length, int32_t deferred_id) override;
   // Writes every text of the chain in order as plain text into the stream. Logged on entry and exit.
   void write_Chain(OutputSream* stream);
   // Writes the chain as one JavaScript string expression: a double quote, every text escaped

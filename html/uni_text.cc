@@ -40,6 +40,43 @@ struct MarkAnswer {
   }
 };
 
+// Room for a run's text converted to UTF-8, kept for the runs written on this thread: it grows to
+// the longest conversion and stays.
+char* ConversionRoom(size_t size) {
+  thread_local std::unique_ptr<char[]> room;
+  thread_local size_t room_size = 0;
+  if (size > room_size) {
+    room.reset(new char[size]);
+    room_size = size;
+  }
+  return room.get();
+}
+
+// The escaped form of a run's text, kept the same way.
+std::string& EscapeRoom() {
+  thread_local std::string room;
+  return room;
+}
+
+// "<SPAN class='" and "'>" around a class of at most 15 characters, each of which may take 5
+// when escaped as an attribute value.
+constexpr char kSpanOpen[] = "<SPAN class='";
+constexpr size_t kSpanOpenLength = sizeof kSpanOpen - 1;
+constexpr char kSpanOpenEnd[] = "'>";
+constexpr size_t kSpanTagSize = kSpanOpenLength + 5 * (kRunClassSize - 1) + sizeof kSpanOpenEnd;
+constexpr char kSpanClose[] = "</SPAN>";
+
+void WriteSpanOpen(OutputSream* out, const char* css_class) {
+  char tag[kSpanTagSize];
+  std::memcpy(tag, kSpanOpen, kSpanOpenLength);
+  size_t written = 0;
+  html_escape_part(tag + kSpanOpenLength, sizeof tag - kSpanOpenLength, HtmlEscape::kHtmlAttr, css_class,
+                   std::strlen(css_class), &written);
+  const size_t at = kSpanOpenLength + written;
+  std::memcpy(tag + at, kSpanOpenEnd, sizeof kSpanOpenEnd - 1);
+  out->write_bytes(tag, at + sizeof kSpanOpenEnd - 1, kPlainText);
+}
+
 }  // namespace
 
 std::string deco_page_text(ConvertText_abs* converter, uint8_t language, const char* text) {
@@ -84,7 +121,8 @@ void deco_Text::add_part(uint8_t language, const char* text, const char* css_cla
 void deco_Text::add_piece(const char* source, int32_t first, int32_t last, uint8_t language,
                           const char* css_class, int32_t deferred_id) {
   if (source == nullptr || first < 0 || last < first) return;
-  const size_t length = std::strlen(source);
+  // The source's end matters only up to the last character asked for.
+  const size_t length = strnlen(source, static_cast<size_t>(last) + 1);
   if (static_cast<size_t>(first) >= length) return;
   const size_t end = std::min(length, static_cast<size_t>(last) + 1);
   append_run(language, source + first, end - static_cast<size_t>(first), css_class, deferred_id,
@@ -113,17 +151,27 @@ void deco_Text::write(OutputSream* out) {
     const deco_run* run = static_cast<const deco_run*>(node->item);
     if (run == nullptr) continue;
     const bool spanned = std::strcmp(run->css_class, kNoRunClass) != 0;
-    if (spanned) {
-      out->write(("<SPAN class='" + html_escape(HtmlEscape::kHtmlAttr, run->css_class) + "'>").c_str(),
-                 kPlainText);
+    if (spanned) WriteSpanOpen(out, run->css_class);
+    // The text in UTF-8, as deco_page_text gives it.
+    const char* text = run->text.c_str();
+    size_t length = run->text.size();
+    if (converter_ != nullptr && run->language != 0) {
+      const size_t size = std::max<size_t>(4 * length, 16);
+      char* converted = ConversionRoom(size);
+      converted[0] = '\0';
+      converter_->to_utf8(converted, static_cast<int32_t>(size), text, run->language);
+      text = converted;
+      length = std::strlen(converted);
     }
-    const std::string text = deco_page_text(converter_, run->language, run->text.c_str());
-    if (run->markup) {
-      out->write(text.c_str(), run->deferred_id);
+    if (run->markup || !html_escape_may_change(HtmlEscape::kHtmlText, text, length)) {
+      out->write_bytes(text, length, run->deferred_id);
     } else {
-      out->write(html_escape(HtmlEscape::kHtmlText, text.c_str()).c_str(), run->deferred_id);
+      std::string& escaped = EscapeRoom();
+      escaped.clear();
+      html_escape_append(&escaped, HtmlEscape::kHtmlText, text, length);
+      out->write_bytes(escaped.data(), escaped.size(), run->deferred_id);
     }
-    if (spanned) out->write("</SPAN>", kPlainText);
+    if (spanned) out->write_bytes(kSpanClose, sizeof kSpanClose - 1, kPlainText);
   }
 }
 
@@ -132,13 +180,13 @@ void deco_Text::mark_keywords(uint8_t language, const char* keywords, void* site
   if (keywords == nullptr || scanner == nullptr || callback == nullptr) return;
   std::string lowered = keywords;
   StrToLower(lowered.data(), language);
-  size_t from = 0;
-  while (from <= lowered.size()) {
-    size_t comma = lowered.find(',', from);
-    if (comma == std::string::npos) comma = lowered.size();
-    const std::string keyword = lowered.substr(from, comma - from);
-    if (!keyword.empty()) mark_keyword(keyword.c_str(), language, site, scanner, callback);
-    from = comma + 1;
+  // Each keyword is marked where it stands in the lowered copy, its comma made its end.
+  char* const end = lowered.data() + lowered.size();
+  for (char* keyword = lowered.data(); keyword <= end;) {
+    char* comma = std::find(keyword, end, ',');
+    *comma = '\0';
+    if (comma != keyword) mark_keyword(keyword, language, site, scanner, callback);
+    keyword = comma + 1;
   }
 }
 
@@ -229,11 +277,13 @@ uniText::uniText(HTML_Sream* context, uint8_t language, const char* text, const 
 void uniText::write(OutputSream* out) {
   if (out == nullptr) return;
   const char* style = style_text();
-  html_Operator span("SPAN");
-  if (style != nullptr) {
-    span.set("STYLE", style);
-    span.write_open(out);
+  if (style == nullptr) {
+    deco_Text::write(out);
+    return;
   }
+  html_Operator span("SPAN");
+  span.set("STYLE", style);
+  span.write_open(out);
   deco_Text::write(out);
-  if (style != nullptr) span.write_close(out);
+  span.write_close(out);
 }

@@ -97,7 +97,7 @@ void write_mail_form(brz9j_scheme_site* site, HTML_Sream* context, OutputSream* 
   form += "</TEXTAREA>";
   const std::string value = attribute_text_in_utf8(button, button_language, converter);
   append_start_tag(&form, "INPUT", {{"TYPE", "button"}, {"VALUE", value.c_str()}, {"onClick", send_script.c_str()}});
-  out->write(form.c_str(), kPlainText);
+  out->write_bytes(form.data(), form.size(), kPlainText);
   WriteLink(context, out,
             std::string("{offEl('") + co_command_argument(block_id) + "');return false;}",
             close_language, close_text);

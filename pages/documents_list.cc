@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "engine/brz_abs2.h"
 #include "engine/site_lists.h"
@@ -19,8 +20,9 @@ namespace {
 
 bool Is(const char* text, const char* name) { return std::strcmp(text, name) == 0; }
 
-void Put(OutputSream* out, const char* text) {
-  if (out != nullptr) out->write(text, -1);
+// Program markup as plain text; a literal's length is known where it is written.
+void Put(OutputSream* out, std::string_view text) {
+  if (out != nullptr) out->write_bytes(text.data(), text.size(), kPlainText);
 }
 
 }  // namespace

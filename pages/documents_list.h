@@ -123,6 +123,8 @@ class brz9_2007_documents_list : public brz_documents_list_abs {
   documents_list_site_abs* list_site_;
   // The IMG tags written, by picture address.
   std::unordered_map<std::string, std::string> picture_tags_;
+  // The address of the picture being written, kept so that looking up its tag copies into held room.
+  std::string picture_address_;
   char style_[kStyleSize] = {};
   char element_id_[kElementIdSize] = {};
 };

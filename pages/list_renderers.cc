@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "engine/brz_abs2.h"
 #include "engine/xmodule_abs.h"
@@ -30,8 +31,9 @@ constexpr int32_t kMailFormOffset = 100;
 // The byte that stands for the name separator while the name is split into its escaped parts.
 constexpr char kSplit[] = "\x01";
 
-void Put(OutputSream* out, const char* text) {
-  if (out != nullptr) out->write(text, -1);
+// Program markup as plain text; a literal's length is known where it is written.
+void Put(OutputSream* out, std::string_view text) {
+  if (out != nullptr) out->write_bytes(text.data(), text.size(), kPlainText);
 }
 
 // Keeps the plain text written through it; a deferred piece makes the whole unkeepable.
@@ -62,21 +64,21 @@ void CheckBox(OutputSream* out, const char* id, bool marked) {
 }  // namespace
 
 void brz9_2007_documents_list::write_picture(XModule_abs* module, OutputSream* out, const char* file) {
-  const std::string address = module != nullptr ? module->file_url(file, "pic") : file;
-  const auto kept = picture_tags_.find(address);
+  picture_address_.assign(module != nullptr ? module->file_url(file, "pic") : file);
+  const auto kept = picture_tags_.find(picture_address_);
   if (kept != picture_tags_.end()) {
-    Put(out, kept->second.c_str());
+    Put(out, kept->second);
     return;
   }
-  gr_image image(address.c_str(), nullptr, nullptr, "0", "0");
+  gr_image image(picture_address_.c_str(), nullptr, nullptr, "0", "0");
   TagRecorder tag;
   image.write(&tag);
   if (!tag.plain()) {
     image.write(out);
     return;
   }
-  Put(out, tag.text().c_str());
-  picture_tags_.emplace(address, std::move(tag.text()));
+  Put(out, tag.text());
+  picture_tags_.emplace(picture_address_, std::move(tag.text()));
 }
 
 void brz9_2007_documents_list::write_picture_cell(XModule_abs* module, OutputSream* out, const char* file) {

@@ -215,6 +215,32 @@ TEST_F(HtmlSreamTest, LongDeferredTextReplaysWholeOrIsSkippedWhole) {
   EXPECT_EQ(g_asked, (std::vector<int32_t>{5, 4}));
 }
 
+// Texts written with their length are records and page bytes as the same texts written whole:
+// nothing behind the length, empty records kept, ids asked at the end, nothing after the end.
+TEST_F(HtmlSreamTest, BytesWithTheirLengthGoAsTheSameTexts) {
+  const std::string log = path("brz.log");
+  Brz_SetLogFile(log.c_str());
+  const char source[] = "<P>one</P>two!";
+  for (const bool deferred : {true, false}) {
+    SCOPED_TRACE(deferred);
+    g_asked.clear();
+    HTML_Sream stream(nullptr, "", "", "s.css", page());
+    const std::string name = path(deferred ? "deferred.htm" : "direct.htm");
+    ASSERT_TRUE(stream.open(name.c_str(), deferred, odd_ids_replaced));
+    stream.write_bytes(source, 3, kPlainText);
+    stream.write_bytes(source + 3, 3, 1);
+    stream.write_bytes(source + 6, 0, 2);
+    stream.write_bytes(source + 6, 4, kPlainText);
+    stream.write_bytes(source + 10, 3, 4);
+    if (deferred) stream.log_state("bytes");
+    stream.write_and_off();
+    stream.write_bytes(source, 3, kPlainText);
+    EXPECT_EQ(read_file(name), deferred ? "<P>{1}</P>two" : "<P>one</P>two");
+    EXPECT_EQ(g_asked, deferred ? (std::vector<int32_t>{1, 2, 4}) : std::vector<int32_t>{});
+  }
+  EXPECT_NE(read_file(log).find("HTML_Sream bytes:  { -1, 0 } { 1, 4 } { 2, 8 } { -1, 9 }"), std::string::npos);
+}
+
 TEST_F(HtmlSreamTest, StandardOutputStreamWritesThroughWithoutHeader) {
   HTML_Sream stream(nullptr, "", "", "s.css", nullptr);
   ASSERT_TRUE(stream.open("", false, nullptr));

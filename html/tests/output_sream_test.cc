@@ -1,9 +1,11 @@
-// Tests of the discarding sink and of OutStream's text form.
+// Tests of the copying write of a text's bytes, the discarding sink and OutStream's text form.
 #include "html/output_sream.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "html/tests/test_sinks.h"
 
 namespace {
 
@@ -24,6 +26,19 @@ TEST(OutputSreamTest, PutTextPutsEveryCharacterAndNullNothing) {
   EXPECT_EQ(out.flushes, 0);
   OutputSream_empty empty;
   empty.write("anything", 3);  // discarded without effect
+}
+
+// A sink with only the text write gets exactly the bytes asked for, ending in a NUL, with their id.
+TEST(OutputSreamTest, WriteOfBytesGivesThemAsOneTextToASinkOfTexts) {
+  RecordingSink sink;
+  const char source[] = "<b>bold</b> rest";
+  sink.write_bytes(source, 11, 4);
+  sink.write_bytes(source + 3, 0, kPlainText);
+  sink.write_bytes(source + 11, 5, kPlainText);
+  ASSERT_EQ(sink.writes().size(), 3u);
+  EXPECT_EQ(sink.writes()[0], std::make_pair(std::string("<b>bold</b>"), 4));
+  EXPECT_EQ(sink.writes()[1], std::make_pair(std::string(), kPlainText));
+  EXPECT_EQ(sink.text(), "<b>bold</b> rest");
 }
 
 }  // namespace

@@ -171,6 +171,38 @@ TEST_F(TextChainTest, ChainGoesOutJoinedWithEveryPieceWhole) {
   EXPECT_TRUE(sink.writes().empty());
 }
 
+// Bytes written with their length are the texts the chain holds: no byte behind the length, an
+// empty text kept as a node, a long one split as put_text splits it.
+TEST_F(TextChainTest, BytesWithTheirLengthAreHeldAsTexts) {
+  text_chainB by_text(pool_.get());
+  text_chainB by_bytes(pool_.get());
+  text_chain_OutputSream texts(by_text.chain());
+  text_chain_OutputSream bytes(by_bytes.chain());
+  const std::string long_text = std::string(9000, 'a') + "\xD0\x96" + std::string(9000, 'b');
+  const std::string source = "<TD>cell</TD>tail";
+  for (const std::string& piece : {source.substr(0, 13), std::string(), long_text}) {
+    texts.write(piece.c_str(), kPlainText);
+  }
+  bytes.write_bytes(source.data(), 13, kPlainText);
+  bytes.write_bytes(source.data() + 13, 0, kPlainText);
+  bytes.write_bytes(long_text.data(), long_text.size(), 5);
+  EXPECT_EQ(by_bytes.chain()->total_length(), by_text.chain()->total_length());
+  int32_t text_length = 0;
+  int32_t bytes_length = 0;
+  const char* a = by_text.chain()->tch_first(&text_length);
+  const char* b = by_bytes.chain()->tch_first(&bytes_length);
+  int nodes = 0;
+  for (; a != nullptr && b != nullptr;
+       a = by_text.chain()->tch_next(&text_length), b = by_bytes.chain()->tch_next(&bytes_length)) {
+    EXPECT_EQ(std::string(b, static_cast<size_t>(bytes_length)), std::string(a, static_cast<size_t>(text_length)));
+    EXPECT_EQ(b[bytes_length], '\0');
+    ++nodes;
+  }
+  EXPECT_EQ(a, nullptr);
+  EXPECT_EQ(b, nullptr);
+  EXPECT_GT(nodes, 3);
+}
+
 TEST_F(TextChainTest, JsSeparatorGoesBeforeTheTextThatPassesTheCount) {
   text_chainB holder(pool_.get());
   const std::string a(1500, 'a');

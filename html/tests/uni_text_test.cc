@@ -92,6 +92,47 @@ TEST(UniTextTest, WriteSpansClassesIdsAndEscapes) {
   EXPECT_EQ(text.run_count(), 5);
 }
 
+// Runs of very different lengths one after another: each is written whole and alone, converted and
+// escaped, with nothing left of a longer run before it; classes that need escaping, up to the
+// longest, are escaped whole.
+TEST(UniTextTest, RunsAfterLongerRunsAndEscapedClasses) {
+  LangManager converter;
+  deco_Text text(nullptr, &converter);
+  const std::string zhe_1251(40, '\xE6');  // "ж" in Windows-1251
+  std::string zhe_utf8;
+  for (int i = 0; i < 40; ++i) zhe_utf8 += "\xD0\xB6";
+  std::string ampersands;
+  for (int i = 0; i < 30; ++i) ampersands += "&amp;";
+  const std::string quotes(15, '\'');
+  std::string quotes_escaped;
+  for (int i = 0; i < 15; ++i) quotes_escaped += "&#39;";
+  text.add_part(18, zhe_1251.c_str(), "NONE", 1);
+  text.add_part(18, "a<b", "FM", 2);
+  text.add_part(0, "x", "a'b", kPlainText);
+  text.add_part(18, std::string(30, '&').c_str(), "NONE", 4);
+  text.add_part(18, "\xE6", "NONE", 5);
+  text.add_part(0, "&", quotes.c_str(), 6);
+  text.add_markup(18, "<b>\xE6</b>");
+  RecordingSink sink;
+  text.write(&sink);
+  const std::vector<std::pair<std::string, int32_t>> expected = {
+      {zhe_utf8, 1},
+      {"<SPAN class='FM'>", kPlainText},
+      {"a&lt;b", 2},
+      {"</SPAN>", kPlainText},
+      {"<SPAN class='a&#39;b'>", kPlainText},
+      {"x", kPlainText},
+      {"</SPAN>", kPlainText},
+      {ampersands, 4},
+      {"\xD0\xB6", 5},
+      {"<SPAN class='" + quotes_escaped + "'>", kPlainText},
+      {"&amp;", 6},
+      {"</SPAN>", kPlainText},
+      {"<b>\xD0\xB6</b>", kPlainText},
+  };
+  EXPECT_EQ(sink.writes(), expected);
+}
+
 TEST(UniTextTest, PiecesStyledRunsAndConversion) {
   LangManager converter;
   HTML_Sream context(&converter, "", "", "s.css", nullptr);
