@@ -101,17 +101,23 @@ struct DemoProgram {
   ~DemoProgram() { front.stop(); }
 
   // Dates the templates the pages have compiled so far (the .bin files of the program's template
-  // folder) ten seconds back: an installed desktop compiled them at its first pages, long before,
-  // and a file changed in the last seconds is not trusted as a kept set. A benchmark asks for each
-  // of its pages once, then settles them, then times its rounds.
-  void settle_compiled_templates() const {
+  // folder) and the users' list catalogues ten seconds back: an installed desktop compiled the
+  // templates at its first pages and wrote its user's catalogue at the first run, long before, and
+  // a file changed in the last seconds is not trusted by its identity. A benchmark asks for each of
+  // its pages once, then settles these files, then times its rounds.
+  void settle_installed_files() const {
     const auto then = stdfs::file_time_type::clock::now() - std::chrono::seconds(10);
     std::error_code ignored;
-    for (const auto& entry : stdfs::directory_iterator(folder_ / "patrns", ignored)) {
-      if (entry.is_regular_file(ignored) && entry.path().extension() == ".bin" &&
-          entry.last_write_time(ignored) > then) {
+    auto settle = [&](const stdfs::directory_entry& entry) {
+      if (entry.is_regular_file(ignored) && entry.last_write_time(ignored) > then) {
         stdfs::last_write_time(entry.path(), then, ignored);
       }
+    };
+    for (const auto& entry : stdfs::directory_iterator(folder_ / "patrns", ignored)) {
+      if (entry.path().extension() == ".bin") settle(entry);
+    }
+    for (const auto& entry : stdfs::recursive_directory_iterator(folder_ / "users", ignored)) {
+      if (entry.path().filename() == "_ulist.all") settle(entry);
     }
   }
 

@@ -217,9 +217,10 @@ int main(int argc, char** argv) {
     }
     return true;
   };
-  // The pages' templates compiled by a first round, then settled as an installed desktop's are.
+  // The pages' templates compiled by a first round, then settled with the user's list catalogue as an
+  // installed desktop's are.
   if (!run_round(0, false)) return 1;
-  program.settle_compiled_templates();
+  program.settle_installed_files();
   const double load_start = LoadAverage();
   for (int64_t r = 0; r < rounds; ++r) {
     if (!run_round(r, true)) return 1;

@@ -111,7 +111,9 @@ TEST(SessionFoldersTest, ALevelUsuallyThereIsAskedForOnce) {
     const folder_made again = make(box.path("p/new"), fs::kPrivateFolderMode);
     fs::Calls() = fs::RealCalls();
     EXPECT_EQ(again, folder_made::kExisted);
-    if (make == &find_or_make_folder_level) EXPECT_EQ(mkdirs + stats, 1);
+    if (make == &find_or_make_folder_level) {
+      EXPECT_EQ(mkdirs + stats, 1);
+    }
   }
 }
 
