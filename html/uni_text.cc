@@ -40,7 +40,7 @@ struct MarkAnswer {
   }
 };
 
-// Room for a run's text converted to UTF-8, kept for the runs written on this thread: it grows to
+// Room for a text converted to UTF-8, kept for the texts converted on this thread: it grows to
 // the longest conversion and stays.
 char* ConversionRoom(size_t size) {
   thread_local std::unique_ptr<char[]> room;
@@ -50,6 +50,21 @@ char* ConversionRoom(size_t size) {
     room_size = size;
   }
   return room.get();
+}
+
+// The text of `length` bytes as a page shows it: in UTF-8 from the language's code page, in the
+// thread's conversion room (valid until the next conversion), or the text itself without a
+// converter or a language. Its length in *shown.
+const char* PageText(ConvertText_abs* converter, uint8_t language, const char* text, size_t length,
+                     size_t* shown) {
+  *shown = length;
+  if (converter == nullptr || language == 0) return text;
+  const size_t size = std::max<size_t>(4 * length, 16);
+  char* converted = ConversionRoom(size);
+  converted[0] = '\0';
+  converter->to_utf8(converted, static_cast<int32_t>(size), text, language);
+  *shown = std::strlen(converted);
+  return converted;
 }
 
 // The escaped form of a run's text, kept the same way.
@@ -81,13 +96,9 @@ void WriteSpanOpen(OutputSream* out, const char* css_class) {
 
 std::string deco_page_text(ConvertText_abs* converter, uint8_t language, const char* text) {
   if (text == nullptr) text = "";
-  if (converter == nullptr || language == 0) return text;
-  const size_t length = std::strlen(text);
-  const size_t size = std::max<size_t>(4 * length, 16);
-  std::unique_ptr<char[]> converted(new char[size]);
-  converted[0] = '\0';
-  converter->to_utf8(converted.get(), static_cast<int32_t>(size), text, language);
-  return converted.get();
+  size_t shown = 0;
+  const char* page_text = PageText(converter, language, text, std::strlen(text), &shown);
+  return std::string(page_text, shown);
 }
 
 deco_Text::deco_Text(htm_FntStyleMgr* fnt_style_mgr, ConvertText_abs* converter)
@@ -152,17 +163,8 @@ void deco_Text::write(OutputSream* out) {
     if (run == nullptr) continue;
     const bool spanned = std::strcmp(run->css_class, kNoRunClass) != 0;
     if (spanned) WriteSpanOpen(out, run->css_class);
-    // The text in UTF-8, as deco_page_text gives it.
-    const char* text = run->text.c_str();
-    size_t length = run->text.size();
-    if (converter_ != nullptr && run->language != 0) {
-      const size_t size = std::max<size_t>(4 * length, 16);
-      char* converted = ConversionRoom(size);
-      converted[0] = '\0';
-      converter_->to_utf8(converted, static_cast<int32_t>(size), text, run->language);
-      text = converted;
-      length = std::strlen(converted);
-    }
+    size_t length = 0;
+    const char* text = PageText(converter_, run->language, run->text.c_str(), run->text.size(), &length);
     if (run->markup || !html_escape_may_change(HtmlEscape::kHtmlText, text, length)) {
       out->write_bytes(text, length, run->deferred_id);
     } else {
