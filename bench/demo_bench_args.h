@@ -84,6 +84,23 @@ inline bool TakeDemoArguments(int* argc, char** argv, int64_t* rounds = nullptr)
   return true;
 }
 
+// Takes every argument that begins with prefix out of the arguments; gives the value of the last,
+// or the fallback when there is none.
+inline std::string TakeArgument(int* argc, char** argv, const char* prefix, const char* fallback) {
+  std::string value = fallback;
+  int kept = 1;
+  const size_t n = std::strlen(prefix);
+  for (int i = 1; i < *argc; ++i) {
+    if (std::strncmp(argv[i], prefix, n) == 0) {
+      value = argv[i] + n;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  *argc = kept;
+  return value;
+}
+
 // Takes the demo arguments, then runs the benchmarks.
 inline int RunDemoBenchmarks(int argc, char** argv) {
   if (!TakeDemoArguments(&argc, argv)) return 2;

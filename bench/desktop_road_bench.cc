@@ -90,26 +90,14 @@ void Print(const char* name, const Samples& s) {
               w.high * 1000, c.median * 1000, c.low * 1000, c.high * 1000);
 }
 
-std::string ArgValue(int* argc, char** argv, const char* prefix, const char* fallback) {
-  std::string value = fallback;
-  int kept = 1;
-  const size_t n = std::strlen(prefix);
-  for (int i = 1; i < *argc; ++i) {
-    if (std::strncmp(argv[i], prefix, n) == 0) value = argv[i] + n;
-    else argv[kept++] = argv[i];
-  }
-  *argc = kept;
-  return value;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int64_t rounds = demo_bench::ParseCount(ArgValue(&argc, argv, "--rounds=", "30").c_str());
-  const std::string rare = ArgValue(&argc, argv, "--rare=", "Lakin");
-  const std::string common = ArgValue(&argc, argv, "--common=", "and");
-  const std::string only = ArgValue(&argc, argv, "--only=", "");
-  const std::string few = ArgValue(&argc, argv, "--few=", "");
+  const int64_t rounds = demo_bench::ParseCount(demo_bench::TakeArgument(&argc, argv, "--rounds=", "30").c_str());
+  const std::string rare = demo_bench::TakeArgument(&argc, argv, "--rare=", "Lakin");
+  const std::string common = demo_bench::TakeArgument(&argc, argv, "--common=", "and");
+  const std::string only = demo_bench::TakeArgument(&argc, argv, "--only=", "");
+  const std::string few = demo_bench::TakeArgument(&argc, argv, "--few=", "");
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--companies=", 12) == 0) demo_bench::g_companies = demo_bench::ParseCount(argv[i] + 12);
   }

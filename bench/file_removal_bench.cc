@@ -11,33 +11,20 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/demo_bench_args.h"
 #include "bench/paired_rounds.h"
 #include "platform/file_system.h"
 #include "platform/removed_files.h"
 
-namespace {
-
-int ArgValue(int argc, char** argv, const char* key, int fallback) {
-  const size_t n = std::strlen(key);
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], key, n) == 0) return std::atoi(argv[i] + n);
-  }
-  return fallback;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  const int rounds = ArgValue(argc, argv, "--rounds=", 30);
-  const int files = ArgValue(argc, argv, "--files=", 20);
-  const int bytes = ArgValue(argc, argv, "--bytes=", 24000);
-  if (rounds <= 0 || files <= 0 || bytes < 0) {
+  const int64_t rounds = demo_bench::ParseCount(demo_bench::TakeArgument(&argc, argv, "--rounds=", "30").c_str());
+  const int64_t files = demo_bench::ParseCount(demo_bench::TakeArgument(&argc, argv, "--files=", "20").c_str());
+  const int64_t bytes = demo_bench::ParseCount(demo_bench::TakeArgument(&argc, argv, "--bytes=", "24000").c_str());
+  if (rounds == 0 || files == 0 || bytes == 0 || argc > 1) {
     std::fprintf(stderr, "usage: file_removal_bench [--rounds=R] [--files=N] [--bytes=B]\n");
     return 1;
   }
@@ -84,7 +71,7 @@ int main(int argc, char** argv) {
                    }});
   const std::string title = std::to_string(files) + " files of " + std::to_string(bytes) +
                             " bytes on the disk, removed in each run";
-  const bool ok = paired_rounds::Run(title, rounds, &sides);
+  const bool ok = paired_rounds::Run(title, static_cast<int>(rounds), &sides);
   brz::fs::LetRemovedFilesGo();
   std::filesystem::remove_all(folder);
   if (!ok) return 1;
