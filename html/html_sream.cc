@@ -117,7 +117,6 @@ void HTML_Sream::close_file() {
 }
 
 void HTML_Sream::write(const char* text, int32_t deferred_id) {
-  if (ended_) return;
   if (text == nullptr) text = "";
   write_bytes(text, std::strlen(text), deferred_id);
 }
