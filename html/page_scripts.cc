@@ -199,6 +199,8 @@ void brz_page_abs::write_SWAP_simple(htm_SWAP_ansver* page, HTML_Sream* /*page_s
   div.write_open(out);
   htm_SWAP_item_abs* item = page->find_item(name);
   if (item != nullptr) {
+    // The chain goes into the page in memory: its lines go to the log in one write.
+    LogLineGroup lines;
     Brz_WriteToLogFile("write_SWAP_simple >>>");
     item->write_chain(out);
     Brz_WriteToLogFile("write_SWAP_simple <<<");

@@ -183,6 +183,8 @@ void text_chain_OutputSream::write_Chain(OutputSream* stream) {
 }
 
 void text_chain_OutputSream::write_like_JS_strings(OutputSream* stream) {
+  // Memory into memory: the lines of the run go to the log in one write.
+  LogLineGroup lines;
   Brz_WriteToLogFile(">>> text_chain_OutputSream::write_like_JS_strings");
   if (stream != nullptr) {
     if (!escape_) escape_.reset(new char[kEscapeSize]);

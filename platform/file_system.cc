@@ -122,6 +122,15 @@ int RealMkdir(const char* path, int mode) { return ::mkdir(path, static_cast<mod
 int RealRmdir(const char* path) { return ::rmdir(path); }
 int RealLink(const char* from, const char* to) { return ::link(from, to); }
 
+int RealRenameNew(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  // A file system without the one-step form: the second name, then the first one removed.
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+  if (::link(from, to) != 0) return -1;
+  ::unlink(from);
+  return 0;
+}
+
 int RealList(const char* folder, std::vector<FolderEntry>* out) {
   out->clear();
   DIR* dir = ::opendir(folder);
@@ -158,7 +167,8 @@ int RealUnmap(const void* data, int64_t size) {
 const SysCalls kRealCalls = {RealOpen,  RealClose, RealRead,   RealWrite,  RealSeek,
                              RealTruncate, RealFstat, RealStat, RealLstat, RealLock,
                              RealSync,  RealUnlink, RealRename, RealMkdir, RealRmdir,
-                             RealList,  RealLink,   RealMap,    RealUnmap, RealReadAt};
+                             RealList,  RealLink,   RealMap,    RealUnmap, RealReadAt,
+                             RealRenameNew};
 
 SysCalls g_calls = kRealCalls;
 
@@ -765,12 +775,11 @@ bool Rename(const char* from, const char* to) {
 bool RenameHeld(const char* from, const char* to) { return RenameOnto(NormalizePath(from), to); }
 
 bool RenameNoReplace(const char* from, const char* to) {
-  const std::string source = NormalizePath(from);
-  if (Calls().link(source.c_str(), NormalizePath(to).c_str()) != 0) {
-    NoteWriteFailure(NormalizePath(to).c_str(), -1, errno);
+  const std::string target = NormalizePath(to);
+  if (Calls().rename_new(NormalizePath(from).c_str(), target.c_str()) != 0) {
+    NoteWriteFailure(target.c_str(), -1, errno);
     return false;
   }
-  Calls().unlink(source.c_str());
   return true;
 }
 

@@ -87,6 +87,8 @@ struct SysCalls {
   int (*unmap)(const void* data, int64_t size);
   // Reads at an absolute offset, leaving the handle's position where it was.
   int64_t (*read_at)(int fd, void* buffer, size_t count, int64_t offset);
+  // Renames only while no entry has the name `to` (fails, errno EEXIST, when one has).
+  int (*rename_new)(const char* from, const char* to);
 };
 
 // The table in use (mutable, for tests) and the table of the real calls.
@@ -255,9 +257,10 @@ bool Rename(const char* from, const char* to);
 // stays on the renamed file.
 bool RenameHeld(const char* from, const char* to);
 
-// Gives the file `from` the name `to` only when no entry of that name exists: a second name is
-// linked, then the first removed (a crash between the two leaves the file under both names).
-// False, nothing changed, when `to` exists or the link cannot be made. Exact names only.
+// Gives the file `from` the name `to` only when no entry of that name exists, in one step where
+// the file system can; elsewhere a second name is linked, then the first removed (a crash between
+// the two leaves the file under both names). False, nothing changed, when `to` exists or the
+// name cannot be given. Exact names only.
 bool RenameNoReplace(const char* from, const char* to);
 
 // --- Writing a whole file in place ---

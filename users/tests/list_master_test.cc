@@ -175,18 +175,18 @@ TEST_F(ListMasterTest, UnnamedListsNeverOverwriteAFile) {
 
 // Another save takes the drawn name between the drawing and the naming.
 std::string g_taken_by_another;
-int LinkAfterAnotherTookTheName(const char* from, const char* to) {
+int RenameAfterAnotherTookTheName(const char* from, const char* to) {
   if (g_taken_by_another.empty()) {
     g_taken_by_another = to;
     WriteFile(to, "another");
   }
-  return brz::fs::RealCalls().link(from, to);
+  return brz::fs::RealCalls().rename_new(from, to);
 }
 
 TEST_F(ListMasterTest, AnUnnamedListWhoseNameWasTakenMeanwhileGetsTheNextOne) {
   clock_.SetTick(0x20);
   g_taken_by_another.clear();
-  brz::fs::Calls().link = LinkAfterAnotherTookTheName;
+  brz::fs::Calls().rename_new = RenameAfterAnotherTookTheName;
   const std::string path = Save({4});
   brz::fs::Calls() = brz::fs::RealCalls();
   EXPECT_EQ(g_taken_by_another, folder_ + "/00000020._ux");
