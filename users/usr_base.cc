@@ -22,6 +22,9 @@ namespace fs = brz::fs;
 
 namespace {
 
+// Records drawn at most for a password change: one in 128 has the old record's check.
+constexpr int kPasswordRecordDraws = 16;
+
 const char* SectionOrUser(const char* section) { return section != nullptr ? section : kUserSection; }
 
 bool IsPlainLevel(const std::string& part) {
@@ -339,9 +342,17 @@ bool usr_base::open_session(const char* ini_path, int16_t level, int32_t* code) 
 
 bool usr_base::set_password(const char* password) {
   if (ini_ == nullptr || ini_open_ == 0) return false;
+  // A token's check is one byte of the record it was made with: the new record is drawn (with a
+  // salt of its own each time) until its check differs, so that no token of the old password,
+  // this session's or another one's, is taken for one of the new.
+  const uint8_t old_check = string_xor_code(stored_password().c_str());
   std::string record;
-  if (!make_password_record(password, &record)) return false;
-  if (!ini_->SetString(kUserSection, kKeyPassword, record.c_str())) return false;
+  bool drawn = false;
+  for (int attempt = 0; attempt < kPasswordRecordDraws && !drawn; ++attempt) {
+    if (!make_password_record(password, &record)) return false;
+    drawn = string_xor_code(record.c_str()) != old_check;
+  }
+  if (!drawn || !ini_->SetString(kUserSection, kKeyPassword, record.c_str())) return false;
   set_token_check(token_, string_xor_code(record.c_str()));
   return true;
 }

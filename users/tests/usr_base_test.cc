@@ -526,6 +526,22 @@ TEST_F(SessionTest, PasswordChangeKeepsTheTokenAndRevokesTheOldOne) {
   EXPECT_TRUE(stale.login("alice", "two", false, &code, false));
 }
 
+// The check of a token is one byte of the password record: a new record with the old one's check
+// (one salt in 128) would leave every token of the old password valid.
+TEST_F(SessionTest, EveryPasswordChangeRevokesTheTokensOfTheOldPassword) {
+  Register("bob", "start");
+  int32_t code = -1;
+  TestUser user(&module_);
+  ASSERT_TRUE(user.login("bob", "start", false, &code, false));
+  for (int change = 0; change < 400; ++change) {
+    const std::string before = user.session_code();
+    ASSERT_TRUE(user.set_password(change % 2 == 0 ? "even" : "odd"));
+    const std::string after = user.session_code();
+    ASSERT_EQ(after.substr(23), before.substr(23));
+    ASSERT_NE(after.substr(21, 2), before.substr(21, 2)) << "change " << change;
+  }
+}
+
 TEST_F(SessionTest, ThousandTemporaryUsersGetDistinctFolders) {
   TestUser user(&module_);
   std::set<std::string> folders;
