@@ -15,11 +15,14 @@ namespace {
 
 namespace fs = brz::fs;
 
-// At most this many sets are kept; more empty the store.
+// At most this many sets are kept; more empty the store. A page may hold the same set more than
+// once at a time (its frame and its body each open one): so many of a set are kept.
 constexpr size_t kMaxKept = 16;
+constexpr size_t kMaxKeptOfOneSet = 4;
 
 std::mutex g_mutex;
-std::unordered_map<std::string, kept_template_set> g_kept;
+std::unordered_map<std::string, std::vector<kept_template_set>> g_kept;
+size_t g_kept_count = 0;
 
 // The identity of each file (device, inode, size, modification time) or its absence; "" when a
 // file is there only under another case of its name, or changed too recently to be trusted.
@@ -62,8 +65,10 @@ kept_template_set open_kept_template_set(ExDBSet* pool, uint8_t conversion_mode,
     std::lock_guard<std::mutex> lock(g_mutex);
     const auto found = g_kept.find(set.key);
     if (found != g_kept.end()) {
-      set = std::move(found->second);
-      g_kept.erase(found);
+      set = std::move(found->second.back());
+      found->second.pop_back();
+      if (found->second.empty()) g_kept.erase(found);
+      --g_kept_count;
     }
   }
   if (set.engine != nullptr) {
@@ -90,7 +95,15 @@ void keep_template_set(kept_template_set set) {
   if (set.engine == nullptr || !set.engine->is_open() || set.files_state.empty()) return;
   set.engine->set_pool(nullptr);
   std::lock_guard<std::mutex> lock(g_mutex);
-  if (g_kept.size() >= kMaxKept && g_kept.find(set.key) == g_kept.end()) g_kept.clear();
-  std::string key = set.key;
-  g_kept[key] = std::move(set);
+  std::vector<kept_template_set>& same = g_kept[set.key];
+  if (same.size() >= kMaxKeptOfOneSet) return;
+  if (g_kept_count >= kMaxKept) {
+    const std::string key = set.key;
+    g_kept.clear();
+    g_kept_count = 0;
+    g_kept[key].push_back(std::move(set));
+  } else {
+    same.push_back(std::move(set));
+  }
+  ++g_kept_count;
 }

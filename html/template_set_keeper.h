@@ -2,6 +2,7 @@
 // blocks each time, while the files seldom change. A kept set is handed to one page at a time and
 // is used again only while every file that decided what was opened (the sources, the compiled
 // file beside them, the one in the cache folder, or their absence) is as it was when it opened.
+// A page that holds the same set twice at once (its frame and its body) gets both back kept.
 #ifndef BRZ_HTML_TEMPLATE_SET_KEEPER_H_
 #define BRZ_HTML_TEMPLATE_SET_KEEPER_H_
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "html/tests/template_test_util.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -73,6 +74,38 @@ TEST_F(TemplateSetKeeperTest, AKeptSetServesUntilItsSourceChanges) {
   EXPECT_EQ(Page(sixth), "<p>six</p>");
   EXPECT_EQ(sixth.files_state, "");
   keep_template_set(std::move(sixth));
+}
+
+// The opens of files, counted.
+int g_opens = 0;
+int CountedOpen(const char* path, int how) {
+  ++g_opens;
+  return brz::fs::RealCalls().open(path, how);
+}
+
+// A page's frame and its body each hold the set at once: the next pages get both kept ones back,
+// and no file is opened for them.
+TEST_F(TemplateSetKeeperTest, ASetHeldTwiceAtOnceIsKeptTwice) {
+  using namespace std::chrono_literals;
+  WriteSource("t.htm", "<p>both</p>");
+  Age("t.htm", 1000s);
+  keep_template_set(OpenSet("htm"));
+  Age("t.bin", 900s);
+  for (int page = 0; page < 3; ++page) {
+    g_opens = 0;
+    brz::fs::Calls().open = CountedOpen;
+    kept_template_set frame = OpenSet("htm");
+    kept_template_set body = OpenSet("htm");
+    brz::fs::Calls() = brz::fs::RealCalls();
+    ASSERT_NE(frame.engine, nullptr);
+    ASSERT_NE(body.engine, nullptr);
+    EXPECT_NE(frame.engine.get(), body.engine.get());
+    EXPECT_EQ(Page(frame), "<p>both</p>");
+    EXPECT_EQ(Page(body), "<p>both</p>");
+    if (page > 0) EXPECT_EQ(g_opens, 0) << "page " << page;
+    keep_template_set(std::move(frame));
+    keep_template_set(std::move(body));
+  }
 }
 
 TEST_F(TemplateSetKeeperTest, AReplacedCompiledFileIsSeenOnTheNextPage) {
