@@ -3,11 +3,13 @@
 #include "platform/output_end.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -67,6 +69,40 @@ TEST(OutputEndTest, TheReaderHasTheAnswersEndWhileTheProcessStillRuns) {
     close(out[0]);
     close(err[0]);
   }
+}
+
+// With stdout on a pipe nobody reads yet, a page larger than the pipe's usual room goes in whole,
+// without waiting; stdout on a file is left as it is.
+TEST(OutputEndTest, ThePipeIsMadeToHoldTheWholeAnswer) {
+  const int saved = dup(STDOUT_FILENO);
+  ASSERT_GE(saved, 0);
+  std::fflush(stdout);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const size_t page = 300000;
+  ASSERT_LT(fcntl(out[1], F_GETPIPE_SZ), static_cast<int>(page));
+  dup2(out[1], STDOUT_FILENO);
+  const bool held = brz::LetOutputPipeHold(page);
+  fcntl(STDOUT_FILENO, F_SETFL, O_WRONLY | O_NONBLOCK);
+  const std::string bytes(page, 'x');
+  const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+  dup2(saved, STDOUT_FILENO);
+  close(out[1]);
+  EXPECT_TRUE(held);
+  EXPECT_EQ(written, static_cast<ssize_t>(page));
+  EXPECT_EQ(ReadToEnd(out[0]).size(), page);
+  close(out[0]);
+
+  const char* folder = std::getenv("TEST_TMPDIR");
+  std::string name = std::string(folder != nullptr ? folder : "/tmp") + "/output_end_XXXXXX";
+  const int file = mkstemp(name.data());
+  ASSERT_GE(file, 0);
+  dup2(file, STDOUT_FILENO);
+  EXPECT_FALSE(brz::LetOutputPipeHold(page));
+  dup2(saved, STDOUT_FILENO);
+  close(file);
+  unlink(name.c_str());
+  close(saved);
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ constexpr char kPageHeader[] = "Content-type: text/html; charset=UTF-8\r\n";
 // through the servers. Under the sanitizers the error stream stays for the reports they write on
 // the way out.
 void write_out(const std::string& bytes) {
+  // A page larger than the server's pipe holds would make this process wait for the server's
+  // reads before it can let the answer go.
+  brz::LetOutputPipeHold(bytes.size());
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 #if defined(__SANITIZE_ADDRESS__)
   brz::LetOutputStreamsGo(true);
