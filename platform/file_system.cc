@@ -122,27 +122,43 @@ int RealMkdir(const char* path, int mode) { return ::mkdir(path, static_cast<mod
 int RealRmdir(const char* path) { return ::rmdir(path); }
 int RealLink(const char* from, const char* to) { return ::link(from, to); }
 
+// The folder is read straight from its handle: a directory stream would ask the folder's status
+// and take a buffer of 32 KiB from the heap for every listing.
 int RealList(const char* folder, std::vector<FolderEntry>* out) {
   out->clear();
-  DIR* dir = ::opendir(folder);
-  if (dir == nullptr) return -1;
-  int dir_fd = ::dirfd(dir);
-  while (struct dirent* e = ::readdir(dir)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    FolderEntry entry;
-    entry.name = e->d_name;
-    struct stat st;
-    if (e->d_type != DT_UNKNOWN) {
-      // The kind the folder itself records (that of a link, not of its target): no stat a name.
-      entry.is_link = e->d_type == DT_LNK;
-      entry.is_folder = e->d_type == DT_DIR;
-    } else if (::fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      entry.is_link = S_ISLNK(st.st_mode);
-      entry.is_folder = S_ISDIR(st.st_mode);
+  int dir_fd;
+  do dir_fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (dir_fd < 0 && errno == EINTR);
+  if (dir_fd < 0) return -1;
+  alignas(struct dirent64) char buffer[8192];
+  for (;;) {
+    const ssize_t got = ::getdents64(dir_fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ::close(dir_fd);
+      out->clear();
+      return -1;
     }
-    out->push_back(std::move(entry));
+    if (got == 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* e = reinterpret_cast<const struct dirent64*>(buffer + at);
+      at += e->d_reclen;
+      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+      FolderEntry entry;
+      entry.name = e->d_name;
+      struct stat st;
+      if (e->d_type != DT_UNKNOWN) {
+        // The kind the folder itself records (that of a link, not of its target): no stat a name.
+        entry.is_link = e->d_type == DT_LNK;
+        entry.is_folder = e->d_type == DT_DIR;
+      } else if (::fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        entry.is_link = S_ISLNK(st.st_mode);
+        entry.is_folder = S_ISDIR(st.st_mode);
+      }
+      out->push_back(std::move(entry));
+    }
   }
-  ::closedir(dir);
+  ::close(dir_fd);
   return 0;
 }
 
@@ -400,7 +416,7 @@ std::string ResolveNotAsWritten(const std::string& p) {
     if (Calls().stat(folder.c_str(), &st) == 0) {
       const std::string name = p.substr(slash + 1);
       std::vector<FolderEntry> entries;
-      if (!ListForLookUp(folder, &entries)) return "";
+      if (!ListForLookUp(folder, &entries, &st)) return "";
       auto it = std::find_if(entries.begin(), entries.end(),
                              [&](const FolderEntry& e) { return EqualIgnoringCase(e.name, name); });
       return it == entries.end() ? "" : JoinPath(folder, it->name);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -729,6 +730,35 @@ TEST_F(FileSystemTest, FolderPrimitives) {
   EXPECT_TRUE(st.is_link);
   EXPECT_TRUE(RemoveEntry(Path("link").c_str()));
   EXPECT_TRUE(ExistsExact(Path("b").c_str()));
+}
+
+// A folder whose names take many times the room of one read of the folder is listed whole: every
+// name once, "." and ".." never, a name of the longest length kept to its last byte.
+TEST_F(FileSystemTest, AFolderOfManyLongNamesIsListedWhole) {
+  const std::string longest(255, 'n');
+  MakeFile(longest, "");
+  std::vector<std::string> made{longest};
+  for (int i = 0; i < 400; ++i) {
+    const std::string name = "entry_" + std::to_string(1000 + i) + std::string(90, 'x');
+    if (i % 50 == 0) {
+      ASSERT_TRUE(MakeFolder(Path(name).c_str()));
+    } else {
+      MakeFile(name, "");
+    }
+    made.push_back(name);
+  }
+  std::sort(made.begin(), made.end());
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(ListFolder(dir_.c_str(), &entries));
+  std::vector<std::string> listed;
+  int folders = 0;
+  for (const FolderEntry& e : entries) {
+    listed.push_back(e.name);
+    if (e.is_folder) ++folders;
+  }
+  EXPECT_EQ(listed, made);
+  EXPECT_EQ(folders, 8);
+  EXPECT_FALSE(ListFolder(Path(longest).c_str(), &entries));
 }
 
 // Every way of making a file or a folder gives one that only this account may use, whatever
