@@ -56,6 +56,18 @@ int32_t fa_PrivIniFile::Load(const char* file_name) {
   return 1;
 }
 
+bool fa_PrivIniFile::TakeLines(fa_PrivIniFile* from) {
+  if (from == nullptr || from == this || !lines_.empty() || from->lines_.empty() ||
+      from->section_limit_ != section_limit_) {
+    return false;
+  }
+  lines_.swap(from->lines_);
+  from->Free();
+  section_cursor_ = 0;
+  key_cursor_ = 0;
+  return true;
+}
+
 bool fa_PrivIniFile::GetFirstSection(char* section) {
   section_cursor_ = 0;
   return GetNextSection(section);
