@@ -695,8 +695,12 @@ std::string FindFirstMatch(const char* pattern) {
 }
 
 bool Stat(const char* path, FileStat* out) {
-  std::string p = ResolveExisting(path);
-  return !p.empty() && Calls().stat(p.c_str(), out) == 0;
+  const std::string p = NormalizePath(path);
+  if (p.empty()) return false;
+  // The status of a name there as written is the one its look-up asks.
+  if (Calls().stat(p.c_str(), out) == 0) return true;
+  const std::string found = ResolveNotAsWritten(p);
+  return !found.empty() && Calls().stat(found.c_str(), out) == 0;
 }
 
 bool LinkStat(const char* path, FileStat* out) {
@@ -737,8 +741,9 @@ bool ListFolder(const char* folder, std::vector<FolderEntry>* out) {
   // A folder listed before whose names did not change since is given from the kept listing.
   const std::string exact = NormalizePath(folder);
   FileStat st;
-  if (!exact.empty() && Calls().stat(exact.c_str(), &st) == 0) return ListForLookUp(exact, out, &st);
-  std::string p = ResolveExisting(folder);
+  if (exact.empty()) return false;
+  if (Calls().stat(exact.c_str(), &st) == 0) return ListForLookUp(exact, out, &st);
+  const std::string p = ResolveNotAsWritten(exact);
   return !p.empty() && ListForLookUp(p, out);
 }
 
@@ -746,7 +751,9 @@ bool MakeFolder(const char* path, int mode) {
   std::string p = NormalizePath(path);
   while (p.size() > 1 && p.back() == '/') p.pop_back();
   FileStat st;
-  std::string existing = ResolveExisting(p.c_str());
+  // The usual case, a folder there as written, is told by one status.
+  if (!p.empty() && Calls().stat(p.c_str(), &st) == 0) return st.is_folder;
+  std::string existing = p.empty() ? std::string() : ResolveNotAsWritten(p);
   if (!existing.empty()) return Calls().stat(existing.c_str(), &st) == 0 && st.is_folder;
   std::string target = ResolveForCreate(p);
   if (target.empty()) return false;
