@@ -64,9 +64,10 @@ class setup_ini_file : public fa_PrivIniFile {
   int32_t GetString(const char* section, const char* key, char* buffer, size_t size,
                     const char* default_value) override {
     if (buffer == nullptr) return 0;
-    std::string value(kLineSize, '\0');
-    fa_PrivIniFile::GetString(section, key, value.data(), value.size(), default_value);
-    value.resize(std::strlen(value.c_str()));
+    // The room of a whole line is made once for all the values asked of the file.
+    if (room_ == nullptr) room_ = std::make_unique<char[]>(kLineSize);
+    fa_PrivIniFile::GetString(section, key, room_.get(), kLineSize, default_value);
+    std::string value(room_.get());
     if (RelativeFolder(section, key, value)) {
       while (value.rfind("./", 0) == 0) value.erase(0, 2);
       value = value.empty() || value == "." ? base_ : brz::fs::JoinPath(base_, value);
@@ -76,6 +77,7 @@ class setup_ini_file : public fa_PrivIniFile {
 
  private:
   std::string base_;
+  std::unique_ptr<char[]> room_;
 };
 
 }  // namespace
