@@ -37,7 +37,10 @@ bool CanOpenForReading(const std::string& path) {
 brz_Module_abs::brz_Module_abs(brz_Localisator* localiser)
     : XModule_abs_default(localiser != nullptr ? localiser->work_folder() : "",
                           localiser != nullptr ? localiser->settings_file_name() : "", true,
-                          localiser != nullptr ? localiser->program_folder() : nullptr),
+                          localiser != nullptr ? localiser->program_folder() : nullptr,
+                          [localiser](const char* path, fa_PrivIniFile* into) {
+                            return localiser != nullptr && localiser->give_setup_lines(path, into);
+                          }),
       localiser_(localiser) {
   if (setup_ini() == nullptr) return;
   set_database_section(kDatabaseSection);

@@ -170,6 +170,12 @@ brz_Localisator::~brz_Localisator() {
   }
 }
 
+bool brz_Localisator::give_setup_lines(const char* path, fa_PrivIniFile* into) {
+  std::unique_ptr<fa_PrivIniFile> lines = std::move(setup_read_);
+  return lines != nullptr && path != nullptr && into != nullptr && setup_read_path_ == path &&
+         into->TakeLines(lines.get());
+}
+
 void brz_Localisator::use_installed_folders() {
   day_temp_folder_ = work_folder_ + "/day_temp";
   temp_folder_ = work_folder_ + "/temp";
@@ -198,18 +204,20 @@ void brz_Localisator::run_from_removable() {
 void brz_Localisator::run_installed() {
   work_folder_ = program_folder_;
   const std::string path = fs::JoinPath(program_folder_, settings_file_name_);
-  if (!fs::ExistsExact(path.c_str())) FailAndExit(path);
   int32_t installed = 0;
   int32_t fix_as_is = 0;
-  {
-    fa_PrivIniFile ini(-1);
-    if (ini.Load(path.c_str()) != 0) {
-      installed = ini.GetLong("DEFAULTS", "instal_complete", 0);
-      fix_as_is = ini.GetLong("DEFAULTS", "fix_as_is", 0);
-    }
+  auto ini = std::make_unique<fa_PrivIniFile>(-1);
+  if (ini->Load(path.c_str()) != 0) {
+    installed = ini->GetLong("DEFAULTS", "instal_complete", 0);
+    fix_as_is = ini->GetLong("DEFAULTS", "fix_as_is", 0);
+  } else if (!fs::ExistsExact(path.c_str())) {
+    FailAndExit(path);
   }
   if (installed != 0) {
     run_mode_ = rtMode_HDD_INSTALLED;
+    // The file stays as it was read: the module reads its settings from these lines.
+    setup_read_path_ = path;
+    setup_read_ = std::move(ini);
     use_installed_folders();
     return;
   }

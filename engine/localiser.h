@@ -7,6 +7,7 @@
 #define BRZ_ENGINE_LOCALISER_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class PrivIniFile;
@@ -37,6 +38,8 @@ inline constexpr int kLocaliserFolderSize = 260;
 // The process of a private page folder below temp, named "rq-<pid>-<8 hexadecimal digits>" (each
 // engine process writes its numbered pages into one of its own); -1 for another name.
 int32_t PageFolderProcess(const std::string& name);
+
+class fa_PrivIniFile;
 
 class brz_Localisator {
  public:
@@ -75,6 +78,10 @@ class brz_Localisator {
   const char* temp_work_folder() const { return temp_work_folder_.c_str(); }
   const char* day_temp_folder() const { return day_temp_folder_.c_str(); }
   const char* temp_folder() const { return temp_folder_.c_str(); }
+  // The lines of the setup file of an installed run, as the run mode was read from it, go into
+  // `into` when `path` names that file: true. They are given once, to the first asker (the module,
+  // which reads the same file next); later askers read the file themselves.
+  bool give_setup_lines(const char* path, fa_PrivIniFile* into);
 
   // Creates the sub-folders of the working folder (temp, users, users/admin, users/reg,
   // users/temp, users/archive, day_temp, day_log, log, fatal; existing ones are used) and writes
@@ -109,6 +116,8 @@ class brz_Localisator {
   std::string settings_file_name_;
   std::string pseudo_host_;
   bool temp_folder_ours_ = false;  // mode 5: the temporary folder was checked to be ours
+  std::string setup_read_path_;
+  std::unique_ptr<fa_PrivIniFile> setup_read_;
 };
 
 // Creates one folder (default permissions less the umask); non-zero on success, 0 when it

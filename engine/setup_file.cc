@@ -64,9 +64,10 @@ class setup_ini_file : public fa_PrivIniFile {
   int32_t GetString(const char* section, const char* key, char* buffer, size_t size,
                     const char* default_value) override {
     if (buffer == nullptr) return 0;
-    std::string value(kLineSize, '\0');
-    fa_PrivIniFile::GetString(section, key, value.data(), value.size(), default_value);
-    value.resize(std::strlen(value.c_str()));
+    // The room of a whole line is made once for all the values asked of the file.
+    if (room_ == nullptr) room_ = std::make_unique<char[]>(kLineSize);
+    fa_PrivIniFile::GetString(section, key, room_.get(), kLineSize, default_value);
+    std::string value(room_.get());
     if (RelativeFolder(section, key, value)) {
       while (value.rfind("./", 0) == 0) value.erase(0, 2);
       value = value.empty() || value == "." ? base_ : brz::fs::JoinPath(base_, value);
@@ -76,12 +77,13 @@ class setup_ini_file : public fa_PrivIniFile {
 
  private:
   std::string base_;
+  std::unique_ptr<char[]> room_;
 };
 
 }  // namespace
 
 XModule_abs_default::XModule_abs_default(const char* folder, const char* file_name, bool keep_open,
-                                         const char* relative_to)
+                                         const char* relative_to, const lines_source& lines_read)
     : XModule_abs(folder),
       relative_to_(relative_to != nullptr && relative_to[0] != '\0' ? relative_to : (folder != nullptr ? folder : "")) {
   const char* name = file_name != nullptr ? file_name : "";
@@ -91,7 +93,7 @@ XModule_abs_default::XModule_abs_default(const char* folder, const char* file_na
     return;
   }
   std::snprintf(setup_path_, sizeof(setup_path_), "%s/%s", folder, name);
-  if (!open_file(setup_path_)) {
+  if (!open_file(setup_path_, lines_read)) {
     add_error_joined(kEnglish, "can't open: ", setup_path_);
     return;
   }
@@ -116,9 +118,9 @@ XModule_abs_default::XModule_abs_default(const char* folder, const char* file_na
 
 XModule_abs_default::~XModule_abs_default() = default;
 
-bool XModule_abs_default::open_file(const char* path) {
+bool XModule_abs_default::open_file(const char* path, const lines_source& lines_read) {
   auto file = std::make_unique<setup_ini_file>(relative_to_);
-  if (file->Load(path) == 0) return false;
+  if (!(lines_read != nullptr && lines_read(path, file.get())) && file->Load(path) == 0) return false;
   ini_ = std::move(file);
   return true;
 }

@@ -5,6 +5,7 @@
 #define BRZ_ENGINE_SETUP_FILE_H_
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,9 +24,12 @@ class XModule_abs_default : public XModule_abs {
   // temp: an empty or missing value stops reading there). An empty folder opens nothing.
   // With keep_open the file stays open (setup_ini) for the module's life. A folder value of the
   // file ([DEFAULTS] folders and temp, a database section's folder and temp) written as a relative
-  // path is read below relative_to (null: the folder), the program folder.
+  // path is read below relative_to (null: the folder), the program folder. `lines_read` (when
+  // given) puts the lines of a file already read into the table and says true; the file is then
+  // not read again.
+  using lines_source = std::function<bool(const char* path, fa_PrivIniFile* into)>;
   XModule_abs_default(const char* folder, const char* file_name, bool keep_open,
-                      const char* relative_to = nullptr);
+                      const char* relative_to = nullptr, const lines_source& lines_read = nullptr);
   ~XModule_abs_default() override;
 
   // The is-OK flag; when false also adds the error "OK" joined with "false".
@@ -47,8 +51,8 @@ class XModule_abs_default : public XModule_abs {
   const char* setting(ModuleSetting which) override;
 
  private:
-  // Opens a path into ini_; false when it cannot be opened.
-  bool open_file(const char* path);
+  // Opens a path into ini_ (lines_read first, when given); false when it cannot be opened.
+  bool open_file(const char* path, const lines_source& lines_read = nullptr);
   // Reads the [DEFAULTS] values; false (with the error added) at the first missing one.
   bool read_defaults();
 

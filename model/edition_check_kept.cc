@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "html/template_folder_cache.h"
@@ -133,12 +134,13 @@ bool read_kept_checks_file(const std::string& path, const std::string& key, kept
   checks->parts.clear();
   const int fd = fs::Calls().open(path.c_str(), fs::kOpenRead);
   if (fd < 0) return false;
-  std::string bytes(kMostBytes, '\0');
-  const int64_t got = fs::ReadAt(fd, bytes.data(), bytes.size(), 0);
+  // The read goes into room that is not cleared first: only the pages the file fills are touched.
+  const std::unique_ptr<char[]> room(new char[kMostBytes]);
+  const int64_t got = fs::ReadAt(fd, room.get(), kMostBytes, 0);
   fs::Calls().close(fd);
   // A file that fills the read is longer than any this program writes.
-  if (got <= 0 || static_cast<size_t>(got) >= bytes.size()) return false;
-  bytes.resize(static_cast<size_t>(got));
+  if (got <= 0 || static_cast<size_t>(got) >= kMostBytes) return false;
+  const std::string bytes(room.get(), static_cast<size_t>(got));
   uint64_t key_size = 0;
   uint64_t body_size = 0;
   uint64_t hash = 0;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "platform/file_system.h"
 #include "text/kept_file_name.h"
@@ -47,9 +49,12 @@ std::string region_script_file_path(const std::string& folder, const std::string
 bool read_region_script_file(const std::string& path, const std::string& key, std::string* script) {
   const int fd = fs::Calls().open(path.c_str(), fs::kOpenRead);
   if (fd < 0) return false;
-  std::string bytes(kFirstRead, '\0');
-  int64_t got = fs::ReadAt(fd, bytes.data(), bytes.size(), 0);
+  // The first read goes into room that is not cleared first: only the pages the file fills are
+  // touched.
+  const std::unique_ptr<char[]> room(new char[kFirstRead]);
+  int64_t got = fs::ReadAt(fd, room.get(), kFirstRead, 0);
   bool ok = got > 0;
+  std::string bytes(room.get(), ok ? static_cast<size_t>(got) : 0);
   uint64_t key_size = 0;
   uint64_t script_size = 0;
   size_t header = 0;
@@ -62,7 +67,7 @@ bool read_region_script_file(const std::string& path, const std::string& key, st
   }
   const uint64_t total = header + key_size + script_size;
   if (ok && total > static_cast<uint64_t>(got)) {
-    ok = total <= kMaxFileSize && static_cast<size_t>(got) == bytes.size();
+    ok = total <= kMaxFileSize && static_cast<size_t>(got) == kFirstRead;
     if (ok) {
       // One byte more is asked for, to find a file longer than its lengths say.
       bytes.resize(total + 1);

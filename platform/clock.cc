@@ -35,17 +35,39 @@ void GetSystemTime(SystemTime* out) {
   }
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  time_t seconds = ts.tv_sec;
-  tm parts{};
-  gmtime_r(&seconds, &parts);
-  out->year = static_cast<uint16_t>(parts.tm_year + 1900);
-  out->month = static_cast<uint16_t>(parts.tm_mon + 1);
-  out->day_of_week = static_cast<uint16_t>(parts.tm_wday);
-  out->day = static_cast<uint16_t>(parts.tm_mday);
-  out->hour = static_cast<uint16_t>(parts.tm_hour);
-  out->minute = static_cast<uint16_t>(parts.tm_min);
-  out->second = static_cast<uint16_t>(parts.tm_sec);
-  out->milliseconds = static_cast<uint16_t>(ts.tv_nsec / 1000000);
+  SystemTimeOfSeconds(ts.tv_sec, static_cast<uint16_t>(ts.tv_nsec / 1000000), out);
+}
+
+// The days are counted into the date here: the C library's conversion would first read the
+// system's time zone file, which a UTC time never needs.
+void SystemTimeOfSeconds(int64_t seconds, uint16_t milliseconds, SystemTime* out) {
+  constexpr int64_t kDay = 86400;
+  int64_t days = seconds / kDay;
+  int64_t rest = seconds % kDay;
+  if (rest < 0) {
+    rest += kDay;
+    --days;
+  }
+  // 1970-01-01 was a Thursday.
+  const int64_t weekday = (days % 7 + 11) % 7;
+  // Years of 400 (146097 days) counted from 0000-03-01, so that a leap day ends its year.
+  const int64_t from_march = days + 719468;
+  const int64_t era = (from_march >= 0 ? from_march : from_march - 146096) / 146097;
+  const int64_t day_of_era = from_march - era * 146097;
+  const int64_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const int64_t month_from_march = (5 * day_of_year + 2) / 153;
+  const int64_t day = day_of_year - (153 * month_from_march + 2) / 5 + 1;
+  const int64_t month = month_from_march < 10 ? month_from_march + 3 : month_from_march - 9;
+  const int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+  out->year = static_cast<uint16_t>(year);
+  out->month = static_cast<uint16_t>(month);
+  out->day_of_week = static_cast<uint16_t>(weekday);
+  out->day = static_cast<uint16_t>(day);
+  out->hour = static_cast<uint16_t>(rest / 3600);
+  out->minute = static_cast<uint16_t>(rest % 3600 / 60);
+  out->second = static_cast<uint16_t>(rest % 60);
+  out->milliseconds = milliseconds;
 }
 
 void SetFixedTickCount(const uint32_t* ticks) {

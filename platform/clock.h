@@ -23,6 +23,11 @@ uint32_t GetTickCount();
 // Fills *out with the current date and time in UTC. REQUIRES: out != nullptr.
 void GetSystemTime(SystemTime* out);
 
+// The UTC date and time `seconds` after 1970-01-01 00:00:00 (before it when negative), with the
+// given milliseconds, by the proleptic Gregorian calendar. Years outside 0..65535 are not kept.
+// REQUIRES: out != nullptr.
+void SystemTimeOfSeconds(int64_t seconds, uint16_t milliseconds, SystemTime* out);
+
 // Test seams. While a fixed value is set, the functions above give it instead of the system's
 // clock; null returns to the system's clock. The value is copied.
 void SetFixedTickCount(const uint32_t* ticks);

@@ -131,27 +131,43 @@ int RealRenameNew(const char* from, const char* to) {
   return 0;
 }
 
+// The folder is read straight from its handle: a directory stream would ask the folder's status
+// and take a buffer of 32 KiB from the heap for every listing.
 int RealList(const char* folder, std::vector<FolderEntry>* out) {
   out->clear();
-  DIR* dir = ::opendir(folder);
-  if (dir == nullptr) return -1;
-  int dir_fd = ::dirfd(dir);
-  while (struct dirent* e = ::readdir(dir)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    FolderEntry entry;
-    entry.name = e->d_name;
-    struct stat st;
-    if (e->d_type != DT_UNKNOWN) {
-      // The kind the folder itself records (that of a link, not of its target): no stat a name.
-      entry.is_link = e->d_type == DT_LNK;
-      entry.is_folder = e->d_type == DT_DIR;
-    } else if (::fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      entry.is_link = S_ISLNK(st.st_mode);
-      entry.is_folder = S_ISDIR(st.st_mode);
+  int dir_fd;
+  do dir_fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (dir_fd < 0 && errno == EINTR);
+  if (dir_fd < 0) return -1;
+  alignas(struct dirent64) char buffer[8192];
+  for (;;) {
+    const ssize_t got = ::getdents64(dir_fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ::close(dir_fd);
+      out->clear();
+      return -1;
     }
-    out->push_back(std::move(entry));
+    if (got == 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* e = reinterpret_cast<const struct dirent64*>(buffer + at);
+      at += e->d_reclen;
+      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+      FolderEntry entry;
+      entry.name = e->d_name;
+      struct stat st;
+      if (e->d_type != DT_UNKNOWN) {
+        // The kind the folder itself records (that of a link, not of its target): no stat a name.
+        entry.is_link = e->d_type == DT_LNK;
+        entry.is_folder = e->d_type == DT_DIR;
+      } else if (::fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        entry.is_link = S_ISLNK(st.st_mode);
+        entry.is_folder = S_ISDIR(st.st_mode);
+      }
+      out->push_back(std::move(entry));
+    }
   }
-  ::closedir(dir);
+  ::close(dir_fd);
   return 0;
 }
 
@@ -410,7 +426,7 @@ std::string ResolveNotAsWritten(const std::string& p) {
     if (Calls().stat(folder.c_str(), &st) == 0) {
       const std::string name = p.substr(slash + 1);
       std::vector<FolderEntry> entries;
-      if (!ListForLookUp(folder, &entries)) return "";
+      if (!ListForLookUp(folder, &entries, &st)) return "";
       auto it = std::find_if(entries.begin(), entries.end(),
                              [&](const FolderEntry& e) { return EqualIgnoringCase(e.name, name); });
       return it == entries.end() ? "" : JoinPath(folder, it->name);
@@ -689,8 +705,12 @@ std::string FindFirstMatch(const char* pattern) {
 }
 
 bool Stat(const char* path, FileStat* out) {
-  std::string p = ResolveExisting(path);
-  return !p.empty() && Calls().stat(p.c_str(), out) == 0;
+  const std::string p = NormalizePath(path);
+  if (p.empty()) return false;
+  // The status of a name there as written is the one its look-up asks.
+  if (Calls().stat(p.c_str(), out) == 0) return true;
+  const std::string found = ResolveNotAsWritten(p);
+  return !found.empty() && Calls().stat(found.c_str(), out) == 0;
 }
 
 bool LinkStat(const char* path, FileStat* out) {
@@ -731,8 +751,9 @@ bool ListFolder(const char* folder, std::vector<FolderEntry>* out) {
   // A folder listed before whose names did not change since is given from the kept listing.
   const std::string exact = NormalizePath(folder);
   FileStat st;
-  if (!exact.empty() && Calls().stat(exact.c_str(), &st) == 0) return ListForLookUp(exact, out, &st);
-  std::string p = ResolveExisting(folder);
+  if (exact.empty()) return false;
+  if (Calls().stat(exact.c_str(), &st) == 0) return ListForLookUp(exact, out, &st);
+  const std::string p = ResolveNotAsWritten(exact);
   return !p.empty() && ListForLookUp(p, out);
 }
 
@@ -740,7 +761,9 @@ bool MakeFolder(const char* path, int mode) {
   std::string p = NormalizePath(path);
   while (p.size() > 1 && p.back() == '/') p.pop_back();
   FileStat st;
-  std::string existing = ResolveExisting(p.c_str());
+  // The usual case, a folder there as written, is told by one status.
+  if (!p.empty() && Calls().stat(p.c_str(), &st) == 0) return st.is_folder;
+  std::string existing = p.empty() ? std::string() : ResolveNotAsWritten(p);
   if (!existing.empty()) return Calls().stat(existing.c_str(), &st) == 0 && st.is_folder;
   std::string target = ResolveForCreate(p);
   if (target.empty()) return false;

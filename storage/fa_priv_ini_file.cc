@@ -2,6 +2,7 @@
 #include "storage/fa_priv_ini_file.h"
 
 #include <cstring>
+#include <memory>
 
 #include "storage/buf_input.h"
 #include "storage/file_functions.h"
@@ -25,10 +26,12 @@ int32_t fa_PrivIniFile::Load(const char* file_name) {
   if (file == kNoFile) return 0;
   BufInput in;
   in.SetFile(file, 0);
-  std::vector<char> buffer(kLineSize);
+  // Each line read ends with its NUL: the room is not cleared first, so only the pages the longest
+  // line fills are touched.
+  const std::unique_ptr<char[]> buffer(new char[kLineSize]);
   int32_t section_index = -1;
-  while (in.ReadLineAll(buffer.data(), buffer.size())) {
-    const char* line = buffer.data();
+  while (in.ReadLineAll(buffer.get(), kLineSize)) {
+    const char* line = buffer.get();
     while (*line == ' ') ++line;
     while (*line == '\t') ++line;
     if (*line == '\0' || std::strchr(kIniCommentChars, *line) != nullptr) continue;
@@ -54,6 +57,18 @@ int32_t fa_PrivIniFile::Load(const char* file_name) {
   }
   FileClose(file);
   return 1;
+}
+
+bool fa_PrivIniFile::TakeLines(fa_PrivIniFile* from) {
+  if (from == nullptr || from == this || !lines_.empty() || from->lines_.empty() ||
+      from->section_limit_ != section_limit_) {
+    return false;
+  }
+  lines_.swap(from->lines_);
+  from->Free();
+  section_cursor_ = 0;
+  key_cursor_ = 0;
+  return true;
 }
 
 bool fa_PrivIniFile::GetFirstSection(char* section) {

@@ -42,6 +42,10 @@ class fa_PrivIniFile : public PrivIniFile_abs {
   // Opens the file read-only and shared and adds its lines to those already loaded; 1 when read,
   // 0 when it cannot be opened (a missing file included).
   int32_t Load(const char* file_name);
+  // Takes over the lines another table loaded, which is left empty, as if this table had loaded
+  // them from the same files: true. False, and nothing taken, when this table holds lines already,
+  // when the other holds none or when the two read up to different sections.
+  bool TakeLines(fa_PrivIniFile* from);
   // Deletes all lines.
   void Free();
 

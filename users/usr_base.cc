@@ -139,9 +139,10 @@ bool usr_base::load_session_data() {
   stored_state_.clear();
   if (session_folder_[0] == '\0') return false;
   std::string path = fs::JoinPath(session_folder_, kSessionBinName);
-  if (FileExistsExact(path.c_str()) == 0) return state_loaded_ = true;
+  // A session resumed has its state: the file is opened at once, and only a file that does not
+  // open is asked whether it is there at all (a new session has none yet).
   FileHandle file = FileOpenExisting(path.c_str(), 1, 1);
-  if (file == kNoFile) return false;
+  if (file == kNoFile) return FileExistsExact(path.c_str()) == 0 ? state_loaded_ = true : false;
   const uint32_t file_size = FileGetSize(file);
   for (int32_t i = 0; i <= last_part_; ++i) {
     int32_t size = parts_[i]->size();

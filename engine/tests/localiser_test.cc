@@ -136,6 +136,39 @@ TEST_F(LocaliserTest, FixAsIsWritesTheDefaultsAndTheNextStartIsInstalled) {
   EXPECT_EQ(second.run_mode(), rtMode_HDD_INSTALLED);
 }
 
+// The setup file read for the run mode of an installed run is given, once, to the first asker of
+// that same file; a run that wrote the file (fix_as_is) or reads none of its own gives nothing.
+TEST_F(LocaliserTest, TheSetupFileReadForTheModeIsGivenOnceForThatFileOnly) {
+  ScopedDriveKind fixed(brz::DriveKind::kFixed);
+  const std::string ini = program_ + "/brz9x.ini";
+  WriteSetup("instal_complete=1\r\n");
+  {
+    brz_Localisator localiser(ProgramPath().c_str(), "brz9x.ini", kBrzPseudoHost);
+    ASSERT_EQ(localiser.run_mode(), rtMode_HDD_INSTALLED);
+    fa_PrivIniFile wrong;
+    EXPECT_FALSE(localiser.give_setup_lines((program_ + "/other.ini").c_str(), &wrong));
+    fa_PrivIniFile late;
+    EXPECT_FALSE(localiser.give_setup_lines(ini.c_str(), &late));
+  }
+  {
+    brz_Localisator localiser(ProgramPath().c_str(), "brz9x.ini", kBrzPseudoHost);
+    fa_PrivIniFile first;
+    ASSERT_TRUE(localiser.give_setup_lines(ini.c_str(), &first));
+    char value[64];
+    first.GetString("DEFAULTS", "def_support_EMail", value, sizeof value, "");
+    EXPECT_STREQ(value, "s@example.org");
+    fa_PrivIniFile second;
+    EXPECT_FALSE(localiser.give_setup_lines(ini.c_str(), &second));
+  }
+  WriteSetup("fix_as_is=1\r\n");
+  {
+    brz_Localisator localiser(ProgramPath().c_str(), "brz9x.ini", kBrzPseudoHost);
+    ASSERT_EQ(localiser.run_mode(), rtMode_UNKNOWN);
+    fa_PrivIniFile after_write;
+    EXPECT_FALSE(localiser.give_setup_lines(ini.c_str(), &after_write));
+  }
+}
+
 TEST_F(LocaliserTest, InstalledRunEmptiesTempAndDayTempButKeepsThem) {
   WriteSetup("instal_complete=1\r\n");
   ScopedDriveKind fixed(brz::DriveKind::kFixed);

@@ -20,8 +20,9 @@ using module_test::WriteFile;
 
 class TestModule : public XModule_abs_default {
  public:
-  TestModule(const char* folder, const char* name, bool keep_open, const char* relative_to = nullptr)
-      : XModule_abs_default(folder, name, keep_open, relative_to) {}
+  TestModule(const char* folder, const char* name, bool keep_open, const char* relative_to = nullptr,
+             const lines_source& lines_read = nullptr)
+      : XModule_abs_default(folder, name, keep_open, relative_to, lines_read) {}
   const char* module_name() override { return "brz9"; }
 };
 
@@ -171,6 +172,44 @@ TEST_F(SetupFileTest, RedirectionByKeyAndByServerName) {
   TestModule module(root_.c_str(), "brz9x.ini", true);
   EXPECT_TRUE(module.is_ok());
   EXPECT_EQ(module.users_folder(), root_ + "/server");
+}
+
+// Lines of the setup file read before are taken in place of the file, with the folder rules of
+// the file read here; a redirection they name is read from its own file. A source that gives
+// nothing leaves the file to be read.
+TEST_F(SetupFileTest, LinesReadBeforeStandForTheFile) {
+  Write("[DEFAULTS]\r\n" + DefaultsLines(root_ + "/on_disc"));
+  WriteFile(root_ + "/given.ini", "[DEFAULTS]\r\n" + DefaultsLines("given") + "[DATABASE]\r\nfolder=db\r\n");
+  WriteFile(root_ + "/alt.ini", "[DEFAULTS]\r\n" + DefaultsLines(root_ + "/alt"));
+  WriteFile(root_ + "/redirect.ini", "[REDIRECT]\r\nini_file=" + root_ + "/alt.ini\r\n");
+  const std::string setup = root_ + "/brz9x.ini";
+  std::vector<std::string> asked;
+  auto from = [&](const std::string& file) {
+    return [&asked, file](const char* path, fa_PrivIniFile* into) {
+      asked.push_back(path);
+      fa_PrivIniFile read;
+      return read.Load(file.c_str()) != 0 && into->TakeLines(&read);
+    };
+  };
+  {
+    TestModule module(root_.c_str(), "brz9x.ini", true, nullptr, from(root_ + "/given.ini"));
+    ASSERT_TRUE(module.is_ok());
+    EXPECT_EQ(module.users_folder(), root_ + "/given");
+    char value[512];
+    module.setup_ini()->GetString("DATABASE", "folder", value, sizeof value, "");
+    EXPECT_EQ(value, root_ + "/db");
+  }
+  {
+    TestModule module(root_.c_str(), "brz9x.ini", true, nullptr, from(root_ + "/redirect.ini"));
+    ASSERT_TRUE(module.is_ok());
+    EXPECT_EQ(module.users_folder(), root_ + "/alt");
+  }
+  {
+    TestModule module(root_.c_str(), "brz9x.ini", true, nullptr, from(root_ + "/missing.ini"));
+    ASSERT_TRUE(module.is_ok());
+    EXPECT_EQ(module.users_folder(), root_ + "/on_disc");
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{setup, setup, setup}));
 }
 
 TEST_F(SetupFileTest, StartupErrorPageAsPlainTextAndAsHtml) {

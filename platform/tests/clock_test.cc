@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <vector>
 
 TEST(ClockTest, SystemTimeIsUtcNow) {
   time_t before = time(nullptr);
@@ -24,6 +25,31 @@ TEST(ClockTest, SystemTimeIsUtcNow) {
   EXPECT_LE(stamp, after + 1);
   EXPECT_EQ(now.day_of_week, parts.tm_wday);  // timegm normalised the fields it was given
   EXPECT_LT(now.milliseconds, 1000);
+}
+
+// The date of a count of seconds is the one the C library gives for UTC: at the turns of days,
+// months and years, around leap days (2000 is a leap year, 1900 and 2100 are not), before 1970
+// and far after it, and at every day of a stretch of years.
+TEST(ClockTest, SecondsBecomeTheDateTheLibraryGivesForUtc) {
+  std::vector<int64_t> stamps = {0,          -1,          86399,       86400,       951782400,   951868799,
+                                 951868800,  978307199,   1709164800,  1740787199,  4107542400,  4107628800,
+                                 -2203891200, -2208988801, 253402300799, 1798243199, 1798243200, 2147483647};
+  for (int64_t day = -800; day < 60000; day += 7) stamps.push_back(day * 86400 + (day % 86400 + 86400) % 86400);
+  for (const int64_t stamp : stamps) {
+    const time_t seconds = static_cast<time_t>(stamp);
+    tm parts{};
+    ASSERT_NE(gmtime_r(&seconds, &parts), nullptr) << stamp;
+    SystemTime got{};
+    SystemTimeOfSeconds(stamp, 123, &got);
+    EXPECT_EQ(got.year, parts.tm_year + 1900) << stamp;
+    EXPECT_EQ(got.month, parts.tm_mon + 1) << stamp;
+    EXPECT_EQ(got.day, parts.tm_mday) << stamp;
+    EXPECT_EQ(got.day_of_week, parts.tm_wday) << stamp;
+    EXPECT_EQ(got.hour, parts.tm_hour) << stamp;
+    EXPECT_EQ(got.minute, parts.tm_min) << stamp;
+    EXPECT_EQ(got.second, parts.tm_sec) << stamp;
+    EXPECT_EQ(got.milliseconds, 123) << stamp;
+  }
 }
 
 TEST(ClockTest, TickCountDoesNotGoBack) {

@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -165,6 +167,61 @@ TEST_F(FileSystemTest, BelowAnExactFolderAMissingNameIsMissingWithoutAListing) {
   EXPECT_GT(g_listings, 0);
   ForgetExactNameFolders();
   EXPECT_EQ(ResolveExisting(Path("own/session.bin").c_str()), Path("own/Session.bin"));
+}
+
+// Counts the questions for the status of a name or of an open file.
+int g_status_asks = 0;
+int CountedStat(const char* path, FileStat* out) {
+  ++g_status_asks;
+  return RealCalls().stat(path, out);
+}
+int CountedLstat(const char* path, FileStat* out) {
+  ++g_status_asks;
+  return RealCalls().lstat(path, out);
+}
+int CountedFstat(int fd, FileStat* out) {
+  ++g_status_asks;
+  return RealCalls().fstat(fd, out);
+}
+
+// A name there as written is answered with one question for its status, and a name in another case
+// is not asked for again as written; the answers stay those of the look-up without case.
+TEST_F(FileSystemTest, ANameThereAsWrittenIsAskedForOnce) {
+  ASSERT_TRUE(MakeFolder(Path("Sub").c_str()));
+  MakeFile("Sub/file.bin", "12345");
+  Calls().stat = CountedStat;
+  Calls().lstat = CountedLstat;
+  Calls().fstat = CountedFstat;
+  FileStat st;
+  std::vector<FolderEntry> entries;
+  struct Case {
+    const char* what;
+    std::function<bool()> run;
+    int asks;
+  };
+  const Case cases[] = {
+      {"status of a file", [&] { return Stat(Path("Sub/file.bin").c_str(), &st) && st.size == 5; }, 1},
+      {"status of a folder", [&] { return Stat(Path("Sub").c_str(), &st) && st.is_folder; }, 1},
+      {"an existing folder made", [&] { return MakeFolder(Path("Sub").c_str()); }, 1},
+      {"a file is not a folder made", [&] { return !MakeFolder(Path("Sub/file.bin").c_str()); }, 1},
+      {"a folder listed by its name in another case",
+       [&] { return ListFolder(Path("sub").c_str(), &entries) && entries.size() == 1; }, 2},
+  };
+  for (const Case& c : cases) {
+    g_status_asks = 0;
+    EXPECT_TRUE(c.run()) << c.what;
+    EXPECT_EQ(g_status_asks, c.asks) << c.what;
+  }
+  Calls() = RealCalls();
+  EXPECT_TRUE(Stat(Path("sub/FILE.bin").c_str(), &st));
+  EXPECT_EQ(st.size, 5);
+  EXPECT_TRUE(MakeFolder(Path("SUB").c_str()));
+  EXPECT_FALSE(std::filesystem::exists(Path("SUB")));
+  EXPECT_TRUE(ListFolder(Path("sub").c_str(), &entries));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "file.bin");
+  EXPECT_FALSE(Stat(Path("sub/none").c_str(), &st));
+  EXPECT_FALSE(ListFolder(Path("none").c_str(), &entries));
 }
 
 TEST_F(FileSystemTest, AFolderListedForTheLookUpWithoutCaseShowsEveryLaterChange) {
@@ -729,6 +786,35 @@ TEST_F(FileSystemTest, FolderPrimitives) {
   EXPECT_TRUE(st.is_link);
   EXPECT_TRUE(RemoveEntry(Path("link").c_str()));
   EXPECT_TRUE(ExistsExact(Path("b").c_str()));
+}
+
+// A folder whose names take many times the room of one read of the folder is listed whole: every
+// name once, "." and ".." never, a name of the longest length kept to its last byte.
+TEST_F(FileSystemTest, AFolderOfManyLongNamesIsListedWhole) {
+  const std::string longest(255, 'n');
+  MakeFile(longest, "");
+  std::vector<std::string> made{longest};
+  for (int i = 0; i < 400; ++i) {
+    const std::string name = "entry_" + std::to_string(1000 + i) + std::string(90, 'x');
+    if (i % 50 == 0) {
+      ASSERT_TRUE(MakeFolder(Path(name).c_str()));
+    } else {
+      MakeFile(name, "");
+    }
+    made.push_back(name);
+  }
+  std::sort(made.begin(), made.end());
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(ListFolder(dir_.c_str(), &entries));
+  std::vector<std::string> listed;
+  int folders = 0;
+  for (const FolderEntry& e : entries) {
+    listed.push_back(e.name);
+    if (e.is_folder) ++folders;
+  }
+  EXPECT_EQ(listed, made);
+  EXPECT_EQ(folders, 8);
+  EXPECT_FALSE(ListFolder(Path(longest).c_str(), &entries));
 }
 
 // Every way of making a file or a folder gives one that only this account may use, whatever

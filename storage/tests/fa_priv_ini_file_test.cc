@@ -142,6 +142,30 @@ TEST_F(FaPrivIniFileTest, LoadAddsAndFreeDeletes) {
   EXPECT_EQ(ini.GetLong("A", "a", -1), -1);
 }
 
+// Lines taken over answer as if loaded here, and leave the giver empty; a table that holds lines,
+// a giver without any or one read up to another section gives nothing.
+TEST_F(FaPrivIniFileTest, TakenLinesAnswerAsLoadedOnes) {
+  const std::string path = Write("a.ini", "[A]\na=1\n[B]\nb=2\n");
+  fa_PrivIniFile giver;
+  ASSERT_EQ(giver.Load(path.c_str()), 1);
+  fa_PrivIniFile taker;
+  ASSERT_TRUE(taker.TakeLines(&giver));
+  EXPECT_EQ(Dump(taker), "[A]a=1;[B]b=2;");
+  EXPECT_EQ(taker.GetLong("B", "b", -1), 2);
+  EXPECT_EQ(Dump(giver), "");
+  EXPECT_FALSE(taker.TakeLines(&giver));
+  EXPECT_FALSE(taker.TakeLines(&taker));
+
+  fa_PrivIniFile other;
+  ASSERT_EQ(other.Load(path.c_str()), 1);
+  EXPECT_FALSE(taker.TakeLines(&other));
+  EXPECT_EQ(Dump(other), "[A]a=1;[B]b=2;");
+  fa_PrivIniFile limited(0);
+  EXPECT_FALSE(limited.TakeLines(&other));
+  EXPECT_EQ(Dump(limited), "");
+  EXPECT_EQ(Dump(other), "[A]a=1;[B]b=2;");
+}
+
 TEST_F(FaPrivIniFileTest, LineAndTableLimits) {
   std::string log = dir_ + "/test.log";
   Brz_SetLogFile(log.c_str());

@@ -144,7 +144,7 @@ int main() {
   const std::string path = options.start_request.empty() ? engine.first_page() : engine.answer(options.start_request);
   // A remote call or a portal page is answered by the site itself, with its own header.
   const std::string outside = engine.take_outside_answer();
-  const std::string page = path.empty() || !outside.empty() ? std::string() : page_of(path);
+  std::string page = path.empty() || !outside.empty() ? std::string() : page_of(path);
   if (caught) LogStrayOutput(detour.take());
   engine.stop();
   if (caught) LogStrayOutput(detour.end());
@@ -158,6 +158,9 @@ int main() {
   }
   // The length tells the browser a page whole: one this process could not finish writing (killed
   // on its way) is never taken for the whole page.
-  write_out(kPageHeader + std::string("Content-Length: ") + std::to_string(page.size()) + "\r\n\r\n" + page);
+  // The header goes in before the page in its own room: the page is not copied into another.
+  const size_t length = page.size();
+  page.insert(0, kPageHeader + std::string("Content-Length: ") + std::to_string(length) + "\r\n\r\n");
+  write_out(page);
   return 0;
 }
