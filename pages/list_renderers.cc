@@ -108,6 +108,7 @@ void brz9_2007_documents_list::write_text(HTML_Sream* context, OutputSream* out,
 
 bool brz9_2007_documents_list::load(brz9_co_info* company, int32_t number, int32_t index, bool marked) {
   brz9_co_info_host* host = list_site_->co_info_host();
+  company->read_for_cards();
   return company->load(number, host != nullptr ? host->current_geo() : -1, index, marked ? 1 : 0, kEvCoInList);
 }
 
