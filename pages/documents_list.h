@@ -11,11 +11,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "engine/doc_list.h"
 #include "lexicon/built_in_texts.h"
+#include "pages/card_mail_form.h"
 
 class HTML_Sream;
 class XModule_abs;
@@ -115,16 +117,18 @@ class brz9_2007_documents_list : public brz_documents_list_abs {
   // The command's script (partial: through the hidden swap frame); empty when it does not fit.
   void command_script(char* script, size_t size, const char* command, bool partial);
   // IMG of a picture of the module's "pic" folder, with VSPACE and HSPACE 0 and no size; the tag of
-  // each address is made once for the list's cards.
+  // each picture is made once for the list's cards.
   void write_picture(XModule_abs* module, OutputSream* out, const char* file);
   // A cell holding one picture.
   void write_picture_cell(XModule_abs* module, OutputSream* out, const char* file);
 
   documents_list_site_abs* list_site_;
-  // The IMG tags written, by picture address.
+  // The IMG tags written, by picture file (the cards' pictures all lie in the module's "pic" folder).
   std::unordered_map<std::string, std::string> picture_tags_;
-  // The address of the picture being written, kept so that looking up its tag copies into held room.
-  std::string picture_address_;
+  // The file of the picture being written, kept so that looking up its tag copies into held room.
+  std::string picture_file_;
+  // The texts of the cards' mail forms, made for the first card with one.
+  std::optional<mail_form_texts> mail_texts_;
   char style_[kStyleSize] = {};
   char element_id_[kElementIdSize] = {};
 };

@@ -64,13 +64,13 @@ void CheckBox(OutputSream* out, const char* id, bool marked) {
 }  // namespace
 
 void brz9_2007_documents_list::write_picture(XModule_abs* module, OutputSream* out, const char* file) {
-  picture_address_.assign(module != nullptr ? module->file_url(file, "pic") : file);
-  const auto kept = picture_tags_.find(picture_address_);
+  picture_file_.assign(file);
+  const auto kept = picture_tags_.find(picture_file_);
   if (kept != picture_tags_.end()) {
     Put(out, kept->second);
     return;
   }
-  gr_image image(picture_address_.c_str(), nullptr, nullptr, "0", "0");
+  gr_image image(module != nullptr ? module->file_url(file, "pic") : file, nullptr, nullptr, "0", "0");
   TagRecorder tag;
   image.write(&tag);
   if (!tag.plain()) {
@@ -78,7 +78,7 @@ void brz9_2007_documents_list::write_picture(XModule_abs* module, OutputSream* o
     return;
   }
   Put(out, tag.text());
-  picture_tags_.emplace(picture_address_, std::move(tag.text()));
+  picture_tags_.emplace(picture_file_, std::move(tag.text()));
 }
 
 void brz9_2007_documents_list::write_picture_cell(XModule_abs* module, OutputSream* out, const char* file) {
@@ -316,7 +316,7 @@ void brz9_2007_documents_list::write_sticker(HTML_Sream* context, OutputSream* o
     const std::string address =
         deco_page_text(context != nullptr ? context->converter() : nullptr, company.data_language(), email.c_str());
     const std::string send = sendmail_command(style_, company_number, index, element_id_, area, address.c_str());
-    write_mail_form(view, context, out, block, area, send.c_str());
+    write_mail_form(view, context, out, &mail_texts_, block, area, send.c_str());
   }
 
   Put(out, "<DIV CLASS=\"co_Logo\">");
