@@ -8,6 +8,7 @@
 #include "engine/xmodule_abs.h"
 #include "html/html_operator.h"
 #include "html/html_sream.h"
+#include "html/output_sream.h"
 #include "html/start_tag.h"
 #include "html/uni_text.h"
 #include "model/co_info.h"
@@ -31,12 +32,25 @@ std::string CommandScript(brz9j_scheme_site* site, const char* command, bool par
   return script;
 }
 
-// An A HREF="#" with the click script around a text run of the language.
+// An A HREF="#" with the click script around a text run of the language; with `kept`, the run's
+// bytes are those kept there, or kept there for the next link.
 void WriteLink(HTML_Sream* context, OutputSream* out, const std::string& script, uint8_t language,
-               const char* text) {
+               const char* text, kept_link_text* kept = nullptr) {
   write_start_tag(out, "A", {{"HREF", "#"}, {"onClick", script.c_str()}});
-  uniText run(context, language, text, kNoRunClass);
-  run.write(out);
+  if (kept != nullptr && kept->kept) {
+    out->write_bytes(kept->bytes.data(), kept->bytes.size(), kPlainText);
+  } else {
+    uniText run(context, language, text, kNoRunClass);
+    OutputSream_plain_copy copy;
+    if (kept != nullptr) run.write(&copy);
+    if (kept != nullptr && copy.plain()) {
+      kept->bytes = std::move(copy.text());
+      kept->kept = true;
+      out->write_bytes(kept->bytes.data(), kept->bytes.size(), kPlainText);
+    } else {
+      run.write(out);
+    }
+  }
   out->write("</A>", kPlainText);
 }
 
@@ -59,9 +73,9 @@ std::string mail_link_script(brz9j_scheme_site* site, const char* block_id) {
 }
 
 void write_mail_link(brz9j_scheme_site* site, HTML_Sream* context, OutputSream* out,
-                     const char* block_id) {
+                     const char* block_id, kept_link_text* page_text) {
   if (out == nullptr) return;
-  WriteLink(context, out, mail_link_script(site, block_id), 2, "e-mail");
+  WriteLink(context, out, mail_link_script(site, block_id), 2, "e-mail", page_text);
 }
 
 mail_form_texts mail_form_texts_of(brz9j_scheme_site* site, HTML_Sream* context) {
@@ -114,6 +128,6 @@ void write_mail_form(brz9j_scheme_site* site, HTML_Sream* context, OutputSream* 
   out->write_bytes(form.data(), form.size(), kPlainText);
   WriteLink(context, out,
             std::string("{offEl('") + co_command_argument(block_id) + "');return false;}",
-            texts.close_language, texts.close_text.c_str());
+            texts.close_language, texts.close_text.c_str(), &(*page_texts)->close_link);
   out->write("</DIV>", kPlainText);
 }

@@ -104,6 +104,9 @@ class brz9_2007_documents_list : public brz_documents_list_abs {
   // The name and short legal form of the company with the "VCo" link around them; false without a
   // name.
   bool write_name(HTML_Sream* context, OutputSream* out, brz9_co_info* company, uint8_t language);
+  // The same for a name and script asked already (the name's parts split by the separator byte).
+  void write_named(HTML_Sream* context, OutputSream* out, uint8_t name_language, const std::string& name,
+                   const std::string& script);
   // The card's parts.
   void write_card_head(HTML_Sream* context, OutputSream* out, brz9_co_info* company, int32_t number,
                        int32_t index, const char* checkbox_id, bool marked, bool brief, uint8_t language,
@@ -129,6 +132,7 @@ class brz9_2007_documents_list : public brz_documents_list_abs {
   std::string picture_file_;
   // The texts of the cards' mail forms, made for the first card with one.
   std::optional<mail_form_texts> mail_texts_;
+  kept_link_text mail_link_text_;  // the "e-mail" of the cards' mail links
   char style_[kStyleSize] = {};
   char element_id_[kElementIdSize] = {};
 };

@@ -36,21 +36,6 @@ void Put(OutputSream* out, std::string_view text) {
   if (out != nullptr) out->write_bytes(text.data(), text.size(), kPlainText);
 }
 
-// Keeps the plain text written through it; a deferred piece makes the whole unkeepable.
-class TagRecorder : public OutputSream {
- public:
-  void write(const char* text, int32_t deferred_id) override {
-    if (deferred_id != kPlainText) plain_ = false;
-    if (text != nullptr) text_ += text;
-  }
-  bool plain() const { return plain_; }
-  std::string& text() { return text_; }
-
- private:
-  std::string text_;
-  bool plain_ = true;
-};
-
 // A check box of the id, checked when marked.
 void CheckBox(OutputSream* out, const char* id, bool marked) {
   const char* name = id != nullptr ? id : "";
@@ -71,7 +56,7 @@ void brz9_2007_documents_list::write_picture(XModule_abs* module, OutputSream* o
     return;
   }
   gr_image image(module != nullptr ? module->file_url(file, "pic") : file, nullptr, nullptr, "0", "0");
-  TagRecorder tag;
+  OutputSream_plain_copy tag;
   image.write(&tag);
   if (!tag.plain()) {
     image.write(out);
@@ -118,6 +103,12 @@ bool brz9_2007_documents_list::write_name(HTML_Sream* context, OutputSream* out,
   std::string name;
   std::string script;
   if (!company->get_name(&name_language, &name, &script, true, kSplit)) return false;
+  write_named(context, out, name_language, name, script);
+  return true;
+}
+
+void brz9_2007_documents_list::write_named(HTML_Sream* context, OutputSream* out, uint8_t name_language,
+                                           const std::string& name, const std::string& script) {
   write_start_tag(out, "A", {{"HREF", "#"}, {"onClick", script.c_str()}});
   const size_t split = name.find(kSplit[0]);
   write_text(context, out, name_language, name.substr(0, split).c_str(), false);
@@ -126,7 +117,6 @@ bool brz9_2007_documents_list::write_name(HTML_Sream* context, OutputSream* out,
     write_text(context, out, name_language, name.substr(split + 1).c_str(), false);
   }
   Put(out, "</A>");
-  return true;
 }
 
 void brz9_2007_documents_list::write_card_head(HTML_Sream* context, OutputSream* out, brz9_co_info* company,
@@ -153,10 +143,11 @@ void brz9_2007_documents_list::write_card_head(HTML_Sream* context, OutputSream*
 
   uint8_t name_language = language;
   std::string name;
-  if (company->get_name(&name_language, &name, nullptr, false, nullptr)) {
+  std::string script;
+  if (company->get_name(&name_language, &name, &script, true, kSplit)) {
     const bool paid = list_site_->paid_entries() != nullptr && company->fully_visible();
     Put(out, paid ? "<TD CLASS=\"td_co_Name_adv\">" : "<TD CLASS=\"td_co_Name\">");
-    write_name(context, out, company, language);
+    write_named(context, out, name_language, name, script);
     Put(out, "</TD>");
     ++*cells;
   }
@@ -167,7 +158,7 @@ void brz9_2007_documents_list::write_card_head(HTML_Sream* context, OutputSream*
   if (*has_mail) {
     char block[32];
     std::snprintf(block, sizeof block, "dv_%d", static_cast<int>(index));
-    write_mail_link(view, context, out, block);
+    write_mail_link(view, context, out, block, &mail_link_text_);
   } else {
     Put(out, "&nbsp;");
   }
