@@ -97,8 +97,9 @@ class brz9_2007_documents_list : public brz_documents_list_abs {
   const char* element_id() const { return element_id_; }
 
  private:
-  // The company loaded for the list (day-log event 7); false when it cannot be read.
-  bool load(brz9_co_info* company, int32_t number, int32_t index, bool marked);
+  // The company loaded for the list (day-log event 7), to be read whole or (for the getters of a
+  // card) only in the parts a card shows; false when it cannot be read.
+  bool load(brz9_co_info* company, int32_t number, int32_t index, bool marked, bool whole);
   // A text run of the language in class "NONE" (marked: the search's words highlighted).
   void write_text(HTML_Sream* context, OutputSream* out, uint8_t language, const char* text, bool marked);
   // The name and short legal form of the company with the "VCo" link around them; false without a

@@ -91,9 +91,10 @@ void brz9_2007_documents_list::write_text(HTML_Sream* context, OutputSream* out,
   run.write(out);
 }
 
-bool brz9_2007_documents_list::load(brz9_co_info* company, int32_t number, int32_t index, bool marked) {
+bool brz9_2007_documents_list::load(brz9_co_info* company, int32_t number, int32_t index, bool marked,
+                                    bool whole) {
   brz9_co_info_host* host = list_site_->co_info_host();
-  company->read_for_cards();
+  if (!whole) company->read_for_cards();
   return company->load(number, host != nullptr ? host->current_geo() : -1, index, marked ? 1 : 0, kEvCoInList);
 }
 
@@ -278,7 +279,8 @@ void brz9_2007_documents_list::write_sticker(HTML_Sream* context, OutputSream* o
   brz9j_scheme_site* view = list_site_->scheme_site();
   list_site_->debug_message("def_Sticker #1:");
   brz9_co_info company(list_site_->co_info_host(), view->database_context(), list_site_->paid_entries());
-  if (!load(&company, company_number, index, marked)) return;
+  // The found line looks at every text of the company: the card reads it whole then.
+  if (!load(&company, company_number, index, marked, list_site_->found_over_all_data())) return;
   list_site_->debug_message("def_Sticker #2:");
   const uint8_t language = view->user_data_language();
   list_site_->set_form_element_number(index);
@@ -340,7 +342,7 @@ void brz9_2007_documents_list::write_table_row(HTML_Sream* context, OutputSream*
                                                int32_t index, const char* checkbox_id, bool marked, bool /*brief*/) {
   brz9j_scheme_site* view = list_site_->scheme_site();
   brz9_co_info company(list_site_->co_info_host(), view->database_context(), list_site_->paid_entries());
-  if (!load(&company, company_number, index, marked)) return;
+  if (!load(&company, company_number, index, marked, false)) return;
   const uint8_t language = view->user_data_language();
   Put(out, "<TR><TD>");
   CheckBox(out, checkbox_id, marked);
