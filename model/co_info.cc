@@ -72,6 +72,7 @@ bool brz9_co_info::load(int32_t map_index, int32_t geo, int32_t list_position, u
   loaded_ = false;
   from_file_ = false;
   pending_ = false;
+  partial_ = false;
   if (!make_record()) return false;
   zeq_company_cache* cache = database_->get_company_cache();
   bool read = false;
@@ -100,6 +101,7 @@ bool brz9_co_info::load_file(const char* path, int32_t offset) {
   loaded_ = false;
   from_file_ = true;
   pending_ = false;
+  partial_ = false;
   if (!make_record()) return false;
   record_->reset();
   bbe_InStream_file file(path);
@@ -144,23 +146,57 @@ const _cmp_FullSign_stru* brz9_co_info::company_sign() const {
 }
 
 zeq_company* brz9_co_info::company() {
-  if (!pending_) return record_.get();
-  pending_ = false;
+  if (!pending_ && !partial_) return record_.get();
   const _cmp_FullSign_stru sign = *record_->Sign;
+  if (partial_) {
+    // The record is read again from its start: its reader counts on as after one read of it.
+    record_->count_bytes(-partial_bytes_, -partial_lines_);
+  }
+  pending_ = false;
+  partial_ = false;
   zeq_company_cache* cache = database_->get_company_cache();
   if (cache != nullptr) {
     read_company_cached(record_.get(), cache, map_index_);
   } else {
     record_->reset();
   }
+  after_rest_read(sign);
+  return record_.get();
+}
+
+zeq_company* brz9_co_info::card_company() {
+  if (!pending_) return record_.get();  // the card's parts or the whole record read already
+  if (!card_reads_) return company();
+  zeq_company_cache* cache = database_->get_company_cache();
+  if (cache == nullptr) return company();
+  pending_ = false;
+  const _cmp_FullSign_stru sign = *record_->Sign;
+  zeq_company* r = record_.get();
+  // The parts the card's getters look at.
+  bbe_atom_abs* const shown[] = {r->Sign,       r->NatLang,     r->Name,     r->LegForm,
+                                 r->LegFrmPrnRu, r->LegFrmPrnTr, r->Place,    r->Contacts,
+                                 r->Email,       r->WWW,         r->NatOfBusiness, r->Descr};
+  company_parts card;
+  for (bbe_atom_abs* part : shown) {
+    if (part->tag_index() >= 0) card.set(static_cast<size_t>(part->tag_index()));
+  }
+  const int32_t bytes = r->byte_count();
+  const int32_t lines = r->line_count();
+  read_company_cached(r, cache, map_index_, &card, &partial_);
+  partial_bytes_ = r->byte_count() - bytes;
+  partial_lines_ = r->line_count() - lines;
+  after_rest_read(sign);
+  return r;
+}
+
+void brz9_co_info::after_rest_read(const _cmp_FullSign_stru& first_sign) {
   read_language();
   // A tree with a second sign further on: its questions are asked again of the sign read last,
   // as a load of the whole record asks them.
-  if (std::memcmp(&sign, static_cast<_cmp_FullSign_stru*>(record_->Sign), sizeof sign) != 0) {
+  if (std::memcmp(&first_sign, static_cast<_cmp_FullSign_stru*>(record_->Sign), sizeof first_sign) != 0) {
     read_country();
     ask_paid_entries(geo_);
   }
-  return record_.get();
 }
 
 void brz9_co_info::read_language() {
@@ -181,7 +217,7 @@ void brz9_co_info::read_country() {
 }
 
 uint8_t brz9_co_info::data_language() {
-  company();
+  card_company();
   return data_language_;
 }
 
@@ -199,7 +235,7 @@ void brz9_co_info::after_read() {
 }
 
 uint8_t brz9_co_info::value_language(uint8_t requested) {
-  company();
+  card_company();
   if (data_language_ == kCoInfoDefaultLanguage && requested != kCoInfoDefaultLanguage) {
     return kEnglish;
   }
@@ -309,7 +345,7 @@ bool brz9_co_info::get_inn(std::string* out) {
 }
 
 bool brz9_co_info::get_email(std::string* out) {
-  return loaded_ ? s_field(company()->Email, gate::none, out) : (out->clear(), false);
+  return loaded_ ? s_field(card_company()->Email, gate::none, out) : (out->clear(), false);
 }
 
 #define BRZ_CO_INFO_DETAIL(getter, field)                                \

@@ -87,6 +87,11 @@ class brz9_co_info {
   // visible, marked for the paid entries as read from a file. No statistics event.
   bool load_file(const char* path, int32_t offset);
   bool loaded() const { return loaded_; }
+  // The facade shows companies as the cards of a list do: when the rest of a record is read after
+  // its sign, only the parts a card shows are read at first (sign, data language, name and legal
+  // form, address, contacts, e-mail, web addresses, nature of business and description); a getter
+  // of any other part, record() or an export reads the record whole then.
+  void read_for_cards() { card_reads_ = true; }
 
   // The loaded record, read whole first (null before the first load).
   zeq_company* record();
@@ -242,8 +247,13 @@ class brz9_co_info {
   // The paid-entry database (it serves every facade of the database) with this facade's record
   // made current again when another facade's load took it; null without one.
   brz9_PE_db* own_paid_entries();
-  // The record read whole, when load read only its sign.
+  // The record read whole, when load read only its sign or read_for_cards only the card's parts.
   zeq_company* company();
+  // The record with at least the card's parts read (read_for_cards); else read whole.
+  zeq_company* card_company();
+  // After the rest of the record was read: its data language, and the sign's questions asked
+  // again when the tree held another sign than the one read first.
+  void after_rest_read(const _cmp_FullSign_stru& first_sign);
   // Makes the record on first use; false when no store can be had.
   bool make_record();
   bool contact_at(int32_t index, uint8_t* name_language, std::string* name,
@@ -276,6 +286,11 @@ class brz9_co_info {
   bool from_file_ = false;  // loaded by load_file
   // load read only the sign: the rest is read from the cache on first need.
   bool pending_ = false;
+  bool card_reads_ = false;  // read_for_cards
+  // The record holds the card's parts only; reading them counted these bytes and lines.
+  bool partial_ = false;
+  int32_t partial_bytes_ = 0;
+  int32_t partial_lines_ = 0;
   int32_t geo_ = -1;  // the geography item of the load
   // The record's own value store, in memory pages that each hold a whole record.
   std::unique_ptr<zeq_atoms_environment> atoms_;

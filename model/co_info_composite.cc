@@ -65,7 +65,7 @@ std::string co_command_argument(const char* text) {
 
 bool brz9_co_info::vco_script(std::string* script) {
   script->clear();
-  const char* label = company()->Sign->SrcBase;
+  const char* label = card_company()->Sign->SrcBase;
   if (!labels_) labels_ = std::make_unique<all_db_labels>();
   if (labels_->code_of(label) < 0) {
     Brz_WriteToLogFile("brz9_co_info: the company's source label is not in the label table; no link");
@@ -75,7 +75,7 @@ bool brz9_co_info::vco_script(std::string* script) {
   escape_backslashes(&escaped, label);
   char command[128];
   std::snprintf(command, sizeof command, "VCo(%s,%ld,%ld)", escaped.c_str(),
-                static_cast<long>(company()->Sign->ID), static_cast<long>(list_position_));
+                static_cast<long>(card_company()->Sign->ID), static_cast<long>(list_position_));
   if (host_ != nullptr) host_->command_script(script, command, false);
   return !script->empty();
 }
@@ -86,11 +86,11 @@ bool brz9_co_info::get_name(uint8_t* language, std::string* out, std::string* sc
   if (script != nullptr) script->clear();
   if (!loaded_) return false;
   const uint8_t requested = *language;
-  if (!ml_text(company()->Name, language, out)) return false;
-  const char* print = (requested == kCoInfoDefaultLanguage ? company()->LegFrmPrnRu
-                                                            : company()->LegFrmPrnTr)
+  if (!ml_text(card_company()->Name, language, out)) return false;
+  const char* print = (requested == kCoInfoDefaultLanguage ? card_company()->LegFrmPrnRu
+                                                            : card_company()->LegFrmPrnTr)
                           ->get_value(nullptr);
-  const char* short_form = company()->LegForm->ShName->find_text(requested, nullptr);
+  const char* short_form = card_company()->LegForm->ShName->find_text(requested, nullptr);
   if (legal_form && print != nullptr && print[0] == 'T' && short_form != nullptr &&
       *short_form != '\0') {
     out->append(separator != nullptr ? separator : "");
@@ -103,22 +103,22 @@ bool brz9_co_info::get_name(uint8_t* language, std::string* out, std::string* sc
 bool brz9_co_info::get_region(uint8_t* language, std::string* out) {
   out->clear();
   if (!loaded_) return false;
-  return geo_name(database_, company()->Place->RegionID->get_value(nullptr), language, out);
+  return geo_name(database_, card_company()->Place->RegionID->get_value(nullptr), language, out);
 }
 
 bool brz9_co_info::get_locality(uint8_t* language, std::string* out) {
   out->clear();
   if (!loaded_) return false;
-  if (ml_text(company()->Place->Local, language, out)) return true;
-  return geo_name(database_, company()->Place->LocalID->get_value(nullptr), language, out);
+  if (ml_text(card_company()->Place->Local, language, out)) return true;
+  return geo_name(database_, card_company()->Place->LocalID->get_value(nullptr), language, out);
 }
 
 bool brz9_co_info::get_address(uint8_t* language, std::string* out) {
   out->clear();
   if (!loaded_) return false;
-  if (address_allowed() && ml_text(company()->Place->ViewRow, language, out)) return true;
+  if (address_allowed() && ml_text(card_company()->Place->ViewRow, language, out)) return true;
   brz9_geo* geo = database_ != nullptr ? database_->get_geo() : nullptr;
-  const char* code = company()->Place->RegionID->get_value(nullptr);
+  const char* code = card_company()->Place->RegionID->get_value(nullptr);
   if (geo == nullptr || code == nullptr || *code == '\0') return false;
   char text[kGuideNameSize] = {};
   if (!geo->name_of_code(code, *language, text, sizeof text)) return false;
@@ -154,7 +154,7 @@ bool brz9_co_info::get_description(uint8_t* language, std::string* out, std::str
                                    uint8_t* was_cut) {
   out->clear();
   if (!loaded_) return false;
-  return text_of(company()->Descr, gate::details, language, out, script, list_name, extra, cut,
+  return text_of(card_company()->Descr, gate::details, language, out, script, list_name, extra, cut,
                  was_cut);
 }
 
@@ -164,7 +164,7 @@ bool brz9_co_info::get_nature_of_business(uint8_t* language, std::string* out,
   out->clear();
   if (!loaded_) return false;
   // The nature of business, like the name, the e-mail and the phones, is shown to everyone.
-  return text_of(company()->NatOfBusiness, gate::none, language, out, script, list_name, extra,
+  return text_of(card_company()->NatOfBusiness, gate::none, language, out, script, list_name, extra,
                  cut, was_cut);
 }
 
@@ -179,7 +179,7 @@ bool brz9_co_info::fax_numbers(uint8_t language, std::string* out) {
 bool brz9_co_info::get_phones(uint8_t language, std::string* out, bool phone) {
   out->clear();
   if (!loaded_) return false;
-  zeq_company_Contacts* contacts = company()->Contacts;
+  zeq_company_Contacts* contacts = card_company()->Contacts;
   const int32_t last = contacts->last_index();
   // First the general contacts: a title without a name, or of the type "ForContacts".
   for (int32_t i = 0; i <= last; ++i) {
@@ -315,7 +315,7 @@ bool brz9_co_info::www_token(std::string* address, std::string* link,
       }
       if (!link->empty()) {
         *link_flag = 1;
-        log_paid_item(company()->Sign->SrcBase, company()->Sign->ID, all_pe_types::type_name(kPeLink));
+        log_paid_item(card_company()->Sign->SrcBase, card_company()->Sign->ID, all_pe_types::type_name(kPeLink));
       }
     }
     return true;
@@ -328,7 +328,7 @@ bool brz9_co_info::first_www(std::string* address, std::string* link, uint8_t* l
   www_list_.clear();
   www_next_ = std::string::npos;
   if (allowed(gate::www)) {
-    const char* text = company()->WWW->get_value(nullptr);
+    const char* text = card_company()->WWW->get_value(nullptr);
     if (text != nullptr) www_list_ = text;
     for (char& c : www_list_) {
       if (c == ',') c = ';';
@@ -370,7 +370,7 @@ bool brz9_co_info::get_logo(std::string* path, int32_t* width, int32_t* height,
   if (!loaded_ || paid_entries_ == nullptr) return false;
   int32_t entry = -1;
   const int32_t geo = host_ != nullptr ? host_->current_geo() : -1;
-  if (!paid_entries_->find_logo(geo, company()->Sign, &entry)) return false;
+  if (!paid_entries_->find_logo(geo, card_company()->Sign, &entry)) return false;
   if (!pe_file(path, width, height, entry)) return false;
   if (script != nullptr) vco_script(script);
   const pe_entry* e = paid_entries_->entry_at(entry);

@@ -110,12 +110,14 @@ bool zeq_company_cache::next_page() {
   return true;
 }
 
-bool read_company_cached(zeq_company* record, zeq_company_cache* cache, int64_t n) {
+bool read_company_cached(zeq_company* record, zeq_company_cache* cache, int64_t n,
+                         const company_parts* wanted, bool* partial) {
   record->reset();
+  if (partial != nullptr) *partial = false;
   bbe_InStream_position where;
   if (!cache->position_of(n, &where)) return false;
   cache->set_position(where);
-  return read_company_runs(record, cache, where);
+  return read_company_runs(record, cache, where, wanted, partial);
 }
 
 bool read_company_sign_cached(zeq_company* record, zeq_company_cache* cache, int64_t n) {

@@ -23,6 +23,7 @@
 
 #include "html/local_html_file.h"
 #include "model/company_container.h"
+#include "model/zeq_company_decoder.h"
 #include "platform/mapped_file.h"
 #include "storage/file_functions.h"
 
@@ -102,8 +103,10 @@ class zeq_company_cache : public bbe_InStream_runs {
 };
 
 // Reads the company at map index n into the record: reset, then one tree from the cached bytes.
-// False when n is not in the map or no tree could be read.
-bool read_company_cached(zeq_company* record, zeq_company_cache* cache, int64_t n);
+// False when n is not in the map or no tree could be read. With `wanted`, only those parts where
+// the decoder reads the tree (read_company_runs); *partial says whether any part was passed over.
+bool read_company_cached(zeq_company* record, zeq_company_cache* cache, int64_t n,
+                         const company_parts* wanted = nullptr, bool* partial = nullptr);
 // Reads only the sign of company n (the first part of the usual tree) into the record's Sign; the
 // rest of the record is left as it was. False when the sign cannot be read that way (n outside
 // the map, a tree of another beginning, a sign across two cache pages): read_company_cached then

@@ -263,9 +263,12 @@ bool zeq_company_decoder::takes_record() {
 }
 
 company_decode_result zeq_company_decoder::decode(const char* begin, const char* end,
-                                                  size_t* used) {
+                                                  size_t* used, const company_parts* wanted) {
   *used = 0;
+  wanted_ = nullptr;
+  passed_over_ = false;
   if (!takes_record()) return company_decode_result::not_handled;
+  wanted_ = wanted;
   cursor in(begin, end);
   // The first byte must open the tree in the binary form (no header).
   const char first = in.next();
@@ -276,7 +279,9 @@ company_decode_result zeq_company_decoder::decode(const char* begin, const char*
   target top;
   top.k = kind::block;
   top.p = nullptr;  // the reader itself: it takes only the root "Cmp"
-  if (!element(&in, in.next(), top, 0)) return stop_;
+  const bool read = element(&in, in.next(), top, 0);
+  wanted_ = nullptr;
+  if (!read) return stop_;
   *used = static_cast<size_t>(in.at - begin);
   record_->count_bytes(static_cast<int32_t>(*used), in.lines);
   return company_decode_result::decoded;
@@ -299,6 +304,7 @@ bool zeq_company_decoder::opens(cursor* in, int32_t tag_index) {
 }
 
 company_decode_result zeq_company_decoder::decode_sign(const char* begin, const char* end) {
+  wanted_ = nullptr;
   if (!takes_record()) return company_decode_result::not_handled;
   const int32_t sign_index = record_->Sign->tag_index();
   // The sign must be the record's first part, as the record writes it.
@@ -565,6 +571,114 @@ bool zeq_company_decoder::child_of(const target& receiver, const char* tag, int3
   return true;
 }
 
+bool zeq_company_decoder::passes_over(int32_t tag_index) const {
+  return wanted_ != nullptr && tag_index >= 0 && root_->member[tag_index] >= 0 &&
+         root_->of[tag_index] != kind::bail && !wanted_->test(static_cast<size_t>(tag_index));
+}
+
+namespace {
+
+// The tag of a nested element at p (its open delimiter just before) as the decoder reads it at
+// once: a code of the table with an optional language and ":", "next:", or no tag (another open).
+// more_bytes when the bytes end inside it.
+company_decode_result TableTag(const char* p, const char* end) {
+  if (p == end) return company_decode_result::more_bytes;
+  if (*p == kOpen) return company_decode_result::decoded;
+  if (*p == 'n') {
+    if (end - p < 5) return company_decode_result::more_bytes;
+    return std::memcmp(p, "next:", 5) == 0 ? company_decode_result::decoded
+                                            : company_decode_result::not_handled;
+  }
+  if (*p++ != kCode) return company_decode_result::not_handled;
+  int32_t index = 0;
+  int digits = 0;
+  while (p != end && *p >= '0' && *p <= '9' && digits < 3) {
+    index = index * 10 + (*p++ - '0');
+    ++digits;
+  }
+  if (p == end) return company_decode_result::more_bytes;
+  if (digits == 0 || index >= kAtomTagCount) return company_decode_result::not_handled;
+  if (*p == '[') {
+    int letters = 0;
+    ++p;
+    while (p != end && letters < kBbeMaxLanguage && IsLetter(*p)) {
+      ++p;
+      ++letters;
+    }
+    if (p == end) return company_decode_result::more_bytes;
+    if (letters == 0 || *p != ']') return company_decode_result::not_handled;
+    if (++p == end) return company_decode_result::more_bytes;
+  }
+  return *p == ':' ? company_decode_result::decoded : company_decode_result::not_handled;
+}
+
+// The first byte at or after p below 0x0B (the delimiters and the line end are among them), or
+// end. Eight bytes are looked at together, as in CopyPlain.
+const char* NextLow(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHigh = 0x8080808080808080u;
+    while (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      const uint64_t low = (w - kOnes * 0x0B) & ~w & kHigh;
+      if (low != 0) return p + std::countr_zero(low) / 8;
+      p += 8;
+    }
+  }
+  while (p != end && static_cast<unsigned char>(*p) >= 0x0B) ++p;
+  return p;
+}
+
+}  // namespace
+
+bool zeq_company_decoder::pass_over(cursor* in, int32_t tag_index, int depth) {
+  const kind k = root_->of[tag_index];
+  const bool one_text = k == kind::simple || k == kind::mlang || k == kind::calls;
+  const char* p = in->at;
+  const char* const end = in->end;
+  const char* run = p;  // the bytes since the last delimiter
+  int nested = 0;
+  int32_t lines = 0;
+  for (;;) {
+    p = NextLow(p, end);
+    if (p - run >= kBbeValueSize) {
+      stop_ = company_decode_result::not_handled;
+      return false;
+    }
+    if (p == end) {
+      stop_ = company_decode_result::more_bytes;
+      return false;
+    }
+    const char b = *p++;
+    if (b == kClose) {
+      if (nested == 0) {
+        in->at = p;
+        in->last = kClose;
+        in->lines += lines;
+        passed_over_ = true;
+        return true;
+      }
+      --nested;
+      run = p;
+    } else if (b == kOpen) {
+      if (one_text || depth + 1 + nested >= kMostDepth) {
+        stop_ = company_decode_result::not_handled;
+        return false;
+      }
+      const company_decode_result tag = TableTag(p, end);
+      if (tag != company_decode_result::decoded) {
+        stop_ = tag;
+        return false;
+      }
+      ++nested;
+      run = p;
+    } else if (b == '\n') {
+      ++lines;
+    }
+  }
+}
+
 bool zeq_company_decoder::element(cursor* in, char c, const target& receiver, int depth) {
   char tag[kBbeTagSize];
   char language[kBbeMaxLanguage + 1];
@@ -574,6 +688,9 @@ bool zeq_company_decoder::element(cursor* in, char c, const target& receiver, in
   bool nested = c == kOpen;  // without a tag the body is the nested elements that start here
   if (!nested) {
     if (!read_tag(in, &c, tag, language, &name, &tag_index)) return false;
+    if (receiver.p == root_ && receiver.k == kind::block && passes_over(tag_index)) {
+      return pass_over(in, tag_index, depth);
+    }
     do {
       c = in->next();
     } while (c == ' ');
@@ -648,14 +765,17 @@ void Trim(std::string* bytes) {
 }  // namespace
 
 bool read_company_runs(zeq_company* record, bbe_InStream_runs* in,
-                       const bbe_InStream_position& start) {
+                       const bbe_InStream_position& start, const company_parts* wanted,
+                       bool* partial) {
   zeq_company_decoder* decoder = record->decoder();
+  if (partial != nullptr) *partial = false;
   const char* begin = nullptr;
   const char* end = nullptr;
   if (!in->run(&begin, &end)) return record->parse(in);
   size_t used = 0;
-  company_decode_result result = decoder->decode(begin, end, &used);
+  company_decode_result result = decoder->decode(begin, end, &used, wanted);
   if (result == company_decode_result::decoded) {
+    if (partial != nullptr) *partial = decoder->passed_over();
     in->consume(used);
     return true;
   }
@@ -677,10 +797,11 @@ bool read_company_runs(zeq_company* record, bbe_InStream_runs* in,
     }
     if (joined.size() == tried) break;
     record->reset();
-    result = decoder->decode(joined.data(), joined.data() + joined.size(), &used);
+    result = decoder->decode(joined.data(), joined.data() + joined.size(), &used, wanted);
   }
   Trim(&joined);
   if (result == company_decode_result::decoded) {
+    if (partial != nullptr) *partial = decoder->passed_over();
     // The stream stands right behind the tree, as after the tree reader.
     in->set_position({start.container, start.offset + static_cast<int32_t>(used)});
     return true;

@@ -16,6 +16,7 @@
 #ifndef BRZ_MODEL_ZEQ_COMPANY_DECODER_H_
 #define BRZ_MODEL_ZEQ_COMPANY_DECODER_H_
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,11 +24,15 @@
 #include <string>
 #include <vector>
 
+#include "model/atom_environment.h"
 #include "model/bracketed_tree.h"
 
 class zeq_company;
 class bbe_atom_abs;
 class atoms_environment_abs;
+
+// The parts of a record a reader wants, each by its tag's index in the tag table.
+using company_parts = std::bitset<kAtomTagCount>;
 
 enum class company_decode_result {
   decoded,      // one whole tree was read into the record
@@ -45,8 +50,14 @@ class zeq_company_decoder {
 
   // Reads the tree that starts at begin (its first byte 0x01) into the record. REQUIRES: the
   // record was reset. After more_bytes or not_handled the record holds part of the tree and must
-  // be reset before it is read again.
-  company_decode_result decode(const char* begin, const char* end, size_t* used);
+  // be reset before it is read again. With `wanted`, an element of the record's parts whose tag is
+  // not in the set is passed over unread (only its shape is looked at: nested elements that open
+  // with a tag of the table or "next", none inside a part of one text, no run of bytes longer
+  // than a value), and the record's other parts are read as without it.
+  company_decode_result decode(const char* begin, const char* end, size_t* used,
+                               const company_parts* wanted = nullptr);
+  // The last decode passed over at least one part (the record is not whole).
+  bool passed_over() const { return passed_over_; }
   // Reads only the record's sign, which the usual tree opens with ("Cmp" and at once "Sign"),
   // into the record's Sign; the rest of the record is left as it was. not_handled for a tree of
   // another beginning (decode or the tree reader must read it whole), more_bytes when the bytes
@@ -78,6 +89,10 @@ class zeq_company_decoder {
   // Reads the tag of an element whose open byte was just read and the blanks after it: true
   // when it is the table tag of that index, without a language, opening nested elements.
   bool opens(cursor* in, int32_t tag_index);
+  // An element of this tag, a part of the record, is passed over by the decode under way.
+  bool passes_over(int32_t tag_index) const;
+  // Passes over the body of such an element, whose tag was just read, and its close.
+  bool pass_over(cursor* in, int32_t tag_index, int depth);
 
   zeq_company* record_;
   atoms_environment_abs* environment_;
@@ -92,6 +107,8 @@ class zeq_company_decoder {
   int32_t value_length_ = 0;
   bool value_nul_ = false;  // an escape put a NUL into the value
   company_decode_result stop_ = company_decode_result::decoded;
+  const company_parts* wanted_ = nullptr;  // the decode under way reads only these parts
+  bool passed_over_ = false;
   // The language names met in this record and their ids (lang_id asked once a name).
   uint32_t language_keys_[4] = {};  // the letters of each name, packed
   uint8_t language_ids_[4] = {};
@@ -102,9 +119,12 @@ class zeq_company_decoder {
 // Reads one company tree from the stream standing at `start` into the reset record: the decoder
 // over the stream's runs (joined in memory when the tree crosses runs), the record's own parse
 // from `start` again where the decoder does not take the bytes or the tree is longer than 1 MB.
-// Answers as zeq_company::parse; afterwards the stream stands right behind the tree.
+// Answers as zeq_company::parse; afterwards the stream stands right behind the tree. With `wanted`
+// the decoder reads only those parts (decode above); *partial (when given) says whether it passed
+// any over, false when the tree was read whole.
 bool read_company_runs(zeq_company* record, bbe_InStream_runs* in,
-                       const bbe_InStream_position& start);
+                       const bbe_InStream_position& start, const company_parts* wanted = nullptr,
+                       bool* partial = nullptr);
 
 // The same over an open container file: one read of the bytes at start.offset (a larger one
 // while the tree goes on past them, up to 1 MB), then the decoder; where it does not take the bytes, the

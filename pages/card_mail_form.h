@@ -11,6 +11,7 @@
 #define BRZ_PAGES_CARD_MAIL_FORM_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "lexicon/built_in_texts.h"
@@ -37,14 +38,36 @@ std::string sendmail_command(const char* owner, int32_t company, int32_t index,
 // writers below do).
 std::string mail_link_script(brz9j_scheme_site* site, const char* block_id);
 
-// Writes A HREF="#" onClick=<mail_link_script> around the text "e-mail" (language 2).
+// The written bytes of a link's text run, kept by the first link of a page for the next ones.
+struct kept_link_text {
+  std::string bytes;
+  bool kept = false;
+};
+
+// Writes A HREF="#" onClick=<mail_link_script> around the text "e-mail" (language 2); with
+// page_text, its run is written once a page and kept there.
 void write_mail_link(brz9j_scheme_site* site, HTML_Sream* context, OutputSream* out,
-                     const char* block_id);
+                     const char* block_id, kept_link_text* page_text = nullptr);
 
 // Writes the form of the block id and text area name; the button sends the command as a partial
 // request (a guest's posts "NEWREG" as a whole page). The button's text is "send_now" in the
 // user's interface language (translated, at most 127 bytes), the link's "close".
 void write_mail_form(brz9j_scheme_site* site, HTML_Sream* context, OutputSream* out,
                      const char* block_id, const char* area_name, const char* send_command);
+
+// The parts of the form that are the same in every form of a page: the button's value (its text
+// in the page's UTF-8) and the close link's text and language.
+struct mail_form_texts {
+  std::string button_value;
+  std::string close_text;
+  uint8_t close_language = 0;
+  kept_link_text close_link;
+};
+mail_form_texts mail_form_texts_of(brz9j_scheme_site* site, HTML_Sream* context);
+// The same form with those parts made for the first form of the page (after its send script)
+// and kept in *page_texts for the others.
+void write_mail_form(brz9j_scheme_site* site, HTML_Sream* context, OutputSream* out,
+                     std::optional<mail_form_texts>* page_texts, const char* block_id,
+                     const char* area_name, const char* send_command);
 
 #endif  // BRZ_PAGES_CARD_MAIL_FORM_H_

@@ -11,11 +11,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "engine/doc_list.h"
 #include "lexicon/built_in_texts.h"
+#include "pages/card_mail_form.h"
 
 class HTML_Sream;
 class XModule_abs;
@@ -95,13 +97,17 @@ class brz9_2007_documents_list : public brz_documents_list_abs {
   const char* element_id() const { return element_id_; }
 
  private:
-  // The company loaded for the list (day-log event 7); false when it cannot be read.
-  bool load(brz9_co_info* company, int32_t number, int32_t index, bool marked);
+  // The company loaded for the list (day-log event 7), to be read whole or (for the getters of a
+  // card) only in the parts a card shows; false when it cannot be read.
+  bool load(brz9_co_info* company, int32_t number, int32_t index, bool marked, bool whole);
   // A text run of the language in class "NONE" (marked: the search's words highlighted).
   void write_text(HTML_Sream* context, OutputSream* out, uint8_t language, const char* text, bool marked);
   // The name and short legal form of the company with the "VCo" link around them; false without a
   // name.
   bool write_name(HTML_Sream* context, OutputSream* out, brz9_co_info* company, uint8_t language);
+  // The same for a name and script asked already (the name's parts split by the separator byte).
+  void write_named(HTML_Sream* context, OutputSream* out, uint8_t name_language, const std::string& name,
+                   const std::string& script);
   // The card's parts.
   void write_card_head(HTML_Sream* context, OutputSream* out, brz9_co_info* company, int32_t number,
                        int32_t index, const char* checkbox_id, bool marked, bool brief, uint8_t language,
@@ -115,16 +121,19 @@ class brz9_2007_documents_list : public brz_documents_list_abs {
   // The command's script (partial: through the hidden swap frame); empty when it does not fit.
   void command_script(char* script, size_t size, const char* command, bool partial);
   // IMG of a picture of the module's "pic" folder, with VSPACE and HSPACE 0 and no size; the tag of
-  // each address is made once for the list's cards.
+  // each picture is made once for the list's cards.
   void write_picture(XModule_abs* module, OutputSream* out, const char* file);
   // A cell holding one picture.
   void write_picture_cell(XModule_abs* module, OutputSream* out, const char* file);
 
   documents_list_site_abs* list_site_;
-  // The IMG tags written, by picture address.
+  // The IMG tags written, by picture file (the cards' pictures all lie in the module's "pic" folder).
   std::unordered_map<std::string, std::string> picture_tags_;
-  // The address of the picture being written, kept so that looking up its tag copies into held room.
-  std::string picture_address_;
+  // The file of the picture being written, kept so that looking up its tag copies into held room.
+  std::string picture_file_;
+  // The texts of the cards' mail forms, made for the first card with one.
+  std::optional<mail_form_texts> mail_texts_;
+  kept_link_text mail_link_text_;  // the "e-mail" of the cards' mail links
   char style_[kStyleSize] = {};
   char element_id_[kElementIdSize] = {};
 };

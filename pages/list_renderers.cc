@@ -36,21 +36,6 @@ void Put(OutputSream* out, std::string_view text) {
   if (out != nullptr) out->write_bytes(text.data(), text.size(), kPlainText);
 }
 
-// Keeps the plain text written through it; a deferred piece makes the whole unkeepable.
-class TagRecorder : public OutputSream {
- public:
-  void write(const char* text, int32_t deferred_id) override {
-    if (deferred_id != kPlainText) plain_ = false;
-    if (text != nullptr) text_ += text;
-  }
-  bool plain() const { return plain_; }
-  std::string& text() { return text_; }
-
- private:
-  std::string text_;
-  bool plain_ = true;
-};
-
 // A check box of the id, checked when marked.
 void CheckBox(OutputSream* out, const char* id, bool marked) {
   const char* name = id != nullptr ? id : "";
@@ -64,21 +49,21 @@ void CheckBox(OutputSream* out, const char* id, bool marked) {
 }  // namespace
 
 void brz9_2007_documents_list::write_picture(XModule_abs* module, OutputSream* out, const char* file) {
-  picture_address_.assign(module != nullptr ? module->file_url(file, "pic") : file);
-  const auto kept = picture_tags_.find(picture_address_);
+  picture_file_.assign(file);
+  const auto kept = picture_tags_.find(picture_file_);
   if (kept != picture_tags_.end()) {
     Put(out, kept->second);
     return;
   }
-  gr_image image(picture_address_.c_str(), nullptr, nullptr, "0", "0");
-  TagRecorder tag;
+  gr_image image(module != nullptr ? module->file_url(file, "pic") : file, nullptr, nullptr, "0", "0");
+  OutputSream_plain_copy tag;
   image.write(&tag);
   if (!tag.plain()) {
     image.write(out);
     return;
   }
   Put(out, tag.text());
-  picture_tags_.emplace(picture_address_, std::move(tag.text()));
+  picture_tags_.emplace(picture_file_, std::move(tag.text()));
 }
 
 void brz9_2007_documents_list::write_picture_cell(XModule_abs* module, OutputSream* out, const char* file) {
@@ -106,8 +91,10 @@ void brz9_2007_documents_list::write_text(HTML_Sream* context, OutputSream* out,
   run.write(out);
 }
 
-bool brz9_2007_documents_list::load(brz9_co_info* company, int32_t number, int32_t index, bool marked) {
+bool brz9_2007_documents_list::load(brz9_co_info* company, int32_t number, int32_t index, bool marked,
+                                    bool whole) {
   brz9_co_info_host* host = list_site_->co_info_host();
+  if (!whole) company->read_for_cards();
   return company->load(number, host != nullptr ? host->current_geo() : -1, index, marked ? 1 : 0, kEvCoInList);
 }
 
@@ -117,6 +104,12 @@ bool brz9_2007_documents_list::write_name(HTML_Sream* context, OutputSream* out,
   std::string name;
   std::string script;
   if (!company->get_name(&name_language, &name, &script, true, kSplit)) return false;
+  write_named(context, out, name_language, name, script);
+  return true;
+}
+
+void brz9_2007_documents_list::write_named(HTML_Sream* context, OutputSream* out, uint8_t name_language,
+                                           const std::string& name, const std::string& script) {
   write_start_tag(out, "A", {{"HREF", "#"}, {"onClick", script.c_str()}});
   const size_t split = name.find(kSplit[0]);
   write_text(context, out, name_language, name.substr(0, split).c_str(), false);
@@ -125,7 +118,6 @@ bool brz9_2007_documents_list::write_name(HTML_Sream* context, OutputSream* out,
     write_text(context, out, name_language, name.substr(split + 1).c_str(), false);
   }
   Put(out, "</A>");
-  return true;
 }
 
 void brz9_2007_documents_list::write_card_head(HTML_Sream* context, OutputSream* out, brz9_co_info* company,
@@ -152,10 +144,11 @@ void brz9_2007_documents_list::write_card_head(HTML_Sream* context, OutputSream*
 
   uint8_t name_language = language;
   std::string name;
-  if (company->get_name(&name_language, &name, nullptr, false, nullptr)) {
+  std::string script;
+  if (company->get_name(&name_language, &name, &script, true, kSplit)) {
     const bool paid = list_site_->paid_entries() != nullptr && company->fully_visible();
     Put(out, paid ? "<TD CLASS=\"td_co_Name_adv\">" : "<TD CLASS=\"td_co_Name\">");
-    write_name(context, out, company, language);
+    write_named(context, out, name_language, name, script);
     Put(out, "</TD>");
     ++*cells;
   }
@@ -166,7 +159,7 @@ void brz9_2007_documents_list::write_card_head(HTML_Sream* context, OutputSream*
   if (*has_mail) {
     char block[32];
     std::snprintf(block, sizeof block, "dv_%d", static_cast<int>(index));
-    write_mail_link(view, context, out, block);
+    write_mail_link(view, context, out, block, &mail_link_text_);
   } else {
     Put(out, "&nbsp;");
   }
@@ -286,7 +279,8 @@ void brz9_2007_documents_list::write_sticker(HTML_Sream* context, OutputSream* o
   brz9j_scheme_site* view = list_site_->scheme_site();
   list_site_->debug_message("def_Sticker #1:");
   brz9_co_info company(list_site_->co_info_host(), view->database_context(), list_site_->paid_entries());
-  if (!load(&company, company_number, index, marked)) return;
+  // The found line looks at every text of the company: the card reads it whole then.
+  if (!load(&company, company_number, index, marked, list_site_->found_over_all_data())) return;
   list_site_->debug_message("def_Sticker #2:");
   const uint8_t language = view->user_data_language();
   list_site_->set_form_element_number(index);
@@ -315,7 +309,7 @@ void brz9_2007_documents_list::write_sticker(HTML_Sream* context, OutputSream* o
     const std::string address =
         deco_page_text(context != nullptr ? context->converter() : nullptr, company.data_language(), email.c_str());
     const std::string send = sendmail_command(style_, company_number, index, element_id_, area, address.c_str());
-    write_mail_form(view, context, out, block, area, send.c_str());
+    write_mail_form(view, context, out, &mail_texts_, block, area, send.c_str());
   }
 
   Put(out, "<DIV CLASS=\"co_Logo\">");
@@ -348,7 +342,7 @@ void brz9_2007_documents_list::write_table_row(HTML_Sream* context, OutputSream*
                                                int32_t index, const char* checkbox_id, bool marked, bool /*brief*/) {
   brz9j_scheme_site* view = list_site_->scheme_site();
   brz9_co_info company(list_site_->co_info_host(), view->database_context(), list_site_->paid_entries());
-  if (!load(&company, company_number, index, marked)) return;
+  if (!load(&company, company_number, index, marked, false)) return;
   const uint8_t language = view->user_data_language();
   Put(out, "<TR><TD>");
   CheckBox(out, checkbox_id, marked);

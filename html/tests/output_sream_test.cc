@@ -1,4 +1,5 @@
-// Tests of the copying write of a text's bytes, the discarding sink and OutStream's text form.
+// Tests of the copying write of a text's bytes, the discarding sink, the plain copy and OutStream's
+// text form.
 #include "html/output_sream.h"
 
 #include <gtest/gtest.h>
@@ -42,3 +43,26 @@ TEST(OutputSreamTest, WriteOfBytesGivesThemAsOneTextToASinkOfTexts) {
 }
 
 }  // namespace
+
+TEST(OutputSreamTest, APlainCopyJoinsPlainTextsAndADeferredPieceMakesItUnkeepable) {
+  OutputSream_plain_copy plain;
+  plain.write("<A>", kPlainText);
+  plain.write_bytes("e-mail</A>xyz", 10, kPlainText);
+  plain.write(nullptr, kPlainText);
+  EXPECT_TRUE(plain.plain());
+  EXPECT_EQ(plain.text(), "<A>e-mail</A>");
+
+  // A piece whose text the page fills in later cannot be written again as bytes, wherever it
+  // stands and however it came.
+  for (const bool as_bytes : {false, true}) {
+    OutputSream_plain_copy copy;
+    copy.write("<A>", kPlainText);
+    if (as_bytes) {
+      copy.write_bytes("late", 4, 7);
+    } else {
+      copy.write("late", 7);
+    }
+    copy.write("</A>", kPlainText);
+    EXPECT_FALSE(copy.plain()) << as_bytes;
+  }
+}

@@ -317,21 +317,27 @@ TEST_F(FacadeTest, ATreeBrokenAfterItsSignReadsAsTheTreeReaderLeavesIt) {
   zeq_company_cache cache(Edition().c_str(), &map);
   const std::string expected_log = LogLinesWhile(Path("run.log"), [&] { EXPECT_FALSE(read_company_cached(&expected, &cache, 1)); });
   ASSERT_NE(expected_log, "");
-  Open();
-  {
-    // A facade of an earlier page read company 1 whole and went away: the load below takes the
-    // record it left, whose reader has counted that company's bytes and lines.
-    brz9_co_info earlier(&host_, db_.get(), db_->get_pe());
-    ASSERT_TRUE(earlier.load(0, -1, 0, 0, -1));
-    ASSERT_NE(earlier.record(), nullptr);
+  for (const bool cards : {false, true}) {
+    SCOPED_TRACE(cards ? "read for cards" : "read whole");
+    Open();
+    if (cards) facade_->read_for_cards();
+    {
+      // A facade of an earlier page read company 1 whole and went away: the load below takes the
+      // record it left, whose reader has counted that company's bytes and lines.
+      brz9_co_info earlier(&host_, db_.get(), db_->get_pe());
+      ASSERT_TRUE(earlier.load(0, -1, 0, 0, -1));
+      ASSERT_NE(earlier.record(), nullptr);
+    }
+    // The load reads the sign and answers true; the first getter reads the rest, which logs the
+    // reader's error and leaves what the reader made of the tree. The tree reader read it whole:
+    // nothing reads it again.
+    EXPECT_EQ(LogLinesWhile(Path("run.log"), [&] { ASSERT_TRUE(facade_->load(1, -1, 0, 0, -1)); }), "");
+    EXPECT_EQ(facade_->company_sign()->ID, 2);
+    std::string text;
+    EXPECT_EQ(LogLinesWhile(Path("run.log"), [&] { facade_->get_email(&text); }), expected_log);
+    EXPECT_EQ(LogLinesWhile(Path("run.log"), [&] { EXPECT_EQ(RecordText(facade_->record()), RecordText(&expected)); }),
+              "");
   }
-  // The load reads the sign and answers true; the first getter reads the rest, which logs the
-  // reader's error and leaves what the reader made of the tree.
-  EXPECT_EQ(LogLinesWhile(Path("run.log"), [&] { ASSERT_TRUE(facade_->load(1, -1, 0, 0, -1)); }), "");
-  EXPECT_EQ(facade_->company_sign()->ID, 2);
-  std::string text;
-  EXPECT_EQ(LogLinesWhile(Path("run.log"), [&] { facade_->get_email(&text); }), expected_log);
-  EXPECT_EQ(RecordText(facade_->record()), RecordText(&expected));
 }
 
 // The answers of the paid entries about a facade's company: the eight questions first (before
@@ -473,10 +479,49 @@ class FacadeEditionTest : public company_test::FolderTest {
   std::unique_ptr<zeq_database> db_;
 };
 
+// What the card of a list asks of its company, in the user's data language; nothing that needs
+// the whole record.
+std::string CardAnswers(brz9_co_info* f, uint8_t asked) {
+  std::string all;
+  auto add = [&all](bool got, uint8_t language, const std::string& text) {
+    all += (got ? "+" : "-") + std::to_string(language) + ":" + text + "\n";
+  };
+  std::string text, script, link;
+  uint8_t language = asked, cut = 0, flag = 0;
+  all += f->country();
+  add(f->get_name(&language, &text, &script, true, "\x01"), language, text + "|" + script);
+  add(f->get_email(&text), 0, text);
+  all += std::to_string(f->data_language()) + "\n";
+  language = asked;
+  add(f->get_address(&language, &text), language, text);
+  for (bool more = f->first_www(&text, &link, &flag); more; more = f->next_www(&text, &link, &flag)) {
+    add(true, flag, text + "|" + link);
+  }
+  add(f->phone_numbers(asked, &text), asked, text);
+  add(f->fax_numbers(asked, &text), asked, text);
+  for (const bool brief : {true, false}) {
+    language = asked;
+    bool got = f->get_nature_of_business(&language, &text, &script, "L", "x", brief, &cut);
+    add(got, language, text + "|" + script + std::to_string(cut));
+    language = asked;
+    got = f->get_description(&language, &text, &script, "L", "x", brief, &cut);
+    add(got, language, text + "|" + script + std::to_string(cut));
+  }
+  int32_t width = 0, height = 0;
+  add(f->get_logo(&text, &width, &height, &script), 0, text + "|" + script);
+  language = asked;
+  add(f->get_region(&language, &text), language, text);
+  language = asked;
+  add(f->get_locality(&language, &text), language, text);
+  return all;
+}
+
 TEST_F(FacadeEditionTest, EveryCompanyAnswersAsWhenReadWholeAtItsLoad) {
   const std::string edition = Path("db") + "/" + kDemoEditionFolder;
   brz9_co_info later(&host_, db_.get(), db_->get_pe());  // asked after other loads
   brz9_co_info whole(&host_, db_.get(), db_->get_pe());  // read whole at its load
+  brz9_co_info card(&host_, db_.get(), db_->get_pe());   // asked as a card, then for the rest
+  card.read_for_cards();
   // Loads in between read the same cache; without the paid entries, whose company stays the
   // one the other two loaded.
   brz9_co_info between(&host_, db_.get(), nullptr);
@@ -488,6 +533,7 @@ TEST_F(FacadeEditionTest, EveryCompanyAnswersAsWhenReadWholeAtItsLoad) {
     SCOPED_TRACE(n);
     ASSERT_TRUE(later.load(n, -1, n, 0, -1));
     ASSERT_EQ(later.company_sign()->ID, n + 1);
+    ASSERT_TRUE(card.load(n, -1, n, 0, -1));
     ASSERT_TRUE(between.load((n * 7 + 3) % kCompanies, -1, 0, 0, -1));
     ASSERT_NE(between.record(), nullptr);
     ASSERT_TRUE(whole.load(n, -1, n, 0, -1));
@@ -499,6 +545,11 @@ TEST_F(FacadeEditionTest, EveryCompanyAnswersAsWhenReadWholeAtItsLoad) {
     const std::string answers = Answers(&whole);
     host_.elements = 0;
     EXPECT_EQ(Answers(&later), answers);
+    for (const uint8_t asked : {uint8_t{18}, uint8_t{2}}) {
+      EXPECT_EQ(CardAnswers(&card, asked), CardAnswers(&whole, asked));
+    }
+    host_.elements = 0;
+    EXPECT_EQ(Answers(&card), answers);
   }
 }
 

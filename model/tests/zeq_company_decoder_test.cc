@@ -129,6 +129,90 @@ std::string RecordState(zeq_company* record) {
   return out;
 }
 
+// The states of the parts of a set, in the record's order; and the names of the other parts that
+// hold anything.
+std::string WantedStates(zeq_company* record, const company_parts& wanted) {
+  std::string out;
+  atoms_array* parts = record->parts();
+  for (int32_t n = 0; n <= parts->last_index(); ++n) {
+    bbe_atom_abs* part = parts->item(n);
+    if (part->tag_index() >= 0 && wanted.test(static_cast<size_t>(part->tag_index()))) AtomStates(part, &out);
+  }
+  return out;
+}
+std::string OthersSet(zeq_company* record, const company_parts& wanted) {
+  std::string out;
+  atoms_array* parts = record->parts();
+  for (int32_t n = 0; n <= parts->last_index(); ++n) {
+    bbe_atom_abs* part = parts->item(n);
+    if ((part->tag_index() < 0 || !wanted.test(static_cast<size_t>(part->tag_index()))) && part->is_set()) {
+      out += std::string(part->atom_name()) + " ";
+    }
+  }
+  return out;
+}
+
+company_parts PartsOf(std::initializer_list<bbe_atom_abs*> atoms) {
+  company_parts parts;
+  for (bbe_atom_abs* atom : atoms) parts.set(static_cast<size_t>(atom->tag_index()));
+  return parts;
+}
+
+TEST_F(DecoderEditionTest, EveryCompanyReadForSomePartsHoldsThemAsReadWhole) {
+  zeq_memory_atoms_environment whole_store(32768), part_store(32768), cache_store(32768);
+  zeq_company whole(&whole_store), part(&part_store), by_cache(&cache_store);
+  // A card's parts: the sign, a text, a composite and a list of contacts; the products, the money
+  // composites and the other texts are passed over.
+  const company_parts wanted = PartsOf({part.Sign, part.Name, part.Place, part.Contacts, part.Email});
+  zeq_container files;
+  ASSERT_TRUE(files.set_folder(edition_.c_str()));
+  zeq_company_cache cache(edition_.c_str(), &map_);
+  std::vector<std::string> containers;
+  int64_t passed = 0;
+  for (int64_t n = 0; n < kCompanies; ++n) {
+    SCOPED_TRACE(n);
+    const zeq_map_record m = zeq_map_record::decode(map_.record_at(n));
+    while (static_cast<int32_t>(containers.size()) <= m.container) {
+      char path[kContainerPathSize];
+      ASSERT_TRUE(container_file_name(path, edition_.c_str(), static_cast<int32_t>(containers.size())));
+      containers.push_back(company_test::FileBytes(path));
+    }
+    ASSERT_TRUE(read_company_at(&whole, &files, &map_, n));
+    const std::string others = OthersSet(&whole, wanted);
+
+    const std::string& bytes = containers[static_cast<size_t>(m.container)];
+    part.reset();
+    const int32_t bytes_before = part.byte_count();
+    const int32_t lines_before = part.line_count();
+    size_t used = 0, whole_used = 0;
+    ASSERT_EQ(part.decoder()->decode(bytes.data() + m.offset, bytes.data() + bytes.size(), &used, &wanted),
+              company_decode_result::decoded);
+    EXPECT_EQ(part.decoder()->passed_over(), !others.empty());
+    EXPECT_EQ(WantedStates(&part, wanted), WantedStates(&whole, wanted));
+    EXPECT_EQ(OthersSet(&part, wanted), "");
+    // The same bytes taken, the same lines counted.
+    zeq_memory_atoms_environment count_store(32768);
+    zeq_company counted(&count_store);
+    counted.reset();
+    ASSERT_EQ(counted.decoder()->decode(bytes.data() + m.offset, bytes.data() + bytes.size(), &whole_used),
+              company_decode_result::decoded);
+    EXPECT_FALSE(counted.decoder()->passed_over());
+    EXPECT_EQ(used, whole_used);
+    EXPECT_EQ(part.byte_count() - bytes_before, counted.byte_count());
+    EXPECT_EQ(part.line_count() - lines_before, counted.line_count() - 1);
+    if (!others.empty()) ++passed;
+
+    // Through the cache (runs joined across its pages), after a company read whole.
+    bool partial = false;
+    ASSERT_TRUE(read_company_cached(&by_cache, &cache, (n + 1) % kCompanies));
+    ASSERT_TRUE(read_company_cached(&by_cache, &cache, n, &wanted, &partial));
+    EXPECT_EQ(partial, !others.empty());
+    EXPECT_EQ(WantedStates(&by_cache, wanted), WantedStates(&whole, wanted));
+    EXPECT_EQ(OthersSet(&by_cache, wanted), "");
+  }
+  EXPECT_GT(passed, 0) << "no company had a part to pass over";
+}
+
 TEST_F(DecoderEditionTest, ALoadKeepsNothingOfTheRecordLoadedBefore) {
   // Each company as a record that never held another gives it.
   std::vector<std::string> expected;
@@ -398,6 +482,88 @@ TEST_F(DecoderShapeTest, EveryShapeReadsAsTheTreeReaderReadsIt) {
     EXPECT_EQ(got, read);
     EXPECT_EQ(RecordText(&loaded), expected);
     EXPECT_EQ(log, reader_log);
+  }
+}
+
+TEST_F(DecoderShapeTest, PartsPassedOverAreOnlyLookedAtForTheirShape) {
+  using R = company_decode_result;
+  std::string deep = Text(kName, "x");
+  for (int i = 0; i < kBbeMaxDepth; ++i) deep = "\x01next:" + deep + "\x02";
+  const std::string products =
+      Node(kProd, "\x01next:" + Text(kName, "P<40>1<41>") + "\x01" + Tag(kDescr) + "[en]:d\x02\x02");
+  const std::vector<Shape> shapes = {
+      {"a list of items passed over", Company(products + Text(kName, "A")), R::decoded},
+      {"line ends, escapes and blanks in texts passed over",
+       Company(Text(kDescr, "a\r\nb<13><10>  c\n\n") + Text(kName, "A") + Text(kStatus, "\n1")), R::decoded},
+      {"languages and items without a tag passed over",
+       Company("\x01" + Tag(kDescr) + "[en]:x\x02" + Node(kBanks, "\x01\x01" + Tag(kName) + "[ru]:B\x02\x02") +
+               Text(kName, "A")),
+       R::decoded},
+      {"a full list passed over", Company(Banks(9) + Text(kName, "A")), R::decoded},
+      {"a second sign after a part passed over",
+       Company(Text(kDescr, "x") + Node(kSign, Text(kSrcBase, "OTHER"))), R::decoded},
+      {"a text of 32,767 bytes passed over", Company(Text(kDescr, std::string(32767, 'd'))), R::decoded},
+      {"a text of 32,768 bytes passed over", Company(Text(kDescr, std::string(32768, 'd'))), R::not_handled},
+      {"a nested element in a part of one text", Company(Node(kDescr, Text(kName, "x"))), R::not_handled},
+      {"a plain tag in a part passed over", Company(Node(kProd, "\x01" "Name:x\x02")), R::not_handled},
+      {"a bad language in a part passed over", Company(Node(kProd, "\x01" + Tag(kName) + "[r1]:x\x02")),
+       R::not_handled},
+      {"a part deeper than the decoder reads", Company(Node(kProd, deep)), R::not_handled},
+      {"the end inside a part passed over", Company(products).substr(0, Company(products).size() - 3),
+       R::more_bytes},
+      {"the end inside a tag of a part passed over",
+       Company(products).substr(0, Company(products).find("\x01\x03" "70") + 3), R::more_bytes},
+  };
+  zeq_memory_atoms_environment wanted_store(32768);
+  zeq_company shown(&wanted_store);
+  const company_parts wanted = PartsOf({shown.Sign, shown.Name});
+  Brz_WriteToLogFile("shapes");  // the log file exists: its header is no line of a read
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    zeq_memory_atoms_environment store(32768);
+    zeq_company decoded(&store);
+    decoded.reset();
+    size_t used = 0;
+    EXPECT_EQ(decoded.decoder()->decode(shape.bytes.data(), shape.bytes.data() + shape.bytes.size(), &used, &wanted),
+              shape.decoder);
+    zeq_memory_atoms_environment reader_store(32768);
+    zeq_company by_reader(&reader_store);
+    by_reader.reset();
+    bool read = false;
+    const std::string reader_log = Logged([&] {
+      StringIn in(shape.bytes);
+      read = by_reader.parse(&in);
+    });
+    if (shape.decoder == R::decoded) {
+      EXPECT_EQ(used, shape.bytes.size());
+      EXPECT_TRUE(decoded.decoder()->passed_over());
+      EXPECT_EQ(WantedStates(&decoded, wanted), WantedStates(&by_reader, wanted));
+      EXPECT_EQ(OthersSet(&decoded, wanted), "");
+      EXPECT_EQ(decoded.line_count(), by_reader.line_count());
+    }
+    for (size_t run : {size_t{1}, size_t{5}, size_t{64}, shape.bytes.size() + 1}) {
+      SCOPED_TRACE("runs of " + std::to_string(run));
+      zeq_memory_atoms_environment runs_store(32768);
+      zeq_company by_runs(&runs_store);
+      by_runs.reset();
+      RunsIn in(shape.bytes, run);
+      bool got = false;
+      bool partial = true;
+      const std::string log = Logged([&] { got = read_company_runs(&by_runs, &in, {0, 0}, &wanted, &partial); });
+      if (shape.decoder == R::decoded) {
+        EXPECT_TRUE(got);
+        EXPECT_TRUE(partial);
+        EXPECT_EQ(WantedStates(&by_runs, wanted), WantedStates(&by_reader, wanted));
+        EXPECT_EQ(OthersSet(&by_runs, wanted), "");
+        EXPECT_EQ(log, "");
+      } else {
+        // Whatever the decoder does not take the tree reader reads whole, as without a set.
+        EXPECT_FALSE(partial);
+        EXPECT_EQ(got, read);
+        EXPECT_EQ(RecordText(&by_runs), RecordText(&by_reader));
+        EXPECT_EQ(log, reader_log);
+      }
+    }
   }
 }
 
