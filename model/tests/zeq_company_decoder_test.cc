@@ -129,28 +129,27 @@ std::string RecordState(zeq_company* record) {
   return out;
 }
 
-// The states of the parts of a set, in the record's order; and the names of the other parts that
-// hold anything.
-std::string WantedStates(zeq_company* record, const company_parts& wanted) {
-  std::string out;
+// The parts of a record as a set divides them: the states of the parts in the set, in the record's
+// order, and the names of the other parts that hold anything.
+struct DividedParts {
+  std::string wanted;
+  std::string others;
+};
+DividedParts Divide(zeq_company* record, const company_parts& wanted) {
+  DividedParts divided;
   atoms_array* parts = record->parts();
   for (int32_t n = 0; n <= parts->last_index(); ++n) {
     bbe_atom_abs* part = parts->item(n);
-    if (part->tag_index() >= 0 && wanted.test(static_cast<size_t>(part->tag_index()))) AtomStates(part, &out);
-  }
-  return out;
-}
-std::string OthersSet(zeq_company* record, const company_parts& wanted) {
-  std::string out;
-  atoms_array* parts = record->parts();
-  for (int32_t n = 0; n <= parts->last_index(); ++n) {
-    bbe_atom_abs* part = parts->item(n);
-    if ((part->tag_index() < 0 || !wanted.test(static_cast<size_t>(part->tag_index()))) && part->is_set()) {
-      out += std::string(part->atom_name()) + " ";
+    if (part->tag_index() >= 0 && wanted.test(static_cast<size_t>(part->tag_index()))) {
+      AtomStates(part, &divided.wanted);
+    } else if (part->is_set()) {
+      divided.others += std::string(part->atom_name()) + " ";
     }
   }
-  return out;
+  return divided;
 }
+std::string WantedStates(zeq_company* record, const company_parts& wanted) { return Divide(record, wanted).wanted; }
+std::string OthersSet(zeq_company* record, const company_parts& wanted) { return Divide(record, wanted).others; }
 
 company_parts PartsOf(std::initializer_list<bbe_atom_abs*> atoms) {
   company_parts parts;
@@ -355,10 +354,48 @@ struct Shape {
 
 class DecoderShapeTest : public company_test::FolderTest {
  protected:
+  void SetUp() override {
+    company_test::FolderTest::SetUp();
+    Brz_WriteToLogFile("shapes");  // the log file exists: its header is no line of a read
+  }
   // The log lines written while f runs, without their time stamps.
   template <typename F>
   std::string Logged(F f) {
     return company_test::LogLinesWhile(Path("run.log"), f);
+  }
+  // The bytes decoded into the record, reset first (with the set of parts, when given).
+  static company_decode_result DecodeInto(zeq_company* record, const std::string& bytes, size_t* used,
+                                          const company_parts* wanted) {
+    record->reset();
+    return record->decoder()->decode(bytes.data(), bytes.data() + bytes.size(), used, wanted);
+  }
+  // A read in runs: whether it read a tree, whether it passed any part over (with a set of parts),
+  // where it stopped and what it logged.
+  struct RunsRead {
+    bool got = false;
+    bool partial = false;
+    size_t at = 0;
+    std::string log;
+  };
+  // The bytes read in runs of `run` bytes into the record, reset first (with the set, when given).
+  RunsRead ReadInRuns(zeq_company* record, const std::string& bytes, size_t run, const company_parts* wanted) {
+    record->reset();
+    RunsIn in(bytes, run);
+    RunsRead read;
+    read.partial = wanted != nullptr;
+    read.log = Logged([&] {
+      read.got = read_company_runs(record, &in, {0, 0}, wanted, wanted != nullptr ? &read.partial : nullptr);
+    });
+    read.at = in.at();
+    return read;
+  }
+  // The bytes read by the tree reader into the record, reset first; what the reader logged.
+  std::string ReadByTheTreeReader(zeq_company* record, const std::string& bytes, bool* read) {
+    record->reset();
+    return Logged([&] {
+      StringIn in(bytes);
+      *read = record->parse(&in);
+    });
   }
 };
 
@@ -414,15 +451,12 @@ TEST_F(DecoderShapeTest, EveryShapeReadsAsTheTreeReaderReadsIt) {
       {"a tree of more than 1 MB", Long(), R::decoded},
       {"nothing", "", R::more_bytes},
   };
-  Brz_WriteToLogFile("shapes");  // the log file exists: its header is no line of a read
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(shape.what);
     zeq_memory_atoms_environment store(32768);
     zeq_company decoded(&store);
-    decoded.reset();
     size_t used = 0;
-    EXPECT_EQ(decoded.decoder()->decode(shape.bytes.data(), shape.bytes.data() + shape.bytes.size(), &used),
-              shape.decoder);
+    EXPECT_EQ(DecodeInto(&decoded, shape.bytes, &used, nullptr), shape.decoder);
     if (shape.decoder == R::decoded) {
       EXPECT_EQ(used, shape.bytes.size());
     }
@@ -430,11 +464,7 @@ TEST_F(DecoderShapeTest, EveryShapeReadsAsTheTreeReaderReadsIt) {
     zeq_memory_atoms_environment reader_store(32768);
     zeq_company by_reader(&reader_store);
     bool read = false;
-    by_reader.reset();
-    const std::string reader_log = Logged([&] {
-      StringIn in(shape.bytes);
-      read = by_reader.parse(&in);
-    });
+    const std::string reader_log = ReadByTheTreeReader(&by_reader, shape.bytes, &read);
     const std::string expected = RecordText(&by_reader);
     if (shape.decoder == R::decoded && read) {
       // The texts lie where the tree reader puts them: both stores end at the same place.
@@ -448,15 +478,12 @@ TEST_F(DecoderShapeTest, EveryShapeReadsAsTheTreeReaderReadsIt) {
       SCOPED_TRACE("runs of " + std::to_string(run));
       zeq_memory_atoms_environment runs_store(32768);
       zeq_company by_runs(&runs_store);
-      by_runs.reset();
-      RunsIn in(shape.bytes, run);
-      bool got = false;
-      const std::string log = Logged([&] { got = read_company_runs(&by_runs, &in, {0, 0}); });
-      EXPECT_EQ(got, read);
+      const RunsRead runs = ReadInRuns(&by_runs, shape.bytes, run, nullptr);
+      EXPECT_EQ(runs.got, read);
       EXPECT_EQ(RecordText(&by_runs), expected);
-      EXPECT_EQ(log, reader_log);
+      EXPECT_EQ(runs.log, reader_log);
       if (read) {
-        EXPECT_EQ(in.at(), shape.bytes.size());
+        EXPECT_EQ(runs.at, shape.bytes.size());
       }
     }
 
@@ -484,6 +511,7 @@ TEST_F(DecoderShapeTest, EveryShapeReadsAsTheTreeReaderReadsIt) {
     EXPECT_EQ(log, reader_log);
   }
 }
+
 
 TEST_F(DecoderShapeTest, PartsPassedOverAreOnlyLookedAtForTheirShape) {
   using R = company_decode_result;
@@ -517,23 +545,16 @@ TEST_F(DecoderShapeTest, PartsPassedOverAreOnlyLookedAtForTheirShape) {
   zeq_memory_atoms_environment wanted_store(32768);
   zeq_company shown(&wanted_store);
   const company_parts wanted = PartsOf({shown.Sign, shown.Name});
-  Brz_WriteToLogFile("shapes");  // the log file exists: its header is no line of a read
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(shape.what);
     zeq_memory_atoms_environment store(32768);
     zeq_company decoded(&store);
-    decoded.reset();
     size_t used = 0;
-    EXPECT_EQ(decoded.decoder()->decode(shape.bytes.data(), shape.bytes.data() + shape.bytes.size(), &used, &wanted),
-              shape.decoder);
+    EXPECT_EQ(DecodeInto(&decoded, shape.bytes, &used, &wanted), shape.decoder);
     zeq_memory_atoms_environment reader_store(32768);
     zeq_company by_reader(&reader_store);
-    by_reader.reset();
     bool read = false;
-    const std::string reader_log = Logged([&] {
-      StringIn in(shape.bytes);
-      read = by_reader.parse(&in);
-    });
+    const std::string reader_log = ReadByTheTreeReader(&by_reader, shape.bytes, &read);
     if (shape.decoder == R::decoded) {
       EXPECT_EQ(used, shape.bytes.size());
       EXPECT_TRUE(decoded.decoder()->passed_over());
@@ -545,23 +566,19 @@ TEST_F(DecoderShapeTest, PartsPassedOverAreOnlyLookedAtForTheirShape) {
       SCOPED_TRACE("runs of " + std::to_string(run));
       zeq_memory_atoms_environment runs_store(32768);
       zeq_company by_runs(&runs_store);
-      by_runs.reset();
-      RunsIn in(shape.bytes, run);
-      bool got = false;
-      bool partial = true;
-      const std::string log = Logged([&] { got = read_company_runs(&by_runs, &in, {0, 0}, &wanted, &partial); });
+      const RunsRead runs = ReadInRuns(&by_runs, shape.bytes, run, &wanted);
       if (shape.decoder == R::decoded) {
-        EXPECT_TRUE(got);
-        EXPECT_TRUE(partial);
+        EXPECT_TRUE(runs.got);
+        EXPECT_TRUE(runs.partial);
         EXPECT_EQ(WantedStates(&by_runs, wanted), WantedStates(&by_reader, wanted));
         EXPECT_EQ(OthersSet(&by_runs, wanted), "");
-        EXPECT_EQ(log, "");
+        EXPECT_EQ(runs.log, "");
       } else {
         // Whatever the decoder does not take the tree reader reads whole, as without a set.
-        EXPECT_FALSE(partial);
-        EXPECT_EQ(got, read);
+        EXPECT_FALSE(runs.partial);
+        EXPECT_EQ(runs.got, read);
         EXPECT_EQ(RecordText(&by_runs), RecordText(&by_reader));
-        EXPECT_EQ(log, reader_log);
+        EXPECT_EQ(runs.log, reader_log);
       }
     }
   }
