@@ -23,7 +23,8 @@
 // A row gives the wall time of a request (median of the rounds' medians, and the spread of those
 // medians) and, at one connection, the CPU time of the CGI process (user and system, the median of
 // the same request spawned as a process of its own, alternated with the peer), the same for the
-// peer, and the ratios. Many connections also give requests a second.
+// peer, and the ratios: of the medians, and the median and spread of each round's own ratio of its
+// two batches. Many connections also give requests a second.
 // Then the cold process: brz9_cgi answering HOME over a program folder without a database, and the
 // peer, as whole processes spawned in turn (wall and CPU of each process, --cold of each a round).
 // The machine's load is printed before and after.
@@ -414,9 +415,18 @@ void PrintRow(const std::string& label, const std::string& name, int connections
     std::snprintf(pc, sizeof pc, "%.2f", p * 1e3);
     std::snprintf(ratio, sizeof ratio, "%.1fx", b / p);
   }
-  std::printf("%-5s %-11s %3d | %8.2f [%7.2f %7.2f] %7s | %7.2f [%6.2f %6.2f] %6s | %5.1fx %6s | %8.0f %8.0f\n",
+  // Each round's two batches ran one after the other: their ratio does not move with the machine's
+  // speed from one round to the next, as the ratio of the medians over all rounds does.
+  std::vector<double> paired;
+  for (size_t i = 0; i < brz.wall_medians.size() && i < peer.wall_medians.size(); ++i) {
+    if (peer.wall_medians[i] > 0) paired.push_back(brz.wall_medians[i] / peer.wall_medians[i]);
+  }
+  const Spread rr = SpreadOf(paired);
+  std::printf("%-5s %-11s %3d | %8.2f [%7.2f %7.2f] %7s | %7.2f [%6.2f %6.2f] %6s | %5.1fx %6s | %5.1fx [%4.1f %4.1f] "
+              "| %8.0f %8.0f\n",
               label.c_str(), name.c_str(), connections, bw.median * 1e3, bw.low * 1e3, bw.high * 1e3, bc,
-              pw.median * 1e3, pw.low * 1e3, pw.high * 1e3, pc, bw.median / pw.median, ratio, br, pr);
+              pw.median * 1e3, pw.low * 1e3, pw.high * 1e3, pc, bw.median / pw.median, ratio, rr.median, rr.low,
+              rr.high, br, pr);
   std::fflush(stdout);
 }
 
@@ -594,9 +604,9 @@ int main(int argc, char** argv) {
   stdfs::create_directories(root);
   std::printf("load %.2f; %d rounds, %d requests a round at 1 connection, %d a connection at %d\n", LoadAverage(),
               g_rounds, g_requests, std::max(2, g_requests / 4), g_connections);
-  std::printf("%-5s %-11s %3s | %8s [%7s %7s] %7s | %7s [%6s %6s] %6s | %6s %6s | %8s %8s\n", "db", "case", "con",
-              "wall ms", "low", "high", "cpu ms", "peer ms", "low", "high", "cpu ms", "wall", "cpu", "req/s",
-              "peer/s");
+  std::printf("%-5s %-11s %3s | %8s [%7s %7s] %7s | %7s [%6s %6s] %6s | %6s %6s | %6s [%4s %4s] | %8s %8s\n", "db",
+              "case", "con", "wall ms", "low", "high", "cpu ms", "peer ms", "low", "high", "cpu ms", "wall", "cpu",
+              "round", "low", "high", "req/s", "peer/s");
   bool ok = RunCold(root);
   for (const auto& [label, database] : databases) ok = RunDatabase(label, database, few[label], root) && ok;
   std::printf("load %.2f\n", LoadAverage());
