@@ -409,11 +409,13 @@ bool brz9j_scheme::write_static_element(OutputSream* out, const char* folder, co
   if (out == nullptr || folder == nullptr || folder[0] == '\0' || !IsWordName(name)) return false;
   ExDBSet* pool = base_->user() != nullptr ? base_->user()->block_pool() : nullptr;
   if (pool == nullptr) return false;
-  htm_bin_processor engine(pool, base_->talk_language());
-  if (!engine.open(folder, name, "htm", nullptr, false)) return false;
+  // Kept between pages as the scheme's own set is: the footer and the start page's content are
+  // written from it on every page.
+  kept_template_set set = open_kept_template_set(pool, base_->talk_language(), folder, name, "htm", nullptr);
+  if (set.engine == nullptr) return false;
   brz9j_crr_static corrector(this, edition);
-  engine.write_part(out, element, &corrector, false);
-  engine.close();
+  set.engine->write_part(out, element, &corrector, false);
+  keep_template_set(std::move(set));
   return true;
 }
 

@@ -254,6 +254,30 @@ TEST_F(StaticPageTest, EditionPagesComeFromTheEditionFolder) {
   EXPECT_EQ(scheme_site_->static_page, "about");
 }
 
+// The set of a static page stays open from one page to the next while its files are as they were;
+// an edit of its source shows on the next page.
+TEST_F(StaticPageTest, AnEditedEditionPageShowsOnTheNextPage) {
+  namespace stdfs = std::filesystem;
+  const std::string source = edition_patterns_ + "/about.htm";
+  const auto ago = [](int minutes) {
+    return stdfs::file_time_type::clock::now() - std::chrono::minutes(minutes);
+  };
+  WriteFile(source, "<html><body><div id=\"page_content\">FIRST</div></body></html>");
+  stdfs::last_write_time(source, ago(60));
+  scheme_site_->static_page = "about";
+  ASSERT_NE(Body().find("FIRST"), std::string::npos);
+  // Settled files: the set is kept after this page and used again by the next ones.
+  stdfs::last_write_time(edition_patterns_ + "/about.bin", ago(30));
+  for (int page = 0; page < 3; ++page) EXPECT_NE(Body().find("FIRST"), std::string::npos) << page;
+  WriteFile(source, "<html><body><div id=\"page_content\">SECOND</div></body></html>");
+  stdfs::last_write_time(source, ago(10));
+  for (int page = 0; page < 2; ++page) {
+    const std::string body = Body();
+    EXPECT_NE(body.find("SECOND"), std::string::npos) << page << ": " << body;
+    EXPECT_EQ(body.find("FIRST"), std::string::npos) << page;
+  }
+}
+
 TEST_F(StaticPageTest, RunModeTable) {
   // Run modes 2 and 3 always show the program's default page.
   localiser_->set_run_mode(rtMode_INET_HDD_RUN_ONLY);
