@@ -40,13 +40,14 @@ void SetPasswordHashCost(int cost) { g_cost.store(cost < 0 || cost > 11 ? 0 : co
 
 namespace {
 
-// The parameters of the library's lowest cost ("j75": a block of 1 MiB) and of a quick record
-// ("j35": 64 KiB, the same r), which crypt reads back from the record itself.
+// The parameters of the library's lowest cost ("j75": N = 1024, r = 8, a block of 1 MiB) and of a
+// quick record ("j/.": N = 4, r = 1, a block of 512 bytes, the smallest the library takes), which
+// crypt reads back from the record itself.
 constexpr char kLowestCostParameters[] = "$y$j75$";
-constexpr char kQuickParameters[] = "$y$j35$";
+constexpr char kQuickParameters[] = "$y$j/.$";
 
-// A record of the password at the cost; with `quick`, at the lowest cost with its block made
-// sixteen times smaller.
+// A record of the password at the cost; with `quick`, with the quick parameters in place of the
+// lowest cost's.
 bool MakeRecordOfCost(const char* password, int cost, bool quick, std::string* record) {
   record->clear();
   if (password == nullptr) return false;

@@ -13,10 +13,10 @@ inline constexpr size_t kPasswordRecordMax = 255;
 // Makes a new record of the password with a fresh random salt into *record; false (record empty)
 // when the library refuses (no random source, a password longer than the library takes).
 bool MakePasswordRecord(const char* password, std::string* record);
-// The same at the lowest yescrypt cost with a block of 64 KiB ("$y$j35$", a tenth of a millisecond
-// against some twenty, and no megabyte to fill in a process of one request): for a password
-// that is no one's own secret, such as the one setting shared by every temporary user, which a
-// slow hash would protect no better.
+// The same with yescrypt's smallest parameters ("$y$j/.$": a block of 512 bytes, some thirty
+// microseconds against some twenty milliseconds, and no memory to map and fill in a process of
+// one request): for a password that is no one's own secret, such as the one setting shared by
+// every temporary user, which a slow hash would protect no better.
 bool MakeQuickPasswordRecord(const char* password, std::string* record);
 
 // True only when the whole text parses as a yescrypt record: "$y$", a parameter field, "$", a

@@ -57,9 +57,9 @@ password_match match_password(const char* password, const char* stored) {
              : password_match::kNo;
 }
 
-bool format_user_ini(const char* name, const char* password_record, const char* region,
-                     const char* status, std::string* text) {
-  text->clear();
+bool new_user_ini_entries(const char* name, const char* password_record, const char* region,
+                          const char* status, std::vector<user_ini_entry>* entries) {
+  entries->clear();
   const char* values[] = {name, password_record, region, status};
   for (const char* value : values) {
     if (value == nullptr || HasControl(value)) {
@@ -76,15 +76,29 @@ bool format_user_ini(const char* name, const char* password_record, const char* 
   char time_text[32];
   std::snprintf(time_text, sizeof time_text, "%.2d:%.2d:%.2d", hour, minute, second);
   const char* date = static_cast<const char*>(today);
-  *text = std::string("[USER]\r\nName=") + name + "\r\nPassword=" + password_record +
-          "\r\nRegion=" + region + "\r\nRegDate=" + date + "\r\nRegTime=" + time_text +
-          "\r\nUpdateDate=" + date + "\r\nStatus=" + status;
+  *entries = {{kKeyName, name},          {kKeyPassword, password_record}, {kKeyRegion, region},
+              {"RegDate", date},         {"RegTime", time_text},          {"UpdateDate", date},
+              {"Status", status}};
   return true;
 }
 
-bool write_new_user_ini(const char* path, const std::string& text, bool temporary) {
-  return temporary ? brz::fs::ReplaceSessionFileContents(path, text.data(), text.size())
-                   : brz::fs::ReplaceFileContents(path, text.data(), text.size());
+std::string user_ini_text(const std::vector<user_ini_entry>& entries) {
+  std::string text = std::string("[") + kUserSection + "]";
+  for (const user_ini_entry& entry : entries) text += std::string("\r\n") + entry.key + "=" + entry.value;
+  return text;
+}
+
+bool format_user_ini(const char* name, const char* password_record, const char* region,
+                     const char* status, std::string* text) {
+  text->clear();
+  std::vector<user_ini_entry> entries;
+  if (!new_user_ini_entries(name, password_record, region, status, &entries)) return false;
+  *text = user_ini_text(entries);
+  return true;
+}
+
+bool write_new_user_ini(const char* path, const std::string& text) {
+  return brz::fs::ReplaceFileContents(path, text.data(), text.size());
 }
 
 bool read_user_ini_keys(const char* path, user_ini_keys* keys) {

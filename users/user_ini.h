@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "users/user_names.h"
 
@@ -37,15 +38,26 @@ enum class password_match {
 };
 password_match match_password(const char* password, const char* stored);
 
-// The text of a new user.ini: "[USER]\r\nName=%s\r\nPassword=%s\r\nRegion=%s\r\nRegDate=%s\r\n
-// RegTime=%s\r\nUpdateDate=%s\r\nStatus=%s" with RegDate and UpdateDate today (dd-mm-yyyy) and
-// RegTime the UTC time (hh:mm:ss). False (text empty) when a value holds a control character.
+// One key of the [USER] section of a new user.ini.
+struct user_ini_entry {
+  const char* key;
+  std::string value;
+};
+
+// The keys of a new user.ini in the file's order: Name, Password, Region, RegDate, RegTime,
+// UpdateDate and Status, with RegDate and UpdateDate today (dd-mm-yyyy) and RegTime the UTC time
+// (hh:mm:ss). False (none) when a value holds a control character.
+bool new_user_ini_entries(const char* name, const char* password_record, const char* region,
+                          const char* status, std::vector<user_ini_entry>* entries);
+// The text of user.ini of those keys: "[USER]" and "\r\nkey=value" for each.
+std::string user_ini_text(const std::vector<user_ini_entry>& entries);
+// The text of a new user.ini of the keys above; false (text empty) when a value holds a control
+// character.
 bool format_user_ini(const char* name, const char* password_record, const char* region,
                      const char* status, std::string* text);
 
-// Writes a new user.ini at path whole (beside and renamed, no backup); false on failure. A
-// temporary user's, which lives as long as its session, is not waited for on the disc.
-bool write_new_user_ini(const char* path, const std::string& text, bool temporary = false);
+// Writes a new user.ini at path whole (beside and renamed, no backup); false on failure.
+bool write_new_user_ini(const char* path, const std::string& text);
 
 // The keys of user.ini that the logins read.
 struct user_ini_keys {

@@ -30,16 +30,22 @@ bool MakeLevels(std::string* path, std::initializer_list<const char*> levels) {
   return made != folder_made::kFailed;
 }
 
-// Writes a new user.ini for a user the system makes itself. A temporary user's password is the
-// installation's one setting for all of them: its record is a quick one, so that a new session
-// does not wait for a slow hash that protects nothing of the visitor's.
-bool WriteOwnUserIni(const std::string& path, const char* name, const char* password,
-                     const char* region, bool temporary) {
+// The keys of a new user.ini for a user the system makes itself. A temporary user's password is
+// the installation's one setting for all of them: its record is a quick one, so that a new
+// session does not wait for a slow hash that protects nothing of the visitor's.
+bool OwnUserIniEntries(const char* name, const char* password, const char* region, bool temporary,
+                       std::vector<user_ini_entry>* entries) {
   std::string record;
-  std::string text;
   return make_password_record(password, &record, temporary) &&
-         format_user_ini(name, record.c_str(), region, kStatusConfirm, &text) &&
-         write_new_user_ini(path.c_str(), text, temporary);
+         new_user_ini_entries(name, record.c_str(), region, kStatusConfirm, entries);
+}
+
+// Writes a new user.ini of those keys.
+bool WriteOwnUserIni(const std::string& path, const char* name, const char* password,
+                     const char* region) {
+  std::vector<user_ini_entry> entries;
+  return OwnUserIniEntries(name, password, region, false, &entries) &&
+         write_new_user_ini(path.c_str(), user_ini_text(entries));
 }
 
 }  // namespace
@@ -83,7 +89,10 @@ bool usr_base::new_temp_user(int32_t* code) {
   temp_user_password(password, sizeof password);
   lower_user_text(password);
   std::string ini = fs::JoinPath(folder, kUserIniName);
-  if (!WriteOwnUserIni(ini, name, password, kDefaultRegion, true)) {
+  // Nobody can name the new user before its first page: its user.ini is written once, when the
+  // session closes, with the keys the session adds.
+  std::vector<user_ini_entry> entries;
+  if (!OwnUserIniEntries(name, password, kDefaultRegion, true, &entries)) {
     report_error(kUsrFileError, folder.c_str());
     std::memset(password, 0, sizeof password);
     return false;
@@ -93,8 +102,8 @@ bool usr_base::new_temp_user(int32_t* code) {
   StrCheckCopy(user_folder_, folder.c_str(), sizeof user_folder_);
   std::memset(password, 0, sizeof password);
   *code = kUsrOk;
-  if (!open_session(ini.c_str(), kLevelTemp, code)) return false;
-  load_session_data();
+  if (!open_session(ini.c_str(), kLevelTemp, code, &entries)) return false;
+  take_opened_state();
   return true;
 }
 
@@ -117,7 +126,7 @@ bool usr_base::login_local_user(int32_t* code) {
   if (FileExistsExact(ini.c_str()) == 0) {
     std::string path = users_root();
     if (path.empty() || !MakeLevels(&path, {users_folder(), reg_folder(), "localuser"}) ||
-        !WriteOwnUserIni(ini, name, password, default_region(), false)) {
+        !WriteOwnUserIni(ini, name, password, default_region())) {
       *code = kUsrFileError;
       report_error(kUsrFileError, ini.c_str());
       std::memset(password, 0, sizeof password);
@@ -140,7 +149,7 @@ bool usr_base::login_local_user(int32_t* code) {
   *code = kUsrOk;
   set_level(kLevelLocal);
   if (!open_session(ini.c_str(), kLevelLocal, code)) return false;
-  load_session_data();
+  take_opened_state();
   return true;
 }
 
@@ -204,8 +213,12 @@ bool usr_base::login(const char* name, const char* password, bool admin, int32_t
     std::memset(lowered_password, 0, sizeof lowered_password);
     return false;
   }
-  if (copy && remembered_folder[0] != '\0') copy_folder_files(session_folder_, remembered_folder);
-  load_session_data();
+  if (copy && remembered_folder[0] != '\0') {
+    copy_folder_files(session_folder_, remembered_folder);
+    load_session_data();
+  } else {
+    take_opened_state();
+  }
   if (match == password_match::kLegacyPlain && set_password(lowered_password)) {
     // The plain value leaves the file, and the backup an older version kept of it goes.
     ini_->Save(0);

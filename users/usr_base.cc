@@ -142,7 +142,7 @@ bool usr_base::load_session_data() {
   // A session resumed has its state: the file is opened at once, and only a file that does not
   // open is asked whether it is there at all (a new session has none yet).
   FileHandle file = FileOpenExisting(path.c_str(), 1, 1);
-  if (file == kNoFile) return FileExistsExact(path.c_str()) == 0 ? state_loaded_ = true : false;
+  if (file == kNoFile) return FileExistsExact(path.c_str()) == 0 ? (state_loaded_ = true) : false;
   const uint32_t file_size = FileGetSize(file);
   for (int32_t i = 0; i <= last_part_; ++i) {
     int32_t size = parts_[i]->size();
@@ -214,13 +214,16 @@ bool usr_base::claim_work_files(listed_folder* listed, bool new_folder) {
   return claim_free_prefix(this, listed, new_folder);
 }
 
-bool usr_base::open_user_ini(const char* path) {
+bool usr_base::open_user_ini(const char* path, const std::vector<user_ini_entry>* unwritten) {
   ExDataBlock* block = Block(ini_block_);
   if (block == nullptr || path == nullptr) return false;
   ini_ = std::make_unique<PrivIniFile>(block);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (attempt == 1 && ini_->RestoreBackup(path) != 1) break;
+    if (attempt == 1 && (unwritten != nullptr || ini_->RestoreBackup(path) != 1)) break;
     if (ini_->Load(path) != 1) continue;
+    if (unwritten != nullptr) {
+      for (const user_ini_entry& entry : *unwritten) ini_->SetString(kUserSection, entry.key, entry.value.c_str());
+    }
     char name[kUserNameSize];
     char password[4];
     ini_->GetString(kUserSection, kKeyName, name, sizeof name, "");
@@ -265,7 +268,8 @@ bool usr_base::read_session_key(const std::string& folder, uint8_t* secret, int1
          *level == kLevelAdmin;
 }
 
-bool usr_base::open_session(const char* ini_path, int16_t level, int32_t* code) {
+bool usr_base::open_session(const char* ini_path, int16_t level, int32_t* code,
+                            const std::vector<user_ini_entry>* unwritten) {
   int32_t local = kUsrOk;
   if (code == nullptr) code = &local;
   *code = kUsrFileError;
@@ -312,7 +316,7 @@ bool usr_base::open_session(const char* ini_path, int16_t level, int32_t* code) 
     session_folder_[0] = '\0';
     return false;
   }
-  if (!open_user_ini(ini_path)) {
+  if (!open_user_ini(ini_path, unwritten)) {
     report_error(-1, ini_path);
     close_user_ini(false);
     session_folder_[0] = '\0';

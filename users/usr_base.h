@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "storage/ex_db_set.h"
 #include "storage/priv_ini_file.h"
@@ -77,8 +78,10 @@ class usr_base : private work_file_claims, public user_table, public ExDBSet, pu
 
   // Opens a new session of the user (name and user folder set) with user.ini at ini_path: the
   // session folder, the storage set moved there, user.ini opened (LastLogin and tmp_folder set),
-  // a new secret and the token. False with code 21 after a report.
-  bool open_session(const char* ini_path, int16_t level, int32_t* code);
+  // a new secret and the token. With `unwritten`, user.ini is a new file made of those keys,
+  // first written when the session closes. False with code 21 after a report.
+  bool open_session(const char* ini_path, int16_t level, int32_t* code,
+                    const std::vector<user_ini_entry>* unwritten = nullptr);
   // Writes session.bin, saves user.ini with its backup, gives up the idle blocks of the storage
   // set (their work files deleted), lets the work-file claims go once no block is left, and
   // forgets the session and user folders.
@@ -110,8 +113,9 @@ class usr_base : private work_file_claims, public user_table, public ExDBSet, pu
   // token; false without an open user.ini.
   bool set_password(const char* password);
   // Opens user.ini into the session's ini object (restored from its backup when Name or Password
-  // is empty); false unless both are there. REQUIRES: the ini block is taken.
-  bool open_user_ini(const char* path);
+  // is empty), or with `unwritten` takes those keys as the new file's; false unless both are
+  // there. REQUIRES: the ini block is taken.
+  bool open_user_ini(const char* path, const std::vector<user_ini_entry>* unwritten = nullptr);
   // True when the password matches the user's in "adm" (admin) or "rg"; else false with the
   // code (10, 11, 21 or the lookup's). The logged-in user is not changed.
   bool check_password(const char* name, const char* password, bool admin, int32_t* code);
@@ -147,6 +151,9 @@ class usr_base : private work_file_claims, public user_table, public ExDBSet, pu
   bool write_session_key();
   // Writes session.bin from the parts, loaded or not.
   bool write_session_state();
+  // Takes the state a session was just opened with as loaded: the file holds what the parts
+  // hold, as open_session wrote it.
+  void take_opened_state() { state_loaded_ = stored_state_known_; }
   // Removes what requests killed while making a session left (ended_sessions.h), at most once
   // every few seconds across processes.
   void sweep_ended_requests();

@@ -572,18 +572,29 @@ TEST_F(SessionTest, TemporaryUserResumesAsTemporary) {
   module_.settings[kTempUserPasswordKey] = "Changed";
   std::string token;
   std::string folder;
+  std::string name;
+  std::string session;
   {
     TestUser user(&module_);
     int32_t code = -1;
     ASSERT_TRUE(user.resume_session("", &code));  // an empty token makes a temporary user
     token = user.session_code();
     folder = user.user_folder();
+    name = user.user_name();
+    session = user.tmp_folder();
     EXPECT_EQ(token[20], '2');
   }
+  // The first request leaves the whole file: the keys of a new user, then those of its session.
   std::string ini = ReadFile(folder + "/user.ini");
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(ini, m, std::regex("Password=([^\r\n]*)")));
+  ASSERT_TRUE(std::regex_match(ini, m, std::regex("\\[USER\\]\r\nName=" + name +
+                                                  "\r\nPassword=([^\r\n]*)\r\nRegion=XX:XX\r\n"
+                                                  "RegDate=05-03-2007\r\nRegTime=09:41:07\r\n"
+                                                  "UpdateDate=05-03-2007\r\nStatus=confirm\r\n"
+                                                  "LastLogin=05-03-2007\r\ntmp_folder=([^\r\n]*)\r\n\r\n")))
+      << ini;
   EXPECT_TRUE(PasswordMatchesRecord("changed", std::string(m[1]).c_str()));
+  EXPECT_EQ(std::string(m[2]), session);
   TestUser user(&module_);
   int32_t code = -1;
   ASSERT_TRUE(user.resume_session(token.c_str(), &code));
@@ -592,9 +603,9 @@ TEST_F(SessionTest, TemporaryUserResumesAsTemporary) {
 }
 
 TEST_F(SessionTest, TemporaryUsersGetQuickRecordsOfTheirSharedPasswordAndOthersTheSlowOnes) {
-  // At the library's own cost, as the installed program runs: a temporary user's record is of the
-  // lowest cost with the smallest block ("j35"), each with its own salt, and matches only the
-  // shared password; a user of his own password keeps the library's cost.
+  // At the library's own cost, as the installed program runs: a temporary user's record is of
+  // yescrypt's smallest parameters ("j/."), each with its own salt, and matches only the shared
+  // password; a user of his own password keeps the library's cost.
   SetPasswordHashCost(0);
   std::vector<std::string> records;
   for (int i = 0; i < 2; ++i) {
@@ -602,20 +613,22 @@ TEST_F(SessionTest, TemporaryUsersGetQuickRecordsOfTheirSharedPasswordAndOthersT
     TestUser user(&module_);
     int32_t code = -1;
     ASSERT_TRUE(user.new_temp_user(&code));
+    const std::string folder = user.user_folder();
+    user.close_session();
     std::smatch m;
-    const std::string ini = ReadFile(std::string(user.user_folder()) + "/user.ini");
+    const std::string ini = ReadFile(folder + "/user.ini");
     ASSERT_TRUE(std::regex_search(ini, m, std::regex("Password=([^\r\n]*)")));
     records.push_back(m[1]);
   }
   for (const std::string& record : records) {
-    EXPECT_EQ(record.substr(0, 7), "$y$j35$") << record;
+    EXPECT_EQ(record.substr(0, 7), "$y$j/.$") << record;
     EXPECT_TRUE(PasswordMatchesRecord("qzj", record.c_str()));
     EXPECT_FALSE(PasswordMatchesRecord("qzk", record.c_str()));
   }
   EXPECT_NE(records[0], records[1]);
   std::string own;
   ASSERT_TRUE(make_password_record("Secret", &own));
-  EXPECT_NE(own.substr(0, 7), "$y$j35$") << own;
+  EXPECT_NE(own.substr(0, 7), "$y$j/.$") << own;
   EXPECT_TRUE(PasswordMatchesRecord("secret", own.c_str()));
   SetPasswordHashCost(1);
 }
