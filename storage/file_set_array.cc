@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/file_system.h"
 #include "storage/mapping_rule.h"
 
 namespace {
@@ -334,6 +335,12 @@ bool FileSet_array::fsa_DeleteFiles(const char* folder, const char* name, const 
 }
 
 int64_t FileSet_array::fsa_OpenFile(int64_t file_no, int32_t offset) {
+  const int64_t position = OpenFor(file_no, offset);
+  if (position < 0 || FileSeek(files_[file_no].handle, offset) != offset) return -1;
+  return position;
+}
+
+int64_t FileSet_array::OpenFor(int64_t file_no, int32_t offset) {
   cur_file_ = file_no;
   cur_offset_ = offset;
   if (files_ == nullptr) {
@@ -377,7 +384,6 @@ int64_t FileSet_array::fsa_OpenFile(int64_t file_no, int32_t offset) {
     message2("Invalid file offset: ", fsa_FileName(file_no));
     return -1;
   }
-  if (FileSeek(entry.handle, offset) != offset) return -1;
   return file_no * bytes_per_file_ + offset;
 }
 
@@ -414,8 +420,9 @@ bool FileSet_array::ReadRange(int64_t from, int64_t count, char* buffer) {
     if (mapped != nullptr && piece.offset + bytes <= maps_[piece.file].size()) {
       std::memcpy(buffer, mapped + piece.offset, static_cast<size_t>(bytes));
     } else {
-      if (fsa_OpenFile(piece.file, piece.offset) < 0) return false;
-      if (FileRead(files_[piece.file].handle, buffer, static_cast<uint32_t>(bytes)) != bytes)
+      // Read where the range lies, the file's own position left alone: one call a piece.
+      if (OpenFor(piece.file, piece.offset) < 0 ||
+          brz::fs::ReadAt(files_[piece.file].handle, buffer, static_cast<size_t>(bytes), piece.offset) != bytes)
         return false;
     }
     buffer += bytes;

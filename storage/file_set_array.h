@@ -179,6 +179,9 @@ class FileSet_array : public log_message {
 
   // Closed state: every handle closed (not deleted), window dropped, empty, mode 0.
   void ResetState();
+  // Opens file n when not yet open and checks the byte offset, the file's position left as it
+  // is; gives the position in the whole set, or -1 after a log line.
+  int64_t OpenFor(int64_t file_no, int32_t offset);
   // Copies the names into their buffers; false when one does not fit.
   bool KeepNames(const char* folder, const char* name, const char* ext);
   // Reads / writes items straight from / to the files, ignoring the window.

@@ -32,6 +32,10 @@ int64_t CountedRead(int fd, void* buffer, size_t count) {
   g_largest_read = std::max<int64_t>(g_largest_read, static_cast<int64_t>(count));
   return brz::fs::RealCalls().read(fd, buffer, count);
 }
+int64_t CountedReadAt(int fd, void* buffer, size_t count, int64_t offset) {
+  g_largest_read = std::max<int64_t>(g_largest_read, static_cast<int64_t>(count));
+  return brz::fs::RealCalls().read_at(fd, buffer, count, offset);
+}
 
 class FileSetArrayDiv2Test : public FileSetTest {
  protected:
@@ -146,6 +150,7 @@ TEST_F(FileSetArrayDiv2Test, SearchesAgreeWithAPlainScan) {
             g_largest_read = 0;
             brz::fs::Calls().map = CountedMap;
             brz::fs::Calls().read = CountedRead;
+            brz::fs::Calls().read_at = CountedReadAt;
           }
           ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
         }

@@ -207,12 +207,26 @@ int64_t CountingRead(int fd, void* buffer, size_t count) {
   ++g_reads;
   return brz::fs::RealCalls().read(fd, buffer, count);
 }
+int64_t CountingReadAt(int fd, void* buffer, size_t count, int64_t offset) {
+  ++g_reads;
+  return brz::fs::RealCalls().read_at(fd, buffer, count, offset);
+}
+
+// From here every read of a file, at its position or at an offset, is counted / fails.
+void CountReads() {
+  brz::fs::Calls().read = CountingRead;
+  brz::fs::Calls().read_at = CountingReadAt;
+}
+void FailReads() {
+  brz::fs::Calls().read = [](int, void*, size_t) -> int64_t { return -1; };
+  brz::fs::Calls().read_at = [](int, void*, size_t, int64_t) -> int64_t { return -1; };
+}
 
 // Closes the set, opens it again read-shared from the folder and counts its reads from here.
 void ReopenReadSharedCounted(TestSet* set, const std::string& dir) {
   set->fsa_Close();
   ASSERT_EQ(set->fsa_Open(dir.c_str(), "set", "dat", kFileSetReadShared), 1);
-  brz::fs::Calls().read = CountingRead;
+  CountReads();
   g_reads = 0;
 }
 
@@ -220,7 +234,7 @@ TEST_F(FileSetArrayTest, JmpLoadsTheRangeOrTheItemAlone) {
   TestSet set(100, 1000, 128, 4);
   MakeSet(&set, 20);
   recorder_.lines.clear();
-  brz::fs::Calls().read = CountingRead;
+  CountReads();
 
   EXPECT_EQ(set.fsa_Jmp(5, 5, 20), nullptr);  // to lies beyond the last item
   EXPECT_EQ(g_reads, 0);
@@ -264,10 +278,10 @@ TEST_F(FileSetArrayTest, ProbesOfAReadSharedSetAreKeptUntilItCloses) {
   EXPECT_EQ(g_reads, 2);
 
   recorder_.lines.clear();
-  brz::fs::Calls().read = [](int, void*, size_t) -> int64_t { return -1; };
+  FailReads();
   EXPECT_EQ(set.fsa_Probe(700, 0, 2999), nullptr);
   EXPECT_EQ(recorder_.lines, std::vector<std::string>{"[FileSet_array] fatal: fsa_Jmp"});
-  brz::fs::Calls().read = CountingRead;
+  CountReads();
   g_reads = 0;
   EXPECT_EQ(KeyOf(set.fsa_Probe(700, 0, 2999)), 1700u);
   EXPECT_EQ(g_reads, 1);
@@ -295,7 +309,7 @@ TEST_F(FileSetArrayTest, ASmallReadSharedSetIsReadWholeOnce) {
   MakeSet(&set, 25);  // three files
   set.fsa_Close();
   ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
-  brz::fs::Calls().read = CountingRead;
+  CountReads();
   g_reads = 0;
   EXPECT_EQ(KeyOf(set.fsa_Get(24)), 1024u);
   EXPECT_EQ(g_reads, 3);
@@ -310,9 +324,9 @@ TEST_F(FileSetArrayTest, ASmallReadSharedSetIsReadWholeOnce) {
   ASSERT_TRUE(set.fsa_Put(12, set.Item(9, 9).data(), 1));
   set.fsa_Close();
   ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
-  brz::fs::Calls().read = [](int, void*, size_t) -> int64_t { return -1; };
+  FailReads();
   EXPECT_EQ(set.fsa_Get(12), nullptr);
-  brz::fs::Calls().read = CountingRead;
+  CountReads();
   g_reads = 0;
   EXPECT_EQ(KeyOf(set.fsa_Get(12)), 9u);
   EXPECT_EQ(KeyOf(set.fsa_Get(0)), 1000u);
@@ -405,10 +419,10 @@ TEST_F(FileSetArrayTest, RunsReadAheadOnceAndNeverServeStaleItems) {
   EXPECT_EQ(g_reads, 4);
 
   recorder_.lines.clear();
-  brz::fs::Calls().read = [](int, void*, size_t) -> int64_t { return -1; };
+  FailReads();
   EXPECT_EQ(set.fsa_Run(2000, 2999, &run_last), nullptr);
   EXPECT_EQ(recorder_.lines, std::vector<std::string>{"[FileSet_array] fatal: fsa_Jmp"});
-  brz::fs::Calls().read = CountingRead;
+  CountReads();
   EXPECT_EQ(KeyOf(set.fsa_Run(2000, 2999, &run_last)), 3000u);
   EXPECT_EQ(run_last, 2654);
   set.fsa_Close();
@@ -627,7 +641,7 @@ TEST_F(FileSetArrayTest, AMappedReadSharedSetGivesWhatReadsGive) {
   set.mapped = true;
   set.fsa_Close();
   ASSERT_EQ(set.fsa_Open(dir_.c_str(), "set", "dat", kFileSetReadShared), 1);
-  brz::fs::Calls().read = CountingRead;
+  CountReads();
   brz::fs::Calls().map = CountingMap;
   g_reads = g_maps = 0;
   for (int64_t i : {0, 1, 999, 1000, 1001, 1999, 2000, 2999, 1500, 7}) {

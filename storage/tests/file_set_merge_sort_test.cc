@@ -152,6 +152,7 @@ TEST_F(FileSetMergeSortTest, ScratchWriteFailureLeavesTheSetWhole) {
 }
 
 int64_t FailingRead(int, void*, size_t) { return -1; }
+int64_t FailingReadAt(int, void*, size_t, int64_t) { return -1; }
 
 TEST_F(FileSetMergeSortTest, UnreadableItemEndsTheProcess) {
   auto sort_unreadable = [this]() {
@@ -160,6 +161,7 @@ TEST_F(FileSetMergeSortTest, UnreadableItemEndsTheProcess) {
     FileSet_array_clone s1(&set), s2(&set);
     Make(&set, &s1, &s2, {3, 2, 1});
     brz::fs::Calls().read = FailingRead;
+    brz::fs::Calls().read_at = FailingReadAt;
     FileSetMergeSort(&set, &s1, &s2, nullptr, nullptr, 4);
   };
   EXPECT_EXIT(sort_unreadable(), ::testing::ExitedWithCode(255), "fatal: fsa_Jmp");
