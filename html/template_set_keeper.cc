@@ -1,6 +1,7 @@
 // The template sets kept between pages of template_set_keeper.h.
 #include "html/template_set_keeper.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -20,6 +21,10 @@ namespace fs = brz::fs;
 constexpr size_t kMaxKept = 16;
 constexpr size_t kMaxKeptOfOneSet = 4;
 
+// The files' state of every set opened in a process that trusts its kept sets.
+constexpr char kTrustedState[] = "trusted";
+
+std::atomic<bool> g_trusted{false};
 std::mutex g_mutex;
 std::unordered_map<std::string, std::vector<kept_template_set>> g_kept;
 size_t g_kept_count = 0;
@@ -71,14 +76,21 @@ kept_template_set open_kept_template_set(ExDBSet* pool, uint8_t conversion_mode,
       --g_kept_count;
     }
   }
+  const bool trusted = g_trusted.load();
   if (set.engine != nullptr) {
-    const std::string now = FilesState(set.engine->template_files(folder, name, extension, extra_names));
+    const std::string now =
+        trusted ? set.files_state : FilesState(set.engine->template_files(folder, name, extension, extra_names));
     if (!now.empty() && now == set.files_state) {
       set.engine->set_pool(pool);
       return set;
     }
   }
   set.engine = std::make_unique<htm_bin_processor>(pool, conversion_mode);
+  if (trusted) {
+    if (!set.engine->open(folder, name, extension, extra_names, false)) set.engine.reset();
+    set.files_state = kTrustedState;
+    return set;
+  }
   const std::vector<std::string> files = set.engine->template_files(folder, name, extension, extra_names);
   // The state is taken before and after opening: a file changed meanwhile (the set compiled by this
   // open or by another process) leaves the set unkept, to be opened again by the next page.
@@ -107,3 +119,5 @@ void keep_template_set(kept_template_set set) {
   }
   ++g_kept_count;
 }
+
+void TrustKeptTemplateSets(bool on) { g_trusted.store(on); }

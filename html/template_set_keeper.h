@@ -31,4 +31,9 @@ kept_template_set open_kept_template_set(ExDBSet* pool, uint8_t conversion_mode,
 // Gives an engine back after its page, kept for the next page when its files' state is known.
 void keep_template_set(kept_template_set set);
 
+// For a process that answers one request (a CGI request; off by default): a set kept is used
+// again without asking after its files, as nothing of one request's pages is meant to see a set
+// change halfway, and no file's state is taken at all.
+void TrustKeptTemplateSets(bool on);
+
 #endif  // BRZ_HTML_TEMPLATE_SET_KEEPER_H_

@@ -141,4 +141,45 @@ TEST_F(TemplateSetKeeperTest, AReplacedCompiledFileIsSeenOnTheNextPage) {
   EXPECT_EQ(OpenSet("bin").engine, nullptr);
 }
 
+// Every look at a file by name, counted.
+int g_looks = 0;
+int CountedStat(const char* path, brz::fs::FileStat* out) {
+  ++g_looks;
+  return brz::fs::RealCalls().stat(path, out);
+}
+int CountedLstat(const char* path, brz::fs::FileStat* out) {
+  ++g_looks;
+  return brz::fs::RealCalls().lstat(path, out);
+}
+
+// A process of one request trusts its kept sets: a set compiled just now is kept all the same,
+// the later pages of the request get it back without a file opened or looked at, and they go on
+// showing it as it was when it opened.
+TEST_F(TemplateSetKeeperTest, AProcessOfOneRequestKeepsItsSetsWithoutAskingAfterTheirFiles) {
+  WriteSource("t.htm", "<p>first</p>");
+  TrustKeptTemplateSets(true);
+  kept_template_set opened = OpenSet("htm");
+  EXPECT_EQ(Page(opened), "<p>first</p>");
+  const htm_bin_processor* kept = opened.engine.get();
+  keep_template_set(std::move(opened));
+  WriteSource("t.htm", "<p>second</p>");
+  for (int page = 0; page < 2; ++page) {
+    g_opens = 0;
+    g_looks = 0;
+    brz::fs::Calls().open = CountedOpen;
+    brz::fs::Calls().stat = CountedStat;
+    brz::fs::Calls().lstat = CountedLstat;
+    kept_template_set again = OpenSet("htm");
+    brz::fs::Calls() = brz::fs::RealCalls();
+    EXPECT_EQ(again.engine.get(), kept);
+    EXPECT_EQ(g_opens + g_looks, 0) << "page " << page;
+    EXPECT_EQ(Page(again), "<p>first</p>");
+    keep_template_set(std::move(again));
+  }
+  TrustKeptTemplateSets(false);
+  // A process that serves page after page sees the edit.
+  kept_template_set later = OpenSet("htm");
+  EXPECT_EQ(Page(later), "<p>second</p>");
+}
+
 }  // namespace

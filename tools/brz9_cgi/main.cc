@@ -17,6 +17,7 @@
 #include "engine/decod_input.h"
 #include "engine/multipart.h"
 #include "html/html_escape.h"
+#include "html/template_set_keeper.h"
 #include "html/written_page.h"
 #include "platform/output_detour.h"
 #include "platform/output_end.h"
@@ -115,6 +116,9 @@ int main() {
   // The page goes out as its stream wrote it: nothing else reads a page of this process, so none
   // goes into a file (nor the request's folder of page files).
   HoldPagesInMemory(true);
+  // Its pages are those of one request: a template set opened for one of them serves the others
+  // as it is, and nothing asks after the set's files for a later page.
+  TrustKeptTemplateSets(true);
   SetReadsWithoutMapping(true);
   InstallMultipartUploads();
   engine_start_options options;
