@@ -1,6 +1,7 @@
 // The day-log record writer and the shared append to the day file.
 #include "users/lg2_stat.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -153,6 +154,55 @@ void lg2_stat::close_session_log(const char* root) {
   release();
 }
 
+namespace {
+
+// Whether the text ends with a whole record: its last line is a "$OFF [" line with its end.
+bool EndsWhole(const std::string& tail) {
+  if (tail.size() < 2 || tail.compare(tail.size() - 2, 2, "\r\n") != 0) return false;
+  const size_t before = tail.rfind('\n', tail.size() - 3);
+  const size_t start = before == std::string::npos ? 0 : before + 1;
+  return tail.compare(start, 6, "$OFF [") == 0;
+}
+
+// Where the whole records of the day file end, `end` bytes long, read under its lock. A writer
+// killed in its write (a write to a file may stop between two of its pages) left the start of its
+// record behind: that record starts at the last "$ON " line, and the records end there. -1 when
+// the tail is no record's start or cannot be read: it is then left as it is.
+int64_t WholeRecordsEnd(int fd, int64_t end) {
+  if (end <= 0) return end;
+  std::string tail(static_cast<size_t>(std::min<int64_t>(end, 64)), '\0');
+  if (fs::ReadAt(fd, tail.data(), tail.size(), end - static_cast<int64_t>(tail.size())) !=
+      static_cast<int64_t>(tail.size())) {
+    return -1;
+  }
+  if (EndsWhole(tail)) return end;
+  // A record is lg2_stat::kBufferSize bytes at the most, with the line end put before it.
+  tail.assign(static_cast<size_t>(std::min<int64_t>(end, lg2_stat::kBufferSize + 2)), '\0');
+  const int64_t from = end - static_cast<int64_t>(tail.size());
+  if (fs::ReadAt(fd, tail.data(), tail.size(), from) != static_cast<int64_t>(tail.size())) return -1;
+  // A record cut inside its first four bytes, after a whole record or at the file's start.
+  const size_t line = tail.rfind('\n') == std::string::npos ? 0 : tail.rfind('\n') + 1;
+  const size_t rest = tail.size() - line;
+  if (rest > 0 && rest < 4 && std::string("$ON ").compare(0, rest, tail, line) == 0 &&
+      (line == 0 ? from == 0 : EndsWhole(tail.substr(0, line)))) {
+    return from + static_cast<int64_t>(line);
+  }
+  size_t on = tail.rfind("\n$ON ");
+  if (on != std::string::npos) {
+    ++on;
+  } else if (from == 0 && tail.compare(0, 4, "$ON ") == 0) {
+    on = 0;
+  } else {
+    return -1;
+  }
+  // After a whole record, what follows is not a record's start.
+  const size_t off = tail.find("\n$OFF [", on);
+  if (off != std::string::npos && tail.find('\n', off + 1) != std::string::npos) return -1;
+  return from + static_cast<int64_t>(on);
+}
+
+}  // namespace
+
 bool lg2_append_to_file(const char* path, const char* bytes, int32_t length, bool* opened) {
   if (opened != nullptr) *opened = false;
   if (path == nullptr || bytes == nullptr || length < 0) return false;
@@ -162,13 +212,18 @@ bool lg2_append_to_file(const char* path, const char* bytes, int32_t length, boo
   if (opened != nullptr) *opened = true;
   // Every writer holds the lock for one write only, so waiting for it is short.
   bool locked = fs::Calls().lock(fd, fs::kLockExclusiveWait) == 0;
-  const int64_t end = locked ? fs::SeekEnd(fd) : -1;
-  // A writer that died in its write left a record without its line end: the line is ended first,
-  // so that this record's "$ON" line starts a line of its own and is read.
+  int64_t end = locked ? fs::SeekEnd(fd) : -1;
+  // What a killed writer left of its record is taken back, as a write that failed is: a record is
+  // in the day file whole or not at all. A tail that is not ours keeps its bytes, its last line
+  // ended so that this record's "$ON" line starts a line of its own and is read.
   std::string record;
-  char last = '\n';
-  if (end > 0 && (fs::Seek(fd, end - 1) != end - 1 || fs::Read(fd, &last, 1) != 1)) last = '\0';
-  if (last != '\n') record = "\r\n";
+  const int64_t whole = end >= 0 ? WholeRecordsEnd(fd, end) : -1;
+  if (whole >= 0 && whole < end && fs::Truncate(fd, whole)) {
+    end = whole;
+  } else if (end > 0 && whole != end) {
+    char last = '\0';
+    if (fs::ReadAt(fd, &last, 1, end - 1) != 1 || last != '\n') record = "\r\n";
+  }
   record.append(bytes, static_cast<size_t>(length));
   bool written = end >= 0 && fs::Seek(fd, end) == end &&
                  fs::Write(fd, record.data(), record.size()) == static_cast<int64_t>(record.size());

@@ -83,8 +83,8 @@ class lg2_stat {
 
 // Appends bytes to the file at path in one write at its end, creating it when missing and
 // holding it exclusively meanwhile (other writers and the readers of the day file wait for their
-// turn). A last line left without its end by a writer that died in its write is ended first; a
-// write that fails in part is taken back. False when it cannot be opened, locked or written;
+// turn). What a writer that died in its write left of its record is taken back first, as a
+// write that fails in part is. False when it cannot be opened, locked or written;
 // close_session_log then puts the record whole into the log file. *opened (when given) tells
 // whether the file could be opened.
 bool lg2_append_to_file(const char* path, const char* bytes, int32_t length, bool* opened = nullptr);

@@ -119,4 +119,37 @@ TEST_F(DayLogKillTest, AKilledOrFailedRecordLosesNoOtherRecord) {
   }
 }
 
+// A write to a file may stop between two of its pages when its process is killed: whatever start
+// of its record it left, the next record takes it back and the day file holds whole records only.
+TEST_F(DayLogKillTest, TheStartOfARecordAKilledWriterLeftIsTakenBackByTheNext) {
+  Record("killed", std::string(300, 'k'));
+  const std::string killed = ReadFile(Path()).substr(old_.size());
+  ASSERT_FALSE(killed.empty());
+  const std::string whole_after = old_ + [&] {
+    WriteFile(Path(), "");
+    Record("next", "z");
+    return ReadFile(Path());
+  }();
+  for (size_t cut = 1; cut < killed.size(); ++cut) {
+    WriteFile(Path(), old_ + killed.substr(0, cut));
+    Record("next", "z");
+    ASSERT_EQ(ReadFile(Path()), whole_after) << "cut after " << cut << " bytes";
+  }
+  // A day file that is only the start of a record loses it too.
+  WriteFile(Path(), killed.substr(0, killed.size() / 2));
+  Record("next", "z");
+  EXPECT_EQ(ReadFile(Path()), whole_after.substr(old_.size()));
+}
+
+// A tail that is no record's start keeps its bytes: its line is ended, and the next record is read.
+TEST_F(DayLogKillTest, ATailThatIsNoRecordIsKeptAndTheNextRecordIsRead) {
+  for (const std::string tail : {"no record", "no record\r\n", " ev=Pg;type=LIST;"}) {
+    WriteFile(Path(), old_ + tail);
+    Record("next", "z");
+    const std::string text = ReadFile(Path());
+    EXPECT_EQ(text.substr(0, old_.size() + tail.size()), old_ + tail);
+    EXPECT_EQ(Parsed(), (std::vector<std::string>{"first:2;a", "second:2;b", "next:2;z"})) << tail;
+  }
+}
+
 }  // namespace
