@@ -44,6 +44,7 @@
 #include "bench/number_list.h"
 #include "model/search_receiver.h"
 #include "model/source_labels.h"
+#include "platform/after_answer.h"
 #include "platform/removed_files.h"
 #include "storage/coding.h"
 
@@ -200,6 +201,7 @@ int main(int argc, char** argv) {
           return false;
         }
         // After each answer, as the window does once it has handed the page to its view.
+        brz::DoWorkLeftAfterAnswer();
         brz::fs::LetRemovedFilesGo();
       }
     }

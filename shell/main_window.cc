@@ -16,6 +16,7 @@
 #include "engine/editions.h"
 #include "engine/localiser.h"
 #include "lexicon/built_in_texts.h"
+#include "platform/after_answer.h"
 #include "platform/removed_files.h"
 #include "shell/repost_page.h"
 #include "shell/request_text.h"
@@ -563,8 +564,9 @@ void TSDIAppForm::answer_script(WebKitURISchemeRequest* request, const std::stri
     if (application->site() == nullptr || !application->site()->partial_answer()) last_page_ = page;
     finish_file(request, page);
   }
-  // The page is the view's now: the space of the files the answer removed is freed while it is
-  // laid out.
+  // The page is the view's now: while it is laid out, the answer's housekeeping is done and the
+  // space of the files it removed is freed.
+  brz::DoWorkLeftAfterAnswer();
   brz::fs::LetRemovedFilesGo();
   schedule_queued();
 }

@@ -15,6 +15,7 @@
 #include "html/unipage.h"
 #include "html/written_page.h"
 #include "lexicon/folder_utils.h"
+#include "platform/after_answer.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/random_bytes.h"
@@ -194,6 +195,7 @@ const char* brz_main_abs::start() {
 }
 
 void brz_main_abs::stop() {
+  brz::DoWorkLeftAfterAnswer();
   project_.reset();
   if (site_ != nullptr) {
     site_->close_db();

@@ -15,6 +15,7 @@
 #include "model/integra.h"
 #include "model/range_guides.h"
 #include "pages/zeq_search.h"
+#include "platform/after_answer.h"
 #include "site/brz9_2007.h"
 #include "site/list_selection.h"
 #include "site/site_user.h"
@@ -106,7 +107,13 @@ bool brz9_2007::save_result_list(brz_list_abs* list, char* name, size_t size) {
   if (name != nullptr) StrCheckCopy(name, saved, size);
   delete_temp_list(list);
   note_list_of_request(saved);
-  remove_older_session_lists(user->tmp_folder(), user->user_folder(), kKeptSessionLists, lists_of_request());
+  // The session's older lists are swept once the page is handed over, the lists this request
+  // saved spared; the sweep after a later save of the request does the whole sweep.
+  const std::string session = user->tmp_folder();
+  brz::LeaveForAfterAnswer("session lists " + session, [session, user_folder = std::string(user->user_folder()),
+                                                         spared = lists_of_request()] {
+    remove_older_session_lists(session.c_str(), user_folder.c_str(), kKeptSessionLists, spared);
+  });
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/xmodule_abs.h"
 #include "html/swap_channel.h"
 #include "html/unipage.h"
+#include "platform/after_answer.h"
 #include "site/brz_main_abs.h"
 #include "text/lang_names.h"
 #include "text/log_file.h"
@@ -37,6 +38,8 @@ const char* FieldOr(DecodInput* fields, const char* name, const char* default_te
 
 const char* brz_main_abs::process_request(const char* request) {
   if (!started_ || site_ == nullptr) return nullptr;
+  // What the answer before left is done before this request reads anything.
+  brz::DoWorkLeftAfterAnswer();
   site_->reset_request();
   DecodInput* fields = site_->user()->request_fields();
   if (fields != nullptr) fields->ReadEnviroment(0, nullptr, request != nullptr ? request : "");

@@ -1,7 +1,8 @@
 // The site's search runs through the engine's front on the demonstration edition: the text search
 // into a list gives the numbers of the searches themselves, the messages of an empty text, of a
 // word found nowhere and of an extended search without marks, and the search box of the
-// information box after a search over all data with its continuation in one field.
+// information box after a search over all data with its continuation in one field, and the sweep
+// of the session's older lists after each answer.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -10,6 +11,10 @@
 
 #include "model/free_products_ex.h"
 #include "pages/zeq_search.h"
+#include "platform/after_answer.h"
+#include "platform/file_system.h"
+#include "users/brz9_2007_user.h"
+#include "users/session_lists.h"
 #include "site/tests/search_fixture.h"
 
 namespace site_test {
@@ -176,6 +181,37 @@ TEST_F(SearchRunsTest, TheInformationBoxKeepsWhatIsSearchedApartFromItsOffer) {
   ASSERT_NE(offer, std::string::npos) << text;
   ASSERT_GT(offer, 0u);
   EXPECT_EQ(text[offer - 1], ' ') << "the offer runs into what is searched: " << text;
+}
+
+// The drawn lists of the session folder.
+std::vector<std::string> DrawnLists(const std::string& folder) {
+  std::vector<brz::fs::FolderEntry> entries;
+  std::vector<std::string> lists;
+  if (!brz::fs::ListFolder(folder.c_str(), &entries)) return lists;
+  for (const brz::fs::FolderEntry& entry : entries) {
+    if (entry.name.size() == 12 && entry.name.compare(8, 4, "._ux") == 0 && is_drawn_list_name(entry.name.substr(0, 8).c_str())) {
+      lists.push_back(entry.name.substr(0, 8));
+    }
+  }
+  return lists;
+}
+
+// Each search saves its list; the older ones beyond the kept number are swept once the page is
+// handed over, or else when the next request comes: never the list a page names, and never more
+// than one sweep behind.
+TEST_F(SearchRunsTest, TheSessionsOlderListsAreSweptAfterTheAnswerAndBeforeTheNextRequest) {
+  const std::string folder = site()->request_user()->tmp_folder();
+  for (int i = 0; i < kKeptSessionLists + 4; ++i) {
+    const std::string page = Answer("CMD=SEARCHNOW&SEARCHTYPE=co_Full&SearchText=511893");
+    const std::vector<std::string> lists = DrawnLists(folder);
+    // The kept lists, the list of the last sweep's request and this request's own.
+    EXPECT_LE(lists.size(), static_cast<size_t>(kKeptSessionLists) + 2) << i;
+    size_t named = 0;
+    for (const std::string& list : lists) named += Has(page, list) ? 1 : 0;
+    EXPECT_EQ(named, 1u) << "the page names its own list, which is there: " << i;
+  }
+  brz::DoWorkLeftAfterAnswer();
+  EXPECT_EQ(DrawnLists(folder).size(), static_cast<size_t>(kKeptSessionLists) + 1);
 }
 
 }  // namespace

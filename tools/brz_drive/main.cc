@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/output_detour.h"
+#include "platform/after_answer.h"
 #include "platform/removed_files.h"
 #include "engine/decod_input.h"
 #include "site/brz9_2007_main.h"
@@ -169,8 +170,9 @@ int main(int argc, char** argv) {
     std::string path = quiet.run([&] { return engine.answer(request); });
     quiet.log_stray();
     show(path, request);
-    // The page is named: the space of the files the answer removed is freed now, as the window
-    // frees it while its view lays the page out.
+    // The page is named: the answer's housekeeping is done and the space of the files it removed
+    // is freed now, as the window does while its view lays the page out.
+    brz::DoWorkLeftAfterAnswer();
     brz::fs::LetRemovedFilesGo();
   };
   for (const std::string& request : requests) {
