@@ -9,6 +9,7 @@
 
 #include "html/template_folder_cache.h"
 #include "platform/file_system.h"
+#include "platform/folder_changes.h"
 #include "platform/process.h"
 #include "platform/user_folders.h"
 
@@ -28,6 +29,28 @@ std::atomic<bool> g_trusted{false};
 std::mutex g_mutex;
 std::unordered_map<std::string, std::vector<kept_template_set>> g_kept;
 size_t g_kept_count = 0;
+fs::FolderChanges g_changes;
+
+// The count of changes in the watched folders so far.
+uint64_t ChangesSoFar() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_changes.Count();
+}
+
+// Watches the folder of each file, or where it is missing the nearest folder of its path that
+// exists (where the missing one would be made); false when one cannot be watched.
+bool WatchFolders(const std::vector<std::string>& files) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  for (const std::string& file : files) {
+    std::string folder = fs::FolderOf(file);
+    while (!folder.empty() && !g_changes.Watched(folder) && !g_changes.Watch(folder)) {
+      const std::string up = fs::FolderOf(folder);
+      folder = up == folder ? std::string() : up;
+    }
+    if (folder.empty()) return false;
+  }
+  return true;
+}
 
 // The identity of each file (device, inode, size, modification time) or its absence; "" when a
 // file is there only under another case of its name, or changed too recently to be trusted.
@@ -77,10 +100,18 @@ kept_template_set open_kept_template_set(ExDBSet* pool, uint8_t conversion_mode,
     }
   }
   const bool trusted = g_trusted.load();
+  // Taken before any file is looked at: a change after it moves the count for the next page.
+  const uint64_t changes = trusted ? 0 : ChangesSoFar();
   if (set.engine != nullptr) {
-    const std::string now =
-        trusted ? set.files_state : FilesState(set.engine->template_files(folder, name, extension, extra_names));
+    if (trusted || (set.watched && set.checked_at == changes)) {
+      set.engine->set_pool(pool);
+      return set;
+    }
+    const std::vector<std::string> files = set.engine->template_files(folder, name, extension, extra_names);
+    const std::string now = FilesState(files);
     if (!now.empty() && now == set.files_state) {
+      set.watched = WatchFolders(files);
+      set.checked_at = changes;
       set.engine->set_pool(pool);
       return set;
     }
@@ -100,6 +131,8 @@ kept_template_set open_kept_template_set(ExDBSet* pool, uint8_t conversion_mode,
     return set;
   }
   set.files_state = !before.empty() && FilesState(files) == before ? before : "";
+  set.watched = !set.files_state.empty() && WatchFolders(files);
+  set.checked_at = changes;
   return set;
 }
 

@@ -2,6 +2,8 @@
 // blocks each time, while the files seldom change. A kept set is handed to one page at a time and
 // is used again only while every file that decided what was opened (the sources, the compiled
 // file beside them, the one in the cache folder, or their absence) is as it was when it opened.
+// The folders of those files are watched: while nothing changed in them, a kept set serves without
+// a look at its files.
 // A page that holds the same set twice at once (its frame and its body) gets both back kept.
 #ifndef BRZ_HTML_TEMPLATE_SET_KEEPER_H_
 #define BRZ_HTML_TEMPLATE_SET_KEEPER_H_
@@ -20,6 +22,10 @@ struct kept_template_set {
   std::unique_ptr<htm_bin_processor> engine;
   std::string key;
   std::string files_state;
+  // Whether the folders of its files are watched, and the count of their changes when its files
+  // were last found as they were: while the count stands, they still are.
+  bool watched = false;
+  uint64_t checked_at = 0;
 };
 
 // An engine open on the set (as htm_bin_processor::open opens it, without deleting sources): a kept

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <linux/io_uring.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -18,21 +17,11 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/process.h"
 
 namespace brz::fs {
 
 namespace {
-
-// Counts the processes made by fork since start: a watch belongs to the process that set it.
-std::atomic<uint64_t> g_process{1};
-
-void AfterFork() { g_process.fetch_add(1); }
-
-uint64_t ThisProcess() {
-  static const bool registered = pthread_atfork(nullptr, nullptr, AfterFork) == 0;
-  (void)registered;
-  return g_process.load();
-}
 
 constexpr uint32_t kFileEvents = IN_MOVE_SELF | IN_DELETE_SELF | IN_ATTRIB;
 constexpr uint32_t kFolderEvents = IN_MOVE_SELF | IN_DELETE_SELF;
@@ -51,7 +40,7 @@ FileWatch::~FileWatch() { Stop(); }
 bool FileWatch::Watch(const char* path) {
   Stop();
   if (path == nullptr || path[0] == '\0') return false;
-  const uint64_t process = ThisProcess();
+  const uint64_t process = ForkedProcessNumber();
   const int queue = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (queue < 0) return false;
   const std::string folder = FolderOf(path);
@@ -136,7 +125,7 @@ void FileWatch::Stop() {
 }
 
 bool FileWatch::Changed() {
-  if (queue_ < 0 || process_ != ThisProcess()) return true;
+  if (queue_ < 0 || process_ != ForkedProcessNumber()) return true;
   if (changed_) return true;
   if (completions_ != nullptr) {
     changed_ = LoadShared(completions_) != armed_at_;

@@ -3,12 +3,14 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -54,6 +56,20 @@ int32_t ExitCodeOf(int status) {
 }  // namespace
 
 int32_t CurrentProcessId() { return static_cast<int32_t>(::getpid()); }
+
+namespace {
+
+std::atomic<uint64_t> g_forks{1};
+
+void AfterFork() { g_forks.fetch_add(1); }
+
+}  // namespace
+
+uint64_t ForkedProcessNumber() {
+  static const bool registered = pthread_atfork(nullptr, nullptr, AfterFork) == 0;
+  (void)registered;
+  return g_forks.load();
+}
 
 bool ProcessExists(int32_t pid) {
   if (pid < 1) return false;

@@ -13,6 +13,11 @@ namespace brz {
 // The id of this process.
 int32_t CurrentProcessId();
 
+// A number of this process that a child made by fork does not share (it counts the forks since
+// start), told without a system call: what a process set up for itself tells by it whether it is
+// its own.
+uint64_t ForkedProcessNumber();
+
 // True when a process of this id exists (also when it belongs to another user); false for ids
 // below 1.
 bool ProcessExists(int32_t pid);

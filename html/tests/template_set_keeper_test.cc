@@ -31,6 +31,14 @@ class TemplateSetKeeperTest : public TemplateFolder {
   void Age(const std::string& file, std::chrono::seconds ago) const {
     stdfs::last_write_time(PatternPath(file), stdfs::file_time_type::clock::now() - ago);
   }
+  // The source t.htm written and compiled long ago, as an installed one is, its set kept once.
+  void KeepInstalledSet(const std::string& source) {
+    using namespace std::chrono_literals;
+    WriteSource("t.htm", source);
+    Age("t.htm", 1000s);
+    keep_template_set(OpenSet("htm"));
+    Age("t.bin", 900s);
+  }
 };
 
 TEST_F(TemplateSetKeeperTest, AKeptSetServesUntilItsSourceChanges) {
@@ -86,11 +94,7 @@ int CountedOpen(const char* path, int how) {
 // A page's frame and its body each hold the set at once: the next pages get both kept ones back,
 // and no file is opened for them.
 TEST_F(TemplateSetKeeperTest, ASetHeldTwiceAtOnceIsKeptTwice) {
-  using namespace std::chrono_literals;
-  WriteSource("t.htm", "<p>both</p>");
-  Age("t.htm", 1000s);
-  keep_template_set(OpenSet("htm"));
-  Age("t.bin", 900s);
+  KeepInstalledSet("<p>both</p>");
   for (int page = 0; page < 3; ++page) {
     g_opens = 0;
     brz::fs::Calls().open = CountedOpen;
@@ -152,6 +156,19 @@ int CountedLstat(const char* path, brz::fs::FileStat* out) {
   return brz::fs::RealCalls().lstat(path, out);
 }
 
+// The set of t.htm opened, with the files opened or looked at by name meanwhile counted.
+kept_template_set OpenSetCounting(ExDBSet* pool, const std::string& patterns, int* looks) {
+  g_opens = 0;
+  g_looks = 0;
+  brz::fs::Calls().open = CountedOpen;
+  brz::fs::Calls().stat = CountedStat;
+  brz::fs::Calls().lstat = CountedLstat;
+  kept_template_set set = open_kept_template_set(pool, 0, patterns.c_str(), "t", "htm", nullptr);
+  brz::fs::Calls() = brz::fs::RealCalls();
+  *looks = g_opens + g_looks;
+  return set;
+}
+
 // A process of one request trusts its kept sets: a set compiled just now is kept all the same,
 // the later pages of the request get it back without a file opened or looked at, and they go on
 // showing it as it was when it opened.
@@ -164,15 +181,10 @@ TEST_F(TemplateSetKeeperTest, AProcessOfOneRequestKeepsItsSetsWithoutAskingAfter
   keep_template_set(std::move(opened));
   WriteSource("t.htm", "<p>second</p>");
   for (int page = 0; page < 2; ++page) {
-    g_opens = 0;
-    g_looks = 0;
-    brz::fs::Calls().open = CountedOpen;
-    brz::fs::Calls().stat = CountedStat;
-    brz::fs::Calls().lstat = CountedLstat;
-    kept_template_set again = OpenSet("htm");
-    brz::fs::Calls() = brz::fs::RealCalls();
+    int looks = 0;
+    kept_template_set again = OpenSetCounting(pool_.get(), patterns_, &looks);
     EXPECT_EQ(again.engine.get(), kept);
-    EXPECT_EQ(g_opens + g_looks, 0) << "page " << page;
+    EXPECT_EQ(looks, 0) << "page " << page;
     EXPECT_EQ(Page(again), "<p>first</p>");
     keep_template_set(std::move(again));
   }
@@ -180,6 +192,37 @@ TEST_F(TemplateSetKeeperTest, AProcessOfOneRequestKeepsItsSetsWithoutAskingAfter
   // A process that serves page after page sees the edit.
   kept_template_set later = OpenSet("htm");
   EXPECT_EQ(Page(later), "<p>second</p>");
+}
+
+// A process that serves page after page watches the folders of a kept set's files: while nothing
+// changes in them, the set serves without a look at its files; a change in one of them (a time
+// stamp set, a source edited) is looked at on the next page.
+TEST_F(TemplateSetKeeperTest, AKeptSetServesWithoutALookAtItsFilesUntilTheirFoldersChange) {
+  using namespace std::chrono_literals;
+  KeepInstalledSet("<p>one</p>");
+  auto looks = [&](std::string* page) {
+    int looked = 0;
+    kept_template_set set = OpenSetCounting(pool_.get(), patterns_, &looked);
+    *page = Page(set);
+    keep_template_set(std::move(set));
+    return looked;
+  };
+  std::string page;
+  EXPECT_GT(looks(&page), 0) << "the first page after the compiled file aged looks at the files";
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(looks(&page), 0) << "page " << i;
+    EXPECT_EQ(page, "<p>one</p>");
+  }
+  // Its time stamps put back as they were: the files look the same, and the kept set serves on.
+  Age("t.bin", 900s);
+  EXPECT_GT(looks(&page), 0);
+  EXPECT_EQ(page, "<p>one</p>");
+  EXPECT_EQ(looks(&page), 0);
+  // The source edited: seen on the next page.
+  WriteSource("t.htm", "<p>two</p>");
+  Age("t.htm", 800s);
+  EXPECT_GT(looks(&page), 0);
+  EXPECT_EQ(page, "<p>two</p>");
 }
 
 }  // namespace
