@@ -181,7 +181,8 @@ int64_t WholeRecordsEnd(int fd, int64_t end) {
   const int64_t from = end - static_cast<int64_t>(tail.size());
   if (fs::ReadAt(fd, tail.data(), tail.size(), from) != static_cast<int64_t>(tail.size())) return -1;
   // A record cut inside its first four bytes, after a whole record or at the file's start.
-  const size_t line = tail.rfind('\n') == std::string::npos ? 0 : tail.rfind('\n') + 1;
+  const size_t last_end = tail.rfind('\n');
+  const size_t line = last_end == std::string::npos ? 0 : last_end + 1;
   const size_t rest = tail.size() - line;
   if (rest > 0 && rest < 4 && std::string("$ON ").compare(0, rest, tail, line) == 0 &&
       (line == 0 ? from == 0 : EndsWhole(tail.substr(0, line)))) {

@@ -13,9 +13,10 @@
 #include "pages/zeq_search.h"
 #include "platform/after_answer.h"
 #include "platform/file_system.h"
-#include "users/brz9_2007_user.h"
-#include "users/session_lists.h"
 #include "site/tests/search_fixture.h"
+#include "users/brz9_2007_user.h"
+#include "users/list_master.h"
+#include "users/session_lists.h"
 
 namespace site_test {
 namespace {
@@ -188,10 +189,10 @@ std::vector<std::string> DrawnLists(const std::string& folder) {
   std::vector<brz::fs::FolderEntry> entries;
   std::vector<std::string> lists;
   if (!brz::fs::ListFolder(folder.c_str(), &entries)) return lists;
+  const std::string suffix = kListFileSuffix;
   for (const brz::fs::FolderEntry& entry : entries) {
-    if (entry.name.size() == 12 && entry.name.compare(8, 4, "._ux") == 0 && is_drawn_list_name(entry.name.substr(0, 8).c_str())) {
-      lists.push_back(entry.name.substr(0, 8));
-    }
+    const std::string name = entry.name.substr(0, 8);
+    if (entry.name == name + suffix && is_drawn_list_name(name.c_str())) lists.push_back(name);
   }
   return lists;
 }
