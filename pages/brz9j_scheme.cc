@@ -78,7 +78,7 @@ brz9j_scheme::brz9j_scheme(brz_page_abs* page, brz9j_scheme_site* site, bool /*f
 }
 
 brz9j_scheme::~brz9j_scheme() {
-  keep_template_set({std::move(engine_), std::move(engine_key_), std::move(engine_files_state_)});
+  keep_template_set(std::move(engine_));
 }
 
 void brz9j_scheme::command(char* buffer, size_t size, const char* command_text, bool direct) {
@@ -144,7 +144,7 @@ bool brz9j_scheme::region_script_key(std::string* key) {
 
 bool brz9j_scheme::region_script_file_key(std::string* key, std::string* folder) {
   zeq_database* db = database();
-  if (db == nullptr || db->get_geo() == nullptr || engine_ == nullptr || engine_->bin_path().empty()) return false;
+  if (db == nullptr || db->get_geo() == nullptr || engine_.engine == nullptr || engine_.engine->bin_path().empty()) return false;
   page_user_abs* user = page() != nullptr ? page()->user() : nullptr;
   HTML_Sream* stream = page() != nullptr ? page()->page_stream() : nullptr;
   const ConvertText_abs* converter = stream != nullptr ? stream->converter() : nullptr;
@@ -178,7 +178,7 @@ bool brz9j_scheme::region_script_file_key(std::string* key, std::string* folder)
       key->push_back(c);
     }
   }
-  *folder = brz::fs::FolderOf(engine_->bin_path());
+  *folder = brz::fs::FolderOf(engine_.engine->bin_path());
   return true;
 }
 
@@ -509,7 +509,7 @@ void brz9j_scheme::send_request_script(char* buffer, size_t size) {
 brz_site_user_abs* brz9j_scheme::talk_texts() { return base_->user(); }
 
 htm_bin_processor* brz9j_scheme::template_processor(OutputSream* /*out*/) {
-  if (engine_ != nullptr) return engine_.get();
+  if (engine_.engine != nullptr) return engine_.engine.get();
   if (engine_tried_) return nullptr;
   engine_tried_ = true;
   char folder[brz_abs2::kPathSize] = {};
@@ -520,12 +520,9 @@ htm_bin_processor* brz9j_scheme::template_processor(OutputSream* /*out*/) {
   const std::string file = set.substr(0, comma);
   const std::string extra = comma != std::string::npos ? set.substr(comma + 1) : std::string();
   const char* extension = base_->use_compiled_templates() ? "bin" : "htm";
-  kept_template_set opened = open_kept_template_set(pool, base_->talk_language(), folder, file.c_str(),
-                                                    extension, extra.empty() ? nullptr : extra.c_str());
-  engine_ = std::move(opened.engine);
-  engine_key_ = std::move(opened.key);
-  engine_files_state_ = std::move(opened.files_state);
-  return engine_.get();
+  engine_ = open_kept_template_set(pool, base_->talk_language(), folder, file.c_str(), extension,
+                                   extra.empty() ? nullptr : extra.c_str());
+  return engine_.engine.get();
 }
 
 bool brz9j_scheme::write_block(OutputSream* out, const char* block, htm_bin_corrector* corrector) {

@@ -13,6 +13,7 @@
 
 #include "html/element_writers.h"
 #include "html/htm_bin_corrector.h"
+#include "html/template_set_keeper.h"
 #include "lexicon/built_in_texts.h"
 #include "pages/menu_scheme_file.h"
 #include "pages/vm_parse_abs.h"
@@ -27,7 +28,6 @@ class brz9_geo;
 class brz_abs2;
 class brz_page_abs;
 class brz_site_user_abs;
-class htm_bin_processor;
 class langs_collection;
 class zeq_database;
 struct reg_info_record;
@@ -419,10 +419,8 @@ class brz9j_scheme : public vm_parse_abs, public brz9j_scheme_abs {
   std::string closed_image_;
   std::unique_ptr<BigStr> command_text_;
   // The template set's engine, kept for later pages once this scheme is done with it, with what it
-  // was opened for and the state of its files then.
-  std::unique_ptr<htm_bin_processor> engine_;
-  std::string engine_key_;
-  std::string engine_files_state_;
+  // was opened for and what was known of its files then.
+  kept_template_set engine_;
   bool engine_tried_ = false;
   char counter_address_[kLinkSize] = {};
   // The line of the menu-scheme file being read.

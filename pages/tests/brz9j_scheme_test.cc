@@ -18,6 +18,7 @@
 #include "model/demo_edition_builder.h"
 #include "model/geo_guide.h"
 #include "model/zeq_database.h"
+#include "platform/file_system.h"
 #include "storage/fa_priv_ini_file.h"
 
 #include "html/htm_bin_processor.h"
@@ -147,6 +148,53 @@ TEST_F(HomePageTest, ConvertTextCopiesForLanguageZeroAndCharsetPages) {
   EXPECT_FALSE(scheme.convert_text(out, sizeof out, russian.c_str(), 18));
   EXPECT_EQ(std::string(out), russian);
   user_->charset = nullptr;
+}
+
+// The looks at the scheme's template files (brz_image and brz9j), by name, counted.
+int g_template_looks = 0;
+bool IsSchemeTemplate(const char* path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  return name.rfind("brz_image", 0) == 0 || name.rfind("brz9j", 0) == 0;
+}
+int CountedOpen(const char* path, int how) {
+  if (IsSchemeTemplate(path)) ++g_template_looks;
+  return brz::fs::RealCalls().open(path, how);
+}
+int CountedStat(const char* path, brz::fs::FileStat* out) {
+  if (IsSchemeTemplate(path)) ++g_template_looks;
+  return brz::fs::RealCalls().stat(path, out);
+}
+
+// The scheme's template set, kept from one page to the next, comes back with what was known of its
+// files: while nothing changes in their folders, a page looks at none of them.
+TEST_F(HomePageTest, TheNextPagesLookAtNoTemplateFileWhileTheirFoldersStayAsTheyWere) {
+  namespace stdfs = std::filesystem;
+  module_test::ScopedEnv cache("XDG_CACHE_HOME", (root_ + "/cache").c_str());
+  stdfs::create_directories(root_ + "/cache/brazenhall");
+  const auto looks = [&] {
+    g_template_looks = 0;
+    brz::fs::Calls().open = CountedOpen;
+    brz::fs::Calls().stat = CountedStat;
+    const std::string page = ReadFile(WritePage("home"));
+    brz::fs::Calls() = brz::fs::RealCalls();
+    EXPECT_NE(page.find("Добро пожаловать"), std::string::npos);
+    return g_template_looks;
+  };
+  // Installed long ago and compiled by a first page, as an installed program's set is.
+  const auto age = [&](const std::string& extension, int minutes) {
+    for (const auto& entry : stdfs::directory_iterator(root_ + "/patrns")) {
+      if (entry.path().extension() == extension) {
+        stdfs::last_write_time(entry.path(), stdfs::file_time_type::clock::now() - std::chrono::minutes(minutes));
+      }
+    }
+  };
+  age(".htm", 60);
+  EXPECT_GT(looks(), 0) << "the first page compiles the set";
+  age(".bin", 30);
+  EXPECT_GT(looks(), 0) << "the page after the times were set looks at the files";
+  for (int page = 0; page < 3; ++page) EXPECT_EQ(looks(), 0) << "page " << page;
+  WriteFile(root_ + "/patrns/other.txt", "x");
+  EXPECT_GT(looks(), 0) << "a change in the folder is looked at";
 }
 
 TEST_F(HomePageTest, The65thMenuBoxIsRefused) {
