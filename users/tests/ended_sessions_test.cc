@@ -63,7 +63,8 @@ class EndedSessionsTest : public ::testing::Test {
       const std::string name = entry.path().filename().string();
       const std::string rel = stdfs::relative(entry.path(), box_.path()).string();
       if (name.ends_with(".new") || name.ends_with(".lck") || name.ends_with(".$$$")) found.push_back(rel);
-      const int depth = static_cast<int>(std::distance(stdfs::path(rel).begin(), stdfs::path(rel).end()));
+      const stdfs::path parts(rel);
+      const int depth = static_cast<int>(std::distance(parts.begin(), parts.end()));
       if (!entry.is_directory()) continue;
       if (rel.starts_with("day_temp_root/day_temp/") && depth == 7 &&
           !(stdfs::exists(path + "/" + kSessionKeyName) && stdfs::exists(path + "/" + kSessionBinName))) {

@@ -140,7 +140,8 @@ class ManySessionsTest : public CgiSessionTest {
       for (stdfs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
         const std::string rel = stdfs::relative(it->path(), root).string();
         const std::string name = it->path().filename().string();
-        const int depth = static_cast<int>(std::distance(stdfs::path(rel).begin(), stdfs::path(rel).end()));
+        const stdfs::path parts(rel);
+        const int depth = static_cast<int>(std::distance(parts.begin(), parts.end()));
         if (name.ends_with(".new") || name.ends_with(".lck") || name.ends_with(".$$$")) found.push_back(it->path());
         if (!it->is_directory()) continue;
         const std::string path = it->path().string();
