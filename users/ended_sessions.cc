@@ -170,6 +170,8 @@ int remove_ended_sessions_of_minute(const std::string& day_temp, const std::stri
   for (const fs::FolderEntry& user : SubFolders(users)) {
     if (!is_temp_user_name(user.name.c_str())) continue;
     const std::string folder = fs::JoinPath(users, user.name);
+    // Its time taken before its ended writes go, which gives the folder a new one.
+    const bool unchanged = StandsUnchanged(folder, now);
     remove_ended_writes(folder);
     // A temporary user has the one session it was made for; without it nobody can reach it.
     const std::string user_sessions = fs::JoinPath(sessions, user.name);
@@ -177,7 +179,7 @@ int remove_ended_sessions_of_minute(const std::string& day_temp, const std::stri
       RemoveOrphanOrders(folder, user_sessions, now);
       continue;
     }
-    if (!StandsUnchanged(folder, now)) continue;
+    if (!unchanged) continue;
     RemoveFolderTree(folder);
     fs::RemoveFolder(user_sessions.c_str());
     Brz_WriteToLogFile("usr_base: the temporary user of an ended request removed");

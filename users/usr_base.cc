@@ -187,8 +187,11 @@ void usr_base::forget_session() {
 
 void usr_base::close_session() {
   bool open = session_folder_[0] != '\0';
-  if (open) save_session_data();
+  // The user's file before the session's state: a new user's user.ini is first written here, and
+  // a session is whole only once its state is written, so that a whole session always has its
+  // user. A request killed between the two leaves a half session, which the sweep removes.
   close_user_ini(true);
+  if (open) save_session_data();
   // The idle blocks go with their work files, so that the folder can be deleted at the next login.
   if (open) dbSet_On_hard(session_folder_);
   release_idle_claims();
@@ -332,8 +335,12 @@ bool usr_base::open_session(const char* ini_path, int16_t level, int32_t* code,
   ini_->SetSessionFile(level_ == kLevelTemp);
   std::string stored = stored_password();
   // The state before the key: a session folder with both files is whole, and a sweep removes one
-  // without either that no live request is making (ended_sessions.h).
-  if (!GetRandomBytes(secret_, sizeof secret_) || !write_session_state() || !write_session_key() ||
+  // without either that no live request is making (ended_sessions.h). A new user's state waits
+  // for the session's close, after its user.ini: until then the folder is half made, so that a
+  // request killed before it leaves no whole session without its user.
+  const bool new_user = unwritten != nullptr;
+  if (!GetRandomBytes(secret_, sizeof secret_) || (!new_user && !write_session_state()) ||
+      !write_session_key() ||
       !make_session_token(token_, sizeof token_, start_, tick, level_, stored.c_str(), secret_,
                           name_)) {
     report_error(-1, session_folder_);

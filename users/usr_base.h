@@ -151,9 +151,9 @@ class usr_base : private work_file_claims, public user_table, public ExDBSet, pu
   bool write_session_key();
   // Writes session.bin from the parts, loaded or not.
   bool write_session_state();
-  // Takes the state a session was just opened with as loaded: the file holds what the parts
-  // hold, as open_session wrote it.
-  void take_opened_state() { state_loaded_ = stored_state_known_; }
+  // Takes the state a session was just opened with as loaded: the parts hold it, as open_session
+  // wrote it (or, for a new user, as the session's close will first write it).
+  void take_opened_state() { state_loaded_ = true; }
   // Removes what requests killed while making a session left (ended_sessions.h), at most once
   // every few seconds across processes.
   void sweep_ended_requests();
