@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/output_detour.h"
 #include "platform/after_answer.h"
+#include "platform/output_detour.h"
 #include "platform/removed_files.h"
 #include "engine/decod_input.h"
 #include "site/brz9_2007_main.h"
