@@ -43,13 +43,20 @@ bool WatchFolders(const std::vector<std::string>& files) {
   std::lock_guard<std::mutex> lock(g_mutex);
   for (const std::string& file : files) {
     std::string folder = fs::FolderOf(file);
-    while (!folder.empty() && !g_changes.Watched(folder) && !g_changes.Watch(folder)) {
+    while (!folder.empty() && !g_changes.Watch(folder)) {
       const std::string up = fs::FolderOf(folder);
       folder = up == folder ? std::string() : up;
     }
     if (folder.empty()) return false;
   }
   return true;
+}
+
+// Watches the folders of the set's files, then takes the count of changes: the files are looked at
+// after both, so that a change after the look moves the count for the next page.
+void WatchAndCount(const std::vector<std::string>& files, kept_template_set* set) {
+  set->watched = WatchFolders(files);
+  set->checked_at = ChangesSoFar();
 }
 
 // The identity of each file (device, inode, size, modification time) or its absence; "" when a
@@ -100,18 +107,15 @@ kept_template_set open_kept_template_set(ExDBSet* pool, uint8_t conversion_mode,
     }
   }
   const bool trusted = g_trusted.load();
-  // Taken before any file is looked at: a change after it moves the count for the next page.
-  const uint64_t changes = trusted ? 0 : ChangesSoFar();
   if (set.engine != nullptr) {
-    if (trusted || (set.watched && set.checked_at == changes)) {
+    if (trusted || (set.watched && set.checked_at == ChangesSoFar())) {
       set.engine->set_pool(pool);
       return set;
     }
     const std::vector<std::string> files = set.engine->template_files(folder, name, extension, extra_names);
+    WatchAndCount(files, &set);
     const std::string now = FilesState(files);
     if (!now.empty() && now == set.files_state) {
-      set.watched = WatchFolders(files);
-      set.checked_at = changes;
       set.engine->set_pool(pool);
       return set;
     }
@@ -123,6 +127,7 @@ kept_template_set open_kept_template_set(ExDBSet* pool, uint8_t conversion_mode,
     return set;
   }
   const std::vector<std::string> files = set.engine->template_files(folder, name, extension, extra_names);
+  WatchAndCount(files, &set);
   // The state is taken before and after opening: a file changed meanwhile (the set compiled by this
   // open or by another process) leaves the set unkept, to be opened again by the next page.
   const std::string before = FilesState(files);
@@ -131,8 +136,6 @@ kept_template_set open_kept_template_set(ExDBSet* pool, uint8_t conversion_mode,
     return set;
   }
   set.files_state = !before.empty() && FilesState(files) == before ? before : "";
-  set.watched = !set.files_state.empty() && WatchFolders(files);
-  set.checked_at = changes;
   return set;
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -223,6 +224,40 @@ TEST_F(TemplateSetKeeperTest, AKeptSetServesWithoutALookAtItsFilesUntilTheirFold
   Age("t.htm", 800s);
   EXPECT_GT(looks(&page), 0);
   EXPECT_EQ(page, "<p>two</p>");
+}
+
+// A source edited while a page looks at the set's files, just after its look at the source, is
+// seen on the next page: the folder is watched again before the look.
+std::function<void()> g_after_source_look;
+int StatThenChange(const char* path, brz::fs::FileStat* out) {
+  const int result = brz::fs::RealCalls().stat(path, out);
+  if (g_after_source_look && stdfs::path(path).filename() == "t.htm") {
+    std::function<void()> change = std::move(g_after_source_look);
+    g_after_source_look = nullptr;
+    change();
+  }
+  return result;
+}
+
+TEST_F(TemplateSetKeeperTest, ASourceEditedWhileAPageLooksAtTheFilesIsSeenOnTheNextPage) {
+  KeepInstalledSet("<p>one</p>");
+  kept_template_set first = OpenSet("htm");
+  ASSERT_EQ(Page(first), "<p>one</p>");
+  keep_template_set(std::move(first));
+  // The folder moved away and back: its watch ends, its files are as they were.
+  const std::string away = patterns_ + ".away";
+  stdfs::rename(patterns_, away);
+  stdfs::rename(away, patterns_);
+  g_after_source_look = [&] { WriteSource("t.htm", "<p>two</p>"); };
+  brz::fs::Calls().stat = StatThenChange;
+  kept_template_set looked = OpenSet("htm");
+  brz::fs::Calls() = brz::fs::RealCalls();
+  ASSERT_FALSE(g_after_source_look) << "the page looked at the source";
+  EXPECT_EQ(Page(looked), "<p>one</p>") << "the edit came after the look";
+  keep_template_set(std::move(looked));
+  kept_template_set next = OpenSet("htm");
+  EXPECT_EQ(Page(next), "<p>two</p>");
+  keep_template_set(std::move(next));
 }
 
 }  // namespace
