@@ -162,11 +162,12 @@ bool usr_base::load_session_data() {
 
 bool usr_base::save_user_ini() { return ini_ != nullptr && ini_open_ != 0 && ini_->Save(0) == 1; }
 
-void usr_base::close_user_ini(bool save) {
+bool usr_base::close_user_ini(bool save) {
+  bool saved = true;
   if (ini_ != nullptr) {
     if (save && ini_open_ != 0) {
       // It holds the password record: no copy of it is left beside it.
-      ini_->SaveAndFree(0);
+      saved = ini_->SaveAndFree(0) == 1;
     } else {
       ini_->Free();
     }
@@ -175,6 +176,7 @@ void usr_base::close_user_ini(bool save) {
   if (ini_block_ >= 0) FreeBlock(ini_block_);
   ini_block_ = -1;
   ini_open_ = 0;
+  return saved;
 }
 
 void usr_base::forget_session() {
@@ -183,15 +185,17 @@ void usr_base::forget_session() {
   stored_state_.clear();
   session_folder_[0] = '\0';
   user_folder_[0] = '\0';
+  user_ini_unwritten_ = false;
 }
 
 void usr_base::close_session() {
   bool open = session_folder_[0] != '\0';
   // The user's file before the session's state: a new user's user.ini is first written here, and
   // a session is whole only once its state is written, so that a whole session always has its
-  // user. A request killed between the two leaves a half session, which the sweep removes.
-  close_user_ini(true);
-  if (open) save_session_data();
+  // user. A request killed between the two, or a new user's file that could not be written, leaves
+  // a half session, which the sweep removes.
+  const bool user_kept = close_user_ini(true) || !user_ini_unwritten_;
+  if (open && user_kept) save_session_data();
   // The idle blocks go with their work files, so that the folder can be deleted at the next login.
   if (open) dbSet_On_hard(session_folder_);
   release_idle_claims();
@@ -339,6 +343,7 @@ bool usr_base::open_session(const char* ini_path, int16_t level, int32_t* code,
   // for the session's close, after its user.ini: until then the folder is half made, so that a
   // request killed before it leaves no whole session without its user.
   const bool new_user = unwritten != nullptr;
+  user_ini_unwritten_ = new_user;
   if (!GetRandomBytes(secret_, sizeof secret_) || (!new_user && !write_session_state()) ||
       !write_session_key() ||
       !make_session_token(token_, sizeof token_, start_, tick, level_, stored.c_str(), secret_,

@@ -139,8 +139,9 @@ class usr_base : private work_file_claims, public user_table, public ExDBSet, pu
   void set_level(int16_t level) { level_ = level; }
 
  private:
-  // Saves (or only frees) the open user.ini and gives its block back.
-  void close_user_ini(bool save);
+  // Saves (or only frees) the open user.ini and gives its block back; false when it was to be
+  // saved and could not be.
+  bool close_user_ini(bool save);
   // The stored Password value of the open user.ini ("" when none or too long).
   std::string stored_password();
   // Folder of a user in the admin or reg folder from a table value; "" for a value that is not
@@ -180,6 +181,8 @@ class usr_base : private work_file_claims, public user_table, public ExDBSet, pu
   std::unique_ptr<PrivIniFile> ini_;
   uint8_t ini_open_ = 0;
   bool state_loaded_ = false;  // session.bin was read (or was not there) for this session
+  // The session's user is new: its user.ini is first written when the session closes.
+  bool user_ini_unwritten_ = false;
   // The bytes session.bin holds as this session last read or wrote it whole (stored_state_known_),
   // so that a state left as it was is not written again.
   std::string stored_state_;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -110,6 +111,26 @@ TEST_F(EndedSessionsTest, AKilledNewVisitorLeavesNothingAfterTheNextRequest) {
   };
   EXPECT_GT(crash_points::ForEachCrashPoint(prepare, [&] { return NewVisitor(); }, clean), 3);
   EXPECT_GT(killed_with_leftovers, 2u) << "too few kill points left anything to remove";
+}
+
+// A new visitor's request whose write fails at each point in turn (the disc full): once what it
+// left has stood, the next visitor's request removes it, and every session left is whole.
+TEST_F(EndedSessionsTest, ANewVisitorWhoseWriteFailsLeavesNothingAfterTheNextRequest) {
+  int64_t points = 0;
+  for (int64_t n = 0;; ++n) {
+    std::error_code error;
+    stdfs::remove_all(day_temp(), error);
+    stdfs::remove_all(temp_users(), error);
+    if (!crash_points::FailingAtPoint(n, ENOSPC, [&] { return NewVisitor(); }).reached) break;
+    ++points;
+    AgeEverything();
+    std::string token;
+    ASSERT_TRUE(NewVisitor(&token)) << "point " << n;
+    std::string shown;
+    for (const std::string& path : Leftovers()) shown += "\n  " + path;
+    EXPECT_EQ(shown, "") << "point " << n;
+  }
+  EXPECT_GT(points, 3);
 }
 
 // What a live request is making, or made a moment ago, is not touched: a fresh half session and
