@@ -72,6 +72,7 @@ void brz_abs2::reset_request() {
   exit_seen_ = 0;
   list_changed_ = 0;
   lists_of_request_.clear();
+  drop_request_lists();
   partial_answer_ = 0;
   scroll_ = 0;
 }

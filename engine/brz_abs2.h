@@ -114,7 +114,8 @@ class brz_abs2 : public htm_SWAP_process_abs,
   // The per-request reset, in this order: the module's messages cleared with the note; the request
   // state and the command emptied; the system hidden fields made anew; reset_zones; the debug items
   // given out deleted; the search text dropped; the edition template processor deleted; the flags
-  // EXIT, list changed, partial answer and scroll cleared.
+  // EXIT, list changed, partial answer and scroll cleared; what the site keeps for one request
+  // dropped (drop_request_lists).
   void reset_request();
   // Remembers the page object of the request.
   void set_current_page(UNIPAGE* page) { current_page_ = page; }
@@ -196,6 +197,8 @@ class brz_abs2 : public htm_SWAP_process_abs,
   virtual void delete_id_handler(brz_list_item_abs* handler) = 0;
   virtual brz_list_abs* new_temp_list() = 0;
   virtual void delete_temp_list(brz_list_abs* list) = 0;
+  // Drops what the site keeps for the rest of a request only.
+  virtual void drop_request_lists() {}
   // Saves a temporary list into the user's documents (the list is gone afterwards when it was
   // saved). name: in the name asked for (the current list name), out the name it was saved under
   // (size bytes; empty when nothing was saved). True when saved.

@@ -60,6 +60,7 @@ brz9_2007::~brz9_2007() {
   // The router only forgets the result lists of a request; the site deletes what is left.
   delete_temp_list(current_result_list());
   delete_temp_list(operand_list());
+  drop_request_lists();
   reset_zones();
   sticker_.reset();
   banner_.reset();

@@ -116,6 +116,9 @@ class brz9_2007 : public brz_abs2,
   // A temporary list (brz9_temp_list) over the open database in the current list order, begun.
   brz_list_abs* new_temp_list() override;
   void delete_temp_list(brz_list_abs* list) override;
+  void drop_request_lists() override;
+  // Saves the list and keeps it for the rest of the request: the first open_saved_list of its name
+  // takes it as it was saved, without reading the file again.
   bool save_result_list(brz_list_abs* list, char* name, size_t size) override;
   brz_list_abs* open_saved_list(const char* name, bool mark_all) override;
   void close_saved_list(brz_list_abs* list) override;
@@ -585,6 +588,9 @@ class brz9_2007 : public brz_abs2,
   bool extended_database() const { return extended_database_; }
 
  private:
+  // Clears the site's references to the list (the result list, the current result list, the
+  // operand list) without deleting it.
+  void forget_temp_list(brz_list_abs* list);
   // The editions manager's current folder set to the edition (null: kept) and its description
   // file opened; the products scheme set.
   bool select_edition(const char* edition);
@@ -636,6 +642,9 @@ class brz9_2007 : public brz_abs2,
   uint8_t questionnaire_sent_ = 0;
   uint8_t questionnaire_step_ = 0;
   brz_list_abs* result_list_ = nullptr;
+  // The list this request saved last, as it was saved (owned), and its name.
+  brz_list_abs* saved_list_ = nullptr;
+  std::string saved_list_name_;
   bool server_road_ = false;
 
   // The dispatcher's state.

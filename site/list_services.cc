@@ -76,11 +76,21 @@ brz_list_abs* brz9_2007::new_temp_list() {
   return list;
 }
 
-void brz9_2007::delete_temp_list(brz_list_abs* list) {
+void brz9_2007::forget_temp_list(brz_list_abs* list) {
   if (list == result_list_) result_list_ = nullptr;
   if (list == current_result_list()) set_current_result_list(nullptr);
   if (list == operand_list()) set_operand_list(nullptr);
+}
+
+void brz9_2007::delete_temp_list(brz_list_abs* list) {
+  forget_temp_list(list);
   delete list;
+}
+
+void brz9_2007::drop_request_lists() {
+  delete saved_list_;
+  saved_list_ = nullptr;
+  saved_list_name_.clear();
 }
 
 bool brz9_2007::save_result_list(brz_list_abs* list, char* name, size_t size) {
@@ -101,11 +111,14 @@ bool brz9_2007::save_result_list(brz_list_abs* list, char* name, size_t size) {
   auto* temp = static_cast<brz9_temp_list*>(list);
   char saved[kListNameSize] = {};
   if (temp->save_new_file(user->tmp_folder(), saved, nullptr, 0,
-                          is_list_name(wanted.c_str()) ? wanted.c_str() : nullptr) != 1) {
+                          is_list_name(wanted.c_str()) ? wanted.c_str() : nullptr, true) != 1) {
     return false;
   }
   if (name != nullptr) StrCheckCopy(name, saved, size);
-  delete_temp_list(list);
+  forget_temp_list(list);
+  drop_request_lists();
+  saved_list_ = list;
+  saved_list_name_ = saved;
   note_list_of_request(saved);
   // The session's older lists are swept once the page is handed over, the lists this request
   // saved spared; the sweep after a later save of the request does the whole sweep.
@@ -121,11 +134,20 @@ brz_list_abs* brz9_2007::open_saved_list(const char* name, bool mark_all) {
   brz9_2007_user* user = request_user();
   const char* wanted = name != nullptr ? name : list_name();
   if (user == nullptr || !is_list_name(wanted)) return nullptr;
-  auto* list = new brz9_temp_list(this, user, is_open() ? this : nullptr, LORD_);
-  const std::string file = std::string(wanted) + kListFileSuffix;
-  if (list->open_in_folder(user->tmp_folder(), file.c_str(), nullptr) != 1) {
-    delete list;
-    return nullptr;
+  auto* list = static_cast<brz9_temp_list*>(saved_list_);
+  if (list != nullptr && saved_list_name_ == wanted && std::strcmp(list->order_kind(), LORD_) == 0) {
+    // The list this request saved, as it went into its file; its phrase is the one the site
+    // holds, and a skip of the phrase asked for it is taken as opening the file would take it.
+    saved_list_ = nullptr;
+    saved_list_name_.clear();
+    take_skip_list_phrase();
+  } else {
+    list = new brz9_temp_list(this, user, is_open() ? this : nullptr, LORD_);
+    const std::string file = std::string(wanted) + kListFileSuffix;
+    if (list->open_in_folder(user->tmp_folder(), file.c_str(), nullptr) != 1) {
+      delete list;
+      return nullptr;
+    }
   }
   if (mark_all && list->order_block() == nullptr) list->write_order_file();
   return list;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "storage/held_file_writes.h"
 
 FileHandle FileOpenExisting(const char* name, int read_only, int shared) {
   if (name == nullptr) return kNoFile;
@@ -17,10 +18,12 @@ FileHandle FileCreate(const char* name) {
 }
 
 int32_t FileSeek(FileHandle file, int32_t offset) {
+  if (HeldFileWrites* held = HeldFileWrites::For(file)) return held->Seek(offset);
   return static_cast<int32_t>(brz::fs::Seek(file, offset));
 }
 
 int32_t FileSeekEnd(FileHandle file) {
+  if (HeldFileWrites* held = HeldFileWrites::For(file)) return held->SeekEnd();
   int64_t end = brz::fs::SeekEnd(file);
   return end > brz::fs::kMaxFileSize ? -1 : static_cast<int32_t>(end);
 }
@@ -28,6 +31,7 @@ int32_t FileSeekEnd(FileHandle file) {
 int32_t FileRead(FileHandle file, void* buffer, uint32_t count) {
   if (buffer == nullptr) return 0;
   if (count > static_cast<uint32_t>(brz::fs::kMaxFileSize)) count = brz::fs::kMaxFileSize;
+  if (HeldFileWrites* held = HeldFileWrites::For(file)) return held->Read(buffer, count);
   int64_t got = brz::fs::Read(file, buffer, count);
   return got < 0 ? 0 : static_cast<int32_t>(got);
 }
@@ -35,16 +39,19 @@ int32_t FileRead(FileHandle file, void* buffer, uint32_t count) {
 int32_t FileWrite(FileHandle file, const void* buffer, uint32_t count) {
   if (buffer == nullptr && count > 0) return -1;
   if (count > static_cast<uint32_t>(brz::fs::kMaxFileSize)) return -1;
+  if (HeldFileWrites* held = HeldFileWrites::For(file)) return held->Write(buffer, count);
   return static_cast<int32_t>(brz::fs::Write(file, buffer, count));
 }
 
 int32_t FileAppend(FileHandle file, const void* buffer, uint32_t count) {
   if (buffer == nullptr && count > 0) return -1;
   if (count > static_cast<uint32_t>(brz::fs::kMaxFileSize)) return -1;
+  if (HeldFileWrites* held = HeldFileWrites::For(file)) return held->Append(buffer, count);
   return static_cast<int32_t>(brz::fs::Append(file, buffer, count));
 }
 
 int FileTruncate(FileHandle file) {
+  if (HeldFileWrites* held = HeldFileWrites::For(file)) return held->Truncate();
   return brz::fs::Seek(file, 0) == 0 && brz::fs::Truncate(file, 0) ? 1 : 0;
 }
 
@@ -71,6 +78,7 @@ int FileExistsExact(const char* name) {
 }
 
 uint32_t FileGetSize(FileHandle file) {
+  if (HeldFileWrites* held = HeldFileWrites::For(file)) return held->Size();
   int64_t size = brz::fs::Size(file);
   return size < 0 ? 0 : static_cast<uint32_t>(size);
 }

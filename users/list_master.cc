@@ -20,6 +20,7 @@
 #include "platform/process.h"
 #include "storage/block_sort.h"
 #include "storage/ex_data_block.h"
+#include "storage/held_file_writes.h"
 #include "text/log_file.h"
 #include "text/str_copy.h"
 #include "users/usr_base.h"
@@ -278,7 +279,7 @@ bool list_master_abs::give_drawn_name(FileHandle file, const char* temp, const c
 }
 
 int list_master_abs::save_new_file(const char* folder, char* name_out, char* path_out, int32_t number,
-                                   const char* name) {
+                                   const char* name, bool keep_items) {
   if (block_index_ < 0 || folder == nullptr) return 0;
   clear_leftovers(folder);
   std::string path;
@@ -295,7 +296,12 @@ int list_master_abs::save_new_file(const char* folder, char* name_out, char* pat
   const std::string temp = fs::TempNameBeside(path);
   const FileHandle file = fs::CreateExclusive(temp.c_str());
   if (file == kNoFile) return 0;
-  bool written = write_list_file(file);
+  bool written = false;
+  {
+    // Its pieces go in by one write, before the file takes its name.
+    HeldFileWrites held(file);
+    written = write_list_file(file) && held.Put();
+  }
   if (written && name == nullptr) written = give_drawn_name(file, temp.c_str(), folder, &path);
   FileClose(file);
   if (written && name != nullptr) written = fs::Rename(temp.c_str(), path.c_str());
@@ -307,7 +313,7 @@ int list_master_abs::save_new_file(const char* folder, char* name_out, char* pat
   if (user_ != nullptr && user_->user_folder()[0] != '\0') {
     fs::RemoveEntry(fs::JoinPath(user_->user_folder(), std::string(header_.name()) + kOrderFileSuffix).c_str());
   }
-  return_block();
+  if (!keep_items) return_block();
   if (name_out != nullptr) StrCheckCopy(name_out, header_.name(), kListNameSize);
   if (path_out != nullptr) StrCheckCopy(path_out, path.c_str(), kListPathSize);
   return 1;

@@ -103,9 +103,13 @@ class list_master_abs : public unilist_abs {
   // digits, counted up while a file of that name exists (never overwritten). Either is written
   // whole under a temporary name beside it first, and the leftovers of saves that did not finish
   // are cleared first. The name goes to name_out (kListNameSize bytes) and the path to path_out
-  // (kListPathSize bytes) when given; the borrowed block then goes back. 1, or 0 (nothing left behind, the block kept) when there
-  // is no writable item block, the name is refused or the file cannot be written.
-  int save_new_file(const char* folder, char* name_out, char* path_out, int32_t number, const char* name);
+  // (kListPathSize bytes) when given; the borrowed block then goes back, unless `keep_items`:
+  // the list then stays as open_file opens the file just saved (its items, no order block, as
+  // the save removed the order file of its name), without the file open. 1, or 0 (nothing left
+  // behind, the block kept) when there is no writable item block, the name is refused or the
+  // file cannot be written.
+  int save_new_file(const char* folder, char* name_out, char* path_out, int32_t number, const char* name,
+                    bool keep_items = false);
   // Opens a list file of this kind (see list_master.cc); the last index of the order block is
   // given out (-1 none). What the list held before is released first. 1, or 0 after "opn.list.err!" or "rst.list.err!" and the path in the log
   // (the list then has no blocks and no files).

@@ -16,6 +16,7 @@
 #include "model/brz_guide_abs.h"
 #include "model/integra.h"
 #include "model/range_guides.h"
+#include "platform/file_system.h"
 #include "platform/sys_message.h"
 #include "site/brz9_2007.h"
 #include "site/brz9_2007_main.h"
@@ -529,6 +530,37 @@ TEST_F(ListServicesTest, AnEmptyLimitOrExclusionKeepsTheListShownAndSaysWhy) {
   const int code = CheckPages({file}, root_ + "/check.txt", &report);
   if (code != 2) {
     EXPECT_EQ(code, 0) << report;
+  }
+}
+
+// The opens of list files ("._ux"), counted.
+int g_list_file_opens = 0;
+int CountedOpen(const char* path, int how) {
+  const std::string name(path);
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, "._ux") == 0) ++g_list_file_opens;
+  return brz::fs::RealCalls().open(path, how);
+}
+
+// A request that makes a list shows it as it saved it: its page reads no list file, and shows what
+// the list's file shows when a later request reads it.
+TEST_F(ListServicesTest, APageShowsTheListItsRequestSavedWithoutReadingTheFileAgain) {
+  if (!has_templates_) GTEST_SKIP() << "no template set in pages/templates";
+  OpenDemo(40);
+  for (const char* request : {"usr_data=ALL_Cmp", "CMD=SEARCHNOW&SEARCHTYPE=co_Full&SearchText=511893"}) {
+    SCOPED_TRACE(request);
+    g_list_file_opens = 0;
+    brz::fs::Calls().open = CountedOpen;
+    const std::string page = Answer(request);
+    brz::fs::Calls() = brz::fs::RealCalls();
+    EXPECT_EQ(g_list_file_opens, 0);
+    const std::vector<std::string> cards = CardNames(page);
+    EXPECT_FALSE(cards.empty());
+    const std::string name = HiddenField(page, "CHFL");
+    ASSERT_TRUE(brz_abs2::is_list_name(name.c_str()));
+    const std::string again = Answer("usr_data=change_LORD2(def)&" + State(page));
+    EXPECT_EQ(CardNames(again), cards);
+    EXPECT_EQ(Heading(again), Heading(page));
+    EXPECT_EQ(HiddenField(again, "CHFL"), name);
   }
 }
 

@@ -161,6 +161,51 @@ TEST_F(ListMasterTest, SavedListFileHoldsHeaderTextsSortedItemsAndExtra) {
   EXPECT_FALSE(opened.clear());
 }
 
+int g_list_writes = 0;
+int64_t CountedWrite(int fd, const void* buffer, size_t count) {
+  ++g_list_writes;
+  return brz::fs::RealCalls().write(fd, buffer, count);
+}
+
+// The pieces of a list file (header, texts, items, extra, the header again) go in by one write.
+// A list that keeps its items after the save is the list that opening the file gives.
+TEST_F(ListMasterTest, AListFileGoesInByOneWriteAndAListKeptByItsSaveIsAsTheFileOpens) {
+  clock_.SetTick(0x00abcdef);
+  number_list kept(&user_);
+  ASSERT_TRUE(Fill(&kept, {1, 3, 5}));
+  kept.add_title(2, "en");
+  kept.add_note(2, "note");
+  char path[kListPathSize] = {};
+  g_list_writes = 0;
+  brz::fs::Calls().write = CountedWrite;
+  ASSERT_EQ(kept.save_new_file(folder_.c_str(), nullptr, path, 0, nullptr, true), 1);
+  brz::fs::Calls() = brz::fs::RealCalls();
+  EXPECT_EQ(g_list_writes, 1);
+
+  number_list opened(&user_);
+  int32_t last = 5;
+  ASSERT_EQ(opened.open_file(path, &last), 1);
+  EXPECT_NE(kept.item_block(), nullptr);
+  EXPECT_EQ(Items(&kept), Items(&opened));
+  EXPECT_EQ(kept.order_count(), last);
+  EXPECT_EQ(Order(&kept), Order(&opened));
+  EXPECT_STREQ(kept.header().name(), opened.header().name());
+  for (const uint8_t wanted : {uint8_t{2}, uint8_t{18}}) {
+    uint8_t a = wanted, b = wanted;
+    EXPECT_STREQ(kept.list_name(&a), opened.list_name(&b));
+    EXPECT_EQ(a, b);
+    EXPECT_STREQ(kept.list_note(&a), opened.list_note(&b));
+  }
+  // Both make the same order file.
+  ASSERT_EQ(kept.write_order_file(), 1);
+  EXPECT_EQ(Order(&kept), (std::vector<std::pair<int, int32_t>>{{0, 1}, {0, 3}, {0, 5}}));
+  kept.close_blocks();
+  const std::string order = ReadFile(OrderPath(kept.header().name()));
+  ASSERT_EQ(opened.write_order_file(), 1);
+  opened.close_blocks();
+  EXPECT_EQ(ReadFile(OrderPath(opened.header().name())), order);
+}
+
 TEST_F(ListMasterTest, UnnamedListsNeverOverwriteAFile) {
   clock_.SetTick(0x10);
   WriteFile(folder_ + "/00000010._ux", "keep");
