@@ -1,0 +1,86 @@
+// The objects of the one request a CGI process answers. The process ends with its answer: what
+// the request frees goes back with the whole process, so its objects are taken one after the
+// other from a region on huge pages and never given back one by one. The heap of small pages
+// faults for each 4 KB it first touches (some microseconds each on a virtual machine, some
+// hundreds of times a request); the region's first two megabytes are one fault. Beyond the
+// region, and where the system gives no huge pages, objects come from the allocator. Under the
+// sanitizers, which watch every object, the allocator keeps them all.
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+#include "platform/request_arena.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BRZ_REQUEST_ARENA_OFF 1
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define BRZ_REQUEST_ARENA_OFF 1
+#endif
+#endif
+
+#ifndef BRZ_REQUEST_ARENA_OFF
+
+namespace {
+
+// The room reserved: only the pages touched take memory.
+constexpr size_t kArenaBytes = size_t{16} << 20;
+constexpr size_t kPlain = alignof(std::max_align_t);
+
+brz::RequestArena& Arena() {
+  // Made at the first object (before main) and never unmade: the objects of the region live until
+  // the process ends.
+  alignas(brz::RequestArena) static unsigned char room[sizeof(brz::RequestArena)];
+  static brz::RequestArena* arena = new (room) brz::RequestArena(brz::HugePagesOnAdvice() ? kArenaBytes : 0, true);
+  return *arena;
+}
+
+void* New(size_t size, size_t align) {
+  if (void* block = Arena().Take(size, align)) return block;
+  if (size == 0) size = 1;
+  void* block = align <= kPlain ? std::malloc(size) : std::aligned_alloc(align, (size + align - 1) & ~(align - 1));
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+void* NewOrNull(size_t size, size_t align) noexcept {
+  try {
+    return New(size, align);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void Delete(void* block) noexcept {
+  if (block != nullptr && !Arena().Holds(block)) std::free(block);
+}
+
+}  // namespace
+
+void* operator new(size_t size) { return New(size, kPlain); }
+void* operator new[](size_t size) { return New(size, kPlain); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return NewOrNull(size, kPlain); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return NewOrNull(size, kPlain); }
+void* operator new(size_t size, std::align_val_t align) { return New(size, static_cast<size_t>(align)); }
+void* operator new[](size_t size, std::align_val_t align) { return New(size, static_cast<size_t>(align)); }
+void* operator new(size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+  return NewOrNull(size, static_cast<size_t>(align));
+}
+void* operator new[](size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+  return NewOrNull(size, static_cast<size_t>(align));
+}
+void operator delete(void* block) noexcept { Delete(block); }
+void operator delete[](void* block) noexcept { Delete(block); }
+void operator delete(void* block, size_t) noexcept { Delete(block); }
+void operator delete[](void* block, size_t) noexcept { Delete(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { Delete(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { Delete(block); }
+void operator delete(void* block, std::align_val_t) noexcept { Delete(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { Delete(block); }
+void operator delete(void* block, size_t, std::align_val_t) noexcept { Delete(block); }
+void operator delete[](void* block, size_t, std::align_val_t) noexcept { Delete(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { Delete(block); }
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { Delete(block); }
+
+#endif  // BRZ_REQUEST_ARENA_OFF
