@@ -3,6 +3,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -51,6 +52,66 @@ void* RequestArena::Take(size_t size, size_t align) {
       return reinterpret_cast<void*>(start);
     }
   }
+}
+
+namespace {
+
+constexpr size_t kHeader = 16;
+constexpr size_t kSmallStep = 16;
+constexpr size_t kSmallMost = 512;
+constexpr int kSmallClasses = 32;
+constexpr size_t kLargestRecycled = size_t{1} << 20;
+
+// What stands before a block: its class.
+struct BlockHeader {
+  uint32_t size_class;
+  uint32_t unused[3];
+};
+static_assert(sizeof(BlockHeader) == kHeader);
+
+}  // namespace
+
+int RequestHeap::ClassOf(size_t size) {
+  if (size <= kSmallMost) return size == 0 ? 0 : static_cast<int>((size - 1) / kSmallStep);
+  if (size > kLargestRecycled) return kClasses;
+  int size_class = kSmallClasses;
+  for (size_t bytes = kSmallMost * 2; bytes < size; bytes *= 2) ++size_class;
+  return size_class;
+}
+
+size_t RequestHeap::ClassSize(int size_class) {
+  if (size_class < kSmallClasses) return (static_cast<size_t>(size_class) + 1) * kSmallStep;
+  return kSmallMost << (size_class - kSmallClasses + 1);
+}
+
+void* RequestHeap::Allocate(size_t size) {
+  const int size_class = ClassOf(size);
+  if (size_class < kClasses) {
+    while (busy_.test_and_set(std::memory_order_acquire)) {
+    }
+    void* block = free_[size_class];
+    if (block != nullptr) free_[size_class] = *static_cast<void**>(block);
+    busy_.clear(std::memory_order_release);
+    if (block != nullptr) return block;
+  }
+  const size_t bytes = size_class < kClasses ? ClassSize(size_class) : size;
+  if (bytes > SIZE_MAX - kHeader) return nullptr;
+  auto* header = static_cast<BlockHeader*>(arena_->Take(kHeader + bytes, kHeader));
+  if (header == nullptr) return nullptr;
+  header->size_class = static_cast<uint32_t>(size_class);
+  return header + 1;
+}
+
+bool RequestHeap::Free(void* block) {
+  if (block == nullptr || !arena_->Holds(block)) return false;
+  const int size_class = static_cast<int>((static_cast<BlockHeader*>(block) - 1)->size_class);
+  if (size_class >= kClasses) return true;
+  while (busy_.test_and_set(std::memory_order_acquire)) {
+  }
+  *static_cast<void**>(block) = free_[size_class];
+  free_[size_class] = block;
+  busy_.clear(std::memory_order_release);
+  return true;
 }
 
 }  // namespace brz

@@ -41,6 +41,35 @@ class RequestArena {
   std::atomic<uintptr_t> next_{0};
 };
 
+// The objects of a one-request process on a RequestArena: a block given back goes to the blocks
+// of its size class (16-byte steps up to 512 bytes, then powers of two up to a megabyte) and the
+// next block of that class takes it, so that the region holds about what lives at once rather
+// than all that was ever made. Larger blocks are never taken again. Each block has 16 bytes
+// before it that name its class.
+class RequestHeap {
+ public:
+  explicit RequestHeap(RequestArena* arena) : arena_(arena) {}
+  RequestHeap(const RequestHeap&) = delete;
+  RequestHeap& operator=(const RequestHeap&) = delete;
+
+  // `size` bytes aligned to 16; null when the arena has no room left.
+  void* Allocate(size_t size);
+  // Takes the block back when it is one of this heap's (true); false, and nothing done, else.
+  bool Free(void* block);
+  bool Holds(const void* block) const { return arena_->Holds(block); }
+
+  // The number of size classes, and the class of a size (kClasses for sizes never taken again).
+  static constexpr int kClasses = 32 + 11;
+  static int ClassOf(size_t size);
+  // The bytes a block of the class holds.
+  static size_t ClassSize(int size_class);
+
+ private:
+  RequestArena* arena_;
+  std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
+  void* free_[kClasses] = {};
+};
+
 }  // namespace brz
 
 #endif  // BRZ_PLATFORM_REQUEST_ARENA_H_

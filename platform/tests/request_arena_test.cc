@@ -1,5 +1,6 @@
 // Tests of the one-request region: blocks aligned and never handed out twice, the end of the room,
-// several threads at once, and huge pages where the system gives them.
+// several threads at once, huge pages where the system gives them; and the heap over it that
+// takes freed blocks again by size class.
 #include "platform/request_arena.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,49 @@ TEST(RequestArenaTest, ThreadsTakingAtOnceGetBlocksOfTheirOwn) {
     }
   }
   EXPECT_EQ(all.size(), static_cast<size_t>(kThreads * kBlocks));
+}
+
+TEST(RequestHeapTest, AFreedBlockIsTakenAgainByItsSizeClassOnly) {
+  brz::RequestArena arena(4 << 20, false);
+  brz::RequestHeap heap(&arena);
+  // Classes: 16-byte steps to 512, then powers of two to a megabyte; larger sizes have none.
+  const struct {
+    size_t size;
+    size_t holds;
+  } kClasses[] = {{0, 16}, {1, 16}, {16, 16}, {17, 32}, {512, 512}, {513, 1024}, {1024, 1024},
+                  {1025, 2048}, {size_t{1} << 20, size_t{1} << 20}};
+  for (const auto& c : kClasses) {
+    SCOPED_TRACE(c.size);
+    const int size_class = brz::RequestHeap::ClassOf(c.size);
+    ASSERT_LT(size_class, brz::RequestHeap::kClasses);
+    EXPECT_EQ(brz::RequestHeap::ClassSize(size_class), c.holds);
+  }
+  EXPECT_EQ(brz::RequestHeap::ClassOf((size_t{1} << 20) + 1), brz::RequestHeap::kClasses);
+
+  void* a = heap.Allocate(100);
+  void* b = heap.Allocate(100);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 16, 0u);
+  EXPECT_GE(static_cast<char*>(b) - static_cast<char*>(a), 112);
+  std::memset(a, 1, 112);
+  std::memset(b, 2, 112);
+  EXPECT_TRUE(heap.Free(a));
+  void* other = heap.Allocate(300);
+  EXPECT_NE(other, a) << "another class";
+  EXPECT_EQ(heap.Allocate(97), a) << "the same class takes the freed block";
+  EXPECT_NE(heap.Allocate(100), a) << "once";
+  EXPECT_EQ(static_cast<unsigned char*>(b)[0], 2) << "its neighbour untouched";
+  // A block that is not the heap's is left alone; a large one is never taken again.
+  int outside = 0;
+  EXPECT_FALSE(heap.Free(&outside));
+  EXPECT_FALSE(heap.Free(nullptr));
+  void* large = heap.Allocate((size_t{1} << 20) + 1);
+  ASSERT_NE(large, nullptr);
+  EXPECT_TRUE(heap.Free(large));
+  EXPECT_NE(heap.Allocate((size_t{1} << 20) + 1), large);
+  // With the room used up, no block.
+  EXPECT_EQ(heap.Allocate(size_t{4} << 20), nullptr);
 }
 
 // The huge pages of this process's memory, from /proc.

@@ -1,10 +1,10 @@
-// The objects of the one request a CGI process answers. The process ends with its answer: what
-// the request frees goes back with the whole process, so its objects are taken one after the
-// other from a region on huge pages and never given back one by one. The heap of small pages
-// faults for each 4 KB it first touches (some microseconds each on a virtual machine, some
-// hundreds of times a request); the region's first two megabytes are one fault. Beyond the
-// region, and where the system gives no huge pages, objects come from the allocator. Under the
-// sanitizers, which watch every object, the allocator keeps them all.
+// The objects of the one request a CGI process answers, on a region of huge pages. The
+// allocator's heap of small pages faults for each 4 KB it first touches (some microseconds each
+// on a virtual machine, some hundreds of times a request); the region's first two megabytes are
+// one fault. The region is never given back: the process ends with its answer. Its blocks freed
+// are taken again by objects of their size class. Beyond the region, and where the system gives
+// no huge pages, objects come from the allocator. Under the sanitizers, which watch every
+// object, the allocator keeps them all.
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -26,20 +26,28 @@ namespace {
 
 // The room reserved: only the pages touched take memory.
 constexpr size_t kArenaBytes = size_t{16} << 20;
-constexpr size_t kPlain = alignof(std::max_align_t);
+constexpr size_t kPlain = 16;
+static_assert(alignof(std::max_align_t) <= kPlain);
 
+// Made at the first object (before main) and never unmade: the objects of the region live until
+// the process ends.
 brz::RequestArena& Arena() {
-  // Made at the first object (before main) and never unmade: the objects of the region live until
-  // the process ends.
   alignas(brz::RequestArena) static unsigned char room[sizeof(brz::RequestArena)];
   static brz::RequestArena* arena = new (room) brz::RequestArena(brz::HugePagesOnAdvice() ? kArenaBytes : 0, true);
   return *arena;
 }
 
+brz::RequestHeap& Heap() {
+  alignas(brz::RequestHeap) static unsigned char room[sizeof(brz::RequestHeap)];
+  static brz::RequestHeap* heap = new (room) brz::RequestHeap(&Arena());
+  return *heap;
+}
+
 void* New(size_t size, size_t align) {
-  if (void* block = Arena().Take(size, align)) return block;
+  void* block = align <= kPlain ? Heap().Allocate(size) : Arena().Take(size, align);
+  if (block != nullptr) return block;
   if (size == 0) size = 1;
-  void* block = align <= kPlain ? std::malloc(size) : std::aligned_alloc(align, (size + align - 1) & ~(align - 1));
+  block = align <= kPlain ? std::malloc(size) : std::aligned_alloc(align, (size + align - 1) & ~(align - 1));
   if (block == nullptr) throw std::bad_alloc();
   return block;
 }
@@ -53,6 +61,11 @@ void* NewOrNull(size_t size, size_t align) noexcept {
 }
 
 void Delete(void* block) noexcept {
+  if (block != nullptr && !Heap().Free(block)) std::free(block);
+}
+
+// An over-aligned block of the region is never taken again.
+void DeleteAligned(void* block) noexcept {
   if (block != nullptr && !Arena().Holds(block)) std::free(block);
 }
 
@@ -76,11 +89,11 @@ void operator delete(void* block, size_t) noexcept { Delete(block); }
 void operator delete[](void* block, size_t) noexcept { Delete(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { Delete(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { Delete(block); }
-void operator delete(void* block, std::align_val_t) noexcept { Delete(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { Delete(block); }
-void operator delete(void* block, size_t, std::align_val_t) noexcept { Delete(block); }
-void operator delete[](void* block, size_t, std::align_val_t) noexcept { Delete(block); }
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { Delete(block); }
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { Delete(block); }
+void operator delete(void* block, std::align_val_t) noexcept { DeleteAligned(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { DeleteAligned(block); }
+void operator delete(void* block, size_t, std::align_val_t) noexcept { DeleteAligned(block); }
+void operator delete[](void* block, size_t, std::align_val_t) noexcept { DeleteAligned(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { DeleteAligned(block); }
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { DeleteAligned(block); }
 
 #endif  // BRZ_REQUEST_ARENA_OFF
