@@ -7,6 +7,7 @@
 
 #include "platform/file_system.h"
 #include "storage/coding.h"
+#include "storage/held_file_writes.h"
 #include "text/log_file.h"
 
 namespace {
@@ -313,9 +314,11 @@ int ExDataBlock::JoinUnmappedIfOnePage(WindowHandle owner, FileHandle file, int3
 int ExDataBlock::JoinAt(WindowHandle owner, FileHandle file, int32_t offset, const Header* read_header) {
   FreeAndCloseAll(1);
   Header h;
-  // A stand-in for the system's reads (one that fails or counts them) sees the header read too.
+  // A stand-in for the system's reads (one that fails or counts them) sees the header read too;
+  // a file whose writes are held is read from them.
   std::shared_ptr<const brz::fs::MappedFile> map =
-      read_header == nullptr && offset >= 0 && brz::fs::Calls().read == brz::fs::RealCalls().read
+      read_header == nullptr && offset >= 0 && brz::fs::Calls().read == brz::fs::RealCalls().read &&
+              HeldFileWrites::For(file) == nullptr
           ? brz::fs::SharedReadOnlyMapping(file)
           : nullptr;
   bool read = false;

@@ -252,13 +252,13 @@ void list_master_abs::clear_leftovers(const char* folder) {
   }
 }
 
-bool list_master_abs::draw_name(const char* folder, uint32_t number, std::string* path) {
+bool list_master_abs::draw_name(const char* folder, uint32_t number, std::string* path, bool first_unlooked) {
   for (int attempt = 0; attempt < kNameTries; ++attempt, ++number) {
     char name[kListNameSize];
     std::snprintf(name, sizeof name, "%.8x", static_cast<unsigned>(number));
     *path = fs::JoinPath(folder, std::string(name) + kListFileSuffix);
     if (path->size() >= static_cast<size_t>(kListPathSize)) return false;
-    if (fs::ExistsExact(path->c_str())) continue;
+    if (!(first_unlooked && attempt == 0) && fs::ExistsExact(path->c_str())) continue;
     header_.set_number(static_cast<int32_t>(number));
     header_.set_name(name);
     return true;
@@ -288,7 +288,7 @@ int list_master_abs::save_new_file(const char* folder, char* name_out, char* pat
     if (!fs::IsPlainName(name) || std::strlen(name) >= kListNameSize || path.size() >= kListPathSize) return 0;
     header_.set_number(number);
     header_.set_name(name);
-  } else if (!draw_name(folder, GetTickCount(), &path)) {
+  } else if (!draw_name(folder, GetTickCount(), &path, true)) {
     return 0;
   }
   // The list is written whole under a temporary name first: a named list then replaces its file,
@@ -429,22 +429,28 @@ int list_master_abs::write_order_file() {
   bool saved = false;
   const std::string temp = fs::TempNameBeside(path);
   const FileHandle file = block != nullptr ? fs::CreateExclusive(temp.c_str()) : kNoFile;
+  bool joined = false;
   if (file != kNoFile) {
+    // The block is written, and joined, in memory; its bytes then go in by one write.
+    HeldFileWrites held(file);
     // Straight into the file where the kind can, else through the borrowed block; either way the
     // bytes of that block saved.
     const int written = write_order_block(items_, block->GetPageSize(), file);
     saved = written == 1 || (written == -1 && build_order(block, items_) && block->Save(file) == 0);
+    joined = saved && join_order(file, 0);
+    saved = saved && held.Put();
     // The new file keeps its handle, read/write with its lock, through the rename: it becomes the
     // order file as open_order_file would open it, and no other process has it between the two.
     saved = saved && fs::RenameHeld(temp.c_str(), path.c_str());
     if (!saved) {
+      release_order();
       FileClose(file);
       fs::RemoveEntry(temp.c_str());
     }
   }
   user_->FreeBlock(index);
   if (!saved) return 0;
-  if (!join_order(file, 0)) {
+  if (!joined) {
     FileClose(file);
     log_with_path(kListReadError, path.c_str());
     return 0;

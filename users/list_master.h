@@ -185,8 +185,9 @@ class list_master_abs : public unilist_abs {
   // the first call whose listing of the folder succeeds.
   static void clear_leftovers(const char* folder);
   // The first name from the number on ("%.8x") that no file of the folder has: its path, and the
-  // number and name into the header; false when none fits.
-  bool draw_name(const char* folder, uint32_t number, std::string* path);
+  // number and name into the header; false when none fits. With `first_unlooked` the first name
+  // is taken without a look: the rename that gives it refuses a name taken (give_drawn_name).
+  bool draw_name(const char* folder, uint32_t number, std::string* path, bool first_unlooked = false);
   // Gives the written temporary file its drawn name without replacing a file, drawing the next
   // name (rewritten into the file's header) while another file has it.
   bool give_drawn_name(FileHandle file, const char* temp, const char* folder, std::string* path);

@@ -162,13 +162,23 @@ TEST_F(ListMasterTest, SavedListFileHoldsHeaderTextsSortedItemsAndExtra) {
 }
 
 int g_list_writes = 0;
+int g_list_reads = 0;
 int64_t CountedWrite(int fd, const void* buffer, size_t count) {
   ++g_list_writes;
   return brz::fs::RealCalls().write(fd, buffer, count);
 }
+int64_t CountedRead(int fd, void* buffer, size_t count) {
+  ++g_list_reads;
+  return brz::fs::RealCalls().read(fd, buffer, count);
+}
+int64_t CountedReadAt(int fd, void* buffer, size_t count, int64_t offset) {
+  ++g_list_reads;
+  return brz::fs::RealCalls().read_at(fd, buffer, count, offset);
+}
 
 // The pieces of a list file (header, texts, items, extra, the header again) go in by one write.
-// A list that keeps its items after the save is the list that opening the file gives.
+// A list that keeps its items after the save is the list that opening the file gives, and makes
+// the same order file.
 TEST_F(ListMasterTest, AListFileGoesInByOneWriteAndAListKeptByItsSaveIsAsTheFileOpens) {
   clock_.SetTick(0x00abcdef);
   number_list kept(&user_);
@@ -196,8 +206,16 @@ TEST_F(ListMasterTest, AListFileGoesInByOneWriteAndAListKeptByItsSaveIsAsTheFile
     EXPECT_EQ(a, b);
     EXPECT_STREQ(kept.list_note(&a), opened.list_note(&b));
   }
-  // Both make the same order file.
+  // Both make the same order file; it too goes in by one write, and its block is joined from what
+  // was written, not read back.
+  g_list_writes = g_list_reads = 0;
+  brz::fs::Calls().write = CountedWrite;
+  brz::fs::Calls().read = CountedRead;
+  brz::fs::Calls().read_at = CountedReadAt;
   ASSERT_EQ(kept.write_order_file(), 1);
+  brz::fs::Calls() = brz::fs::RealCalls();
+  EXPECT_EQ(g_list_writes, 1);
+  EXPECT_EQ(g_list_reads, 0);
   EXPECT_EQ(Order(&kept), (std::vector<std::pair<int, int32_t>>{{0, 1}, {0, 3}, {0, 5}}));
   kept.close_blocks();
   const std::string order = ReadFile(OrderPath(kept.header().name()));
