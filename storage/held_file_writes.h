@@ -18,8 +18,10 @@
 
 class HeldFileWrites {
  public:
-  // The most bytes held; a write that would hold more puts them in the file first.
-  static constexpr size_t kHeldBytesMax = size_t{64} << 20;
+  // The most bytes held; a write that would hold more puts them in the file first. A large file
+  // gains nothing by it: its pieces are few for its bytes, and the room to hold them would be
+  // memory touched for the first time.
+  static constexpr size_t kHeldBytesMax = size_t{256} << 10;
 
   // REQUIRES: `file` is empty and at its start; no other HeldFileWrites lives on this thread.
   explicit HeldFileWrites(FileHandle file);

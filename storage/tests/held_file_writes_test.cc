@@ -129,7 +129,7 @@ TEST_F(HeldFileWritesTest, TheBytesGoInByOneWriteAndAFailedOneIsTold) {
 TEST_F(HeldFileWritesTest, MoreThanMayBeHeldGoesIntoTheFileAndTheWritesGoOnThere) {
   const FileHandle f = brz::fs::CreateExclusive(Path("big").c_str());
   ASSERT_NE(f, kNoFile);
-  const std::string page(1 << 20, 'p');
+  const std::string page(HeldFileWrites::kHeldBytesMax / 4, 'p');
   const size_t pages = HeldFileWrites::kHeldBytesMax / page.size();
   HeldFileWrites held(f);
   for (size_t i = 0; i < pages; ++i) ASSERT_GE(FileAppend(f, page.data(), static_cast<uint32_t>(page.size())), 0);
