@@ -2,9 +2,9 @@
 // allocator's heap of small pages faults for each 4 KB it first touches (some microseconds each
 // on a virtual machine, some hundreds of times a request); the region's first two megabytes are
 // one fault. The region is never given back: the process ends with its answer. Its blocks freed
-// are taken again by objects of their size class. Beyond the region, and where the system gives
-// no huge pages, objects come from the allocator. Under the sanitizers, which watch every
-// object, the allocator keeps them all.
+// are taken again by objects of their size class, so that on small pages (a system that gives no
+// huge pages) it holds about what the allocator's heap would. Beyond the region objects come from
+// the allocator. Under the sanitizers, which watch every object, the allocator keeps them all.
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -33,7 +33,7 @@ static_assert(alignof(std::max_align_t) <= kPlain);
 // the process ends.
 brz::RequestArena& Arena() {
   alignas(brz::RequestArena) static unsigned char room[sizeof(brz::RequestArena)];
-  static brz::RequestArena* arena = new (room) brz::RequestArena(brz::HugePagesOnAdvice() ? kArenaBytes : 0, true);
+  static brz::RequestArena* arena = new (room) brz::RequestArena(kArenaBytes, true);
   return *arena;
 }
 
