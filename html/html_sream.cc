@@ -20,9 +20,8 @@ namespace {
 constexpr int kDeleteTries = 31;
 // Records shown by log_state.
 constexpr size_t kLoggedRecords = 4;
-// Bytes held for a page at first: pages fit without growing it (a copy of what it holds into
-// memory touched for the first time). Only the bytes a page writes are touched.
-constexpr size_t kPageReserve = 256 * 1024;
+// Bytes held for a page file at first: most pages fit without growing it.
+constexpr size_t kPageReserve = 64 * 1024;
 
 }  // namespace
 
@@ -146,7 +145,8 @@ void HTML_Sream::write_and_off() {
       put_bytes("Content-type: text/html", 23);
       put_bytes("\n\n", 2);
     }
-    page_bytes_.reserve(page_bytes_.size() + deferred_texts_.size() + 25);
+    // The replay puts about the deferred bytes: the page grows once.
+    page_bytes_.reserve(page_bytes_.size() + deferred_texts_.size());
     for (const DeferredRecord& record : records_) {
       const bool handled = record.id != kPlainText && callback_ != nullptr && callback_(record.id, this, page_) != 0;
       if (!handled) put_bytes(deferred_texts_.data() + record.at, record.length);

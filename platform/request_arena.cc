@@ -4,8 +4,6 @@
 #include <sys/mman.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 
 namespace brz {
 
@@ -14,16 +12,6 @@ namespace {
 constexpr size_t kHugePage = size_t{2} << 20;
 
 }  // namespace
-
-bool HugePagesOnAdvice() {
-  std::FILE* file = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "re");
-  if (file == nullptr) return false;
-  char text[128] = {};
-  const size_t got = std::fread(text, 1, sizeof text - 1, file);
-  std::fclose(file);
-  text[got] = '\0';
-  return std::strstr(text, "[always]") != nullptr || std::strstr(text, "[madvise]") != nullptr;
-}
 
 RequestArena::RequestArena(size_t bytes, bool huge) {
   bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
@@ -47,7 +35,7 @@ void* RequestArena::Take(size_t size, size_t align) {
   uintptr_t at = next_.load(std::memory_order_relaxed);
   for (;;) {
     const uintptr_t start = (at + align - 1) & ~(align - 1);
-    if (start < at || size > end_ - start || start > end_) return nullptr;
+    if (start < at || start > end_ || size > end_ - start) return nullptr;
     if (next_.compare_exchange_weak(at, start + size, std::memory_order_relaxed)) {
       return reinterpret_cast<void*>(start);
     }

@@ -11,10 +11,6 @@
 
 namespace brz {
 
-// Whether the system puts a region that asks for them on huge pages (transparent huge pages
-// "always" or "madvise").
-bool HugePagesOnAdvice();
-
 class RequestArena {
  public:
   // Reserves `bytes` (rounded up to whole huge pages), on huge pages when `huge`; only the pages

@@ -118,6 +118,15 @@ TEST(RequestHeapTest, AFreedBlockIsTakenAgainByItsSizeClassOnly) {
   EXPECT_EQ(heap.Allocate(size_t{4} << 20), nullptr);
 }
 
+// Whether the system puts a region that asks for them on huge pages (transparent huge pages
+// "always" or "madvise").
+bool HugePagesOnAdvice() {
+  std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  std::getline(in, modes);
+  return modes.find("[always]") != std::string::npos || modes.find("[madvise]") != std::string::npos;
+}
+
 // The huge pages of this process's memory, from /proc.
 long AnonHugeKilobytes() {
   std::ifstream in("/proc/self/smaps_rollup");
@@ -144,7 +153,7 @@ long HugeFaultFallbacks() {
 }
 
 TEST(RequestArenaTest, TheRoomLiesOnHugePagesWhereTheSystemGivesThem) {
-  if (!brz::HugePagesOnAdvice()) GTEST_SKIP() << "the system gives no huge pages on advice";
+  if (!HugePagesOnAdvice()) GTEST_SKIP() << "the system gives no huge pages on advice";
   const long before = AnonHugeKilobytes();
   const long fallbacks = HugeFaultFallbacks();
   ASSERT_GE(before, 0);
